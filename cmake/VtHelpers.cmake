@@ -1,0 +1,29 @@
+# vt_library(NAME SOURCES... DEPS ...): one library per folder, includes relative to the source root.
+function(vt_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# vt_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with ctest.
+# Tests run in their own scratch folder below the build tree and see the built share folder.
+function(vt_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  set(work ${CMAKE_BINARY_DIR}/test-work/${name})
+  file(MAKE_DIRECTORY ${work})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${work}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}"
+               LABELS "${A_LABELS}")
+endfunction()

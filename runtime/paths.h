@@ -1,0 +1,29 @@
+// File names and folders. Stored names come from a case-blind file system with backslashes;
+// here they are matched case-blind and read with slashes.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Backslashes become slashes. A leading drive letter ("C:") is kept as given.
+std::string toSlashes(std::string_view path);
+// The path of an existing file: the path itself when it exists, else the single entry of its folder
+// whose name matches case-blind (the folder part is matched the same way), else the path unchanged.
+std::string resolveExisting(std::string_view path);
+bool pathExists(std::string_view path);  // after resolveExisting
+// Device names of the stored programs: "NUL" (any case) is the null device.
+std::string mapDevice(std::string_view path);
+
+std::string programPath();    // the running program (/proc/self/exe)
+std::string programFolder();  // its folder, with the final '/'
+// The all-users program-data folder: $PROGRAMDATA when set and not blank, else the "share"
+// folder beside the program's folder (<bin>/../share), which the build lays out.
+std::string programDataFolder();
+// The per-user application-data folder: $APPDATA when set and not blank, else $XDG_CONFIG_HOME,
+// else $HOME/.config.
+std::string appDataFolder();
+std::string currentFolder();  // without a final '/'
+std::string envVar(std::string_view name);  // "" when unset
+
+}  // namespace rt

@@ -1,0 +1,58 @@
+// Files addressed by unit number, as the programs' stored routines address them.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "runtime/iostat.h"
+#include "runtime/lines.h"
+#include "runtime/values.h"
+
+namespace rt {
+
+enum class FileStatus { Old, New, Unknown, Scratch };
+enum class Access {
+  Sequential,  // text, read or written line by line from the start
+  Append,      // text, written at the end
+  Direct,      // binary fixed-length records of recl bytes, record k from 1
+};
+
+constexpr int kMaxUnit = 999;
+
+// Connects a unit to a file. A name that does not exist as given is looked up case-blind in its
+// folder (see paths.h). Scratch files have no name and are deleted at close.
+int openUnit(int unit, std::string_view path, FileStatus status, Access access = Access::Sequential,
+             int recl = 0);
+// Disconnects; with deleteFile the file is removed. Closing an unconnected unit is kOk.
+int closeUnit(int unit, bool deleteFile = false);
+// Closes every unit (scratch files are removed). Called at program end.
+void closeAllUnits();
+
+bool unitOpen(int unit);
+std::string unitPath(int unit);  // the file's path as opened ("" for scratch or a closed unit)
+int unitRecl(int unit);
+
+// The first unit from `from` up to kMaxUnit that is not connected; -1 when none is free.
+int firstFreeUnit(int from = 10);
+
+// Direct access. readRecord fills recl bytes; kEof past the last record, kShortRecord for a
+// partial last record. writeRecord may write any record (gaps fill with zero bytes).
+int readRecord(int unit, long long k, std::uint8_t* buf);
+int writeRecord(int unit, long long k, const std::uint8_t* buf);
+long long recordCount(int unit);  // whole records in the file
+
+// Sequential text. readLine drops the line end and a trailing CR.
+int readLine(int unit, std::string& line);
+int writeLine(int unit, std::string_view line);
+int rewindUnit(int unit);
+int flushUnit(int unit);
+// The unit as a record source for the readers below (valid while the unit stays connected).
+LineSource& unitLines(int unit);
+
+// Formatted and list-directed I/O on a unit.
+int readFree(int unit, std::initializer_list<Out> outs);
+int readFormatted(int unit, std::string_view format, std::initializer_list<Out> outs);
+int writeFormatted(int unit, std::string_view format, std::initializer_list<FmtArg> args);
+
+}  // namespace rt

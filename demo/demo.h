@@ -1,0 +1,10 @@
+// The demo project generator: writes a small open-pit project with the project's own routines.
+#pragma once
+#include <string>
+
+namespace demo {
+
+void writeProject(const std::string& folder);  // control file, map catalogue, trace pairs
+void writePlots(const std::string& folder);    // plot files and their scale files
+
+}  // namespace demo

@@ -1,0 +1,16 @@
+// vt-demo FOLDER: lays the demo project out in FOLDER.
+#include <cstdio>
+#include <filesystem>
+
+#include "demo/demo.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vt-demo FOLDER\n");
+    return 2;
+  }
+  std::filesystem::create_directories(argv[1]);
+  demo::writeProject(argv[1]);
+  demo::writePlots(argv[1]);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "demo/demo.h"
+
+void demo::writePlots(const std::string&) {}

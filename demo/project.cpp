@@ -1,0 +1,3 @@
+#include "demo/demo.h"
+
+void demo::writeProject(const std::string&) {}

@@ -14,13 +14,14 @@ struct FmtArg {
   long long i = 0;
   double r = 0;
   std::string_view s;
+  bool single = false;  // the real was a 4-byte real: free format writes its shortest form
 
   FmtArg(short v) : kind(Int), i(v) {}
   FmtArg(int v) : kind(Int), i(v) {}
   FmtArg(long v) : kind(Int), i(v) {}
   FmtArg(long long v) : kind(Int), i(v) {}
   FmtArg(unsigned v) : kind(Int), i(v) {}
-  FmtArg(float v) : kind(Real), r(v) {}
+  FmtArg(float v) : kind(Real), r(v), single(true) {}
   FmtArg(double v) : kind(Real), r(v) {}
   FmtArg(std::string_view v) : kind(Str), s(v) {}
   FmtArg(const char* v) : kind(Str), s(v) {}

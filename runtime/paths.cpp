@@ -1,0 +1,118 @@
+#include "runtime/paths.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/text.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+std::string toSlashes(std::string_view path) {
+  std::string s(path);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+namespace {
+
+bool sameBlind(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool exists(const std::string& p) {
+  std::error_code ec;
+  return fs::exists(fs::path(p), ec);
+}
+
+// The entry of dir whose name matches name case-blind ("" when none).
+std::string matchIn(const std::string& dir, std::string_view name) {
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end;
+  if (ec) return {};
+  std::string found;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string n = it->path().filename().string();
+    if (n == name) return n;
+    if (found.empty() && sameBlind(n, name)) found = n;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string resolveExisting(std::string_view path) {
+  std::string p = toSlashes(path);
+  if (p.empty() || exists(p)) return p;
+  std::size_t slash = p.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash);
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (name.empty()) return p;
+  std::string rdir = dir;
+  if (!dir.empty() && !exists(dir)) {
+    rdir = resolveExisting(dir);
+    if (!exists(rdir)) return p;
+  }
+  std::string m = matchIn(slash == std::string::npos ? std::string() : (rdir.empty() ? "/" : rdir), name);
+  if (m.empty()) return slash == std::string::npos ? p : (rdir + "/" + name);
+  return slash == std::string::npos ? m : (rdir + "/" + m);
+}
+
+bool pathExists(std::string_view path) { return exists(resolveExisting(path)); }
+
+std::string mapDevice(std::string_view path) {
+  std::string_view t = trimRight(path);
+  if (sameBlind(t, "NUL") || sameBlind(t, "NUL:")) return "/dev/null";
+  return std::string(t);
+}
+
+std::string programPath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string programFolder() {
+  std::string p = programPath();
+  std::size_t s = p.rfind('/');
+  return s == std::string::npos ? std::string() : p.substr(0, s + 1);
+}
+
+std::string envVar(std::string_view name) {
+  const char* v = std::getenv(std::string(name).c_str());
+  return v ? std::string(v) : std::string();
+}
+
+std::string programDataFolder() {
+  std::string v = envVar("PROGRAMDATA");
+  if (lenTrim(v) > 0) return toSlashes(trimRight(v));
+  fs::path bin = fs::path(programFolder()).parent_path();
+  return (bin.parent_path() / "share").string();
+}
+
+std::string appDataFolder() {
+  std::string v = envVar("APPDATA");
+  if (lenTrim(v) > 0) return toSlashes(trimRight(v));
+  v = envVar("XDG_CONFIG_HOME");
+  if (lenTrim(v) > 0) return std::string(trimRight(v));
+  v = envVar("HOME");
+  return (v.empty() ? std::string(".") : v) + "/.config";
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  fs::path p = fs::current_path(ec);
+  return ec ? std::string(".") : p.string();
+}
+
+}  // namespace rt

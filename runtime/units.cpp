@@ -1,0 +1,282 @@
+#include "runtime/units.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "runtime/fmt.h"
+#include "runtime/freefmt.h"
+#include "runtime/paths.h"
+
+namespace rt {
+namespace {
+
+struct Unit;
+
+class UnitLines final : public LineSource {
+ public:
+  explicit UnitLines(int unit) : unit_(unit) {}
+  int nextLine(std::string_view& line) override {
+    int st = readLine(unit_, buf_);
+    if (st != kOk) return st;
+    line = buf_;
+    return kOk;
+  }
+
+ private:
+  int unit_;
+  std::string buf_;
+};
+
+struct Unit {
+  std::FILE* f = nullptr;
+  std::string path;
+  Access access = Access::Sequential;
+  int recl = 0;
+  bool scratch = false;
+  long long pos = -1;      // known file position, -1 unknown
+  enum { None, Read, Write } last = None;
+  bool truncatePending = false;  // a sequential write truncates the rest of the file once
+  char* lineBuf = nullptr;
+  std::size_t lineCap = 0;
+  std::unique_ptr<UnitLines> lines;
+  ~Unit() { std::free(lineBuf); }
+};
+
+std::vector<std::unique_ptr<Unit>>& table() {
+  static std::vector<std::unique_ptr<Unit>> t(kMaxUnit + 1);
+  return t;
+}
+
+Unit* get(int unit) {
+  if (unit < 0 || unit > kMaxUnit) return nullptr;
+  return table()[static_cast<std::size_t>(unit)].get();
+}
+
+bool seekTo(Unit& u, long long off, int mode) {
+  // C streams need a seek between reading and writing; otherwise skip seeks that change
+  // nothing, so sequential record runs stay in the stream's buffer.
+  if (u.pos == off && (u.last == mode || u.last == Unit::None)) return true;
+  if (fseeko(u.f, static_cast<off_t>(off), SEEK_SET) != 0) {
+    u.pos = -1;
+    return false;
+  }
+  u.pos = off;
+  return true;
+}
+
+}  // namespace
+
+int openUnit(int unit, std::string_view path, FileStatus status, Access access, int recl) {
+  if (unit < 0 || unit > kMaxUnit) return kBadUnit;
+  if (access == Access::Direct && recl <= 0) return kBadRecord;
+  if (get(unit)) closeUnit(unit);
+  auto u = std::make_unique<Unit>();
+  u->access = access;
+  u->recl = recl;
+  if (status == FileStatus::Scratch) {
+    u->f = std::tmpfile();
+    if (!u->f) return kIoError;
+    u->scratch = true;
+  } else {
+    std::string p = mapDevice(toSlashes(path));
+    std::string found = resolveExisting(p);
+    bool there = pathExists(p);
+    if (status == FileStatus::Old && !there) return kNotFound;
+    if (status == FileStatus::New && there) return kExists;
+    if (there) p = found;
+    const char* mode;
+    if (access == Access::Append) mode = "a+";
+    else if (there) mode = "r+";
+    else mode = "w+";
+    u->f = std::fopen(p.c_str(), mode);
+    if (!u->f && there && access != Access::Append) {
+      u->f = std::fopen(p.c_str(), "r");  // read-only file: reading still works
+    }
+    if (!u->f) return kIoError;
+    u->path = p;
+  }
+  std::setvbuf(u->f, nullptr, _IOFBF, 1 << 16);
+  u->pos = 0;
+  if (access == Access::Append) {
+    std::fseek(u->f, 0, SEEK_END);
+    u->pos = -1;
+  }
+  u->truncatePending = access == Access::Sequential;
+  u->lines = std::make_unique<UnitLines>(unit);
+  table()[static_cast<std::size_t>(unit)] = std::move(u);
+  return kOk;
+}
+
+int closeUnit(int unit, bool deleteFile) {
+  Unit* u = get(unit);
+  if (!u) return kOk;
+  int st = std::fclose(u->f) == 0 ? kOk : kIoError;
+  if (deleteFile && !u->scratch && !u->path.empty() && u->path != "/dev/null") std::remove(u->path.c_str());
+  table()[static_cast<std::size_t>(unit)].reset();
+  return st;
+}
+
+void closeAllUnits() {
+  for (int i = 0; i <= kMaxUnit; ++i) closeUnit(i);
+}
+
+bool unitOpen(int unit) { return get(unit) != nullptr; }
+std::string unitPath(int unit) {
+  Unit* u = get(unit);
+  return u ? u->path : std::string();
+}
+int unitRecl(int unit) {
+  Unit* u = get(unit);
+  return u ? u->recl : 0;
+}
+
+int firstFreeUnit(int from) {
+  for (int i = from < 0 ? 0 : from; i <= kMaxUnit; ++i)
+    if (!get(i)) return i;
+  return -1;
+}
+
+int readRecord(int unit, long long k, std::uint8_t* buf) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access != Access::Direct) return kWrongAccess;
+  if (k < 1) return kBadRecord;
+  long long off = (k - 1) * u->recl;
+  if (!seekTo(*u, off, Unit::Read)) return kIoError;
+  u->last = Unit::Read;
+  std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(u->recl), u->f);
+  u->pos = off + static_cast<long long>(got);
+  if (got == static_cast<std::size_t>(u->recl)) return kOk;
+  if (std::ferror(u->f)) {
+    std::clearerr(u->f);
+    u->pos = -1;
+    return kIoError;
+  }
+  std::clearerr(u->f);
+  u->pos = -1;
+  return got == 0 ? kEof : kShortRecord;
+}
+
+int writeRecord(int unit, long long k, const std::uint8_t* buf) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access != Access::Direct) return kWrongAccess;
+  if (k < 1) return kBadRecord;
+  long long off = (k - 1) * u->recl;
+  if (!seekTo(*u, off, Unit::Write)) return kIoError;
+  u->last = Unit::Write;
+  std::size_t put = std::fwrite(buf, 1, static_cast<std::size_t>(u->recl), u->f);
+  if (put != static_cast<std::size_t>(u->recl)) {
+    std::clearerr(u->f);
+    u->pos = -1;
+    return kIoError;
+  }
+  u->pos = off + u->recl;
+  return kOk;
+}
+
+long long recordCount(int unit) {
+  Unit* u = get(unit);
+  if (!u || u->recl <= 0) return 0;
+  std::fflush(u->f);
+  u->last = Unit::None;
+  struct stat st {};
+  if (fstat(fileno(u->f), &st) != 0) return 0;
+  return static_cast<long long>(st.st_size) / u->recl;
+}
+
+int readLine(int unit, std::string& line) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access == Access::Direct) return kWrongAccess;
+  if (u->last == Unit::Write) {
+    std::fflush(u->f);
+    u->last = Unit::None;
+  }
+  u->last = Unit::Read;
+  ssize_t n = getline(&u->lineBuf, &u->lineCap, u->f);
+  if (n < 0) {
+    bool err = std::ferror(u->f);
+    std::clearerr(u->f);
+    return err ? kIoError : kEof;
+  }
+  std::size_t len = static_cast<std::size_t>(n);
+  if (len && u->lineBuf[len - 1] == '\n') --len;
+  if (len && u->lineBuf[len - 1] == '\r') --len;
+  line.assign(u->lineBuf, len);
+  return kOk;
+}
+
+int writeLine(int unit, std::string_view line) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access == Access::Direct) return kWrongAccess;
+  if (u->last == Unit::Read) {
+    // Writing after reading: continue from the current read position.
+    off_t here = ftello(u->f);
+    fseeko(u->f, here, SEEK_SET);
+  }
+  if (u->truncatePending) {
+    // A sequential write ends the file after the records written: drop what followed.
+    std::fflush(u->f);
+    off_t here = ftello(u->f);
+    if (here >= 0 && ftruncate(fileno(u->f), here) != 0) return kIoError;
+    u->truncatePending = false;
+  }
+  u->last = Unit::Write;
+  if (std::fwrite(line.data(), 1, line.size(), u->f) != line.size() || std::fputc('\n', u->f) == EOF) {
+    std::clearerr(u->f);
+    return kIoError;
+  }
+  return kOk;
+}
+
+int rewindUnit(int unit) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  std::fflush(u->f);
+  std::rewind(u->f);
+  u->pos = 0;
+  u->last = Unit::None;
+  if (u->access == Access::Sequential) u->truncatePending = true;
+  return kOk;
+}
+
+int flushUnit(int unit) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  return std::fflush(u->f) == 0 ? kOk : kIoError;
+}
+
+LineSource& unitLines(int unit) {
+  static StringLines empty{std::string()};
+  Unit* u = get(unit);
+  if (!u) return empty;
+  return *u->lines;
+}
+
+int readFree(int unit, std::initializer_list<Out> outs) {
+  if (!get(unit)) return kNotOpen;
+  return readFree(unitLines(unit), outs);
+}
+
+int readFormatted(int unit, std::string_view format, std::initializer_list<Out> outs) {
+  if (!get(unit)) return kNotOpen;
+  return formatRead(unitLines(unit), format, outs);
+}
+
+int writeFormatted(int unit, std::string_view fmt, std::initializer_list<FmtArg> args) {
+  if (!get(unit)) return kNotOpen;
+  for (const std::string& r : formatRecords(fmt, args))
+    if (int st = writeLine(unit, r); st != kOk) return st;
+  return kOk;
+}
+
+}  // namespace rt

@@ -1,0 +1,438 @@
+#include "common/plotrecord.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "runtime/paths.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+using G = PlotGroup;
+
+// Data groups of codes 0 to 46, in file order.
+struct LayoutTable {
+  std::array<PlotLayout, 47> t{};
+  PlotLayout none{};
+
+  void set(int code, std::initializer_list<PlotGroup> g) {
+    PlotLayout& l = t[code];
+    l.n = 0;
+    for (PlotGroup x : g) l.groups[l.n++] = x;
+  }
+  LayoutTable() {
+    for (int c : {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 32, 33}) set(c, {G::Pair});
+    for (int c : {4, 14, 34, 44}) set(c, {G::Pair, G::Real, G::Text100});
+    for (int c : {5, 43}) set(c, {G::Pair, G::Real, G::Int});
+    set(6, {G::Int});
+    for (int c : {8, 28, 41}) set(c, {G::Real});
+    set(10, {G::Code});
+    set(15, {G::Pair, G::Pair});
+    set(16, {G::Count});
+    set(39, {G::Six});
+    set(42, {G::Two});
+    set(45, {G::Text32});
+    set(46, {G::IntLine});
+  }
+};
+
+const LayoutTable& layouts() {
+  static const LayoutTable table;
+  return table;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reals held in the record's real slots by a group.
+int realsOf(PlotGroup g) {
+  switch (g) {
+    case G::Pair: return 2;
+    case G::Real: return 1;
+    case G::Two: return 2;
+    case G::Six: return 6;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+const PlotLayout& plotCodeLayout(int code) {
+  const LayoutTable& l = layouts();
+  if (code < 1 || code > 46) return l.none;
+  return l.t[code];
+}
+
+std::string_view PlotRecord::textTrimmed() const {
+  std::size_t n = std::size_t(textWidth);
+  while (n > 0 && textBuf[n - 1] == ' ') --n;
+  return {textBuf.data(), n};
+}
+
+// ---- numbers ----
+
+bool parsePlotInt(std::string_view s, long long& v) {
+  if (s.empty()) return false;
+  std::size_t i = 0;
+  bool neg = false;
+  if (s[0] == '+' || s[0] == '-') {
+    neg = s[0] == '-';
+    i = 1;
+  }
+  if (i == s.size()) return false;
+  long long r = 0;
+  const char* b = s.data() + i;
+  const char* e = s.data() + s.size();
+  auto res = std::from_chars(b, e, r);
+  if (res.ec != std::errc() || res.ptr != e) return false;
+  v = neg ? -r : r;
+  return true;
+}
+
+bool parsePlotReal(std::string_view s, double& v) {
+  // Short tokens are copied so that a Fortran exponent letter (D or Q) can become E and a
+  // leading plus can be dropped; from_chars takes the rest.
+  char tmp[64];
+  if (s.empty() || s.size() >= sizeof tmp) return false;
+  std::size_t n = 0;
+  std::size_t i = 0;
+  if (s[0] == '+') i = 1;
+  else if (s[0] == '-') tmp[n++] = s[i++];
+  if (i == s.size()) return false;
+  bool digit = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c == 'd' || c == 'D' || c == 'q' || c == 'Q' || c == 'e') c = 'E';
+    else if (c != '.' && c != 'E' && c != '+' && c != '-') return false;  // no inf, nan, hex
+    tmp[n++] = c;
+  }
+  if (!digit || tmp[n - 1] == 'E') return false;
+  double r = 0;
+  auto res = std::from_chars(tmp, tmp + n, r, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != tmp + n) return false;
+  v = r;
+  return true;
+}
+
+// ---- stream ----
+
+PlotStream::~PlotStream() { close(); }
+
+PlotStatus PlotStream::open(std::string_view path) {
+  close();
+  std::string p = rt::resolveExisting(path);
+  file_ = std::fopen(p.c_str(), "rb");
+  if (!file_) return PlotStatus::OpenFailed;
+  buf_.resize(kBlock);
+  pos_ = end_ = 0;
+  eof_ = false;
+  lineNo_ = 0;
+  return PlotStatus::Ok;
+}
+
+void PlotStream::openText(std::string text) {
+  close();
+  buf_.assign(text.begin(), text.end());
+  memory_ = true;
+  pos_ = 0;
+  end_ = buf_.size();
+  eof_ = true;
+  lineNo_ = 0;
+}
+
+void PlotStream::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = false;
+  pos_ = end_ = 0;
+  eof_ = true;
+  lineNo_ = 0;
+}
+
+void PlotStream::rewind() {
+  lineNo_ = 0;
+  pos_ = 0;
+  if (file_) {
+    std::fseek(file_, 0, SEEK_SET);
+    std::clearerr(file_);
+    end_ = 0;
+    eof_ = false;
+  }
+}
+
+bool PlotStream::fill() {
+  if (eof_ || !file_) return false;
+  std::size_t rest = end_ - pos_;
+  if (pos_ > 0 && rest > 0) std::memmove(buf_.data(), buf_.data() + pos_, rest);
+  pos_ = 0;
+  end_ = rest;
+  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
+  std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+  end_ += got;
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool PlotStream::nextLine(std::string_view& line) {
+  std::size_t from = pos_;
+  for (;;) {
+    const char* base = buf_.data();
+    const void* nl = end_ > from ? std::memchr(base + from, '\n', end_ - from) : nullptr;
+    if (nl) {
+      std::size_t at = std::size_t(static_cast<const char*>(nl) - base);
+      std::size_t len = at - pos_;
+      if (len > 0 && base[pos_ + len - 1] == '\r') --len;
+      line = std::string_view(base + pos_, len);
+      pos_ = at + 1;
+      ++lineNo_;
+      return true;
+    }
+    std::size_t scanned = end_ - pos_;
+    if (!fill()) {
+      if (pos_ < end_) {  // a last line without a line end
+        std::size_t len = end_ - pos_;
+        if (buf_[pos_ + len - 1] == '\r') --len;
+        line = std::string_view(buf_.data() + pos_, len);
+        pos_ = end_;
+        ++lineNo_;
+        return true;
+      }
+      return false;
+    }
+    from = pos_ + scanned;  // fill moved the unread rest to the front
+  }
+}
+
+PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, double* rv,
+                                  std::uint32_t* given, int* filled) {
+  int idx = 0;
+  auto done = [&](PlotStatus st) {
+    if (filled) *filled = idx;
+    return st;
+  };
+  for (int k = 0; k < n; ++k) {
+    if (isInt[k]) iv[k] = 0;
+    else rv[k] = 0;
+  }
+  std::string_view line;
+  if (!nextLine(line)) return done(PlotStatus::Truncated);
+  std::size_t p = 0;
+  bool afterValue = false;  // a value ended without a comma yet: the next comma only separates
+  while (idx < n) {
+    while (p < line.size() && isBlank(line[p])) ++p;
+    if (p >= line.size()) {
+      if (!nextLine(line)) return done(PlotStatus::Truncated);
+      p = 0;
+      continue;
+    }
+    char c = line[p];
+    if (c == ',') {
+      ++p;
+      if (afterValue) afterValue = false;
+      else ++idx;  // a null value: the target keeps 0
+      continue;
+    }
+    if (c == '/') return done(PlotStatus::Ok);  // ends the read; the rest stays unset
+    std::size_t b = p;
+    while (p < line.size() && !isBlank(line[p]) && line[p] != ',' && line[p] != '/') ++p;
+    std::string_view tok = line.substr(b, p - b);
+    long long repeat = 1;
+    std::size_t star = tok.find('*');
+    if (star != std::string_view::npos) {
+      if (!parsePlotInt(tok.substr(0, star), repeat) || repeat < 1 || tok[0] == '+' ||
+          tok[0] == '-')
+        return done(PlotStatus::BadValue);
+      tok = tok.substr(star + 1);
+    }
+    for (long long r = 0; r < repeat && idx < n; ++r) {
+      if (!tok.empty()) {  // "r*" alone gives r null values
+        bool ok = isInt[idx] ? parsePlotInt(tok, iv[idx]) : parsePlotReal(tok, rv[idx]);
+        if (!ok) return done(PlotStatus::BadValue);
+        if (given) *given |= 1u << idx;
+      }
+      ++idx;
+    }
+    afterValue = true;
+  }
+  return done(PlotStatus::Ok);
+}
+
+PlotStatus PlotStream::readReals(int n, double* rv, std::uint32_t* given, int* filled) {
+  static const bool kReals[6] = {false, false, false, false, false, false};
+  long long dummy[6];
+  return readValues(n, kReals, dummy, rv, given, filled);
+}
+
+PlotStatus PlotStream::readInt(long long& v) {
+  static const bool kInt[1] = {true};
+  double dummy = 0;
+  std::uint32_t given = 0;
+  PlotStatus st = readValues(1, kInt, &v, &dummy, &given, nullptr);
+  if (st == PlotStatus::Ok && !(given & 1)) return PlotStatus::BadValue;  // null or "/"
+  return st;
+}
+
+PlotStatus PlotStream::readText(char* out, int width) {
+  std::memset(out, ' ', std::size_t(width));
+  std::string_view line;
+  if (!nextLine(line)) return PlotStatus::Truncated;
+  std::size_t n = line.size() < std::size_t(width) ? line.size() : std::size_t(width);
+  if (n) std::memcpy(out, line.data(), n);
+  return PlotStatus::Ok;
+}
+
+PlotStatus PlotStream::readIntLine(long long& v) {
+  v = 0;
+  std::string_view line;
+  if (!nextLine(line)) return PlotStatus::Truncated;
+  std::size_t b = 0, e = line.size();
+  while (b < e && isBlank(line[b])) ++b;
+  while (e > b && isBlank(line[e - 1])) --e;
+  if (b == e) return PlotStatus::Ok;  // a blank integer field reads as 0
+  return parsePlotInt(line.substr(b, e - b), v) ? PlotStatus::Ok : PlotStatus::BadValue;
+}
+
+// ---- records ----
+
+namespace {
+
+// Reads the code line (and follows code 10); leaves rec.code and rec.indirect.
+PlotStatus readCode(PlotStream& in, PlotRecord& rec, bool first) {
+  long long c = 0;
+  PlotStatus st = in.readInt(c);
+  if (st == PlotStatus::Truncated) return first ? PlotStatus::End : PlotStatus::Truncated;
+  if (st != PlotStatus::Ok) return st;
+  rec.code = c < -2147483647 ? -2147483647 : c > 2147483647 ? 2147483647 : int(c);
+  if (rec.code < 1 || rec.code > 46) return PlotStatus::BadCode;
+  return PlotStatus::Ok;
+}
+
+// Reads groups from rec.nextGroup on (for code 16 the points from rec.points.size() on).
+PlotStatus readGroups(PlotStream& in, PlotRecord& rec) {
+  const PlotLayout& lay = plotCodeLayout(rec.code);
+  while (rec.nextGroup < lay.n) {
+    int g = rec.nextGroup;
+    PlotGroup kind = lay.groups[std::size_t(g)];
+    PlotStatus st = PlotStatus::Ok;
+    // Slot of the group's first real: the reals of the groups before it.
+    int slot = 0;
+    for (int k = 0; k < g; ++k) slot += realsOf(lay.groups[std::size_t(k)]);
+    switch (kind) {
+      case G::Pair:
+      case G::Real:
+      case G::Two:
+      case G::Six: {
+        int n = realsOf(kind);
+        std::uint32_t bits = 0;
+        st = in.readReals(n, rec.reals.data() + slot, &bits, nullptr);
+        rec.given |= bits << slot;
+        rec.nReals = slot + n;
+        break;
+      }
+      case G::Int:
+        st = in.readInt(rec.ints[std::size_t(rec.nInts)]);
+        ++rec.nInts;
+        break;
+      case G::IntLine:
+        st = in.readIntLine(rec.ints[std::size_t(rec.nInts)]);
+        ++rec.nInts;
+        break;
+      case G::Text100:
+      case G::Text32:
+        rec.textWidth = kind == G::Text100 ? 100 : 32;
+        st = in.readText(rec.textBuf.data(), rec.textWidth);
+        break;
+      case G::Count: {
+        if (rec.failedPoint < 0 && rec.nInts == 0) {
+          long long n = 0;
+          st = in.readInt(n);
+          rec.ints[0] = n;
+          rec.nInts = 1;
+          if (st != PlotStatus::Ok) {
+            rec.failedGroup = g;
+            rec.failedPoint = -1;
+            rec.nextGroup = g + 1;  // without a count there are no points to read
+            return st;
+          }
+          rec.pointCount = n > 0 ? int(n > 0x7fffffff ? 0x7fffffff : n) : 0;
+          // Grow with the points actually read: a huge count in a damaged file costs nothing.
+          rec.points.reserve(std::size_t(rec.pointCount < 4096 ? rec.pointCount : 4096));
+        }
+        while (int(rec.points.size()) < rec.pointCount) {
+          PlotPoint pt;
+          double xy[2];
+          st = in.readReals(2, xy, nullptr, nullptr);
+          pt.x = xy[0];
+          pt.y = xy[1];
+          rec.points.push_back(pt);
+          if (st != PlotStatus::Ok) {
+            rec.failedGroup = g;
+            rec.failedPoint = int(rec.points.size()) - 1;
+            if (st == PlotStatus::Truncated) rec.nextGroup = g + 1;
+            return st;
+          }
+        }
+        break;
+      }
+      case G::Code:
+        break;  // handled by readPlotRecord
+    }
+    rec.nextGroup = g + 1;
+    if (st != PlotStatus::Ok) {
+      rec.failedGroup = g;
+      return st;
+    }
+  }
+  return PlotStatus::Ok;
+}
+
+void reset(PlotRecord& rec) {
+  rec.code = 0;
+  rec.indirect = 0;
+  rec.reals.fill(0);
+  rec.nReals = 0;
+  rec.given = 0;
+  rec.ints.fill(0);
+  rec.nInts = 0;
+  rec.textWidth = 0;
+  rec.points.clear();
+  rec.failedGroup = -1;
+  rec.failedPoint = -1;
+  rec.nextGroup = 0;
+  rec.pointCount = 0;
+}
+
+}  // namespace
+
+PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec) {
+  reset(rec);
+  rec.lineNo = in.lineNo() + 1;
+  PlotStatus st = readCode(in, rec, true);
+  while (st == PlotStatus::Ok && rec.code == 10) {
+    ++rec.indirect;
+    st = readCode(in, rec, false);
+  }
+  if (st != PlotStatus::Ok) return st;
+  return readGroups(in, rec);
+}
+
+PlotStatus resumePlotRecord(PlotStream& in, PlotRecord& rec) {
+  if (rec.code < 1 || rec.code > 46) return PlotStatus::Ok;
+  const PlotLayout& lay = plotCodeLayout(rec.code);
+  if (rec.failedGroup >= 0 && rec.failedGroup < lay.n &&
+      lay.groups[std::size_t(rec.failedGroup)] == G::Count && rec.failedPoint >= 0 &&
+      rec.nextGroup == rec.failedGroup) {
+    // A point of code 16 could not be read: go on with the next point.
+    rec.failedPoint = -1;
+  }
+  rec.failedGroup = -1;
+  return readGroups(in, rec);
+}
+
+}  // namespace common

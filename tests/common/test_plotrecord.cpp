@@ -1,0 +1,232 @@
+#include "common/plotrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using common::PlotRecord;
+using common::PlotStatus;
+using common::PlotStream;
+
+// One record read from a text, with what it must give.
+struct RecordCase {
+  const char* name;
+  std::string input;
+  PlotStatus status;
+  int code;
+  std::vector<double> reals;  // the first values of rec.reals
+  std::vector<long long> ints;
+  std::string text;           // rec.text() trimmed; "-" when the record has no text
+  int indirect;
+};
+
+class ReadOneRecord : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ReadOneRecord, GivesCodeAndValues) {
+  const RecordCase& c = GetParam();
+  PlotStream in;
+  in.openText(c.input);
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), c.status);
+  EXPECT_EQ(rec.code, c.code);
+  EXPECT_EQ(rec.indirect, c.indirect);
+  for (std::size_t k = 0; k < c.reals.size(); ++k) EXPECT_DOUBLE_EQ(rec.reals[k], c.reals[k]) << k;
+  for (std::size_t k = 0; k < c.ints.size(); ++k) EXPECT_EQ(rec.ints[k], c.ints[k]) << k;
+  if (c.text == "-") EXPECT_EQ(rec.textWidth, 0);
+  else EXPECT_EQ(std::string(rec.textTrimmed()), c.text);
+}
+
+const std::string k150(150, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ReadOneRecord,
+    ::testing::Values(
+        RecordCase{"PairOnOneLine", "1\n10.5,-3.\n", PlotStatus::Ok, 1, {10.5, -3}, {}, "-", 0},
+        RecordCase{"PairOverTwoLines", "3\n10.5\n-3\n", PlotStatus::Ok, 3, {10.5, -3}, {}, "-", 0},
+        RecordCase{"BlankCommaBlank", "3\n1 , 2\n", PlotStatus::Ok, 3, {1, 2}, {}, "-", 0},
+        RecordCase{"CodeWithWords", "6 pen words here\n4\n", PlotStatus::Ok, 6, {}, {4}, "-", 0},
+        RecordCase{"LeadingBlanksAndCrlf", "   2\r\n  7.25  8\r\n", PlotStatus::Ok, 2, {7.25, 8},
+                   {}, "-", 0},
+        RecordCase{"BlankLinesBeforeCode", "\n  \n13\n1,1\n", PlotStatus::Ok, 13, {1, 1}, {}, "-",
+                   0},
+        RecordCase{"FortranForms", "15\n1D2 .5\n+3 -2.5e-1\n", PlotStatus::Ok, 15,
+                   {100, 0.5, 3, -0.25}, {}, "-", 0},
+        RecordCase{"TextWithCommasAndQuotes", "4\n1,2\n90.\nA, \"quoted\" 'text', B  \n",
+                   PlotStatus::Ok, 4, {1, 2, 90}, {}, "A, \"quoted\" 'text', B", 0},
+        RecordCase{"LongTextCutAt100", "14\n0,0\n0\n" + k150 + "\n", PlotStatus::Ok, 14, {0, 0, 0},
+                   {}, std::string(100, 'x'), 0},
+        RecordCase{"SectionNameCutAt32", "45\n" + k150 + "\n", PlotStatus::Ok, 45, {}, {},
+                   std::string(32, 'x'), 0},
+        RecordCase{"MarkerWithInteger", "43\n5,6\n2.5\n0\n", PlotStatus::Ok, 43, {5, 6, 2.5}, {0},
+                   "-", 0},
+        RecordCase{"GeometryOverLines", "39\n1,2,3\n4 5\n6\n", PlotStatus::Ok, 39, {1, 2, 3, 4, 5, 6},
+                   {}, "-", 0},
+        RecordCase{"Adjust", "42\n2.,100.\n", PlotStatus::Ok, 42, {2, 100}, {}, "-", 0},
+        RecordCase{"ItemTagLine", "46\n   12  \n", PlotStatus::Ok, 46, {}, {12}, "-", 0},
+        RecordCase{"RepeatCount", "39\n3*1,3*2\n", PlotStatus::Ok, 39, {1, 1, 1, 2, 2, 2}, {}, "-",
+                   0},
+        RecordCase{"Code10ThenPair", "10\n1\n4,5\n", PlotStatus::Ok, 1, {4, 5}, {}, "-", 1},
+        RecordCase{"Code10EndsPlot", "10\n7\n", PlotStatus::Ok, 7, {}, {}, "-", 1},
+        RecordCase{"Code10Twice", "10\n10\n9\n", PlotStatus::Ok, 9, {}, {}, "-", 2},
+        RecordCase{"CodeZero", "0\n", PlotStatus::BadCode, 0, {}, {}, "-", 0},
+        RecordCase{"Code47", "47\n", PlotStatus::BadCode, 47, {}, {}, "-", 0},
+        RecordCase{"BadCodeAfter10", "10\n47\n", PlotStatus::BadCode, 47, {}, {}, "-", 1},
+        RecordCase{"RealAsCode", "6.0\n", PlotStatus::BadValue, 0, {}, {}, "-", 0},
+        RecordCase{"WordAsCode", "abc\n", PlotStatus::BadValue, 0, {}, {}, "-", 0},
+        RecordCase{"EmptyFile", "", PlotStatus::End, 0, {}, {}, "-", 0},
+        RecordCase{"OnlyBlankLines", "\n \n", PlotStatus::End, 0, {}, {}, "-", 0},
+        RecordCase{"CutInsidePair", "1\n5\n", PlotStatus::Truncated, 1, {5, 0}, {}, "-", 0},
+        RecordCase{"CutAfter10", "10\n", PlotStatus::Truncated, 10, {}, {}, "-", 1},
+        RecordCase{"CutBeforeText", "4\n1,2\n30\n", PlotStatus::Truncated, 4, {1, 2, 30}, {}, "",
+                   0},
+        RecordCase{"BadValueInPair", "1\n5,x\n", PlotStatus::BadValue, 1, {5, 0}, {}, "-", 0},
+        RecordCase{"InfinityRefused", "8\ninf\n", PlotStatus::BadValue, 8, {0}, {}, "-", 0},
+        RecordCase{"BadItemTag", "46\n1 2\n", PlotStatus::BadValue, 46, {}, {0}, "-", 0},
+        RecordCase{"LastLineWithoutEnd", "8\n2.5", PlotStatus::Ok, 8, {2.5}, {}, "-", 0}),
+    [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
+
+TEST(PlotRecordReader, LeftoverValuesOnALineAreDropped) {
+  PlotStream in;
+  in.openText("3\n1,2,99,98\n6\n5\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 3);
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 6);
+  EXPECT_EQ(rec.ints[0], 5);
+  EXPECT_EQ(common::readPlotRecord(in, rec), PlotStatus::End);
+}
+
+TEST(PlotRecordReader, NullValuesAndSlashLeaveValuesUnset) {
+  PlotStream in;
+  in.openText("39\n1,,3\n4/\n15\n,2\n3 4\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  // 1, null, 3, then the next line: 4 and "/" ends the read.
+  EXPECT_EQ(rec.given, 0b001101u);
+  EXPECT_DOUBLE_EQ(rec.reals[3], 4);
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 15);
+  EXPECT_EQ(rec.given, 0b1110u);
+  EXPECT_DOUBLE_EQ(rec.reals[1], 2);
+  EXPECT_DOUBLE_EQ(rec.reals[2], 3);
+}
+
+TEST(PlotRecordReader, PolygonPointsAndHugeCount) {
+  PlotStream in;
+  in.openText("16\n3\n0,0\n1\n0\n1,1\n16\n2000000000\n5,5\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.ints[0], 3);
+  ASSERT_EQ(rec.points.size(), 3u);
+  EXPECT_DOUBLE_EQ(rec.points[1].x, 1);
+  EXPECT_DOUBLE_EQ(rec.points[1].y, 0);
+  EXPECT_DOUBLE_EQ(rec.points[2].y, 1);
+  // A count far beyond the data ends at the end of the file without reserving for it.
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Truncated);
+  EXPECT_EQ(rec.points.size(), 2u);  // the point read and the one cut off
+  EXPECT_EQ(rec.failedPoint, 1);
+  EXPECT_LT(rec.points.capacity(), 100000u);
+}
+
+TEST(PlotRecordReader, NonPositiveCountReadsNoPoints) {
+  PlotStream in;
+  in.openText("16\n0\n3\n1,2\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_TRUE(rec.points.empty());
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 3);
+}
+
+TEST(PlotRecordReader, ResumeAfterBadPairReadsTheRestOfTheRecord) {
+  PlotStream in;
+  in.openText("4\n1,bad\n45.\nHELLO\n9\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::BadValue);
+  EXPECT_EQ(rec.failedGroup, 0);
+  EXPECT_DOUBLE_EQ(rec.reals[0], 1);
+  ASSERT_EQ(common::resumePlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_DOUBLE_EQ(rec.reals[2], 45);
+  EXPECT_EQ(std::string(rec.textTrimmed()), "HELLO");
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 9);
+}
+
+TEST(PlotRecordReader, ResumeInsidePolygonGoesOnWithTheNextPoint) {
+  PlotStream in;
+  in.openText("16\n3\n0,0\nx,1\n2,2\n7\n");
+  PlotRecord rec;
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::BadValue);
+  EXPECT_EQ(rec.failedPoint, 1);
+  ASSERT_EQ(common::resumePlotRecord(in, rec), PlotStatus::Ok);
+  ASSERT_EQ(rec.points.size(), 3u);
+  EXPECT_DOUBLE_EQ(rec.points[2].x, 2);
+  ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+  EXPECT_EQ(rec.code, 7);
+}
+
+TEST(PlotRecordReader, LayoutOfEveryCode) {
+  for (int code = 1; code <= 46; ++code) {
+    int n = common::plotCodeLayout(code).n;
+    bool noData = code == 7 || code == 9 || (code >= 17 && code <= 20) ||
+                  (code >= 24 && code <= 27) || code == 29 || code == 30 ||
+                  (code >= 35 && code <= 38) || code == 40;
+    EXPECT_EQ(n == 0, noData) << code;
+  }
+  EXPECT_EQ(common::plotCodeLayout(0).n, 0);
+  EXPECT_EQ(common::plotCodeLayout(47).n, 0);
+}
+
+// The file reader crosses block boundaries and survives a line longer than one block.
+TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
+  std::filesystem::path dir = std::filesystem::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : ".") / "blocks";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "BIG.PLT").string();
+  std::string body;
+  const int kPairs = 150000;  // about 2.5 MB, well past one block
+  for (int i = 0; i < kPairs; ++i) body += "1\n" + std::to_string(i) + ".5," + std::to_string(-i) + "\r\n";
+  body += "4\n0,0\n0.\n" + std::string(3 << 20, 'T') + "\n9\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(body.data(), 1, body.size(), f);
+  std::fclose(f);
+
+  PlotStream in;
+  ASSERT_EQ(in.open((dir / "big.plt").string()), PlotStatus::Ok);  // case-blind name
+  for (int pass = 0; pass < 2; ++pass) {
+    PlotRecord rec;
+    int n = 0;
+    double sumX = 0, sumY = 0;
+    PlotStatus st;
+    while ((st = common::readPlotRecord(in, rec)) == PlotStatus::Ok && rec.code == 1) {
+      ++n;
+      sumX += rec.x();
+      sumY += rec.y();
+    }
+    ASSERT_EQ(st, PlotStatus::Ok);
+    EXPECT_EQ(n, kPairs);
+    EXPECT_DOUBLE_EQ(sumX, double(kPairs) * (kPairs - 1) / 2 + 0.5 * kPairs);
+    EXPECT_DOUBLE_EQ(sumY, -double(kPairs) * (kPairs - 1) / 2);
+    EXPECT_EQ(rec.code, 4);
+    EXPECT_EQ(rec.textTrimmed(), std::string(100, 'T'));
+    ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);
+    EXPECT_EQ(rec.code, 9);
+    EXPECT_EQ(common::readPlotRecord(in, rec), PlotStatus::End);
+    in.rewind();
+  }
+}
+
+TEST(PlotStreamFile, MissingFile) {
+  PlotStream in;
+  EXPECT_EQ(in.open("no/such/folder/NONE.PLT"), PlotStatus::OpenFailed);
+  EXPECT_FALSE(in.isOpen());
+}
+
+}  // namespace

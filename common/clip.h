@@ -1,0 +1,23 @@
+// Segment clipping against a rectangle, outcodes, text direction angles, local coordinates.
+// Rectangles are passed as XMIN, XMAX, YMIN, YMAX.
+#pragma once
+#include <string_view>
+
+namespace common {
+
+// Outcode of a point: 2 left of XMIN or else 4 right of XMAX, plus 8 below YMIN or else 16 above
+// YMAX; 0 inside or on the border.
+int OutCode(float x, float y, float xmin, float xmax, float ymin, float ymax);
+// True when part of the segment lies in the rectangle; the ends are then the clipped segment.
+// On false the ends may already have been moved.
+bool ClipSeg(float& xa, float& ya, float& xb, float& yb, float xmin, float xmax, float ymin, float ymax);
+// Direction of (dx, dy) in degrees counterclockwise from +X, in -90..270; 0 for a zero vector.
+float TextAngleOf(float dx, float dy);
+// Moves the point to the origin (x0, y0, z0) and turns x, y counterclockwise by the angle (degrees).
+void GlobalToLocal(double x0, double y0, double z0, float angle, double& x, double& y, double& z);
+// Swaps a and b when a > b.
+void OrderPair(float& a, float& b);
+// Inches to metres: the value divided by 39.37 when the units text is "METERS".
+float ScaleUnits(float value, std::string_view units);
+
+}  // namespace common

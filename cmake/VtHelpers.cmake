@@ -24,6 +24,9 @@ function(vt_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}"
                LABELS "${A_LABELS}")
 endfunction()

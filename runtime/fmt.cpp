@@ -230,8 +230,7 @@ void editF(std::string& out, double x, int w, int d, int scale) {
   if (r.ec != std::errc()) { stars(out, w); return; }
   std::string s(buf, r.ptr);
   if (d == 0) s += '.';
-  bool zero = s.find_first_not_of("0.") == std::string::npos;
-  bool neg = x < 0 && !zero;
+  bool neg = std::signbit(x);  // a negative value keeps its sign even when it rounds to zero
   std::string t = (neg ? "-" : "") + s;
   if (w > 0 && static_cast<int>(t.size()) > w && s.size() > 1 && s[0] == '0' && s[1] == '.') {
     t = (neg ? "-" : "") + s.substr(1);  // the leading zero is optional

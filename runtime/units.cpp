@@ -227,7 +227,9 @@ int writeLine(int unit, std::string_view line) {
     // A sequential write ends the file after the records written: drop what followed.
     std::fflush(u->f);
     off_t here = ftello(u->f);
-    if (here >= 0 && ftruncate(fileno(u->f), here) != 0) return kIoError;
+    struct stat st {};
+    bool regular = fstat(fileno(u->f), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && here >= 0 && st.st_size > here && ftruncate(fileno(u->f), here) != 0) return kIoError;
     u->truncatePending = false;
   }
   u->last = Unit::Write;

@@ -1,0 +1,154 @@
+// Unit-numbered files: statuses, direct access, sequential text, case-blind names, folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/codec.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Units : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : "/tmp") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { rt::closeAllUnits(); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  static std::string slurp(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  fs::path dir_;
+};
+
+TEST_F(Units, OpenStatuses) {
+  EXPECT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::Old), rt::kNotFound);
+  EXPECT_FALSE(rt::unitOpen(10));
+  ASSERT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::New), rt::kOk);
+  rt::closeUnit(10);
+  EXPECT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::New), rt::kExists);
+  EXPECT_EQ(rt::openUnit(10, path("a.dat"), rt::FileStatus::New), rt::kExists);  // case-blind
+  EXPECT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::Unknown), rt::kOk);
+  rt::closeUnit(10, true);
+  EXPECT_FALSE(fs::exists(path("A.DAT")));
+  EXPECT_EQ(rt::openUnit(-1, path("B.DAT"), rt::FileStatus::Unknown), rt::kBadUnit);
+}
+
+TEST_F(Units, DirectAccessAppendRewriteAndShortRecord) {
+  ASSERT_EQ(rt::openUnit(7, path("T.TR2"), rt::FileStatus::Unknown, rt::Access::Direct, 16), rt::kOk);
+  rt::Bytes rec(16);
+  for (int k = 1; k <= 3; ++k) {
+    rt::putText(rec, 0, 16, "REC" + std::to_string(k));
+    ASSERT_EQ(rt::writeRecord(7, k, rec.data()), rt::kOk);
+  }
+  rt::putText(rec, 0, 16, "NEW2");
+  ASSERT_EQ(rt::writeRecord(7, 2, rec.data()), rt::kOk);  // rewrite in place
+  EXPECT_EQ(rt::recordCount(7), 3);
+  ASSERT_EQ(rt::readRecord(7, 2, rec.data()), rt::kOk);
+  EXPECT_EQ(rt::getText(rec, 0, 16), "NEW2            ");
+  ASSERT_EQ(rt::readRecord(7, 3, rec.data()), rt::kOk);
+  EXPECT_EQ(rt::getText(rec, 0, 4), "REC3");
+  EXPECT_EQ(rt::readRecord(7, 4, rec.data()), rt::kEof);
+  EXPECT_EQ(rt::readRecord(7, 0, rec.data()), rt::kBadRecord);
+  rt::closeUnit(7);
+  EXPECT_EQ(fs::file_size(path("T.TR2")), 48u);
+  // A file whose last record is cut short: that record reads as a failure.
+  { std::ofstream f(path("T.TR2"), std::ios::app | std::ios::binary); f << "tail"; }
+  ASSERT_EQ(rt::openUnit(7, path("T.TR2"), rt::FileStatus::Old, rt::Access::Direct, 16), rt::kOk);
+  EXPECT_EQ(rt::recordCount(7), 3);
+  EXPECT_EQ(rt::readRecord(7, 4, rec.data()), rt::kShortRecord);
+  EXPECT_EQ(rt::readRecord(7, 1, rec.data()), rt::kOk);
+  std::string line;
+  EXPECT_EQ(rt::readLine(7, line), rt::kWrongAccess);
+}
+
+TEST_F(Units, SequentialTextWithCrLfAndAppend) {
+  { std::ofstream f(path("IN.TXT"), std::ios::binary); f << "one\r\ntwo\r\n3 4\r\n"; }
+  ASSERT_EQ(rt::openUnit(15, path("in.txt"), rt::FileStatus::Old), rt::kOk);  // case-blind lookup
+  std::string l;
+  ASSERT_EQ(rt::readLine(15, l), rt::kOk);
+  EXPECT_EQ(l, "one");
+  ASSERT_EQ(rt::readLine(15, l), rt::kOk);
+  EXPECT_EQ(l, "two");
+  int a = 0, b = 0;
+  ASSERT_EQ(rt::readFree(15, {a, b}), rt::kOk);
+  EXPECT_EQ(a + b, 7);
+  EXPECT_EQ(rt::readLine(15, l), rt::kEof);
+  rt::closeUnit(15);
+
+  ASSERT_EQ(rt::openUnit(16, path("OUT.TXT"), rt::FileStatus::Unknown, rt::Access::Append), rt::kOk);
+  ASSERT_EQ(rt::writeFormatted(16, "(I3)", {1}), rt::kOk);
+  rt::closeUnit(16);
+  ASSERT_EQ(rt::openUnit(16, path("OUT.TXT"), rt::FileStatus::Unknown, rt::Access::Append), rt::kOk);
+  ASSERT_EQ(rt::writeLine(16, "more"), rt::kOk);
+  rt::closeUnit(16);
+  EXPECT_EQ(slurp(path("OUT.TXT")), "  1\nmore\n");
+}
+
+TEST_F(Units, SequentialWriteReplacesTheOldContents) {
+  { std::ofstream f(path("S.TXT")); f << "a long old first line\nold second\n"; }
+  ASSERT_EQ(rt::openUnit(20, path("S.TXT"), rt::FileStatus::Unknown), rt::kOk);
+  ASSERT_EQ(rt::writeLine(20, "new"), rt::kOk);
+  rt::closeUnit(20);
+  EXPECT_EQ(slurp(path("S.TXT")), "new\n");
+}
+
+TEST_F(Units, ScratchFilesVanishAndFreeUnitsAreFound) {
+  ASSERT_EQ(rt::openUnit(101, "", rt::FileStatus::Scratch, rt::Access::Direct, 18), rt::kOk);
+  rt::Bytes rec(18, 7);
+  ASSERT_EQ(rt::writeRecord(101, 5, rec.data()), rt::kOk);
+  EXPECT_EQ(rt::recordCount(101), 5);  // the gap fills with zero records
+  ASSERT_EQ(rt::readRecord(101, 2, rec.data()), rt::kOk);
+  EXPECT_EQ(rec[0], 0);
+  EXPECT_EQ(rt::unitPath(101), "");
+  ASSERT_EQ(rt::openUnit(10, path("X"), rt::FileStatus::Unknown), rt::kOk);
+  EXPECT_EQ(rt::firstFreeUnit(10), 11);
+  rt::closeAllUnits();
+  EXPECT_FALSE(rt::unitOpen(101));
+  EXPECT_EQ(rt::firstFreeUnit(10), 10);
+}
+
+TEST_F(Units, NullDevice) {
+  ASSERT_EQ(rt::openUnit(30, "nul", rt::FileStatus::Unknown), rt::kOk);
+  EXPECT_EQ(rt::writeLine(30, "discarded"), rt::kOk);
+  EXPECT_EQ(rt::unitPath(30), "/dev/null");
+  rt::closeUnit(30, true);
+  EXPECT_TRUE(fs::exists("/dev/null"));
+}
+
+TEST_F(Units, CaseBlindLookupAlsoInFolders) {
+  fs::create_directories(dir_ / "Proj" / "Sub");
+  { std::ofstream f(dir_ / "Proj" / "Sub" / "vk6x0001.tr1"); }
+  std::string stored = (dir_ / "PROJ" / "SUB" / "VK6X0001.TR1").string();
+  EXPECT_EQ(rt::resolveExisting(stored), (dir_ / "Proj" / "Sub" / "vk6x0001.tr1").string());
+  EXPECT_TRUE(rt::pathExists(stored));
+  EXPECT_FALSE(rt::pathExists((dir_ / "PROJ" / "NONE.TR1").string()));
+  EXPECT_EQ(rt::toSlashes("SUB\\MAP.PLT"), "SUB/MAP.PLT");
+}
+
+TEST(Folders, ProgramDataAndAppData) {
+  std::string saved = rt::envVar("PROGRAMDATA");
+  setenv("PROGRAMDATA", "/opt/data", 1);
+  EXPECT_EQ(rt::programDataFolder(), "/opt/data");
+  setenv("PROGRAMDATA", "  ", 1);  // blank counts as unset: the share folder beside bin/
+  fs::path expect = fs::path(rt::programFolder()).parent_path().parent_path() / "share";
+  EXPECT_EQ(rt::programDataFolder(), expect.string());
+  setenv("PROGRAMDATA", saved.c_str(), 1);
+  setenv("APPDATA", "C:\\Users\\me", 1);
+  EXPECT_EQ(rt::appDataFolder(), "C:/Users/me");
+  unsetenv("APPDATA");
+  setenv("XDG_CONFIG_HOME", "/x/cfg", 1);
+  EXPECT_EQ(rt::appDataFolder(), "/x/cfg");
+  EXPECT_EQ(rt::programFolder().back(), '/');
+}
+
+}  // namespace

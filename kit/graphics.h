@@ -1,0 +1,65 @@
+// Drawing on the root window's drawing area (or the hardcopy page while a hardcopy is open).
+// The area keeps a raster back buffer; the window repaints from it when events are taken, so
+// drawing done between events shows as it goes. Coordinates are user units unless told.
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// Selects the drawing area as a fraction of the window or page (0 to 1 both ways, origin at the
+// lower left). The default is the whole area.
+void setDrawingArea(double left, double bottom, double right, double top);
+// User units of the drawing area: xmin at the left edge, xmax at the right, ymin at the bottom,
+// ymax at the top.
+void setUserUnits(double xmin, double xmax, double ymin, double ymax);
+void userToPixel(double ux, double uy, double& px, double& py);
+void pixelToUser(double px, double py, double& ux, double& uy);
+int areaWidth();   // pixels of the whole drawing surface
+int areaHeight();
+
+// Fills the drawing area with the colour (default: the background colour).
+void clear();
+void setBackground(int red, int green, int blue);
+void fillArea(int red, int green, int blue);  // the whole drawing area, whatever the units
+
+enum PlotMode : int { ModeNormal = 0, ModeXor = 1 };
+void setPlotMode(PlotMode mode);
+void setPlotMode(char letter);  // 'N' normal, 'E' exclusive or
+PlotMode plotMode();
+
+// Pens.
+void setColour(int red, int green, int blue);
+// width: line width in user units (0 the default thin line); thickness in pixels (at least 1).
+void setLineWidth(double width, int thickness = 1);
+enum LineType : int { LineSolid = 0, LineDots = 1, LineDashes = 2, LineDotDash = 3 };
+void setLineType(int type);
+enum FillStyle : int { FillOutline = 0, FillSolid = 1 };
+void setFillStyle(int style);
+// Saves and restores colour, width, thickness, line type, fill style and plot mode (a stack).
+void savePen();
+void restorePen();
+
+// Figures.
+void moveTo(double x, double y);
+void lineTo(double x, double y);
+void line(double x1, double y1, double x2, double y2);
+void polyline(const std::vector<double>& x, const std::vector<double>& y);
+void polyline(const float* x, const float* y, int n);
+void rectangle(double x1, double y1, double x2, double y2);  // by the fill style
+void circle(double x, double y, double radius);  // radius in x units; by the fill style
+// Marker at a point, a fixed size in pixels: 1 plus, 2 cross, 3 square, 4 circle, 5 dot.
+void marker(double x, double y, int shape);
+// Filled polygon, complex allowed (self-crossing, odd-even fill), several thousand points; the
+// outline is drawn instead with FillOutline.
+void polygon(const std::vector<double>& x, const std::vector<double>& y);
+void polygon(const float* x, const float* y, int n);
+void point(double x, double y);
+
+// Saves the drawing area's picture (the back buffer) to a file whose format follows its extension:
+// .PNG, .JPG/.JPEG, .BMP (any case). False when the file cannot be written. Log: image FILE.
+bool saveImage(std::string_view path);
+// The back buffer as 0xRRGGBB pixels, row by row from the top (for tests and checks).
+std::vector<unsigned> grabPixels();
+
+}  // namespace kit

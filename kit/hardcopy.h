@@ -1,0 +1,43 @@
+// Hardcopy: printer (through the system's print support) or a file (PDF, SVG, PNG, BMP).
+// Between beginHardcopy and finishHardcopy every graphics.h call draws on the current page,
+// with the drawing area and user units mapped onto the page.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum HardcopyDevice : int { DevicePrinter = 0, DevicePdf = 1, DeviceSvg = 2, DevicePng = 3, DeviceBmp = 4 };
+
+struct HardcopyOptions {
+  int device = DevicePdf;
+  std::string file = "HARDCOPY.PDF";  // output file of the file devices
+  std::string printer;                // printer name, "" the default printer
+  bool landscape = true;
+  std::string paper = "Letter";       // Letter, Legal, A4, A3, Tabloid
+  int dpi = 150;                      // bitmap devices
+};
+
+HardcopyOptions& hardcopyOptions();
+// Options file: a small "key=value" text file of the kit's own. Missing or unreadable keys keep
+// their values. Save returns false when the file cannot be written.
+bool loadHardcopyOptions(std::string_view path);
+bool saveHardcopyOptions(std::string_view path);
+// The options dialog; dialogInfo(InfoExitButton) is 1 after OK, 2 after Cancel. Returns true on OK.
+bool hardcopyDialog();
+
+enum HardcopyInfo : int {
+  HcAspect = 32,        // page width / height x 100
+  HcPageWidth = 101,    // page width in 1/72 inch
+  HcPageHeight = 102,   // page height in 1/72 inch
+};
+int hardcopyInfo(HardcopyInfo code);
+
+// Opens the device and the first page; false when the device cannot be opened.
+bool beginHardcopy();
+void endPage();  // the next drawing goes on a new page
+// Closes the device (writes the file); false when writing failed.
+bool finishHardcopy();
+bool hardcopyActive();
+
+}  // namespace kit

@@ -1,0 +1,45 @@
+// Map and world coordinates. Traces are stored in world coordinates (8-byte reals) and held in
+// memory in map coordinates (4-byte reals): world minus the project origin, by map type:
+//   1 plan: (E - X0, N - Y0)   2, 3 north-south section: (N - Y0, Z)
+//   4, 5 east-west section: (E - X0, Z)   6 angled section: (distance along, Z) unchanged
+// Plan maps of a rotated project are shown turned by the project rotation.
+#pragma once
+#include <array>
+
+namespace common {
+
+// The 3-D frame of the map being edited; filled once per editing session.
+struct MapGeometry {
+  std::array<double, 3> MapEnd1{};
+  std::array<double, 3> MapEnd2{};
+  int CurMapType = 1;
+};
+inline MapGeometry gMapGeometry;
+
+float XLOCAL(double world, int mapType);
+float YLOCAL(double world, int mapType);
+double XGLOBAL(float map, int mapType);
+double YGLOBAL(float map, int mapType);
+// Shows " X/Y LOCAL/GLOBAL FUNCTION ERROR.  ILLEGAL MAPTYPE" with the type and stops.
+[[noreturn]] void MapTypeError(int mapType);
+
+// Display rotation of plan maps of a rotated project (the map in the map record buffer).
+void PlanToView(float& x, float& y);
+void ViewToPlan(float& x, float& y);
+// Display box of a map box of the read slot, moved by the display shift.
+void ViewBox(float& xmin, float& xmax, float& ymin, float& ymax);
+// Set by the trace drawing from point 5 of each location it draws; zero at start.
+struct DisplayShift {
+  float X = 0;
+  float Y = 0;
+};
+inline DisplayShift gDisplayShift;
+
+// Turns (x, y) clockwise by rotation degrees about the origin, then adds (X0, Y0, Z0).
+void LocalToGlobal(double x0, double y0, double z0, double rotation, double& x, double& y,
+                   double& z);
+
+// Fills gMapGeometry from the map record buffer (its limits and corners) and its map type.
+void SetMapGeometry();
+
+}  // namespace common

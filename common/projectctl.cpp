@@ -1,0 +1,168 @@
+#include "common/projectctl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/tracefile.h"
+#include "dxfconvert/projectinfo.h"
+#include "runtime/fmt.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace common {
+
+namespace {
+
+constexpr int kUnit = 15;
+
+// Column formats of the file, line by line.
+constexpr std::string_view kFmtTitle = "(1X,A64)";
+constexpr std::string_view kFmtOrigin = "(1X,4F15.4)";
+constexpr std::string_view kFmtCounts = "(1X,3I8)";
+constexpr std::string_view kFmtSizes = "(1X,3F15.4)";
+constexpr std::string_view kFmtUnits = "(1X,A6)";
+constexpr std::string_view kFmtLayer = "(1X,A16)";
+constexpr std::string_view kFmtLayerCounts = "(1X,5I4)";
+constexpr std::string_view kFmtNames = "(1X,2I4,1X,A16,1X,A16)";
+
+int writeAll(const ProjectParams& p) {
+  int st = 0;
+  auto put = [&](std::string_view f, std::initializer_list<rt::FmtArg> args) {
+    if (st == 0) st = rt::writeFormatted(kUnit, f, args);
+  };
+  put(kFmtTitle, {p.ProjTitle});
+  put(kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation});
+  put(kFmtCounts, {p.ProjNX, p.ProjNY, p.ProjNZ});
+  put(kFmtSizes, {p.ProjDX, p.ProjDY, p.ProjDZ});
+  put(kFmtUnits, {p.ProjUnits});
+  put(kFmtTitle, {p.DefaultTopoMap});
+  put(kFmtCounts, {p.UseTopoMap, p.Spare, p.LayerCount});
+  for (int l = 1; l <= kLayers; ++l) put(kFmtLayer, {p.LayerNames[l]});
+  const auto& tc = p.LayerTraceCount;
+  const auto& lc = p.LayerLocCount;
+  put(kFmtLayerCounts, {tc[1], tc[2], tc[3], tc[4], tc[5]});
+  put(kFmtLayerCounts, {lc[1], lc[2], lc[3], lc[4], lc[5]});
+  for (int l = 1; l <= kLayers; ++l)
+    for (int j = 1; j <= kLayerNames; ++j)
+      put(kFmtNames, {l, j, p.LayerTraceNames[l][j], p.LayerLocNames[l][j]});
+  return st;
+}
+
+// Reads the 514 lines into p, stopping at the first line that ends the file or does not read.
+int readAll(ProjectParams& p) {
+  rt::LineSource& src = rt::unitLines(kUnit);
+  int st = 0;
+  auto get = [&](std::string_view f, std::initializer_list<rt::Out> outs) {
+    if (st == 0) st = rt::formatRead(src, f, outs);
+  };
+  get(kFmtTitle, {p.ProjTitle});
+  get(kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation});
+  get(kFmtCounts, {p.ProjNX, p.ProjNY, p.ProjNZ});
+  get(kFmtSizes, {p.ProjDX, p.ProjDY, p.ProjDZ});
+  get(kFmtUnits, {p.ProjUnits});
+  get(kFmtTitle, {p.DefaultTopoMap});
+  get(kFmtCounts, {p.UseTopoMap, p.Spare, p.LayerCount});
+  for (int l = 1; l <= kLayers; ++l) get(kFmtLayer, {p.LayerNames[l]});
+  auto& tc = p.LayerTraceCount;
+  auto& lc = p.LayerLocCount;
+  get(kFmtLayerCounts, {tc[1], tc[2], tc[3], tc[4], tc[5]});
+  get(kFmtLayerCounts, {lc[1], lc[2], lc[3], lc[4], lc[5]});
+  for (int l = 1; l <= kLayers && st == 0; ++l)
+    for (int j = 1; j <= kLayerNames && st == 0; ++j) {
+      int layer = 0, index = 0;
+      get(kFmtNames, {layer, index, p.LayerTraceNames[l][j], p.LayerLocNames[l][j]});
+    }
+  return st;
+}
+
+// Values that later code divides by, or uses as array bounds, are held to what it can use.
+void checkValues(ProjectParams& p) {
+  const ProjectParams d = DefaultProjectParams();
+  bool refused = false;
+  auto size = [&](double& v, double def) {
+    if (v == 0 || !std::isfinite(v)) {
+      v = def;
+      refused = true;
+    }
+  };
+  size(p.ProjDX, d.ProjDX);
+  size(p.ProjDY, d.ProjDY);
+  size(p.ProjDZ, d.ProjDZ);
+  if (refused)
+    DataMessageBox("Velkrin found a zero block size or bench height in the project control file"
+                   "\rThe default value is used instead",
+                   "*** Project Information Read Error ***", 0, 3, 1);
+  if (p.LayerCount < 1) p.LayerCount = 1;
+  if (p.LayerCount > kLayers) p.LayerCount = kLayers;
+  for (int l = 1; l <= kLayers; ++l) {
+    p.LayerTraceCount[l] = std::clamp(p.LayerTraceCount[l], 0, kLayerNames);
+    p.LayerLocCount[l] = std::clamp(p.LayerLocCount[l], 0, kLayerNames);
+  }
+}
+
+void fillProjectInfo(const ProjectParams& p) {
+  dxfconvert::ProjectInfo& i = dxfconvert::gProjectInfo;
+  i.XORIG = p.ProjX0;
+  i.YORIG = p.ProjY0;
+  i.ZORIG = p.ProjZ0;
+  i.ROTATION = float(p.ProjRotation);
+  i.NX = p.ProjNX;
+  i.NY = p.ProjNY;
+  i.NZ = p.ProjNZ;
+  i.DX = float(p.ProjDX);
+  i.DY = float(p.ProjDY);
+  i.DZ = float(p.ProjDZ);
+  i.UNITS = p.ProjUnits;
+}
+
+}  // namespace
+
+ProjectParams DefaultProjectParams() {
+  ProjectParams p;
+  p.LayerNames[1] = "Geology";
+  p.LayerTraceCount[1] = 3;
+  p.LayerLocCount[1] = 2;
+  p.LayerTraceNames[1][1] = "BORDER";
+  p.LayerTraceNames[1][2] = "TOPOLINE";
+  p.LayerTraceNames[1][3] = "GB";
+  p.LayerLocNames[1][1] = "AIR";
+  p.LayerLocNames[1][2] = "UNA-1";
+  return p;
+}
+
+bool ProjectIsMetric() { return gProjectParams.ProjUnits == "METERS"; }
+
+int WriteProjectFile(std::string_view path, const ProjectParams& p) {
+  rt::closeUnit(kUnit);
+  std::string name(path);
+  if (FileExists(name) == 1) DelFile(name);
+  if (rt::openUnit(kUnit, name, rt::FileStatus::New) != rt::kOk) return 1;
+  int st = writeAll(p);
+  if (rt::closeUnit(kUnit) != rt::kOk && st == 0) st = 1;
+  return st;
+}
+
+int VKRPROJN() {
+  gProjectParams = DefaultProjectParams();
+  if (FileExists(kProjectFile) == 2) {
+    // A missing file is created with the defaults; its values are the project's.
+    fillProjectInfo(gProjectParams);
+    return WriteProjectFile(kProjectFile, gProjectParams) == 0 ? 0 : 2;
+  }
+  rt::closeUnit(kUnit);
+  int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
+  if (st == rt::kOk) st = readAll(gProjectParams);
+  rt::closeUnit(kUnit);
+  if (st != rt::kOk) {
+    DataMessageBox("Velkrin could not read the project control file",
+                   "*** Project Information Read Error ***", 0, 3, 1);
+    checkValues(gProjectParams);
+    return 1;
+  }
+  checkValues(gProjectParams);
+  fillProjectInfo(gProjectParams);
+  return 0;
+}
+
+}  // namespace common

@@ -1,0 +1,50 @@
+// The project control file "VK6X0000.PCF": fixed-column text, 514 lines, each beginning with
+// one blank (title, origin and rotation, block counts and sizes, units, topography map, five
+// layers with 100 trace and 100 location names each).
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "runtime/text.h"
+
+namespace common {
+
+constexpr int kLayers = 5;
+constexpr int kLayerNames = 100;
+inline constexpr std::string_view kProjectFile = "VK6X0000.PCF";
+
+// Layer arrays are 1-based: [layer 1..5][index 1..100].
+struct ProjectParams {
+  rt::Text<64> ProjTitle;
+  double ProjX0 = 0, ProjY0 = 0, ProjZ0 = 0, ProjRotation = 0;
+  int ProjNX = 1, ProjNY = 1, ProjNZ = 1;
+  double ProjDX = 20, ProjDY = 20, ProjDZ = 10;
+  rt::Text<6> ProjUnits{"FEET"};
+  rt::Text<64> DefaultTopoMap{"TOPOGRAPHY"};
+  int UseTopoMap = 0;
+  int Spare = 0;
+  int LayerCount = 1;
+  std::array<rt::Text<16>, kLayers + 1> LayerNames{};
+  std::array<int, kLayers + 1> LayerTraceCount{};
+  std::array<int, kLayers + 1> LayerLocCount{};
+  std::array<std::array<rt::Text<16>, kLayerNames + 1>, kLayers + 1> LayerTraceNames{};
+  std::array<std::array<rt::Text<16>, kLayerNames + 1>, kLayers + 1> LayerLocNames{};
+};
+inline ProjectParams gProjectParams;
+
+// The values of a new project file.
+ProjectParams DefaultProjectParams();
+bool ProjectIsMetric();  // ProjUnits is "METERS"
+
+// Reads the project control file of the current folder into gProjectParams (defaults first,
+// then the values read, then a check), or creates it with the defaults when it is missing.
+// After a complete read (and after creating the file) the project fields of
+// dxfconvert::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
+// could not be read completely (reported), 2 when it could not be created.
+int VKRPROJN();
+
+// Writes p as a project control file of 514 lines (a file that exists is replaced).
+// Returns 0, or non-zero when the file could not be written.
+int WriteProjectFile(std::string_view path, const ProjectParams& p);
+
+}  // namespace common

@@ -1,0 +1,484 @@
+#include "common/tracefile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "common/mapcoord.h"
+#include "kit/msgbox.h"
+#include "runtime/codec.h"
+#include "runtime/fmt.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace common {
+
+namespace {
+
+TraceBuffer& tb() { return gTraceBuffer; }
+
+bool validSlot(int slot) { return slot >= 1 && slot <= kTraceSlots; }
+
+void pause(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The read-error boxes of the block reader: OK, information icon, default button 1.
+void readErrorBox(std::string_view message) { DataMessageBox(message, "SYSTEM Error", 0, 4, 1); }
+void writeErrorBox(std::string_view message) { DataMessageBox(message, "SYSTEM Error", 0, 4, 1); }
+
+std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
+
+// Opens one file of a pair with up to 100 attempts; 0 on success.
+int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, int recl) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    if (rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl) == rt::kOk) return 0;
+    pause(gOpenRetryPause);
+  }
+  return 1;
+}
+
+void openFailureBox(std::string_view title) { DataMessageBox("ERROR", title, 0, 4, 1); }
+
+void clearSlot(int slot) {
+  tb().SlotCount[slot] = 0;
+  tb().TR2Count[slot] = 0;
+}
+
+void countSlot(int slot) {
+  long long n1 = rt::recordCount(tb().SlotUnit1[slot]);
+  long long n2 = rt::recordCount(tb().SlotUnit2[slot]);
+  tb().SlotCount[slot] = n1 > 0 ? int(n1) : 0;
+  tb().TR2Count[slot] = n2 > 0 ? int(n2) : 0;
+}
+
+void clearAttrs() {
+  tb().TraceType = kDeletedName;
+  tb().TraceName2 = kDeletedName;
+  tb().TraceAttr3 = kDeletedName;
+  tb().TraceAttr4 = kDeletedName;
+}
+
+rt::Text<16>& attrField(int k) {
+  switch (k) {
+    case 1: return tb().TraceType;
+    case 2: return tb().TraceName2;
+    case 3: return tb().TraceAttr3;
+    default: return tb().TraceAttr4;
+  }
+}
+
+// Point records of a block: X and Y as 8-byte reals.
+int writePoint(int unit, int rec, double x, double y) {
+  std::uint8_t buf[kTraceBlockRecl];
+  rt::putR8(buf, 0, x);
+  rt::putR8(buf, 8, y);
+  return rt::writeRecord(unit, rec, buf);
+}
+
+int writeText16(int unit, int rec, const rt::Text<16>& t) {
+  std::uint8_t buf[kTraceBlockRecl];
+  rt::putText(buf, 0, 16, t.view());
+  return rt::writeRecord(unit, rec, buf);
+}
+
+}  // namespace
+
+int DataMessageBox(std::string_view message, std::string_view title, int buttons, int icon,
+                   int defaultButton) {
+  return kit::messageBox(kit::BoxButtons(buttons), kit::BoxIcon(icon), message, title,
+                         defaultButton);
+}
+
+void StopProgram() {
+  rt::closeAllUnits();
+  std::exit(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and files
+
+rt::Text<16> MapFileStem(int map) { return rt::Text<16>(rt::format("(A4,I4.4)", {"VK6X", map})); }
+
+rt::Text<16> StemExt(const rt::Text<16>& stem, char c1, char c2, char c3) {
+  std::size_t n = 0;
+  while (n < 16 && stem[n] != ' ' && stem[n] != '.') ++n;
+  if (n >= 12) StopProgram();
+  std::string name(stem.data(), n);
+  name += '.';
+  name += c1;
+  name += c2;
+  name += c3;
+  return rt::Text<16>(name);
+}
+
+rt::Text<16> TmpFileName(const rt::Text<16>& stem) { return StemExt(stem, 'T', 'M', 'P'); }
+
+void CodeFileName(const rt::Text<3>& a, const rt::Text<3>& b, int kind, rt::Text<12>& name) {
+  if (kind != 2) return;
+  std::string s = "VKCOD";
+  s.append(a.view());
+  s += '.';
+  s.append(b.view());
+  name = s;
+}
+
+int FileExists(std::string_view name) { return rt::pathExists(rt::trimRight(name)) ? 1 : 2; }
+
+void DelFile(std::string_view name) {
+  std::string path = rt::resolveExisting(rt::trimRight(name));
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+int FreeUnit(int start) {
+  for (int u = start < 1 ? 1 : start; u <= 99; ++u)
+    if (!rt::unitOpen(u)) return u;
+  StopProgram();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening a pair
+
+int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn) {
+  rt::Text<2> kind = kindIn.blank() ? rt::Text<2>("TR") : kindIn;
+  rt::Text<16> name1 = StemExt(stem, kind[0], kind[1], '1');
+  rt::Text<16> name2 = StemExt(stem, kind[0], kind[1], '2');
+
+  int slot = tb().OpenSlot;
+  if (slot == 0) {
+    slot = 1;
+    tb().ReadSlot = tb().WriteSlot = 1;
+  }
+  if (!validSlot(slot)) return kTraceBadSlot;
+  const int u1 = tb().SlotUnit1[slot];
+  const int u2 = tb().SlotUnit2[slot];
+  // Opening a unit that is connected already connects it to the new file.
+  rt::closeUnit(u1);
+  rt::closeUnit(u2);
+
+  if (mode == 0 && FileExists(name1.view()) == 2) mode = 1;
+
+  if (mode == 1) {
+    DelFile(name1.view());
+    if (openWithRetries(u1, name1, rt::FileStatus::New, kTraceDirRecl) != 0) {
+      openFailureBox("OPNFIL ERROR AT 4300.1");
+      clearSlot(slot);
+      return kTraceOpenFailed;
+    }
+    DelFile(name2.view());
+    if (openWithRetries(u2, name2, rt::FileStatus::New, kTraceBlockRecl) != 0) {
+      openFailureBox("OPNFIL ERROR AT 4300.2");
+      rt::closeUnit(u1);
+      clearSlot(slot);
+      return kTraceOpenFailed;
+    }
+    clearSlot(slot);
+    tb().EntFirst = tb().EntLast = 0;
+    return 0;
+  }
+
+  if (mode == 0) {
+    if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl) != 0) {
+      openFailureBox("OPNFIL ERROR AT 8100.1");
+      clearSlot(slot);
+      return kTraceOpenFailed;
+    }
+    if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl) != 0) {
+      openFailureBox("OPNFIL ERROR AT 8100.2");
+      rt::closeUnit(u1);
+      clearSlot(slot);
+      return kTraceOpenFailed;
+    }
+    countSlot(slot);
+    return 0;
+  }
+
+  if (mode == 2) {
+    for (int cycle = 1; cycle <= 21; ++cycle) {
+      if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl) != 0) {
+        openFailureBox("OPNFIL ERROR AT 7000.1");
+        if (FileExists(name1.view()) == 2) break;
+        continue;
+      }
+      if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl) != 0) {
+        openFailureBox("OPNFIL ERROR AT 7000.2");
+        rt::closeUnit(u1);
+        if (FileExists(name1.view()) == 2) break;
+        continue;
+      }
+      countSlot(slot);
+      return 0;
+    }
+    clearSlot(slot);
+    return kTraceOpenFailed;
+  }
+
+  clearSlot(slot);
+  return kTraceOpenFailed;
+}
+
+void CloseSlot(int slot) {
+  if (!validSlot(slot)) return;
+  rt::closeUnit(tb().SlotUnit1[slot]);
+  rt::closeUnit(tb().SlotUnit2[slot]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+int ReadTraceHead(float& xmin, float& xmax, float& ymin, float& ymax) {
+  const int slot = tb().ReadSlot;
+  if (!validSlot(slot)) return kTraceEnd;
+  std::uint8_t buf[kTraceDirRecl];
+  if (rt::readRecord(tb().SlotUnit1[slot], tb().SlotRec[slot], buf) != rt::kOk) return kTraceEnd;
+  tb().TraceName = rt::getText(buf, 0, 16);
+  const double wxmin = rt::getR8(buf, 16), wxmax = rt::getR8(buf, 24);
+  const double wymin = rt::getR8(buf, 32), wymax = rt::getR8(buf, 40);
+  tb().EntFirst = rt::getI4(buf, 48);
+  tb().EntLast = rt::getI4(buf, 52);
+  tb().EntPrevFirst = rt::getI4(buf, 56);
+  tb().EntPrevLast = rt::getI4(buf, 60);
+  const int t = tb().SlotMapType[slot];
+  xmin = XLOCAL(wxmin, t);
+  xmax = XLOCAL(wxmax, t);
+  ymin = YLOCAL(wymin, t);
+  ymax = YLOCAL(wymax, t);
+  return 0;
+}
+
+int ReadTracePoints(rt::Text<16>& blockName) {
+  TraceBuffer& b = tb();
+  const int slot = b.ReadSlot;
+  if (!validSlot(slot)) return kTraceBadSlot;
+  const int unit = b.SlotUnit2[slot];
+  const int t = b.SlotMapType[slot];
+  const int first = b.EntFirst, last = b.EntLast;
+
+  // Whatever happens below, the points of an earlier trace are never taken for this one.
+  b.TraceNpt = 0;
+
+  // The record range must be a whole block inside the file and small enough for the arrays.
+  long long inFile = b.TR2Count[slot];
+  if (last > inFile) inFile = rt::recordCount(unit);
+  const long long span = (long long)last - first - 5;
+  if (first < 1 || span < 0 || span > kMaxTracePoints || last > inFile) {
+    clearAttrs();
+    readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
+    return kTraceBadBlock;
+  }
+
+  std::uint8_t buf[kTraceBlockRecl];
+  if (rt::readRecord(unit, first, buf) != rt::kOk) {
+    clearAttrs();
+    readErrorBox(" TR1/TR2 FILE READ ERROR 600: Read BTRACE Itstr=" + recordNo(first));
+    return kTraceReadError;
+  }
+  blockName = rt::getText(buf, 0, 16);
+  b.LocationName = blockName;
+
+  if (rt::readRecord(unit, first + 1, buf) != rt::kOk) {
+    clearAttrs();
+    readErrorBox(" TR1/TR2 FILE READ ERROR 601: Read NPT");
+    return kTraceReadError;
+  }
+  const int npt = rt::getI4(buf, 0);
+  if (npt != span) {
+    clearAttrs();
+    readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
+    return kTraceBadBlock;
+  }
+
+  for (int k = 1; k <= 4; ++k) {
+    if (rt::readRecord(unit, first + 1 + k, buf) == rt::kOk)
+      attrField(k) = rt::getText(buf, 0, 16);
+    else
+      attrField(k) = kDeletedName;
+  }
+
+  const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
+  for (int i = 1; i <= npt; ++i) {
+    if (rt::readRecord(unit, first + 5 + i, buf) != rt::kOk) {
+      b.TraceNpt = i - 1;
+      readErrorBox(location ? " TR1/TR2 FILE READ ERROR 603: Read X/Y Location"
+                            : " TR1/TR2 FILE READ ERROR 602: Read X/Y Trace");
+      return kTraceReadError;
+    }
+    const double x = rt::getR8(buf, 0), y = rt::getR8(buf, 8);
+    if (!location || i == 1) {
+      b.TraceX[i] = XLOCAL(x, t);
+      b.TraceY[i] = YLOCAL(y, t);
+    } else {
+      b.TraceX[i] = float(x);
+      b.TraceY[i] = float(y);
+    }
+  }
+  b.TraceNpt = npt;
+  return 0;
+}
+
+int ReadTraceAttr(int first, rt::Text<16>& value, int k) {
+  if (k < 1 || k > 4) return 0;
+  const int slot = tb().ReadSlot;
+  std::uint8_t buf[kTraceBlockRecl];
+  if (!validSlot(slot) || first < 1 ||
+      rt::readRecord(tb().SlotUnit2[slot], first + 1 + k, buf) != rt::kOk) {
+    value = kDeletedName;
+    return kTraceReadError;
+  }
+  value = rt::getText(buf, 0, 16);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+int WriteTraceAttr(int first, const rt::Text<16>& value, int k) {
+  if (k < 1 || k > 4) return 0;
+  const int slot = tb().WriteSlot;
+  if (!validSlot(slot) || first < 1 ||
+      writeText16(tb().SlotUnit2[slot], first + 1 + k, value) != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Attribute Itstr=" + recordNo(first));
+    return kTraceWriteError;
+  }
+  return 0;
+}
+
+int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, int last) {
+  TraceBuffer& b = tb();
+  const int slot = b.WriteSlot;
+  const int entry = validSlot(slot) ? b.SlotRec[slot] : 0;
+  if (!validSlot(slot) || entry < 1) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Entry" + recordNo(entry));
+    return kTraceBadSlot;
+  }
+  if (entry > b.SlotCount[slot]) {
+    b.EntFirst = first;
+    b.EntLast = last;
+    if (b.KeepAttrs != 1) clearAttrs();
+    b.SlotCount[slot] = entry;
+  }
+  const int t = b.SlotMapType[slot];
+  std::uint8_t buf[kTraceDirRecl];
+  rt::putText(buf, 0, 16, b.TraceName.view());
+  rt::putR8(buf, 16, XGLOBAL(xmin, t));
+  rt::putR8(buf, 24, XGLOBAL(xmax, t));
+  rt::putR8(buf, 32, YGLOBAL(ymin, t));
+  rt::putR8(buf, 40, YGLOBAL(ymax, t));
+  rt::putI4(buf, 48, first);
+  rt::putI4(buf, 52, last);
+  rt::putI4(buf, 56, b.EntFirst);
+  rt::putI4(buf, 60, b.EntLast);
+  if (rt::writeRecord(b.SlotUnit1[slot], entry, buf) != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Entry" + recordNo(entry));
+    return kTraceWriteError;
+  }
+  return 0;
+}
+
+int WriteTraceBlock(int first, int last, int kind) {
+  TraceBuffer& b = tb();
+  const int slot = b.WriteSlot;
+  const long long npt = (long long)last - first - 5;
+  if (!validSlot(slot) || first < 1 || npt < 0 || npt > kMaxTracePoints) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(first));
+    return kTraceBadBlock;
+  }
+  const int unit = b.SlotUnit2[slot];
+  const int t = b.SlotMapType[slot];
+  int st = writeText16(unit, first, b.TraceName);
+  if (st == rt::kOk) {
+    std::uint8_t buf[kTraceBlockRecl];
+    rt::putI4(buf, 0, b.TraceNpt);
+    rt::putText(buf, 4, 12, "");
+    st = rt::writeRecord(unit, first + 1, buf);
+  }
+  for (int k = 1; k <= 4 && st == rt::kOk; ++k) st = writeText16(unit, first + 1 + k, attrField(k));
+  for (int i = 1; i <= int(npt) && st == rt::kOk; ++i) {
+    double x, y;
+    if (kind == 0 || i == 1) {
+      x = XGLOBAL(b.TraceX[i], t);
+      y = YGLOBAL(b.TraceY[i], t);
+    } else if (i == 3) {
+      b.TraceX[3] = float(b.TraceName.len());
+      x = b.TraceX[3];
+      y = b.TraceY[3];
+    } else {
+      x = b.TraceX[i];
+      y = b.TraceY[i];
+    }
+    st = writePoint(unit, first + 5 + i, x, y);
+  }
+  if (st != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(first));
+    return kTraceWriteError;
+  }
+  return 0;
+}
+
+namespace {
+
+// A block of npt points is appended at the end of the write slot's block file.
+int appendRange(int& first, int& last) {
+  TraceBuffer& b = tb();
+  const int slot = b.WriteSlot;
+  if (!validSlot(slot)) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Slot");
+    return kTraceBadSlot;
+  }
+  if (b.TraceNpt < 0 || b.TraceNpt > kMaxTracePoints) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Bad Point Count" + recordNo(b.TraceNpt));
+    return kTraceBadBlock;
+  }
+  first = b.TR2Count[slot] + 1;
+  last = first + b.TraceNpt + 5;
+  b.TR2Count[slot] = last;
+  return 0;
+}
+
+}  // namespace
+
+int WriteTrace() {
+  TraceBuffer& b = tb();
+  int first = 0, last = 0;
+  if (int st = appendRange(first, last)) return st;
+  float xmin = 1.0E36f, ymin = 1.0E36f, xmax = -1.0E36f, ymax = -1.0E36f;
+  for (int i = 1; i <= b.TraceNpt; ++i) {
+    const float x = b.TraceX[i], y = b.TraceY[i];
+    if (x == b.NoPoint) continue;
+    if (x < xmin) xmin = x;
+    if (x > xmax) xmax = x;
+    if (y < ymin) ymin = y;
+    if (y > ymax) ymax = y;
+  }
+  int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
+  int st2 = WriteTraceBlock(first, last, 0);
+  return st ? st : st2;
+}
+
+int WriteLocation() {
+  TraceBuffer& b = tb();
+  int first = 0, last = 0;
+  if (int st = appendRange(first, last)) return st;
+  float xmin, xmax, ymin, ymax;
+  if (b.TraceName == kBarName) {
+    xmin = std::min(b.TraceX[1], b.TraceX[2]);
+    xmax = std::max(b.TraceX[1], b.TraceX[2]);
+    ymin = std::min(b.TraceY[1], b.TraceY[2]);
+    ymax = std::max(b.TraceY[1], b.TraceY[2]);
+  } else {
+    xmin = b.TraceX[1];
+    xmax = b.TraceX[2];
+    ymin = b.TraceY[1];
+    ymax = b.TraceY[2];
+  }
+  int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
+  b.TraceName = b.LocationName;
+  int st2 = WriteTraceBlock(first, last, 1);
+  return st ? st : st2;
+}
+
+}  // namespace common

@@ -2,7 +2,12 @@
 // control file reader). One instance per program.
 #pragma once
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "runtime/lines.h"
 #include "runtime/text.h"
 
 namespace dxfconvert {
@@ -34,5 +39,25 @@ struct ProjectInfo {
 // The program's one instance. Header-defined so that TILK's project reader can fill it
 // without linking the converter.
 inline ProjectInfo gProjectInfo;
+
+// Reads "PROJINFO.DAT" of the current folder into gProjectInfo (and MinCurveFlag). An older
+// binary "PROJINFO" is converted once (and renamed "PROJINFO.V40"); without either file a new
+// "PROJINFO.DAT" with default values is written.
+void ReadProjInfo();
+// Writes gProjectInfo to "PROJINFO.DAT" (711 lines and one empty line), replacing the file.
+void WriteProjInfo();
+// The lines of "PROJINFO.DAT" for a block (without line ends), and the block of such lines:
+// kOk, or kEof / kBadValue at the first line that cannot be read (values read so far stay).
+std::vector<std::string> ProjInfoLines(const ProjectInfo& p);
+int ParseProjInfo(rt::LineSource& src, ProjectInfo& p);
+// The block of an older binary "PROJINFO" record (4,354 bytes).
+constexpr std::size_t kOldProjInfoBytes = 4354;
+void FromOldProjInfo(const std::uint8_t* rec, ProjectInfo& p);
+// The values of a new project.
+void DefaultProjInfo(ProjectInfo& p);
+// Checks the sample (kind 1) or composite (kind 4) data base files of the current folder: flag
+// 0 when complete, 1 when a file is missing or empty. A flag of -1 on entry asks for a quiet
+// check; otherwise an incomplete data base is also reported in the information box.
+void CheckDbFiles(int kind, int& flag);
 
 }  // namespace dxfconvert

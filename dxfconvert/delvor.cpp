@@ -1,0 +1,449 @@
+#include "dxfconvert/delvor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "common/answerset.h"
+#include "common/plotrecord.h"
+#include "dxfconvert/answers.h"
+#include "dxfconvert/dxfout.h"
+#include "dxfconvert/interp.h"
+#include "dxfconvert/options.h"
+#include "dxfconvert/prescan.h"
+#include "dxfconvert/projectinfo.h"
+#include "dxfconvert/settings.h"
+#include "dxfconvert/state.h"
+#include "dxfconvert/tables.h"
+#include "dxfconvert/ui.h"
+#include "kit/dialog.h"
+#include "kit/os.h"
+#include "kit/window.h"
+#include "runtime/freefmt.h"
+#include "runtime/iostat.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace dxfconvert {
+
+namespace {
+
+constexpr const char* kAnsName = "DELVOR.ANS";
+constexpr const char* kTitle = " Convert Plot to AutoCAD DXF";
+constexpr const char* kSelectorTitle = " Convert Plot to AutoCAD DXF Format";
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
+
+// Position of the last case-blind occurrence of `what` in s, or npos.
+std::size_t findLastNoCase(std::string_view s, std::string_view what) {
+  return upper(s).rfind(upper(what));
+}
+
+std::string four(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d", n);
+  return b;
+}
+
+// Root of a plot file name: the name cut before its last ".PLT".
+std::string plotRootOf(std::string_view name) {
+  std::string s(rt::trimRight(name));
+  std::size_t p = findLastNoCase(s, ".PLT");
+  if (p != std::string::npos) s.resize(p);
+  return s;
+}
+
+void setPlotFiles(const std::string& root) {
+  gConverterRun.ScaleFilePath = root + ".SCL";
+  gConverterRun.PlotFilePath = root + ".PLT";
+}
+
+void setPlotLayerName() {
+  gConverterRun.PlotLayerName = std::string(gConverterAnswerSet.LayerRoot.trimmed()) + four(gConverterRun.PlotNumber);
+}
+
+// Window size from the user's settings file; 1000 x 700 when it is missing or unreadable.
+void readWindowSize(int& width, int& height) {
+  width = 1000;
+  height = 700;
+  std::string here = kit::currentFolder();
+  std::string folder;
+  ProgramFolder(folder);
+  kit::changeFolder(folder);
+  std::string path;
+  PAppData("WININFO.DAT", path, "QV");
+  if (rt::pathExists(path)) {
+    int u = rt::firstFreeUnit(10);
+    if (rt::openUnit(u, path, rt::FileStatus::Old) == rt::kOk) {
+      int w = 0, h = 0;
+      if (rt::readFree(u, {w, h}) == rt::kOk) {
+        width = w;
+        height = h;
+      }
+      rt::closeUnit(u);
+    }
+  }
+  kit::changeFolder(here);
+}
+
+// The root name of a DXF output before its last ".DXF"; ends the run when there is none.
+std::string dxfRoot(std::string_view dxfName) {
+  std::string s(rt::trimRight(dxfName));
+  std::size_t p = findLastNoCase(s, ".DXF");
+  if (p == std::string::npos) FailRunBox("Illegal output file chosen.  File MUST have .DXF extension");
+  return s.substr(0, p);
+}
+
+// Gives the finished output its numbered name, replacing an older file of that name.
+void renameNumbered(const std::string& from, const std::string& to) {
+  if (!DeleteOldFile(to)) throw RunEnd{1};
+  if (!ui::RenameFile(rt::resolveExisting(from), to)) FailRunBox("ERROR: Cannot rename " + from + " to " + to);
+}
+
+void closeOutput(DxfFile& out, const std::string& name) {
+  if (!out.close()) FailRunBox("ERROR: Could not write DXF output file " + name);
+}
+
+// Reads the answer set of a batch run: record 1 names the set used last.
+bool loadBatchSet(int recl) {
+  int u = rt::firstFreeUnit(10);
+  if (rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
+    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName);
+    throw RunEnd{1};
+  }
+  std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
+  auto readError = [&](int st) {
+    rt::closeUnit(u);
+    char num[16];
+    std::snprintf(num, sizeof num, "%8d", st);
+    ShowDelvorMessage(std::string("Error: Could not read ") + kAnsName + " " + std::string(rt::trimRight(num)));
+    throw RunEnd{1};
+  };
+  int st = rt::readRecord(u, 1, rec.data());
+  if (st != rt::kOk) readError(st);
+  int set = rt::getI4(rec.data(), 0);
+  if (set <= 0) {
+    rt::closeUnit(u);
+    return false;
+  }
+  st = rt::readRecord(u, set, rec.data());
+  if (st != rt::kOk) readError(st);
+  UnpackAnswerSet(rec.data(), gConverterAnswerSet);
+  rt::closeUnit(u);
+  return true;
+}
+
+// The answer set of an interactive run, chosen in the selector; false when none was chosen.
+bool loadInteractiveSet(int recl, int& unit, int& set) {
+  unit = rt::firstFreeUnit(10);
+  int holds = 0;
+  common::ANSLST(unit, kAnsName, recl, set, holds, kSelectorTitle);
+  if (set == 0) return false;
+  std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
+  if (holds != 0 && rt::readRecord(unit, set, rec.data()) == rt::kOk) {
+    UnpackAnswerSet(rec.data(), gConverterAnswerSet);
+  } else {
+    DefaultAnswerSet(gConverterAnswerSet);
+    gConverterRun.PenUsed.fill(false);
+  }
+  return true;
+}
+
+// Writes the chosen set back and makes it the current set of record 1.
+void saveInteractiveSet(int unit, int set, int recl) {
+  std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
+  gConverterAnswerSet.RecordLength = kAnsRecl;
+  PackAnswerSet(gConverterAnswerSet, rec.data());
+  rt::writeRecord(unit, set, rec.data());
+  if (rt::readRecord(unit, 1, rec.data()) == rt::kOk) {
+    rt::putI4(rec.data(), 0, set);
+    rt::writeRecord(unit, 1, rec.data());
+  }
+  if (rt::readRecord(unit, set, rec.data()) == rt::kOk) UnpackAnswerSet(rec.data(), gConverterAnswerSet);
+  rt::closeUnit(unit);
+}
+
+void readUnitsFile(const std::string& name) {
+  int u = rt::firstFreeUnit(10);
+  if (rt::openUnit(u, name, rt::FileStatus::Old) != rt::kOk) {
+    ShowDelvorMessage("Error: Could not open " + name);
+    throw RunEnd{1};
+  }
+  std::string line;
+  if (rt::readLine(u, line) == rt::kOk) gProjectInfo.UNITS = line;
+  rt::closeUnit(u);
+}
+
+void checkScaleFile() {
+  std::string name = gConverterRun.ScaleFilePath.str();
+  if (!rt::pathExists(name)) FailRunBox("Could not find scale file " + name);
+  int u = rt::firstFreeUnit(10);
+  double v[4];
+  if (rt::openUnit(u, name, rt::FileStatus::Old) != rt::kOk) FailRunBox("Could not read scale file " + name);
+  int st = rt::readFree(u, {v[0], v[1], v[2], v[3]});
+  rt::closeUnit(u);
+  if (st != rt::kOk) FailRunBox("Could not read scale file " + name);
+}
+
+// Opens the real output of a plot, with its tables and the ENTITIES section start.
+void openOutput(DxfFile& out) {
+  std::string name = gConverterAnswerSet.DxfFileName.str();
+  if (!DeleteOldFile(name)) throw RunEnd{1};
+  if (!out.create(name))
+    FailRunBox("ERROR: Cannot open DXF output file " + std::string(gConverterAnswerSet.DxfFileName.view()));
+  ResetLayerColourCache();
+  out.setKeepPolylines(gConverterRun.ScanSawXdata);
+  WriteDxfTables(out);
+  WriteEntitiesStart(out);
+}
+
+void openNullOutput(DxfFile& out) {
+  if (!out.openNull()) FailRunBox("ERROR: Cannot open the null device");
+  ResetLayerColourCache();
+  WriteDxfTables(out);
+  WriteEntitiesStart(out);
+}
+
+}  // namespace
+
+std::string UsageText() {
+  const char* lines[] = {"AutoCAD DXF Plotter Driver",
+                         "Batch Useage is as follows: ",
+                         "DELVOR BATCH Filein[.PLT] [Fileout] [Scale]",
+                         "  BATCH and Filein are required.  Items in brackets",
+                         "  are optional, but to use Scale, you must also",
+                         "  specify the Fileout.",
+                         "  Example: DELVOR BATCH CELL.PLT CELL.DXF 100.0",
+                         "           will plot CELL to CELL.DXF at 100 scale"};
+  std::string s;
+  for (const char* l : lines) {
+    if (!s.empty()) s += '\r';
+    s += l;
+  }
+  return s;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine c;
+  c.noArguments = args.empty();
+  for (const auto& a0 : args) {
+    std::string a = cut(a0, 128);
+    if (a.rfind("IX=", 0) == 0 || a.rfind("IY=", 0) == 0) {
+      int v = 0;
+      if (rt::readFreeText(a.substr(3), {v}) == rt::kOk) (a[1] == 'X' ? c.x : c.y) = v;
+    }
+  }
+  if (!args.empty() && upper(rt::trimRight(cut(args[0], 128))) == "BATCH") {
+    c.batch = true;
+    if (args.size() >= 2) {
+      c.plotRoot = plotRootOf(cut(args[1], 256));
+      c.plotGiven = true;
+    }
+    if (args.size() >= 3) c.fileOut = std::string(rt::trimRight(cut(args[2], 256)));
+    if (args.size() >= 4) {
+      std::string s = upper(rt::trimRight(cut(args[3], 128)));
+      double v = 0;
+      if (s != "UNSCALED" && rt::parseReal(s, v)) c.batchScale = v;
+    }
+    return c;
+  }
+  for (const auto& a0 : args) {
+    std::string a = cut(a0, 128);
+    std::string rest = a.size() > 3 ? std::string(rt::trimRight(a.substr(3))) : std::string();
+    if (a.rfind("FN=", 0) == 0) {
+      c.plotRoot = rest;
+      c.plotGiven = true;
+    } else if (a.rfind("VK=", 0) == 0) {
+      c.unitsFile = cut(rest, 15);
+      c.unitsGiven = true;
+    } else if (a.rfind("NU=", 0) == 0) {
+      long long v = 0;
+      std::string_view t = rest;
+      while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+      if (rt::parseInt(t, v)) c.selectedPlot = int(v);
+    }
+  }
+  return c;
+}
+
+int RunDelvor(const std::vector<std::string>& args) {
+  ConverterRun& run = gConverterRun;
+  ConverterAnswerSet& a = gConverterAnswerSet;
+  CommandLine cl = ParseCommandLine(args);
+
+  kit::RootWindowSpec spec;
+  spec.style = kit::StyleCaption | kit::StyleMinimise;
+  spec.x = cl.x;
+  spec.y = cl.y;
+  spec.title = kTitle;
+  readWindowSize(spec.width, spec.height);
+
+  run.OkToAll = 0;
+  run.BatchMode = cl.batch;
+  if (cl.batch) {
+    spec.style |= kit::StyleHidden;
+    if (cl.plotGiven) setPlotFiles(cl.plotRoot);
+  }
+  kit::openRootWindow(spec);
+  if (!cl.batch) {
+    if (cl.noArguments) {
+      ShowDelvorMessage(UsageText());
+      return 0;
+    }
+    if (cl.plotGiven) setPlotFiles(cl.plotRoot);
+    if (cl.unitsGiven) run.UnitsFileName = cl.unitsFile;
+    run.SelectedPlot = cl.selectedPlot;
+  }
+
+  // Answer set.
+  int status = 0, foundRecl = 0;
+  CheckAnsFile(kAnsName, status, foundRecl);
+  if (status == 0) {
+    bool loaded = kit::loadDialog(101);
+    std::array<rt::Text<12>, 5> backups = {rt::Text<12>("DELVORV1.ANS"), rt::Text<12>("DELVORV2.ANS"), {}, {}, {}};
+    UpdateVn("DELVOR", kAnsName, foundRecl, backups, {kAnsReclV1, kAnsReclV2, -1, -1, -1}, kAnsRecl);
+    if (loaded) kit::unloadDialog(101);
+  }
+  int recl = kAnsRecl;
+  common::RoundRecl(recl);
+  int ansUnit = 0, set = 0;
+  if (cl.batch) {
+    if (!loadBatchSet(recl)) return 1;  // record 1 names no set: nothing is converted
+  } else {
+    if (!loadInteractiveSet(recl, ansUnit, set)) return 0;
+  }
+
+  // Units.
+  if (cl.unitsGiven) {
+    readUnitsFile(run.UnitsFileName.str());
+  } else {
+    ReadProjInfo();
+  }
+  if (cl.batch) {
+    if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
+    if (cl.batchScale > 0) a.PlotScale = float(cl.batchScale);
+  }
+
+  std::string caption = "Convert File " + run.PlotFilePath.str() + " to ACAD DXF";
+  if (run.SelectedPlot != 0) {
+    caption = "Convert File " + run.PlotFilePath.str() + " Plot # " + four(run.SelectedPlot) + " to ACAD DXF";
+    a.PlotFileName = run.PlotFilePath;
+    a.SingleDxf = 0;
+  }
+  caption = cut(caption, 64);
+  run.PlotNumber = 1;
+
+  if (!cl.batch) {
+    DxfOptionsDialog(caption, run.PlotNumber, run.SelectedPlot);
+    if (run.OptionsCancelled != 0) {
+      rt::closeUnit(ansUnit);
+      return 0;
+    }
+    std::string plotName = a.PlotFileName.str();
+    std::size_t p = findLastNoCase(plotName, ".PLT");
+    if (p == std::string::npos) {
+      rt::closeUnit(ansUnit);
+      FailRunBox("Illegal plot file chosen.  File MUST have .PLT extension");
+    }
+    run.ScaleFilePath = plotName.substr(0, p + 1) + "SCL";
+    run.PlotFilePath = plotName;
+    ui::BusyCursor(true);
+    if (a.PenColour[kPens] < 0) a.PenColour[kPens] = 5;
+    saveInteractiveSet(ansUnit, set, recl);
+  }
+
+  setPlotLayerName();
+  run.NumberedDxfName = a.DxfFileName;
+  run.TextWidthFactor = 0.857142866f;
+  gPlotState.CurrentElevation = kElevationNone;
+  run.PlotScaleFactor = a.PlotScale;
+  if (gProjectInfo.UNITS == "METERS") run.PlotScaleFactor = run.PlotScaleFactor / 39.37;
+  if (cl.batch && run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
+
+  // Scale file and plot file.
+  checkScaleFile();
+  std::string plotPath = run.PlotFilePath.str();
+  if (!rt::pathExists(plotPath)) {
+    ShowDelvorMessage(rt::Text<64>("ERROR: PLTDATA.DAT does not exist").str());
+    throw RunEnd{1};
+  }
+  common::PlotStream in;
+  if (in.open(plotPath) != common::PlotStatus::Ok) FailRun("ERROR: Cannot read plot file " + plotPath);
+
+  DxfFile out;
+  std::string dxfName = a.DxfFileName.str();
+  SetupRunGeometry();
+  for (;;) {
+    ResetPlotState();
+    if (run.PlotNumber == 1) {
+      run.PenUsed.fill(false);
+      ScanPlotFile(in, gPlotGeometryTable);
+      in.rewind();
+    } else if (run.SelectedPlot == 0 && a.SingleDxf == 0) {
+      std::string root = dxfRoot(dxfName);
+      renameNumbered(dxfName, root + "_" + four(run.PlotNumber - 1) + ".DXF");
+      run.NumberedDxfName = root + "_" + four(run.PlotNumber) + ".DXF";
+      std::string cap = cut("Convert File " + run.PlotFilePath.str() + " to ACAD DXF, plot #" + four(run.PlotNumber), 64);
+      if (!cl.batch && run.OkToAll != 1) {
+        ui::BusyCursor(false);
+        DxfOptionsDialog(cap, run.PlotNumber, run.SelectedPlot);
+        if (run.OptionsCancelled != 0) return 0;
+        ui::BusyCursor(true);
+        dxfName = a.DxfFileName.str();
+      }
+    }
+    SetupPlotGeometry(run.PlotNumber);
+    const bool skipped = run.SelectedPlot > 0 && run.PlotNumber != run.SelectedPlot;
+    if (skipped && a.SingleDxf == 0) {
+      openNullOutput(out);
+    } else if (!skipped && (a.SingleDxf == 0 || run.PlotNumber == 1)) {
+      openOutput(out);
+    }
+    PlotEnd end = InterpretPlot(in, out);
+    if (end == PlotEnd::EndOfPlot) {
+      ++run.PlotNumber;
+      setPlotLayerName();
+      if (a.SingleDxf == 1) continue;
+      WriteDxfEnd(out);
+      closeOutput(out, skipped ? std::string("NUL") : dxfName);
+      continue;
+    }
+    WriteDxfEnd(out);
+    closeOutput(out, skipped ? std::string("NUL") : dxfName);
+    if (run.SelectedPlot == 0 && a.SingleDxf == 0) {
+      std::string root = dxfRoot(dxfName);
+      if (run.PlotNumber >= 2) renameNumbered(dxfName, root + "_" + four(run.PlotNumber) + ".DXF");
+    }
+    if (run.SelectedPlot > run.PlotNumber) {
+      ShowDelvorMessage("ERROR: Plot # " + four(run.SelectedPlot) + " is not in the plot file " + plotPath +
+                        ", which holds " + std::to_string(run.PlotNumber) + " plot(s).  No DXF file was written.");
+      return 1;
+    }
+    break;
+  }
+  ui::BusyCursor(false);
+  return 0;
+}
+
+int DelvorMain(int argc, char** argv) {
+  kit::start(argc, argv, "delvor");
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  int status = 0;
+  try {
+    status = RunDelvor(args);
+  } catch (const RunEnd& e) {
+    status = e.status;
+  }
+  rt::closeAllUnits();
+  return kit::finish(status);
+}
+
+}  // namespace dxfconvert

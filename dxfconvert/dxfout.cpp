@@ -1,0 +1,454 @@
+#include "dxfconvert/dxfout.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "dxfconvert/answers.h"
+#include "dxfconvert/interp.h"
+#include "dxfconvert/projectinfo.h"
+#include "dxfconvert/state.h"
+#include "dxfconvert/ui.h"
+#include "runtime/paths.h"
+
+namespace dxfconvert {
+
+namespace {
+
+constexpr std::string_view kEol = "\r\n";
+constexpr std::size_t kFlushAt = 1 << 16;
+
+bool elevationGiven() { return gPlotState.CurrentElevation != kElevationNone; }
+bool threeD() { return gConverterAnswerSet.Force2D != 1; }
+
+// Right-justified fixed point of `width` columns; false when it does not fit.
+bool fixedField(char* out, double v, int decimals, int width) {
+  char tmp[400];
+  if (!std::isfinite(v)) return false;
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return false;
+  std::size_t n = std::size_t(res.ptr - tmp);
+  // A value that rounds to zero is written without a sign.
+  if (tmp[0] == '-') {
+    bool zero = true;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (tmp[i] != '0' && tmp[i] != '.') zero = false;
+    }
+    if (zero) {
+      std::memmove(tmp, tmp + 1, n - 1);
+      --n;
+    }
+  }
+  if (n > std::size_t(width)) return false;
+  std::size_t pad = std::size_t(width) - n;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, tmp, n);
+  return true;
+}
+
+void intField(std::string& s, long long v, int width) {
+  char tmp[32];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
+  std::size_t n = std::size_t(res.ptr - tmp);
+  if (n > std::size_t(width)) {
+    s.append(std::size_t(width), '*');
+    return;
+  }
+  s.append(std::size_t(width) - n, ' ');
+  s.append(tmp, n);
+}
+
+void writeReal(DxfFile& f, double v, int decimals) {
+  char field[15];
+  if (!fixedField(field, v, decimals, 15)) {
+    if (!f.isNull()) {
+      char num[64];
+      std::snprintf(num, sizeof num, "%.6G", v);
+      FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
+    }
+    std::memset(field, '*', sizeof field);
+  }
+  f.line(std::string_view(field, sizeof field));
+}
+
+// Layer and colour groups after a "  8" code line.
+void layerGroups(DxfFile& f) {
+  std::string_view name = EntityLayer();
+  if (name.empty()) {
+    f.line("0");
+    return;
+  }
+  f.line(name);
+  if (gConverterAnswerSet.PenMode == 0) {
+    int c = LayerColour(name);
+    if (c != -1) {
+      f.code(62);
+      f.colour(c);
+    }
+  }
+}
+
+void entity(DxfFile& f, std::string_view kind) {
+  f.entityStart();
+  f.code(0);
+  f.line(kind);
+  f.code(8);
+  layerGroups(f);
+}
+
+// Codes x, x+10, x+20 with a point.
+void point3(DxfFile& f, int c, double x, double y, double z) {
+  f.groupReal(c, x);
+  f.groupReal(c + 10, y);
+  f.groupReal(c + 20, z);
+}
+
+void point2(DxfFile& f, int c, double x, double y) {
+  f.groupReal(c, x);
+  f.groupReal(c + 10, y);
+  if (elevationGiven()) f.groupReal(c + 20, gPlotState.CurrentElevation);
+}
+
+void corners(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
+  for (int k = 0; k < 4; ++k) {
+    if (threeD()) {
+      double mx, my, mz;
+      PlotToModel(x[k], y[k], gPlotState.CurrentElevation, mx, my, mz);
+      point3(f, 10 + k, mx, my, mz);
+    } else {
+      point2(f, 10 + k, x[k], y[k]);
+    }
+  }
+}
+
+// Cache of the colour lookup: the layer rarely changes between entities.
+std::string gCachedLayer;
+int gCachedColour = -1;
+bool gCacheValid = false;
+
+}  // namespace
+
+DxfFile::~DxfFile() {
+  if (file_) {
+    flushKept();
+    flushBuffer();
+    std::fclose(file_);
+  }
+}
+
+bool DxfFile::create(const std::string& path) {
+  std::FILE* fp = std::fopen(path.c_str(), "wbx");
+  if (!fp) return false;
+  file_ = fp;
+  memory_ = null_ = writeFailed_ = false;
+  out_.clear();
+  head_.clear();
+  body_.clear();
+  target_ = &out_;
+  kept_ = inHeader_ = anyEntity_ = false;
+  return true;
+}
+
+bool DxfFile::openNull() {
+  std::FILE* fp = std::fopen(rt::mapDevice("NUL").c_str(), "wb");
+  if (!fp) return false;
+  file_ = fp;
+  null_ = true;
+  return true;
+}
+
+void DxfFile::openMemory() { memory_ = true; }
+
+bool DxfFile::close() {
+  flushKept();
+  bool ok = !writeFailed_;
+  if (file_) {
+    flushBuffer();
+    ok = !writeFailed_ && std::fclose(file_) == 0;
+    file_ = nullptr;
+  }
+  memory_ = false;
+  null_ = false;
+  anyEntity_ = false;
+  kept_ = inHeader_ = false;
+  target_ = &out_;
+  return ok;
+}
+
+void DxfFile::flushBuffer() {
+  if (!file_ || out_.empty()) return;
+  if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) writeFailed_ = true;
+  out_.clear();
+}
+
+void DxfFile::put(std::string_view s) {
+  target_->append(s);
+  if (target_ == &out_ && file_ && out_.size() >= kFlushAt) flushBuffer();
+}
+
+void DxfFile::line(std::string_view s) {
+  put(s);
+  put(kEol);
+}
+
+void DxfFile::code(int c) {
+  char b[16];
+  if (c >= 1000) {
+    std::snprintf(b, sizeof b, "%4d", c);
+    line(std::string_view(b, 4));
+  } else {
+    std::snprintf(b, sizeof b, "%3d", c);
+    line(std::string_view(b, 3));
+  }
+}
+
+void DxfFile::real(double v) { writeReal(*this, v, 5); }
+void DxfFile::direction(double v) { writeReal(*this, v, 10); }
+
+void DxfFile::colour(int c) {
+  std::string s = "  ";
+  intField(s, c, 3);
+  line(s);
+}
+
+void DxfFile::count(int c) {
+  std::string s;
+  intField(s, c, 6);
+  line(s);
+}
+
+void DxfFile::shortInt(int v) {
+  char b[16];
+  auto res = std::to_chars(b, b + sizeof b, v);
+  line(std::string_view(b, std::size_t(res.ptr - b)));
+}
+
+void DxfFile::entityStart() {
+  flushKept();
+  anyEntity_ = true;
+}
+
+void DxfFile::polylineHeaderStart() {
+  flushKept();
+  anyEntity_ = true;
+  if (keepPolylines_) {
+    head_.clear();
+    body_.clear();
+    target_ = &head_;
+    inHeader_ = true;
+  }
+}
+
+void DxfFile::polylineHeaderEnd() {
+  if (inHeader_) {
+    target_ = &body_;
+    inHeader_ = false;
+  }
+}
+
+void DxfFile::polylineEnd() {
+  if (keepPolylines_ && target_ == &body_) {
+    kept_ = true;
+    target_ = &out_;
+  }
+}
+
+void DxfFile::xdataStart() {
+  if (kept_) target_ = &head_;
+}
+
+void DxfFile::xdataEnd() { target_ = &out_; }
+
+void DxfFile::flushKept() {
+  if (target_ != &out_ && !kept_) {
+    // A polyline still open (the run ended inside it): what was written goes out as it is.
+    target_ = &out_;
+  }
+  if (!head_.empty() || !body_.empty()) {
+    put(head_);
+    put(body_);
+    head_.clear();
+    body_.clear();
+  }
+  kept_ = false;
+  inHeader_ = false;
+  target_ = &out_;
+}
+
+void WriteEntitiesStart(DxfFile& f) {
+  f.code(0);
+  f.line("SECTION");
+  f.code(2);
+  f.line("ENTITIES");
+}
+
+void WriteDxfEnd(DxfFile& f) {
+  f.flushKept();
+  f.code(0);
+  f.line("ENDSEC");
+  f.code(0);
+  f.line("EOF");
+}
+
+std::string_view EntityLayer() {
+  if (gConverterAnswerSet.SingleDxf == 1) return gConverterRun.PlotLayerName.trimmed();
+  return gPlotState.CurrentLayer.trimmed();
+}
+
+void ResetLayerColourCache() { gCacheValid = false; }
+
+int LayerColour(std::string_view layer) {
+  if (gCacheValid && gCachedLayer == layer) return gCachedColour;
+  int colour = -1;
+  for (int k = kPens; k >= 1; --k) {
+    if (rt::textEq(gConverterAnswerSet.PenLayerName[k].view(), layer)) {
+      colour = gConverterAnswerSet.PenColour[k];
+      break;
+    }
+  }
+  gCachedLayer.assign(layer);
+  gCachedColour = colour;
+  gCacheValid = true;
+  return colour;
+}
+
+void WriteDxfLayer(DxfFile& f) { layerGroups(f); }
+
+void WritePolylineHeader(DxfFile& f) {
+  f.polylineHeaderStart();
+  f.code(0);
+  f.line("POLYLINE");
+  f.code(8);
+  layerGroups(f);
+  f.code(66);
+  f.shortInt(1);
+  if (threeD()) {
+    f.code(70);
+    f.shortInt(8);
+    f.groupReal(10, 0.0);
+    f.groupReal(20, 0.0);
+    double z = elevationGiven() ? gPlotState.CurrentElevation : gPlotState.Z1 + gProjectInfo.ZORIG;
+    f.groupReal(30, z);
+  } else {
+    f.groupReal(10, 0.0);
+    f.groupReal(20, 0.0);
+    if (elevationGiven()) f.groupReal(30, gPlotState.CurrentElevation);
+  }
+  f.polylineHeaderEnd();
+}
+
+void WriteVertex(DxfFile& f, double x, double y) {
+  f.code(0);
+  f.line("VERTEX");
+  f.code(8);
+  layerGroups(f);
+  if (threeD()) {
+    f.code(70);
+    f.shortInt(32);
+    double mx, my, mz;
+    PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
+    point3(f, 10, mx, my, mz);
+  } else {
+    f.groupReal(10, x);
+    f.groupReal(20, y);
+    if (elevationGiven()) {
+      f.groupReal(30, gPlotState.CurrentElevation);
+      f.code(70);
+      f.shortInt(0);
+    }
+  }
+}
+
+void WriteSeqend(DxfFile& f) {
+  f.code(0);
+  f.line("SEQEND");
+  f.code(8);
+  layerGroups(f);
+  f.polylineEnd();
+}
+
+void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2) {
+  entity(f, "LINE");
+  if (threeD()) {
+    double ax, ay, az, bx, by, bz;
+    PlotToModel(x1, y1, gPlotState.CurrentElevation, ax, ay, az);
+    PlotToModel(x2, y2, gPlotState.CurrentElevation, bx, by, bz);
+    point3(f, 10, ax, ay, az);
+    point3(f, 11, bx, by, bz);
+  } else {
+    f.groupReal(10, x1);
+    f.groupReal(20, y1);
+    f.groupReal(11, x2);
+    f.groupReal(21, y2);
+  }
+}
+
+void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text) {
+  const PlotState& s = gPlotState;
+  entity(f, "TEXT");
+  if (!threeD()) {
+    point2(f, 10, x, y);
+  } else {
+    double mx, my, mz;
+    PlotToModel(x, y, s.CurrentElevation, mx, my, mz);
+    if (s.PlanPlot) {
+      point3(f, 10, mx, my, mz);
+    } else {
+      // The point in the object coordinates of the section's extrusion direction.
+      double a = s.SectionAzimuth / 57.29578;
+      double sn = std::sin(a), cs = std::cos(a);
+      f.groupReal(10, sn * mx + cs * my);
+      f.groupReal(20, mz);
+      f.groupReal(30, cs * mx - sn * my);
+    }
+  }
+  f.groupReal(40, s.TextHeight);
+  f.groupReal(50, s.PlanPlot ? rotation - gProjectInfo.ROTATION : rotation);
+  f.groupReal(41, gConverterRun.TextWidthFactor);
+  f.group(7, s.TextStyle.trimmed());
+  f.group(1, text);
+  if (!s.PlanPlot) {
+    f.code(210);
+    f.direction(s.SectionNormal[0]);
+    f.code(220);
+    f.direction(s.SectionNormal[1]);
+    f.code(230);
+    f.direction(s.SectionNormal[2]);
+  }
+}
+
+void WriteSolid(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
+  entity(f, "SOLID");
+  corners(f, x, y);
+}
+
+void Write3DFace(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
+  entity(f, "3DFACE");
+  corners(f, x, y);
+}
+
+void WriteCircle(DxfFile& f, double x, double y, double radius) {
+  entity(f, "CIRCLE");
+  if (threeD()) {
+    double mx, my, mz;
+    PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
+    point3(f, 10, mx, my, mz);
+  } else {
+    point2(f, 10, x, y);
+  }
+  f.groupReal(40, radius);
+}
+
+bool WriteXdata(DxfFile& f, std::string_view text) {
+  // XDATA belongs to an entity: before the file's first entity it has nowhere to go.
+  if (!f.anyEntity()) return false;
+  f.xdataStart();
+  f.group(1001, "_XDATA");
+  f.group(1002, "{");
+  f.group(1000, text);
+  f.group(1002, "}");
+  f.xdataEnd();
+  return true;
+}
+
+}  // namespace dxfconvert

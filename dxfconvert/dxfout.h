@@ -1,0 +1,96 @@
+// The DXF output file: group lines in their fixed forms, the ENTITIES section and each entity
+// of the interpreter in its 2-D and 3-D form, with layer, colour and XDATA groups.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace dxfconvert {
+
+class DxfFile {
+ public:
+  DxfFile() = default;
+  ~DxfFile();
+  DxfFile(const DxfFile&) = delete;
+  DxfFile& operator=(const DxfFile&) = delete;
+
+  // Creates the file (it must not exist); false when it cannot be created.
+  bool create(const std::string& path);
+  // The null device for plots that are not wanted: written values are not checked.
+  bool openNull();
+  // Output into memory (tests): text() gives what was written.
+  void openMemory();
+  bool close();  // flushes; false when a write failed
+  bool isOpen() const { return file_ != nullptr || memory_; }
+  bool isNull() const { return null_; }
+  const std::string& text() const { return out_; }
+
+  // One line: the text and the line end.
+  void line(std::string_view s);
+  // Group code lines: 3 columns below 1000, 4 columns from 1000.
+  void code(int c);
+  // Fixed-point reals of 15 columns with 5 (real) or 10 (direction) decimals. A value that does
+  // not fit ends the run with a message (on the null device it is written as asterisks).
+  void real(double v);
+  void direction(double v);
+  void colour(int c);  // two blanks and the integer in 3 columns
+  void count(int c);   // the integer in 6 columns
+  void shortInt(int v);
+  // A group: code line and value line.
+  void group(int c, std::string_view text) { code(c); line(text); }
+  void groupReal(int c, double v) { code(c); real(v); }
+
+  // Entity bookkeeping of the interpreter.
+  bool anyEntity() const { return anyEntity_; }
+  void entityStart();  // "  0" + kind name follows; ends a kept polyline
+  // A polyline whose header is kept apart until the next entity, so that XDATA following the
+  // polyline can be attached to the POLYLINE header rather than to its SEQEND.
+  void setKeepPolylines(bool keep) { keepPolylines_ = keep; }
+  void polylineHeaderStart();
+  void polylineHeaderEnd();
+  void polylineEnd();         // after the SEQEND
+  void xdataStart();          // XDATA groups follow (attached to the last entity)
+  void xdataEnd();
+  void flushKept();
+
+ private:
+  void put(std::string_view s);
+  void flushBuffer();
+
+  std::FILE* file_ = nullptr;
+  bool memory_ = false;
+  bool null_ = false;
+  bool writeFailed_ = false;
+  std::string out_;       // pending output (all of it for a memory file)
+  std::string head_, body_;  // a kept polyline: header groups, then vertices and SEQEND
+  std::string* target_ = &out_;
+  bool keepPolylines_ = false;
+  bool kept_ = false;      // a finished polyline is kept in head_ / body_
+  bool inHeader_ = false;
+  bool anyEntity_ = false;
+};
+
+// ENTITIES section start and the file end.
+void WriteEntitiesStart(DxfFile& f);
+void WriteDxfEnd(DxfFile& f);
+
+// Entities of the current plot (points are plot coordinates with the plot offsets added).
+void WriteDxfLayer(DxfFile& f);  // the "  8" value line and, per-entity colour mode, the colour
+void WritePolylineHeader(DxfFile& f);
+void WriteVertex(DxfFile& f, double x, double y);
+void WriteSeqend(DxfFile& f);
+void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2);
+void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text);
+// SOLID with four corners in the order written.
+void WriteSolid(DxfFile& f, const double (&x)[4], const double (&y)[4]);
+void Write3DFace(DxfFile& f, const double (&x)[4], const double (&y)[4]);
+void WriteCircle(DxfFile& f, double x, double y, double radius);
+// XDATA group after the last entity; false when the file holds no entity yet (not written).
+bool WriteXdata(DxfFile& f, std::string_view text);
+
+// The layer of an entity of the current plot, and its pen colour in per-entity mode (-1 none).
+std::string_view EntityLayer();
+int LayerColour(std::string_view layer);
+void ResetLayerColourCache();
+
+}  // namespace dxfconvert

@@ -1,0 +1,327 @@
+#include "dxfconvert/interp.h"
+
+#include <cmath>
+#include <string>
+
+#include "dxfconvert/answers.h"
+#include "dxfconvert/dxfout.h"
+#include "dxfconvert/projectinfo.h"
+#include "dxfconvert/projtoworld.h"
+#include "dxfconvert/state.h"
+#include "dxfconvert/ui.h"
+
+namespace dxfconvert {
+
+namespace {
+
+using common::PlotGroup;
+using common::PlotRecord;
+using common::PlotStatus;
+
+enum class State { Idle, StartPoint, Polyline };
+
+double tiny0(double v) { return std::fabs(v) < 1e-7 ? 0.0 : v; }
+bool given(const PlotRecord& r, int k) { return (r.given >> k) & 1u; }
+
+// Reports a failed data group the way its reader does: a value present but unreadable inside
+// a coordinate pair is the plot reader's error; everything else (a cut-off pair, the values the
+// interpreter reads itself, counts, the code after code 10) ends the run as a read error.
+void checkData(PlotStatus st, const PlotRecord& r) {
+  if (st == PlotStatus::Ok) return;
+  if (r.failedGroup < 0) FailRun(kPlotReadError);
+  const common::PlotLayout& lay = common::plotCodeLayout(r.code);
+  PlotGroup g = r.failedGroup < lay.n ? lay.groups[std::size_t(r.failedGroup)] : PlotGroup::Int;
+  bool pair = g == PlotGroup::Pair || (g == PlotGroup::Count && r.failedPoint >= 0);
+  if (pair && st == PlotStatus::BadValue) FailRun(kPlotInputError);
+  FailRun(kPlotReadError);
+}
+
+// The pair readers on the record's values starting at reals[k].
+void readXY(const PlotRecord& r, int k, double& x, double& y) {
+  if (given(r, k)) x = tiny0(r.reals[std::size_t(k)]);
+  if (given(r, k + 1)) y = tiny0(r.reals[std::size_t(k + 1)]);
+}
+
+void readRelXY(const PlotRecord& r, double& x, double& y) {
+  x += tiny0(r.reals[0]);
+  y += tiny0(r.reals[1]);
+}
+
+void readScaledXY(const PlotRecord& r, double& x, double& y) {
+  x += tiny0(r.reals[0]) * gConverterRun.PlotScaleFactor;
+  y += tiny0(r.reals[1]) * gConverterRun.PlotScaleFactor;
+}
+
+// Moves the current position by the reader of a drawing code.
+void applyReader(const PlotRecord& r) {
+  PlotState& s = gPlotState;
+  switch (r.code) {
+    case 1: case 2: case 3: case 4: case 5: case 43: case 44:
+      readXY(r, 0, s.CurX, s.CurY);
+      break;
+    case 11: case 12: case 13: case 14:
+      readRelXY(r, s.CurX, s.CurY);
+      break;
+    case 31: case 32: case 33: case 34:
+      readScaledXY(r, s.CurX, s.CurY);
+      break;
+    default:
+      break;
+  }
+}
+
+bool rejectedCode(int c) { return c < 1 || c > 46 || (c >= 17 && c <= 27) || c == 29 || c == 30; }
+bool drawCode(int c) { return c == 1 || c == 2 || c == 11 || c == 12 || c == 31 || c == 32; }
+
+void selectPen(const PlotRecord& r, bool markUsed) {
+  long long p = r.ints[0];
+  if (p < 1) p = 1;
+  if (p > kPens) p = kPens;
+  if (markUsed) gConverterRun.PenUsed[std::size_t(p)] = true;
+  gPlotState.CurrentLayer = gConverterAnswerSet.PenLayerName[std::size_t(p)];
+  ResetLayerColourCache();
+}
+
+double textRotation(double azimuth) {
+  double r = 90.0 - azimuth;
+  if (r < 0.0) r += 360.0;
+  if (r >= 360.0) r -= 360.0;
+  return r;
+}
+
+void polyfill(const PlotRecord& r, DxfFile& f) {
+  int n = r.pointCount;
+  if (n > kMaxPolyfill) {
+    ShowDelvorMessage(kPolyfillWarning);
+    return;
+  }
+  if (n != 4 || r.points.size() != 4) return;
+  const PlotState& s = gPlotState;
+  double x[4], y[4];
+  for (int k = 0; k < 4; ++k) {
+    x[k] = tiny0(r.points[std::size_t(k)].x) + s.PlotOffsetX;
+    y[k] = tiny0(r.points[std::size_t(k)].y) + s.PlotOffsetY;
+  }
+  double xmin = x[0], xmax = x[0], ymin = y[0], ymax = y[0];
+  for (int k = 1; k < 4; ++k) {
+    xmin = std::min(xmin, x[k]);
+    xmax = std::max(xmax, x[k]);
+    ymin = std::min(ymin, y[k]);
+    ymax = std::max(ymax, y[k]);
+  }
+  int nx0 = 0, nx1 = 0, ny0 = 0, ny1 = 0;
+  for (int k = 0; k < 4; ++k) {
+    nx0 += x[k] == xmin;
+    nx1 += x[k] == xmax;
+    ny0 += y[k] == ymin;
+    ny1 += y[k] == ymax;
+  }
+  if (nx0 != 2 || nx1 != 2 || ny0 != 2 || ny1 != 2) return;
+  if (gConverterAnswerSet.Force2D == 1) {
+    const double ax[4] = {x[0], x[1], x[2], x[1]}, ay[4] = {y[0], y[1], y[2], y[1]};
+    const double bx[4] = {x[0], x[2], x[3], x[2]}, by[4] = {y[0], y[2], y[3], y[2]};
+    WriteSolid(f, ax, ay);
+    WriteSolid(f, bx, by);
+  } else {
+    Write3DFace(f, x, y);
+  }
+}
+
+// One record in the idle state. Returns true with `end` set when the plot or file ends.
+State idle(const PlotRecord& r, PlotStatus st, DxfFile& f, bool& ended, PlotEnd& end) {
+  PlotState& s = gPlotState;
+  const int c = r.code;
+  if (rejectedCode(c)) FailRun(kBadCodeError);
+  // The pair of a polyfill is the reader's; everything else is checked as a whole.
+  checkData(st, r);
+  switch (c) {
+    case 1: case 2: case 3: case 11: case 12: case 13: case 31: case 32: case 33:
+      applyReader(r);
+      return State::StartPoint;
+    case 4: case 14: case 34:
+      applyReader(r);
+      WriteDxfText(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY, textRotation(r.reals[2]), r.textTrimmed());
+      return State::Idle;
+    case 5: {
+      applyReader(r);
+      double x = s.CurX + s.PlotOffsetX, y = s.CurY + s.PlotOffsetY, z = r.reals[2];
+      WriteDxfLine(f, x - z / 2, y, x - z / 2 + z, y);
+      WriteDxfLine(f, x, y - z / 2, x, y - z / 2 + z);
+      return State::Idle;
+    }
+    case 6:
+      selectPen(r, true);
+      return State::Idle;
+    case 7:
+      ended = true;
+      end = PlotEnd::EndOfPlot;
+      return State::Idle;
+    case 8:
+      s.TextHeight = float(r.reals[0]);
+      return State::Idle;
+    case 9:
+      ended = true;
+      end = PlotEnd::EndOfFile;
+      return State::Idle;
+    case 15: {
+      double ax = 0, ay = 0;
+      readXY(r, 0, ax, ay);
+      readXY(r, 2, s.CurX, s.CurY);
+      double xa = ax + s.PlotOffsetX, ya = ay + s.PlotOffsetY;
+      double xb = s.CurX + s.PlotOffsetX, yb = s.CurY + s.PlotOffsetY;
+      const double x[4] = {xa, xa, xb, xb}, y[4] = {ya, yb, ya, yb};
+      WriteSolid(f, x, y);
+      return State::Idle;
+    }
+    case 16:
+      polyfill(r, f);
+      return State::Idle;
+    case 28:
+      s.TextHeight = float(r.reals[0] * gConverterRun.PlotScaleFactor);
+      return State::Idle;
+    case 41:
+      s.CurrentElevation = r.reals[0];
+      return State::Idle;
+    case 43:
+      applyReader(r);
+      WriteCircle(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY, r.reals[2] / 2);
+      return State::Idle;
+    case 44:
+      applyReader(r);
+      WriteXdata(f, r.textTrimmed());
+      return State::Idle;
+    default:  // 35-40, 42, 45, 46: read and dropped
+      return State::Idle;
+  }
+}
+
+}  // namespace
+
+void PlotToModel(double x, double y, double elevation, double& mx, double& my, double& mz) {
+  const PlotState& s = gPlotState;
+  if (s.FlatPlot) {
+    mx = x;
+    my = y;
+    mz = 0.0;
+    return;
+  }
+  if (s.PlanPlot) {
+    mz = elevation == kElevationNone ? s.Z1 + gProjectInfo.ZORIG : elevation;
+    mx = x;
+    my = y;
+    if (gProjectInfo.ROTATION != 0.0f) {
+      double z = 0.0;
+      ProjToWorld(gProjectInfo.XORIG, gProjectInfo.YORIG, gProjectInfo.ZORIG, gProjectInfo.ROTATION, mx, my, z);
+    }
+    return;
+  }
+  mx = s.X1 + s.SectionCos * (x - s.X1);
+  my = s.Y1 + s.SectionSin * (x - s.X1);
+  mz = y;
+}
+
+void SetupRunGeometry() {
+  gPlotState.FlatPlot = false;
+  if (gConverterAnswerSet.NoPlanRotation == 1) {
+    gPlotState.FlatPlot = true;
+    gProjectInfo.ROTATION = 0.0f;
+  }
+}
+
+void SetupPlotGeometry(int plot) {
+  PlotState& s = gPlotState;
+  const PlotGeometryTable& t = gPlotGeometryTable;
+  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  if (plot >= 1 && plot <= kMaxPlots) {
+    std::size_t k = std::size_t(plot);
+    x1 = t.X1[k], y1 = t.Y1[k], z1 = t.Z1[k], x2 = t.X2[k], y2 = t.Y2[k], z2 = t.Z2[k];
+  }
+  s.X1 = x1;
+  s.Y1 = y1;
+  s.Z1 = z1;
+  bool plan;
+  if (z1 != z2) {
+    plan = false;
+    double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+    s.SectionCos = len > 0 ? dx / len : 0.0;
+    s.SectionSin = len > 0 ? dy / len : 0.0;
+    s.SectionNormal = {s.SectionSin, -s.SectionCos, 0.0};
+    double a = std::fabs(dy) > 0.001 ? std::atan(std::fabs(dx / dy)) * 57.29578 : 90.0;
+    if (dx > 0)
+      s.SectionAzimuth = dy < 0 ? 180.0 - a : a;
+    else
+      s.SectionAzimuth = dy > 0 ? 360.0 - a : 180.0 + a;
+  } else {
+    plan = true;
+    if (z1 <= -9998.0) {
+      s.FlatPlot = true;
+      gProjectInfo.ROTATION = 0.0f;
+    } else {
+      s.FlatPlot = false;
+    }
+  }
+  bool force2d = gConverterAnswerSet.Force2D == 1;
+  s.PlanPlot = plan || force2d;
+  s.PlotOffsetX = x1;
+  s.PlotOffsetY = (s.PlanPlot || s.FlatPlot) ? y1 : z1;
+  if (force2d && z1 != z2) s.PlotOffsetX = s.PlotOffsetY = 0.0;
+  s.CurX = s.CurY = 0.0;
+}
+
+void ResetPlotState() {
+  gPlotState.TextStyle = "STANDARD";
+  gPlotState.CurX = gPlotState.CurY = 0.0;
+}
+
+PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
+  static PlotRecord r;
+  PlotState& s = gPlotState;
+  State state = State::Idle;
+  bool vertexDue = false;
+  for (;;) {
+    if (state == State::Polyline && vertexDue) WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+    vertexDue = true;
+    PlotStatus st = common::readPlotRecord(in, r);
+    // A code line that cannot be read (or the end of the file) ends the run; an open polyline
+    // stays open.
+    if (st == PlotStatus::End || (st != PlotStatus::Ok && st != PlotStatus::BadCode && r.failedGroup < 0))
+      FailRun(kPlotReadError);
+    const bool direct = r.indirect == 0 && st != PlotStatus::BadCode;
+    if (state == State::Polyline) {
+      if (direct && r.code == 6) {
+        checkData(st, r);
+        selectPen(r, false);
+        vertexDue = false;
+        continue;
+      }
+      if (direct && drawCode(r.code)) {
+        checkData(st, r);
+        applyReader(r);
+        continue;
+      }
+      WriteSeqend(f);
+      state = State::Idle;
+    } else if (state == State::StartPoint) {
+      if (direct && r.code == 6) {
+        checkData(st, r);
+        selectPen(r, false);
+        continue;
+      }
+      if (direct && drawCode(r.code)) {
+        WritePolylineHeader(f);
+        WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+        checkData(st, r);
+        applyReader(r);
+        state = State::Polyline;
+        continue;
+      }
+      state = State::Idle;  // the start point is dropped
+    }
+    bool ended = false;
+    PlotEnd end = PlotEnd::EndOfPlot;
+    state = idle(r, st, f, ended, end);
+    if (ended) return end;
+  }
+}
+
+}  // namespace dxfconvert

@@ -1,0 +1,189 @@
+#include "dxfconvert/tables.h"
+
+#include <cstdio>
+
+#include "dxfconvert/answers.h"
+#include "dxfconvert/dxfout.h"
+#include "dxfconvert/state.h"
+#include "dxfconvert/ui.h"
+#include "runtime/text.h"
+
+namespace dxfconvert {
+
+namespace {
+
+void layerEntry(DxfFile& f, std::string_view name, int colour) {
+  f.code(0);
+  f.line("LAYER");
+  f.code(2);
+  f.line(name.empty() ? std::string_view("0") : name);
+  f.code(70);
+  f.count(64);
+  f.code(62);
+  f.count(colour);
+  f.code(6);
+  f.line("CONTINUOUS");
+}
+
+// One entry per used pen; with all plots in one file one entry per plot layer instead, each
+// under its own name, in the colour of the first pen used.
+void layerEntries(DxfFile& f) {
+  const ConverterAnswerSet& a = gConverterAnswerSet;
+  if (a.SingleDxf == 1) {
+    int colour = 7;
+    for (int k = 1; k <= kPens; ++k) {
+      if (gConverterRun.PenUsed[std::size_t(k)]) {
+        colour = a.PenColour[std::size_t(k)];
+        break;
+      }
+    }
+    int plots = gConverterRun.ScanPlotCount < 1 ? 1 : gConverterRun.ScanPlotCount;
+    for (int p = 1; p <= plots; ++p) {
+      char num[8];
+      std::snprintf(num, sizeof num, "%04d", p % 10000);
+      rt::Text<36> name(std::string(a.LayerRoot.trimmed()) + num);
+      layerEntry(f, name.trimmed(), colour);
+    }
+    return;
+  }
+  for (int k = 1; k <= kPens; ++k) {
+    if (gConverterRun.PenUsed[std::size_t(k)]) layerEntry(f, a.PenLayerName[std::size_t(k)].trimmed(), a.PenColour[std::size_t(k)]);
+  }
+}
+
+void appid(DxfFile& f, std::string_view name, int flags) {
+  f.code(0);
+  f.line("APPID");
+  f.code(2);
+  f.line(name);
+  f.code(70);
+  f.count(flags);
+}
+
+void tablesWithXdata(DxfFile& f, bool layers) {
+  f.code(0);
+  f.line("SECTION");
+  f.code(2);
+  f.line("TABLES");
+  f.code(0);
+  f.line("TABLE");
+  f.code(2);
+  f.line("LAYER");
+  if (layers) {
+    f.code(70);
+    f.count(6);
+    layerEntries(f);
+  }
+  f.code(0);
+  f.line("ENDTAB");
+  f.code(0);
+  f.line("TABLE");
+  f.code(2);
+  f.line("APPID");
+  f.code(70);
+  f.count(3);
+  appid(f, "ACAD", 0);
+  appid(f, "ADE", 0);
+  appid(f, "_XDATA", 0);
+  f.code(0);
+  f.line("ENDTAB");
+  f.code(0);
+  f.line("ENDSEC");
+}
+
+void writeScript() {
+  const ConverterAnswerSet& a = gConverterAnswerSet;
+  // Every name is checked before the script is written, so that a refused name leaves no
+  // half-written script behind.
+  for (int k = 1; k <= kPens; ++k) {
+    if (!gConverterRun.PenUsed[std::size_t(k)]) continue;
+    std::string_view name = a.PenLayerName[std::size_t(k)].trimmed();
+    if (!ScriptLayerNameOk(name)) {
+      char pen[8];
+      std::snprintf(pen, sizeof pen, "%d", k);
+      FailRun("ERROR: Layer name \"" + std::string(name) + "\" of pen " + pen +
+              " cannot be used in the layer colour script." + '\r' +
+              "Layer names may hold only the letters A-Z, the digits 0-9, $, - and _.");
+    }
+  }
+  std::string path = ScriptName(gConverterRun.NumberedDxfName.trimmed());
+  std::FILE* fp = std::fopen(path.c_str(), "wb");
+  if (!fp) FailRun("ERROR: Cannot open layer colour script " + path);
+  std::string text;
+  for (int k = 1; k <= kPens; ++k) {
+    if (!gConverterRun.PenUsed[std::size_t(k)]) continue;
+    text += ScriptLine(a.PenColour[std::size_t(k)], a.PenLayerName[std::size_t(k)].trimmed());
+    text += "\r\n\r\n";
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
+  ok = std::fclose(fp) == 0 && ok;
+  if (!ok) FailRun("ERROR: Cannot write layer colour script " + path);
+}
+
+}  // namespace
+
+std::string ScriptName(std::string_view dxfName) {
+  std::string_view n = rt::trimRight(dxfName);
+  if (n.size() <= 3) return "SCR";
+  return std::string(n.substr(0, n.size() - 3)) + "SCR";
+}
+
+bool ScriptLayerNameOk(std::string_view name) {
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string ScriptLine(int colour, std::string_view layer) {
+  if (colour == 8) return "LAYER COLOR WHITE " + std::string(layer);
+  char c[16];
+  std::snprintf(c, sizeof c, "%-3d", colour);
+  return "LAYER COLOR " + std::string(rt::trimRight(c)) + " " + std::string(layer);
+}
+
+void WriteDxfTables(DxfFile& f) {
+  const ConverterAnswerSet& a = gConverterAnswerSet;
+  // XDATA groups need their application registered: a plot file that holds code 44 gets the
+  // APPID table whatever the answer set says.
+  bool xdata = a.HasXdata == 1 || gConverterRun.ScanSawXdata;
+  if (a.PenMode == 2) {
+    writeScript();
+    if (xdata) tablesWithXdata(f, false);
+    return;
+  }
+  if (xdata) {
+    tablesWithXdata(f, a.PenMode == 1);
+    return;
+  }
+  if (a.PenMode == 1) {
+    f.code(0);
+    f.line("SECTION");
+    f.code(2);
+    f.line("TABLES");
+    f.code(0);
+    f.line("TABLE");
+    f.code(2);
+    f.line("LAYER");
+    f.code(70);
+    f.count(6);
+    layerEntries(f);
+    f.code(0);
+    f.line("ENDTAB");
+    f.code(0);
+    f.line("TABLE");
+    f.code(2);
+    f.line("APPID");
+    f.code(70);
+    f.count(1);
+    appid(f, "ACAD", 64);
+    appid(f, "_XDATA", 0);
+    f.code(0);
+    f.line("ENDTAB");
+    f.code(0);
+    f.line("ENDSEC");
+  }
+}
+
+}  // namespace dxfconvert

@@ -1,0 +1,105 @@
+#include "dxfconvert/ui.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/boxes.h"
+#include "common/dbname.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "runtime/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace dxfconvert {
+
+void ShowDelvorMessage(std::string_view text) {
+  kit::messageBox(kit::BoxOk, static_cast<kit::BoxIcon>(0), text, "DELVOR");
+}
+
+void ErrorBox(std::string_view text) {
+  if (kit::rootWindowHidden())
+    kit::messageBox(kit::BoxOk, kit::IconStop, text, "Braxenhold Error");
+  else
+    common::ERRORBOX(text);
+}
+
+void InfoBox(std::string_view text) {
+  if (kit::rootWindowHidden())
+    kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Braxenhold Information");
+  else
+    common::INFOBOX(text);
+}
+
+bool DeleteOldFile(std::string_view name) {
+  if (!kit::rootWindowHidden()) return common::DeleteOldFile(name);
+  std::string path = rt::resolveExisting(name);
+  if (ui::DeleteFile(path)) return true;
+  ErrorBox("ERROR: Cannot overwrite File " + std::string(name));
+  return false;
+}
+
+void FailRun(std::string_view text) {
+  ShowDelvorMessage(text);
+  throw RunEnd{1};
+}
+
+void FailRunBox(std::string_view text) {
+  ErrorBox(text);
+  throw RunEnd{1};
+}
+
+namespace ui {
+
+void Beep() {
+  kit::beep("ON");
+  kit::beep();
+}
+
+void BusyCursor(bool busy) { kit::setCursor(busy ? kit::CursorBusy : kit::CursorArrow); }
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool DeleteFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  return !fs::exists(path, ec);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+long long FileSizeOf(const std::string& path) {
+  std::error_code ec;
+  auto n = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<long long>(n);
+}
+
+bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.read(reinterpret_cast<char*>(buf), std::streamsize(n));
+  return std::size_t(in.gcount()) == n;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool MakeFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace ui
+}  // namespace dxfconvert

@@ -1,0 +1,93 @@
+#include "viewer/projinfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dxfconvert/projectinfo.h"
+#include "dxfconvert/settings.h"
+#include "dxfconvert/ui.h"
+#include "runtime/codec.h"
+#include "runtime/iostat.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+#include "viewer/stop.h"
+#include "viewer/ui.h"
+
+namespace viewer {
+
+namespace {
+constexpr const char* kDatName = "PROJINFO.DAT";
+constexpr const char* kOldName = "PROJINFO";
+constexpr const char* kOldRenamed = "PROJINFO.V40";
+}  // namespace
+
+void READPROJINFO() {
+  dxfconvert::ProjectInfo& p = dxfconvert::gProjectInfo;
+  if (rt::pathExists(kDatName)) {
+    int u = rt::firstFreeUnit(10);
+    if (rt::openUnit(u, kDatName, rt::FileStatus::Old) != rt::kOk) return;
+    dxfconvert::ParseProjInfo(rt::unitLines(u), p);  // a short or damaged file is not reported
+    rt::closeUnit(u);
+    return;
+  }
+  if (rt::pathExists(kOldName)) {
+    // One unformatted sequential record: its byte count, the record, the byte count again.
+    std::string old = rt::resolveExisting(kOldName);
+    std::vector<std::uint8_t> buf(4 + dxfconvert::kOldProjInfoBytes);
+    if (!dxfconvert::ui::ReadFileHead(old, buf.data(), buf.size()) ||
+        rt::getI4(buf.data(), 0) < static_cast<int>(dxfconvert::kOldProjInfoBytes)) {
+      WarnBox("Unexpected error reading project information file " + old, "PLOT FILE Error");
+      StopProgram(1);
+    }
+    if (!rt::pathExists(kOldRenamed)) dxfconvert::ui::RenameFile(old, kOldRenamed);
+    dxfconvert::FromOldProjInfo(buf.data() + 4, p);
+    p.IPAR2 = 1;
+    dxfconvert::WriteProjInfo();
+    return;
+  }
+  dxfconvert::DefaultProjInfo(p);
+  dxfconvert::WriteProjInfo();
+}
+
+void GETPROJINFO(rt::Text<64>& title, ProjectValues& o) {
+  if (title.view().substr(0, 2) == "NP")
+    READPROJINFO();
+  else
+    dxfconvert::ReadProjInfo();
+  dxfconvert::CheckMinCurveFlag();
+  const dxfconvert::ProjectInfo& p = dxfconvert::gProjectInfo;
+  title = p.PROJTITLE;
+  o.XORIG = p.XORIG;
+  o.YORIG = p.YORIG;
+  o.ZORIG = p.ZORIG;
+  o.ROTATION = p.ROTATION;
+  o.NX = p.NX;
+  o.NY = p.NY;
+  o.NZ = p.NZ;
+  o.DX = p.DX;
+  o.DY = p.DY;
+  o.DZ = p.DZ;
+  o.UNITS = p.UNITS;
+  o.N1 = p.N1;
+  o.LIST1 = p.LIST1;
+  o.SAMPFLAG = p.SAMPFLAG;
+  o.IPAR5 = p.IPAR5;
+  o.IPAR6 = p.IPAR6;
+  o.IPAR7 = p.IPAR7;
+  o.IDX1 = p.IDX1;
+  o.IDX2 = p.IDX2;
+  o.IDX3 = p.IDX3;
+  o.N2 = p.N2;
+  o.LIST2 = p.LIST2;
+  o.COMPFLAG = p.COMPFLAG;
+  o.N3 = p.N3;
+  o.LIST3 = p.LIST3;
+  o.ITEMATTR = p.ITEMATTR;
+  o.IPAR1 = p.IPAR1;
+  o.IPAR2 = p.IPAR2;
+  o.IPAR4 = p.IPAR4;
+  o.IPAR3 = p.IPAR3;
+}
+
+}  // namespace viewer

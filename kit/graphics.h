@@ -18,6 +18,11 @@ void pixelToUser(double px, double py, double& ux, double& uy);
 int areaWidth();   // pixels of the whole drawing surface
 int areaHeight();
 
+// Drawing into a swatch field of the current dialog instead of the root window (its own area and
+// units, both 0 to 1 at the start), and back to the root window.
+void drawIntoField(int field);
+void drawIntoRoot();
+
 // Fills the drawing area with the colour (default: the background colour).
 void clear();
 void setBackground(int red, int green, int blue);
@@ -30,7 +35,8 @@ PlotMode plotMode();
 
 // Pens.
 void setColour(int red, int green, int blue);
-// width: line width in user units (0 the default thin line); thickness in pixels (at least 1).
+// thickness: line thickness in pixels on the screen (1 or less a thin line); width: the pen's line
+// width (0 none), used on hardcopy pages as width x 0.1 mm when given.
 void setLineWidth(double width, int thickness = 1);
 enum LineType : int { LineSolid = 0, LineDots = 1, LineDashes = 2, LineDotDash = 3 };
 void setLineType(int type);

@@ -1,0 +1,497 @@
+// Shared state of the kit: the log, the event queue, accelerators and playback.
+#include "kit/core/core.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "kit/msgbox.h"
+#include "kit/record.h"
+
+namespace kit::core {
+
+namespace {
+State* gState = nullptr;
+}
+
+State& state() {
+  if (!gState) gState = new State();
+  return *gState;
+}
+
+void resetState() {
+  delete gState;
+  gState = new State();
+}
+
+FieldState* DialogState::field(int fid) {
+  auto it = fields.find(fid);
+  return it == fields.end() ? nullptr : &it->second;
+}
+
+std::string logText(const std::string& s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      r += "\\n";
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else if (s[i] == '\n') {
+      r += "\\n";
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+void logLine(const std::string& line) {
+  State& s = state();
+  if (s.recording) s.logLines.push_back(line);
+  if (!s.logPath.empty()) {
+    if (std::FILE* f = std::fopen(s.logPath.c_str(), "a")) {
+      std::fputs(line.c_str(), f);
+      std::fputc('\n', f);
+      std::fclose(f);
+    }
+  }
+}
+
+void postEvent(const Event& e) {
+  State& s = state();
+  if (e.kind >= 0 && e.kind < 16 && !s.delivery[e.kind]) {
+    if (e.kind == MouseMove || e.kind == FieldChanged || e.kind == FramePress || e.kind == MouseUp) return;
+  }
+  s.queue.push_back(e);
+}
+
+void postKey(int code, int modifiers) {
+  State& s = state();
+  KeyStroke k{code, modifiers};
+  if (code < 128 && std::isalpha(code) && (modifiers & (ModCtrl | ModAlt))) k.code = std::toupper(code);
+  for (const auto& [key, cmd] : s.accels) {
+    if (key == k) {
+      Event e;
+      e.kind = Command;
+      e.value1 = cmd;
+      postEvent(e);
+      return;
+    }
+  }
+  Event e;
+  e.kind = KeyPress;
+  e.value2 = modifiers;
+  e.value1 = code;
+  // The codes of the programs' key tables for modified keys.
+  if (code < 128 && std::isalpha(code) && (modifiers & ModCtrl)) e.value1 = std::toupper(code) - 'A' + 1;
+  if ((modifiers & ModCtrl) && code >= key::Up && code <= key::Left) e.value1 = code - key::Up + key::CtrlUp;
+  else if ((modifiers & ModShift) && (code == key::Up || code == key::Down)) e.value1 = code == key::Up ? key::PageUp : key::PageDown;
+  else if ((modifiers & ModShift) && (code == key::Right || code == key::Left)) e.value1 = code == key::Right ? key::ShiftRight : key::ShiftLeft;
+  if (code >= key::F1 && code < key::F1 + 12) {
+    int n = code - key::F1;
+    if (modifiers & ModShift) e.value1 = key::ShiftF1 + n;
+    else if (modifiers & ModCtrl) e.value1 = key::CtrlF1 + n;
+    else if (modifiers & ModAlt) e.value1 = key::AltF1 + n;
+  }
+  postEvent(e);
+}
+
+void userSetsField(DialogState& d, int field) {
+  if (d.dirty && d.dirty != field) userFocus(d, d.dirty, field);
+  d.dirty = field;
+}
+
+void userFocus(DialogState& d, int from, int to) {
+  if (from == to) return;
+  d.focus = to;
+  if (d.mode == ShowModal) {
+    d.dirty = 0;
+    return;
+  }
+  if (from) {
+    Event e;
+    e.kind = FieldChanged;
+    e.dialog = d.id;
+    e.value1 = from;
+    e.value2 = to;
+    postEvent(e);
+  }
+  if (d.dirty == from) d.dirty = 0;
+}
+
+void userPushes(DialogState& d, int button) {
+  State& s = state();
+  int focus = d.focus;
+  if (d.dirty) userFocus(d, d.dirty, button);
+  if (d.mode == ShowModal && d.shown) {
+    d.exitButton = button;
+    s.exitButton = button;
+    d.closed = true;
+    return;
+  }
+  d.exitButton = button;
+  s.exitButton = button;
+  Event e;
+  e.kind = PushButton;
+  e.dialog = d.id;
+  e.value1 = button;
+  e.value2 = focus;
+  postEvent(e);
+}
+
+void userTab(DialogState& d, int field, int page) {
+  if (FieldState* f = d.field(field)) f->page = page;
+  Event e;
+  e.kind = TabChanged;
+  e.dialog = d.id;
+  e.value1 = field;
+  e.value2 = page;
+  postEvent(e);
+}
+
+void playbackEnded() {
+  logLine("playback ended");
+  State& s = state();
+  if (s.recording) throw record::PlaybackEnded{"playback ended"};
+  std::fprintf(stderr, "playback ended\n");
+  backend().shutdown();
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
+void rootUserToPixel(double ux, double uy, double& px, double& py) {
+  State& s = state();
+  const double* a = s.hcActive ? s.screenArea : (s.surfaceField ? s.rootArea : s.area);
+  const double* u = s.hcActive ? s.screenUnits : (s.surfaceField ? s.rootUnits : s.units);
+  double w = backend().windowInfo(InfoAreaWidth), h = backend().windowInfo(InfoAreaHeight);
+  double x0 = a[0] * w, x1 = a[2] * w, yb = (1 - a[1]) * h, yt = (1 - a[3]) * h;
+  double dx = u[1] - u[0], dy = u[3] - u[2];
+  px = x0 + (dx != 0 ? (ux - u[0]) / dx : 0) * (x1 - x0);
+  py = yb - (dy != 0 ? (uy - u[2]) / dy : 0) * (yb - yt);
+}
+
+void rootPixelToUser(double px, double py, double& ux, double& uy) {
+  State& s = state();
+  const double* a = s.hcActive ? s.screenArea : (s.surfaceField ? s.rootArea : s.area);
+  const double* u = s.hcActive ? s.screenUnits : (s.surfaceField ? s.rootUnits : s.units);
+  double w = backend().windowInfo(InfoAreaWidth), h = backend().windowInfo(InfoAreaHeight);
+  double x0 = a[0] * w, x1 = a[2] * w, yb = (1 - a[1]) * h, yt = (1 - a[3]) * h;
+  ux = u[0] + (x1 != x0 ? (px - x0) / (x1 - x0) : 0) * (u[1] - u[0]);
+  uy = u[2] + (yb != yt ? (yb - py) / (yb - yt) : 0) * (u[3] - u[2]);
+}
+
+// ---- Playback -------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> words(const std::string& s, std::size_t n, std::string& rest) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (w.size() < n) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    w.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  rest = s.substr(std::min(i, s.size()));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  return w;
+}
+
+bool isNumber(const std::string& s, bool real) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  if (real) std::strtod(s.c_str(), &end);
+  else std::strtol(s.c_str(), &end, 10);
+  return *end == 0;
+}
+
+int toI(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+double toD(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+}  // namespace
+
+std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& origin) {
+  std::vector<PlayLine> out;
+  std::istringstream in(text);
+  std::string line;
+  int no = 0;
+  struct Shape {
+    const char* verb;
+    int minArgs, maxArgs;  // fixed words after the verb
+    const char* numeric;   // 'i' integer, 'r' real, '-' any, per position
+    bool rest;             // takes the rest of the line
+  };
+  static const Shape shapes[] = {
+      {"key", 1, 1, "-", false},       {"menu", 1, 1, "i", false},       {"click", 2, 3, "rri", false},
+      {"down", 2, 3, "rri", false},    {"up", 2, 3, "rri", false},       {"move", 2, 2, "rr", false},
+      {"wheel", 3, 3, "irr", false},   {"field", 2, 2, "ii", true},      {"radio", 2, 2, "ii", false},
+      {"cell", 4, 4, "iiii", true},    {"push", 2, 2, "ii", false},      {"answer", 1, 1, "i", false},
+      {"file", 0, 0, "", true},        {"close", 0, 0, "", false},       {"idle", 0, 0, "", false},
+      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},
+  };
+  while (std::getline(in, line)) {
+    ++no;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t f = line.find_first_not_of(" \t");
+    if (f == std::string::npos || line[f] == '#') continue;
+    std::string rest;
+    std::vector<std::string> v = words(line, 1, rest);
+    const Shape* shape = nullptr;
+    for (const Shape& sh : shapes)
+      if (v[0] == sh.verb) shape = &sh;
+    auto bad = [&](const char* why) { std::fprintf(stderr, "%s:%d: playback line skipped (%s): %s\n", origin.c_str(), no, why, line.c_str()); };
+    if (!shape) {
+      bad("unknown");
+      continue;
+    }
+    PlayLine p;
+    p.lineNo = no;
+    p.verb = v[0];
+    std::string tail = rest;
+    p.args = words(tail, static_cast<std::size_t>(shape->maxArgs), rest);
+    if (!shape->rest && !rest.empty()) {
+      bad("too many values");
+      continue;
+    }
+    if (static_cast<int>(p.args.size()) < shape->minArgs) {
+      bad("values missing");
+      continue;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < p.args.size(); ++i) {
+      char k = shape->numeric[i];
+      if (k == 'i' && !isNumber(p.args[i], false)) ok = false;
+      if (k == 'r' && !isNumber(p.args[i], true)) ok = false;
+    }
+    if (!ok) {
+      bad("not a number");
+      continue;
+    }
+    if (p.verb == "key") {
+      KeyStroke k;
+      if (!parseKeyName(p.args[0], k)) {
+        bad("unknown key");
+        continue;
+      }
+    }
+    if (p.verb == "shot" && rest.empty()) {
+      bad("file missing");
+      continue;
+    }
+    // Values may be given in quotes.
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    p.rest = rest;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+namespace {
+
+DialogState* playbackDialog(const PlayLine& p) {
+  State& s = state();
+  int id = toI(p.args[0]);
+  auto it = s.dialogs.find(id);
+  if (it == s.dialogs.end() || !it->second->shown) {
+    std::fprintf(stderr, "playback line %d: dialog %d is not shown\n", p.lineNo, id);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+void mouse(int kind, double ux, double uy, int button) {
+  Event e;
+  e.kind = kind;
+  e.value1 = button;
+  e.ux = ux;
+  e.uy = uy;
+  double px = 0, py = 0;
+  rootUserToPixel(ux, uy, px, py);
+  e.x = static_cast<int>(px + 0.5);
+  e.y = static_cast<int>(py + 0.5);
+  postEvent(e);
+}
+
+int playbackButton(const PlayLine& p, std::size_t i) {
+  int b = p.args.size() > i ? toI(p.args[i]) : 1;
+  return b == 2 ? 3 : b == 3 ? 2 : 1;  // script: 2 right, 3 middle; events: 2 middle, 3 right
+}
+
+}  // namespace
+
+// Applies the next playback line. Modal dialogs, boxes and file choices look at the queue
+// themselves.
+void applyPlayback() {
+  State& s = state();
+  PlayLine p = std::move(s.lines.front());
+  s.lines.pop_front();
+  const std::string& v = p.verb;
+  if (v == "key") {
+    KeyStroke k;
+    parseKeyName(p.args[0], k);
+    postKey(k.code, k.modifiers);
+  } else if (v == "menu") {
+    Event e;
+    e.kind = Command;
+    e.value1 = toI(p.args[0]);
+    postEvent(e);
+  } else if (v == "click") {
+    mouse(MouseDown, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
+    mouse(MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
+  } else if (v == "down" || v == "up") {
+    mouse(v == "down" ? MouseDown : MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
+  } else if (v == "move") {
+    mouse(MouseMove, toD(p.args[0]), toD(p.args[1]), 0);
+  } else if (v == "wheel") {
+    int n = toI(p.args[0]);
+    for (int i = 0; i < std::abs(n); ++i) mouse(MouseDown, toD(p.args[1]), toD(p.args[2]), n > 0 ? 4 : 5);
+  } else if (v == "field" || v == "radio" || v == "cell" || v == "push") {
+    DialogState* d = playbackDialog(p);
+    if (!d) return;
+    int id = toI(p.args[1]);
+    FieldState* f = d->field(id);
+    if (v == "push") {
+      if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
+      else if (f->enabled) userPushes(*d, id);
+      return;
+    }
+    if (!f) {
+      std::fprintf(stderr, "playback line %d: dialog %d has no field %d\n", p.lineNo, d->id, id);
+      return;
+    }
+    if (v == "radio") {
+      if (f->kind != "radio") return;
+      for (auto& [fid, g] : d->fields)
+        if (g.kind == "radio" && g.group == f->group && g.check) {
+          g.check = 0;
+          backend().fieldUpdated(*d, g);
+        }
+      f->check = 1;
+    } else if (v == "cell") {
+      int row = toI(p.args[2]), col = toI(p.args[3]);
+      if (f->kind != "grid" || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
+      f->cell(col, row) = p.rest;
+    } else if (f->kind == "check") {
+      f->check = toI(p.rest) != 0;
+    } else if (f->kind == "list" || f->kind == "combo") {
+      int i = toI(p.rest);
+      f->sel = i >= 1 && i <= static_cast<int>(f->items.size()) ? i : 0;
+    } else {
+      f->text = f->upper ? [&] { std::string t = p.rest; for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); return t; }() : p.rest;
+      if (f->maxLen > 0 && static_cast<int>(f->text.size()) > f->maxLen) f->text.resize(static_cast<std::size_t>(f->maxLen));
+    }
+    backend().fieldUpdated(*d, *f);
+    userSetsField(*d, id);
+  } else if (v == "answer") {
+    s.answers.push_back(toI(p.args[0]));
+  } else if (v == "file") {
+    if (p.rest.empty()) s.files.push_back(std::nullopt);
+    else s.files.push_back(p.rest);
+  } else if (v == "close") {
+    Event e;
+    e.kind = CloseRequest;
+    postEvent(e);
+  } else if (v == "idle") {
+    s.block = State::Idle;
+    s.idleMark = -1;
+  } else if (v == "wait") {
+    s.block = State::Wait;
+    s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(toI(p.args[0]));
+  } else if (v == "shot") {
+    backend().flush();
+    if (!backend().screenshot(p.rest)) std::fprintf(stderr, "playback line %d: cannot write %s\n", p.lineNo, p.rest.c_str());
+  }
+}
+
+// True when the next line is the given verb (it is then left at the front).
+bool playbackNext(const char* verb) {
+  State& s = state();
+  return s.playback && !s.lines.empty() && s.lines.front().verb == verb;
+}
+
+// One step of input for a loop that needs something to happen (a modal dialog).
+void inputStep() {
+  State& s = state();
+  if (!s.playback) {
+    backend().processInput(true, 50);
+    return;
+  }
+  backend().processInput(false, 0);
+  if (s.block == State::Wait) {
+    auto now = std::chrono::steady_clock::now();
+    if (now < s.waitUntil) {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(s.waitUntil - now).count();
+      backend().processInput(true, static_cast<int>(std::min<long long>(ms, 20)));
+      return;
+    }
+    s.block = State::None;
+  }
+  if (s.block == State::Idle) s.block = State::None;
+  if (s.lines.empty()) playbackEnded();
+  applyPlayback();
+}
+
+}  // namespace kit::core
+
+// ---- Events ------------------------------------------------------------------------------------
+
+namespace kit {
+
+using core::state;
+
+bool nextEvent(Event& e) {
+  core::State& s = state();
+  e = Event();
+  core::backend().flush();
+  core::backend().processInput(false, 0);
+  for (;;) {
+    if (!s.queue.empty()) {
+      e = s.queue.front();
+      s.queue.pop_front();
+      return true;
+    }
+    if (!s.playback) return false;
+    if (s.block == core::State::Wait) {
+      if (std::chrono::steady_clock::now() < s.waitUntil) return false;
+      s.block = core::State::None;
+    }
+    if (s.block == core::State::Idle) {
+      // Idle once the program polls twice with nothing drawn in between.
+      if (s.idleMark != s.drawCount) {
+        s.idleMark = s.drawCount;
+        return false;
+      }
+      s.block = core::State::None;
+    }
+    if (s.lines.empty()) core::playbackEnded();
+    core::applyPlayback();
+  }
+}
+
+void waitEvent(Event& e) {
+  core::State& s = state();
+  for (;;) {
+    if (nextEvent(e)) return;
+    if (s.playback) {
+      if (s.block == core::State::Idle) s.block = core::State::None;
+      if (s.block == core::State::Wait) core::inputStep();
+    } else {
+      core::backend().processInput(true, -1);
+    }
+  }
+}
+
+void setEventDelivery(EventKind kind, bool on) {
+  if (kind >= 0 && kind < 16) state().delivery[kind] = on;
+}
+
+bool eventDelivery(EventKind kind) { return kind >= 0 && kind < 16 && state().delivery[kind]; }
+
+}  // namespace kit

@@ -1,0 +1,214 @@
+// The kit's Qt-free state, shared by the Qt implementation and the recording stand-in: dialogs
+// and their field values, the menu tree, the event queue, playback, the log and the graphics
+// state. What shows on a screen goes through Backend.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/core/res.h"
+#include "kit/dialog.h"
+#include "kit/events.h"
+#include "kit/graphics.h"
+#include "kit/hardcopy.h"
+#include "kit/window.h"
+
+namespace kit::core {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+struct PenState {
+  Rgb colour;
+  double width = 0;
+  int thickness = 1;
+  int lineType = LineSolid;
+  int fill = FillOutline;
+  PlotMode mode = ModeNormal;
+  Rgb background{255, 255, 255};  // XOR draws colour ^ background, so a figure shows in its colour
+};
+
+struct FieldState {
+  int id = 0;
+  std::string kind;
+  std::string text;
+  int check = 0;  // check boxes and radio buttons
+  std::vector<std::string> items;
+  int sel = 0;  // lists, 1-based
+  bool enabled = true, visible = true, readOnly = false, upper = false;
+  int maxLen = 0;
+  bool hasRange = false;
+  double lo = 0, hi = 0;
+  int group = 0;  // radio: id of the group's first button
+  int cols = 0, rows = 0;  // grid
+  std::vector<std::string> cells;  // row-major, rows x cols
+  std::map<int, ColumnRes> columns;
+  int page = 1;  // tabs
+  Rgb swatch{255, 255, 255};
+  std::string& cell(int col, int row) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+};
+
+struct DialogState {
+  int id = 0;
+  DialogRes res;
+  std::string title;
+  std::map<int, FieldState> fields;
+  std::vector<int> order;  // controls in resource order
+  bool shown = false;
+  ShowMode mode = ShowModeless;
+  int focus = 0;
+  int dirty = 0;  // field whose typed value has not been reported yet
+  bool closed = false;
+  int exitButton = 0;
+  void* view = nullptr;  // the backend's window
+  FieldState* field(int id);
+};
+
+// What the Qt kit (or the recording stand-in) does on the screen. Pixel coordinates are those of the
+// current drawing surface (the root drawing area, or the hardcopy page).
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void init(int argc, char** argv, bool hidden) = 0;
+  virtual void shutdown() {}
+  // Root window.
+  virtual void openRoot(const RootWindowSpec&) {}
+  virtual void rootTitle(const std::string&) {}
+  virtual void statusParts(const std::vector<int>&) {}
+  virtual void statusText(int, const std::string&) {}
+  virtual int windowInfo(int code) = 0;
+  virtual void menuRebuild() {}
+  virtual void menuItemChanged(int) {}
+  virtual void toolbar(const ToolbarRes*) {}
+  virtual void popupMenu(const MenuRes&, int, int) {}
+  virtual int textViewer(const std::string& path, const std::string& title) = 0;
+  virtual bool helpPage(const std::string& path, const std::string& title) = 0;
+  virtual void closeChild(int) {}
+  virtual void cursor(int) {}
+  virtual void beep() {}
+  // Dialogs.
+  virtual void dialogShow(DialogState&, int, int) {}
+  virtual void dialogHide(DialogState&) {}
+  virtual void dialogDestroy(DialogState&) {}
+  virtual void fieldUpdated(DialogState&, FieldState&) {}  // the model changed: show it
+  virtual void dialogFocus(DialogState&, int) {}
+  virtual void dialogTitle(DialogState&) {}
+  // Interactive boxes (not used in playback or batch runs).
+  virtual int messageBox(int, int, const std::string&, const std::string&, int def) { return def; }
+  virtual bool selectFile(int, std::string&, const std::string&, const std::string&) { return false; }
+  // Input: lets the window system deliver user input (posted through postEvent and friends);
+  // waits up to timeoutMs for some when wait is set (negative: no limit).
+  virtual void processInput(bool wait, int timeoutMs) = 0;
+  virtual void flush() {}  // shows the back buffer
+  virtual bool screenshot(const std::string&) { return false; }
+  // Graphics.
+  // Selects the drawing surface: a swatch field of a dialog, or the root area (nullptr).
+  virtual void gSurface(DialogState*, FieldState*) {}
+  virtual int surfaceWidth() = 0;
+  virtual int surfaceHeight() = 0;
+  virtual void gFill(const Rgb&, double x0, double y0, double x1, double y1) = 0;
+  virtual void gLine(const PenState&, double x1, double y1, double x2, double y2) = 0;
+  virtual void gPolyline(const PenState&, const std::vector<double>& xy) = 0;
+  virtual void gRect(const PenState&, double x0, double y0, double x1, double y1) = 0;
+  virtual void gEllipse(const PenState&, double cx, double cy, double rx, double ry) = 0;
+  virtual void gPolygon(const PenState&, const std::vector<double>& xy) = 0;
+  virtual void gMarker(const PenState&, double x, double y, int shape) = 0;
+  virtual void gPoint(const PenState&, double x, double y) = 0;
+  virtual bool saveImage(const std::string& path) = 0;
+  virtual std::vector<unsigned> grabPixels() = 0;
+  // Hardcopy.
+  virtual bool hcDialog(HardcopyOptions&) { return true; }
+  virtual bool hcBegin(const HardcopyOptions&) = 0;
+  virtual void hcEndPage() = 0;
+  virtual bool hcFinish() = 0;
+  virtual int hcInfo(const HardcopyOptions&, int code) = 0;
+};
+
+Backend& backend();  // provided by kit or kit_record
+
+struct PlayLine {
+  int lineNo = 0;
+  std::string verb;
+  std::vector<std::string> args;
+  std::string rest;  // the text after the verb's fixed arguments (field values)
+};
+
+// Parses a playback script; bad lines are reported on standard error and skipped.
+std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& origin);
+
+struct State {
+  State() { delivery[MouseUp] = true; }
+  bool started = false;
+  bool recording = false;  // kit_record: keep log lines in memory, never exit the process
+  std::string program;
+  std::vector<std::string> args;
+  RootWindowSpec root;
+  bool rootOpen = false, rootHidden = true;
+  std::vector<int> statusWidths;
+  std::map<int, std::string> status;
+  std::string title;
+  int menuId = 0;
+  std::vector<MenuItemRes> menu;
+  std::vector<std::pair<KeyStroke, int>> accels;
+  int toolbarId = 0;
+  std::deque<Event> queue;
+  bool delivery[16] = {};
+  std::map<int, std::unique_ptr<DialogState>> dialogs;
+  int currentDialog = 0;
+  int exitButton = 0;
+  // Playback.
+  bool playback = false;
+  std::deque<PlayLine> lines;
+  std::deque<int> answers;
+  std::deque<std::optional<std::string>> files;
+  enum Block { None, Idle, Wait } block = None;
+  long long idleMark = -1;
+  std::chrono::steady_clock::time_point waitUntil;
+  // Log.
+  std::string logPath;
+  std::vector<std::string> logLines;
+  // Graphics.
+  double area[4] = {0, 0, 1, 1};  // left bottom right top fractions
+  double units[4] = {0, 1, 0, 1};  // xmin xmax ymin ymax
+  PenState pen;
+  std::vector<PenState> penStack;
+  double curX = 0, curY = 0;
+  long long drawCount = 0;
+  bool beepOn = false;
+  int lastBox = 0;
+  HardcopyOptions hc;
+  bool hcActive = false;
+  double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page
+  int surfaceDialog = 0, surfaceField = 0;  // drawing into a swatch field
+  double rootArea[4] = {0, 0, 1, 1}, rootUnits[4] = {0, 1, 0, 1};  // kept while on a field
+};
+
+State& state();
+void resetState();  // everything back to the start (kit_record)
+
+void logLine(const std::string& line);
+void postEvent(const Event& e);
+// A key from the user or playback: an accelerator turns it into a Command event.
+void postKey(int code, int modifiers);
+// Dialog input from the user or playback.
+void userSetsField(DialogState& d, int field);  // after the model took the user's value
+void userFocus(DialogState& d, int from, int to);
+void userPushes(DialogState& d, int button);
+void userTab(DialogState& d, int field, int page);
+// Playback ended: logs it and ends the program with status 3 (kit_record throws).
+[[noreturn]] void playbackEnded();
+void applyPlayback();            // applies the next playback line
+bool playbackNext(const char* verb);  // the next playback line has this verb
+void inputStep();                // one step of input for a modal loop
+// Pixel position of the root drawing area for a point in its user units, and back.
+void rootUserToPixel(double ux, double uy, double& px, double& py);
+void rootPixelToUser(double px, double py, double& ux, double& uy);
+// Converts a stroke of the menu's item text key label.
+std::string logText(const std::string& s);  // '\r' (and "\r\n") shown as \n
+
+}  // namespace kit::core

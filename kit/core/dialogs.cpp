@@ -1,0 +1,559 @@
+// Dialogs: loading from the resources, field values, showing and the modal loop; message boxes
+// and file selection.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/core/core.h"
+#include "kit/dialog.h"
+#include "kit/msgbox.h"
+#include "runtime/fmt.h"
+
+namespace kit {
+
+using core::state;
+
+namespace {
+
+void addControls(core::DialogState& d, const std::vector<core::ControlRes>& controls, int& group) {
+  for (const core::ControlRes& c : controls) {
+    bool block = c.kind == "row" || c.kind == "group" || c.kind == "tabs" || c.kind == "page";
+    if (!block || c.id) {
+      core::FieldState f;
+      f.id = c.id;
+      f.kind = c.kind;
+      f.text = c.text;
+      f.readOnly = c.readOnly;
+      f.upper = c.upper;
+      f.maxLen = c.maxLen;
+      f.enabled = !c.disabled;
+      f.visible = !c.hidden;
+      if (c.kind == "radio") {
+        if (!group || c.firstRadio) group = c.id;
+        f.group = group;
+      }
+      if (c.kind == "grid") {
+        f.cols = c.cols;
+        f.rows = c.rows;
+        f.cells.assign(static_cast<std::size_t>(c.cols * c.rows), "");
+      }
+      if (c.id && !d.fields.count(c.id)) {
+        d.fields[c.id] = f;
+        d.order.push_back(c.id);
+      }
+    }
+    if (c.kind != "radio") group = 0;
+    if (block) {
+      int inner = 0;
+      addControls(d, c.children, inner);
+      group = 0;
+    }
+  }
+}
+
+core::DialogState* current() {
+  core::State& s = state();
+  auto it = s.dialogs.find(s.currentDialog);
+  return it == s.dialogs.end() ? nullptr : it->second.get();
+}
+
+core::FieldState* fieldOf(int id) {
+  core::DialogState* d = current();
+  return d ? d->field(id) : nullptr;
+}
+
+void updated(core::FieldState* f) {
+  if (core::DialogState* d = current()) core::backend().fieldUpdated(*d, *f);
+}
+
+std::string trimRight(std::string_view t) {
+  std::string s(t);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+std::string trim(const std::string& t) {
+  std::size_t a = t.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  std::size_t b = t.find_last_not_of(" \t");
+  return t.substr(a, b - a + 1);
+}
+
+bool parseInt(const std::string& t, int& v) {
+  std::string s = trim(t);
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long x = std::strtol(s.c_str(), &end, 10);
+  if (*end || x < -2147483647L - 1 || x > 2147483647L) return false;
+  v = static_cast<int>(x);
+  return true;
+}
+
+bool parseReal(const std::string& t, double& v) {
+  std::string s = trim(t);
+  if (s.empty()) return false;
+  for (char& c : s)
+    if (c == 'd' || c == 'D') c = 'E';
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !*end && std::isfinite(v);
+}
+
+std::string realText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+void applyInitial(core::DialogState& d) {
+  for (auto& [id, items] : d.res.items)
+    if (auto* f = d.field(id)) f->items = items;
+  for (auto& [id, r] : d.res.ranges)
+    if (auto* f = d.field(id)) {
+      f->hasRange = true;
+      f->lo = r.first;
+      f->hi = r.second;
+    }
+  for (auto& [grid, cols] : d.res.columns)
+    if (auto* f = d.field(grid)) f->columns = cols;
+  for (auto& [id, value] : d.res.initial) {
+    auto* f = d.field(id);
+    if (!f) continue;
+    if (f->kind == "check" || f->kind == "radio") {
+      f->check = std::atoi(value.c_str()) != 0;
+      if (f->kind == "radio" && f->check)
+        for (auto& [gid, g] : d.fields)
+          if (g.kind == "radio" && g.group == f->group && gid != id) g.check = 0;
+    } else if (f->kind == "list" || f->kind == "combo") {
+      f->sel = std::atoi(value.c_str());
+    } else if (f->kind == "tabs") {
+      f->page = std::max(1, std::atoi(value.c_str()));
+    } else {
+      f->text = value;
+    }
+  }
+}
+
+}  // namespace
+
+bool loadDialog(int dialog) {
+  core::State& s = state();
+  if (s.dialogs.count(dialog)) {
+    s.currentDialog = dialog;
+    return true;
+  }
+  auto& res = core::programResources().dialogs;
+  auto it = res.find(dialog);
+  if (it == res.end()) {
+    std::fprintf(stderr, "dialog %d is not among the resources\n", dialog);
+    return false;
+  }
+  auto d = std::make_unique<core::DialogState>();
+  d->id = dialog;
+  d->res = it->second;
+  d->title = d->res.caption;
+  int group = 0;
+  addControls(*d, d->res.controls, group);
+  applyInitial(*d);
+  s.dialogs[dialog] = std::move(d);
+  s.currentDialog = dialog;
+  return true;
+}
+
+bool selectDialog(int dialog) {
+  core::State& s = state();
+  if (!s.dialogs.count(dialog)) return false;
+  s.currentDialog = dialog;
+  return true;
+}
+
+void unloadDialog(int dialog) {
+  core::State& s = state();
+  if (dialog == 0) dialog = s.currentDialog;
+  auto it = s.dialogs.find(dialog);
+  if (it == s.dialogs.end()) return;
+  if (it->second->shown) hideDialog(dialog);
+  core::backend().dialogDestroy(*it->second);
+  if (s.surfaceDialog == dialog) drawIntoRoot();
+  s.dialogs.erase(it);
+  if (s.currentDialog == dialog) s.currentDialog = 0;
+}
+
+bool dialogLoaded(int dialog) { return state().dialogs.count(dialog) != 0; }
+
+void showDialog(ShowMode mode, int x, int y, int focus) {
+  core::State& s = state();
+  core::DialogState* d = current();
+  if (!d) return;
+  d->mode = mode;
+  d->closed = false;
+  d->dirty = 0;
+  if (focus) d->focus = focus;
+  bool wasShown = d->shown;
+  d->shown = true;
+  core::backend().dialogShow(*d, x, y);
+  if (focus) core::backend().dialogFocus(*d, focus);
+  if (!wasShown) core::logLine("dialog show " + std::to_string(d->id));
+  if (mode != ShowModal) return;
+  int id = d->id;
+  // The modal loop: only this dialog's buttons end it; other input waits in the queue.
+  for (;;) {
+    auto it = s.dialogs.find(id);
+    if (it == s.dialogs.end()) return;
+    if (it->second->closed) break;
+    core::inputStep();
+  }
+  core::DialogState* m = s.dialogs[id].get();
+  m->closed = false;
+  m->dirty = 0;
+  s.exitButton = m->exitButton;
+  hideDialog(id);
+  m->mode = ShowModeless;
+}
+
+void hideDialog(int dialog) {
+  core::State& s = state();
+  if (dialog == 0) dialog = s.currentDialog;
+  auto it = s.dialogs.find(dialog);
+  if (it == s.dialogs.end() || !it->second->shown) return;
+  it->second->shown = false;
+  core::backend().dialogHide(*it->second);
+  core::logLine("dialog hide " + std::to_string(dialog));
+}
+
+bool dialogShown(int dialog) {
+  core::State& s = state();
+  if (dialog == 0) dialog = s.currentDialog;
+  auto it = s.dialogs.find(dialog);
+  return it != s.dialogs.end() && it->second->shown;
+}
+
+void setDialogTitle(std::string_view title) {
+  if (core::DialogState* d = current()) {
+    d->title = trimRight(title);
+    core::backend().dialogTitle(*d);
+  }
+}
+
+int dialogInfo(DialogInfo code) {
+  core::State& s = state();
+  switch (code) {
+    case InfoExitButton: return s.exitButton;
+    case InfoCurrentDialog: return s.currentDialog;
+    case InfoFocusField: {
+      core::DialogState* d = current();
+      return d ? d->focus : 0;
+    }
+  }
+  return 0;
+}
+
+void putText(int field, std::string_view text) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  std::string t = trimRight(text);
+  if (f->kind == "list" || f->kind == "combo") {
+    for (std::size_t i = 0; i < f->items.size(); ++i)
+      if (f->items[i] == t) f->sel = static_cast<int>(i) + 1;
+  } else {
+    f->text = t;
+  }
+  updated(f);
+}
+
+std::string getText(int field) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return "";
+  if ((f->kind == "list" || f->kind == "combo") && f->sel >= 1 && f->sel <= static_cast<int>(f->items.size()))
+    return f->items[static_cast<std::size_t>(f->sel - 1)];
+  return f->text;
+}
+
+void putInt(int field, int value) { putText(field, std::to_string(value)); }
+
+bool getInt(int field, int& value) {
+  core::FieldState* f = fieldOf(field);
+  int v = 0;
+  if (!f || !parseInt(f->text, v)) return false;
+  if (f->hasRange && (v < f->lo || v > f->hi)) return false;
+  value = v;
+  return true;
+}
+
+int getInt(int field) {
+  int v = 0;
+  core::FieldState* f = fieldOf(field);
+  if (f && parseInt(f->text, v)) return v;
+  return 0;
+}
+
+void putReal(int field, double value, std::string_view format) {
+  if (format.empty()) {
+    putText(field, realText(value));
+    return;
+  }
+  std::string t = rt::format(format, {value});
+  putText(field, trim(t));
+}
+
+bool getReal(int field, double& value) {
+  core::FieldState* f = fieldOf(field);
+  double v = 0;
+  if (!f || !parseReal(f->text, v)) return false;
+  if (f->hasRange && (v < f->lo || v > f->hi)) return false;
+  value = v;
+  return true;
+}
+
+double getReal(int field) {
+  double v = 0;
+  core::FieldState* f = fieldOf(field);
+  if (f && parseReal(f->text, v)) return v;
+  return 0;
+}
+
+void putCheck(int field, bool on) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->check = on;
+  updated(f);
+}
+
+bool getCheck(int field) {
+  core::FieldState* f = fieldOf(field);
+  return f && f->check;
+}
+
+void putRadio(int field) {
+  core::DialogState* d = current();
+  core::FieldState* f = fieldOf(field);
+  if (!d || !f || f->kind != "radio") return;
+  for (auto& [id, g] : d->fields)
+    if (g.kind == "radio" && g.group == f->group && g.check && id != field) {
+      g.check = 0;
+      core::backend().fieldUpdated(*d, g);
+    }
+  f->check = 1;
+  updated(f);
+}
+
+int getRadio(int firstField) {
+  core::DialogState* d = current();
+  core::FieldState* first = fieldOf(firstField);
+  if (!d || !first || first->kind != "radio") return 0;
+  int pos = 0;
+  for (int id : d->order) {
+    core::FieldState& g = d->fields[id];
+    if (g.kind != "radio" || g.group != first->group) continue;
+    ++pos;
+    if (g.check) return pos;
+  }
+  return 0;
+}
+
+void putList(int field, const std::vector<std::string>& items) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->items.clear();
+  for (const auto& i : items) f->items.push_back(trimRight(i));
+  if (f->sel > static_cast<int>(f->items.size())) f->sel = 0;
+  updated(f);
+}
+
+void selectListItem(int field, int index) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->sel = index >= 1 && index <= static_cast<int>(f->items.size()) ? index : 0;
+  updated(f);
+}
+
+int getListItem(int field) {
+  core::FieldState* f = fieldOf(field);
+  return f ? f->sel : 0;
+}
+
+std::vector<std::string> listItems(int field) {
+  core::FieldState* f = fieldOf(field);
+  return f ? f->items : std::vector<std::string>{};
+}
+
+void setFieldEnabled(int field, bool enabled) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->enabled = enabled;
+  updated(f);
+}
+
+void setFieldVisible(int field, bool visible) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->visible = visible;
+  updated(f);
+}
+
+bool fieldEnabled(int field) {
+  core::FieldState* f = fieldOf(field);
+  return f && f->enabled;
+}
+
+void setIntRange(int field, int lo, int hi) { setRealRange(field, lo, hi); }
+
+void setRealRange(int field, double lo, double hi) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->hasRange = true;
+  f->lo = std::min(lo, hi);
+  f->hi = std::max(lo, hi);
+  updated(f);
+}
+
+void setFocus(int field) {
+  core::DialogState* d = current();
+  if (!d || !d->field(field)) return;
+  d->focus = field;
+  core::backend().dialogFocus(*d, field);
+}
+
+void selectTab(int field, int page) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->page = std::max(1, page);
+  updated(f);
+}
+
+int currentTab(int field) {
+  core::FieldState* f = fieldOf(field);
+  return f ? f->page : 0;
+}
+
+void fillField(int field, int red, int green, int blue) {
+  core::FieldState* f = fieldOf(field);
+  if (!f) return;
+  f->swatch = {red, green, blue};
+  updated(f);
+}
+
+namespace {
+
+core::FieldState* cellOf(int grid, int column, int row) {
+  core::FieldState* f = fieldOf(grid);
+  if (!f || f->kind != "grid" || column < 1 || column > f->cols || row < 1 || row > f->rows) return nullptr;
+  return f;
+}
+
+}  // namespace
+
+void putCell(int grid, int column, int row, std::string_view text) {
+  core::FieldState* f = cellOf(grid, column, row);
+  if (!f) return;
+  f->cell(column, row) = trimRight(text);
+  updated(f);
+}
+
+void putCellInt(int grid, int column, int row, int value) { putCell(grid, column, row, std::to_string(value)); }
+
+std::string getCell(int grid, int column, int row) {
+  core::FieldState* f = cellOf(grid, column, row);
+  return f ? f->cell(column, row) : "";
+}
+
+int getCellInt(int grid, int column, int row) {
+  int v = 0;
+  core::FieldState* f = cellOf(grid, column, row);
+  if (!f || !parseInt(f->cell(column, row), v)) return 0;
+  auto c = f->columns.find(column);
+  if (c != f->columns.end() && c->second.hasRange) v = static_cast<int>(std::clamp<double>(v, c->second.lo, c->second.hi));
+  return v;
+}
+
+void clearCell(int grid, int column, int row) { putCell(grid, column, row, ""); }
+
+void setColumnIntRange(int grid, int column, int lo, int hi) {
+  core::FieldState* f = fieldOf(grid);
+  if (!f || f->kind != "grid") return;
+  core::ColumnRes& c = f->columns[column];
+  c.hasRange = true;
+  c.lo = lo;
+  c.hi = hi;
+  if (c.kind == "text") c.kind = "integer";
+  updated(f);
+}
+
+int gridRows(int grid) {
+  core::FieldState* f = fieldOf(grid);
+  return f ? f->rows : 0;
+}
+
+int gridColumns(int grid) {
+  core::FieldState* f = fieldOf(grid);
+  return f ? f->cols : 0;
+}
+
+bool selectFile(int flags, std::string& path, std::string_view filter, std::string_view title) {
+  core::State& s = state();
+  if (s.playback) {
+    if (s.files.empty() && core::playbackNext("file")) core::applyPlayback();
+    if (s.files.empty()) {
+      s.exitButton = 2;
+      return false;
+    }
+    std::optional<std::string> f = s.files.front();
+    s.files.pop_front();
+    s.exitButton = f ? 1 : 2;
+    if (f) path = *f;
+    return f.has_value();
+  }
+  if (rootWindowHidden()) {
+    s.exitButton = 2;
+    return false;
+  }
+  std::string p = path;
+  bool ok = core::backend().selectFile(flags, p, std::string(filter), std::string(title));
+  s.exitButton = ok ? 1 : 2;
+  if (ok) path = p;
+  return ok;
+}
+
+// ---- Message boxes -----------------------------------------------------------------------------
+
+int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::string_view title, int defaultButton) {
+  core::State& s = state();
+  int count = buttons == BoxOk ? 1 : (buttons == BoxYesNoCancel || buttons == BoxAbortRetryIgnore) ? 3 : 2;
+  if (buttons < BoxOk || buttons > BoxAbortRetryIgnore) {
+    buttons = BoxOk;
+    count = 1;
+  }
+  int def = defaultButton >= 1 && defaultButton <= count ? defaultButton : 1;
+  std::string t(text), ti = trimRight(title);
+  int answer = def;
+  if (rootWindowHidden()) {
+    std::string plain;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '\r') {
+        plain += '\n';
+        if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      } else {
+        plain += t[i];
+      }
+    }
+    std::fprintf(stderr, "%s: %s\n", ti.c_str(), plain.c_str());
+  } else if (s.playback) {
+    if (s.answers.empty() && core::playbackNext("answer")) core::applyPlayback();
+    if (!s.answers.empty()) {
+      answer = s.answers.front();
+      s.answers.pop_front();
+      if (answer < 1 || answer > count) answer = def;
+    }
+  } else {
+    answer = core::backend().messageBox(buttons, icon, t, ti, def);
+  }
+  s.lastBox = answer;
+  core::logLine("box " + ti + " | " + core::logText(t) + " | " + std::to_string(answer));
+  return answer;
+}
+
+int lastBoxAnswer() { return state().lastBox; }
+
+}  // namespace kit

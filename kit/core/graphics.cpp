@@ -1,0 +1,359 @@
+// Graphics state (drawing area, user units, pen, plot mode) and the figures in pixels of the
+// current surface; hardcopy options.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "kit/core/core.h"
+#include "kit/dialog.h"
+#include "kit/graphics.h"
+#include "kit/hardcopy.h"
+
+namespace kit {
+
+using core::state;
+
+namespace {
+
+struct Frame {
+  double x0, x1, yb, yt;  // pixel frame of the drawing area
+};
+
+Frame frame() {
+  core::State& s = state();
+  double w = core::backend().surfaceWidth(), h = core::backend().surfaceHeight();
+  return {s.area[0] * w, s.area[2] * w, (1 - s.area[1]) * h, (1 - s.area[3]) * h};
+}
+
+void toPixel(double ux, double uy, double& px, double& py) {
+  core::State& s = state();
+  Frame f = frame();
+  double dx = s.units[1] - s.units[0], dy = s.units[3] - s.units[2];
+  px = f.x0 + (dx != 0 ? (ux - s.units[0]) / dx : 0) * (f.x1 - f.x0);
+  py = f.yb - (dy != 0 ? (uy - s.units[2]) / dy : 0) * (f.yb - f.yt);
+}
+
+double pixelsPerUnitX() {
+  core::State& s = state();
+  Frame f = frame();
+  double dx = s.units[1] - s.units[0];
+  return dx != 0 ? std::fabs((f.x1 - f.x0) / dx) : 0;
+}
+
+double pixelsPerUnitY() {
+  core::State& s = state();
+  Frame f = frame();
+  double dy = s.units[3] - s.units[2];
+  return dy != 0 ? std::fabs((f.yb - f.yt) / dy) : 0;
+}
+
+void drew() { ++state().drawCount; }
+
+std::vector<double> pixels(const double* x, const double* y, int n) {
+  std::vector<double> xy;
+  xy.reserve(static_cast<std::size_t>(std::max(n, 0)) * 2);
+  for (int i = 0; i < n; ++i) {
+    double px, py;
+    toPixel(x[i], y[i], px, py);
+    xy.push_back(px);
+    xy.push_back(py);
+  }
+  return xy;
+}
+
+std::vector<double> pixelsF(const float* x, const float* y, int n) {
+  std::vector<double> xy;
+  xy.reserve(static_cast<std::size_t>(std::max(n, 0)) * 2);
+  for (int i = 0; i < n; ++i) {
+    double px, py;
+    toPixel(x[i], y[i], px, py);
+    xy.push_back(px);
+    xy.push_back(py);
+  }
+  return xy;
+}
+
+}  // namespace
+
+void drawIntoField(int field) {
+  core::State& s = state();
+  auto it = s.dialogs.find(s.currentDialog);
+  if (it == s.dialogs.end()) return;
+  core::FieldState* f = it->second->field(field);
+  if (!f || f->kind != "swatch") return;
+  if (!s.surfaceField) {
+    std::copy(s.area, s.area + 4, s.rootArea);
+    std::copy(s.units, s.units + 4, s.rootUnits);
+  }
+  s.surfaceDialog = it->first;
+  s.surfaceField = field;
+  const double unit[4] = {0, 0, 1, 1}, u[4] = {0, 1, 0, 1};
+  std::copy(unit, unit + 4, s.area);
+  std::copy(u, u + 4, s.units);
+  core::backend().gSurface(it->second.get(), f);
+}
+
+void drawIntoRoot() {
+  core::State& s = state();
+  if (!s.surfaceField) return;
+  s.surfaceDialog = s.surfaceField = 0;
+  std::copy(s.rootArea, s.rootArea + 4, s.area);
+  std::copy(s.rootUnits, s.rootUnits + 4, s.units);
+  core::backend().gSurface(nullptr, nullptr);
+}
+
+void setDrawingArea(double left, double bottom, double right, double top) {
+  core::State& s = state();
+  s.area[0] = std::clamp(std::min(left, right), 0.0, 1.0);
+  s.area[2] = std::clamp(std::max(left, right), 0.0, 1.0);
+  s.area[1] = std::clamp(std::min(bottom, top), 0.0, 1.0);
+  s.area[3] = std::clamp(std::max(bottom, top), 0.0, 1.0);
+}
+
+void setUserUnits(double xmin, double xmax, double ymin, double ymax) {
+  core::State& s = state();
+  s.units[0] = xmin;
+  s.units[1] = xmax;
+  s.units[2] = ymin;
+  s.units[3] = ymax;
+}
+
+void userToPixel(double ux, double uy, double& px, double& py) { toPixel(ux, uy, px, py); }
+
+void pixelToUser(double px, double py, double& ux, double& uy) {
+  core::State& s = state();
+  Frame f = frame();
+  ux = s.units[0] + (f.x1 != f.x0 ? (px - f.x0) / (f.x1 - f.x0) : 0) * (s.units[1] - s.units[0]);
+  uy = s.units[2] + (f.yb != f.yt ? (f.yb - py) / (f.yb - f.yt) : 0) * (s.units[3] - s.units[2]);
+}
+
+int areaWidth() { return core::backend().surfaceWidth(); }
+int areaHeight() { return core::backend().surfaceHeight(); }
+
+void clear() {
+  core::State& s = state();
+  Frame f = frame();
+  core::backend().gFill(s.pen.background, f.x0, f.yt, f.x1, f.yb);
+  drew();
+}
+
+void setBackground(int red, int green, int blue) { state().pen.background = {red, green, blue}; }
+
+void fillArea(int red, int green, int blue) {
+  Frame f = frame();
+  core::backend().gFill({red, green, blue}, f.x0, f.yt, f.x1, f.yb);
+  drew();
+}
+
+void setPlotMode(PlotMode mode) { state().pen.mode = mode; }
+void setPlotMode(char letter) {
+  state().pen.mode = std::toupper(static_cast<unsigned char>(letter)) == 'E' ? ModeXor : ModeNormal;
+}
+PlotMode plotMode() { return state().pen.mode; }
+
+void setColour(int red, int green, int blue) {
+  state().pen.colour = {std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
+}
+
+void setLineWidth(double width, int thickness) {
+  core::State& s = state();
+  s.pen.width = width > 0 ? width : 0;
+  s.pen.thickness = std::max(1, thickness);
+}
+
+void setLineType(int type) { state().pen.lineType = std::clamp(type, 0, 3); }
+void setFillStyle(int style) { state().pen.fill = style == FillSolid ? FillSolid : FillOutline; }
+
+void savePen() {
+  core::State& s = state();
+  s.penStack.push_back(s.pen);
+}
+
+void restorePen() {
+  core::State& s = state();
+  if (s.penStack.empty()) return;
+  core::Rgb bg = s.pen.background;
+  s.pen = s.penStack.back();
+  s.pen.background = bg;
+  s.penStack.pop_back();
+}
+
+void moveTo(double x, double y) {
+  core::State& s = state();
+  s.curX = x;
+  s.curY = y;
+}
+
+void lineTo(double x, double y) {
+  core::State& s = state();
+  line(s.curX, s.curY, x, y);
+}
+
+void line(double x1, double y1, double x2, double y2) {
+  core::State& s = state();
+  double a, b, c, d;
+  toPixel(x1, y1, a, b);
+  toPixel(x2, y2, c, d);
+  core::backend().gLine(s.pen, a, b, c, d);
+  s.curX = x2;
+  s.curY = y2;
+  drew();
+}
+
+void polyline(const std::vector<double>& x, const std::vector<double>& y) {
+  int n = static_cast<int>(std::min(x.size(), y.size()));
+  if (n < 2) return;
+  core::backend().gPolyline(state().pen, pixels(x.data(), y.data(), n));
+  moveTo(x[static_cast<std::size_t>(n - 1)], y[static_cast<std::size_t>(n - 1)]);
+  drew();
+}
+
+void polyline(const float* x, const float* y, int n) {
+  if (n < 2) return;
+  core::backend().gPolyline(state().pen, pixelsF(x, y, n));
+  moveTo(x[n - 1], y[n - 1]);
+  drew();
+}
+
+void rectangle(double x1, double y1, double x2, double y2) {
+  double a, b, c, d;
+  toPixel(x1, y1, a, b);
+  toPixel(x2, y2, c, d);
+  core::backend().gRect(state().pen, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d));
+  drew();
+}
+
+void circle(double x, double y, double radius) {
+  double px, py;
+  toPixel(x, y, px, py);
+  double rx = std::fabs(radius) * pixelsPerUnitX();
+  double ry = std::fabs(radius) * pixelsPerUnitY();
+  core::backend().gEllipse(state().pen, px, py, rx, ry);
+  drew();
+}
+
+void marker(double x, double y, int shape) {
+  double px, py;
+  toPixel(x, y, px, py);
+  core::backend().gMarker(state().pen, px, py, shape);
+  drew();
+}
+
+void polygon(const std::vector<double>& x, const std::vector<double>& y) {
+  int n = static_cast<int>(std::min(x.size(), y.size()));
+  if (n < 2) return;
+  core::backend().gPolygon(state().pen, pixels(x.data(), y.data(), n));
+  drew();
+}
+
+void polygon(const float* x, const float* y, int n) {
+  if (n < 2) return;
+  core::backend().gPolygon(state().pen, pixelsF(x, y, n));
+  drew();
+}
+
+void point(double x, double y) {
+  double px, py;
+  toPixel(x, y, px, py);
+  core::backend().gPoint(state().pen, px, py);
+  drew();
+}
+
+bool saveImage(std::string_view path) {
+  core::backend().flush();
+  bool ok = core::backend().saveImage(std::string(path));
+  if (ok) core::logLine("image " + std::string(path));
+  return ok;
+}
+
+std::vector<unsigned> grabPixels() {
+  core::backend().flush();
+  return core::backend().grabPixels();
+}
+
+// ---- Hardcopy ----------------------------------------------------------------------------------
+
+HardcopyOptions& hardcopyOptions() { return state().hc; }
+
+bool loadHardcopyOptions(std::string_view path) {
+  std::ifstream in{std::string(path)};
+  if (!in) return false;
+  HardcopyOptions& o = state().hc;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    bool num = !v.empty() && *end == 0;
+    if (k == "device" && num && n >= DevicePrinter && n <= DeviceBmp) o.device = static_cast<int>(n);
+    else if (k == "file") o.file = v;
+    else if (k == "printer") o.printer = v;
+    else if (k == "landscape" && num) o.landscape = n != 0;
+    else if (k == "paper" && !v.empty()) o.paper = v;
+    else if (k == "dpi" && num && n >= 30 && n <= 1200) o.dpi = static_cast<int>(n);
+  }
+  return true;
+}
+
+bool saveHardcopyOptions(std::string_view path) {
+  std::ofstream out{std::string(path), std::ios::trunc};
+  if (!out) return false;
+  const HardcopyOptions& o = state().hc;
+  out << "device=" << o.device << "\nfile=" << o.file << "\nprinter=" << o.printer << "\nlandscape="
+      << (o.landscape ? 1 : 0) << "\npaper=" << o.paper << "\ndpi=" << o.dpi << "\n";
+  return static_cast<bool>(out);
+}
+
+bool hardcopyDialog() {
+  core::State& s = state();
+  bool ok = true;
+  if (s.playback || rootWindowHidden()) {
+    // Unattended: an answer line gives OK (1) or Cancel (2); without one the options stand.
+    if (s.playback && s.answers.empty() && core::playbackNext("answer")) core::applyPlayback();
+    if (!s.answers.empty()) {
+      ok = s.answers.front() == 1;
+      s.answers.pop_front();
+    }
+  } else {
+    HardcopyOptions o = s.hc;
+    ok = core::backend().hcDialog(o);
+    if (ok) s.hc = o;
+  }
+  s.exitButton = ok ? 1 : 2;
+  return ok;
+}
+
+int hardcopyInfo(HardcopyInfo code) { return core::backend().hcInfo(state().hc, code); }
+
+bool beginHardcopy() {
+  core::State& s = state();
+  if (s.hcActive) return false;
+  if (!core::backend().hcBegin(s.hc)) return false;
+  s.hcActive = true;
+  std::copy(s.area, s.area + 4, s.screenArea);
+  std::copy(s.units, s.units + 4, s.screenUnits);
+  return true;
+}
+
+void endPage() {
+  if (state().hcActive) core::backend().hcEndPage();
+}
+
+bool finishHardcopy() {
+  core::State& s = state();
+  if (!s.hcActive) return false;
+  bool ok = core::backend().hcFinish();
+  s.hcActive = false;
+  std::copy(s.screenArea, s.screenArea + 4, s.area);
+  std::copy(s.screenUnits, s.screenUnits + 4, s.units);
+  return ok;
+}
+
+bool hardcopyActive() { return state().hcActive; }
+
+}  // namespace kit

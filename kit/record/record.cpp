@@ -1,0 +1,199 @@
+// kit_record: the kit without any window. Dialogs, menus and boxes keep their state in the shared
+// core; drawing calls are kept as text lines; the log is kept in memory.
+#include <cstdio>
+#include <sstream>
+
+#include "kit/core/core.h"
+#include "kit/record.h"
+
+namespace kit::core {
+namespace {
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+class RecordBackend : public Backend {
+ public:
+  std::vector<std::string> drawing;
+  void init(int, char**, bool) override {}
+  int windowInfo(int code) override {
+    switch (code) {
+      case InfoAreaWidth: return 800;
+      case InfoAreaHeight: return 600;
+      case InfoLeft: return state().root.x >= 0 ? state().root.x : 100;
+      case InfoTop: return state().root.y >= 0 ? state().root.y : 100;
+      case InfoWidth: return 800;
+      case InfoHeight: return 680;
+      case InfoScreenWidth: return 1920;
+      case InfoScreenHeight: return 1080;
+    }
+    return 0;
+  }
+  int textViewer(const std::string& path, const std::string&) override {
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return 0;
+    std::fclose(f);
+    return ++children_;
+  }
+  bool helpPage(const std::string& path, const std::string&) override {
+    std::string file = path.substr(0, path.find('#'));
+    std::FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+  }
+  void processInput(bool, int) override {}
+  int surfaceWidth() override { return state().hcActive ? 1100 : state().surfaceField ? 40 : 800; }
+  int surfaceHeight() override { return state().hcActive ? 850 : state().surfaceField ? 20 : 600; }
+  void gSurface(DialogState* d, FieldState* f) override {
+    drawing.push_back(f ? "surface " + std::to_string(d->id) + " " + std::to_string(f->id) : "surface root");
+  }
+  void pen(const PenState& p) {
+    std::string s = "pen " + std::to_string(p.colour.r) + " " + std::to_string(p.colour.g) + " " +
+                    std::to_string(p.colour.b) + " " + std::to_string(p.thickness) + " " + std::to_string(p.lineType) +
+                    (p.mode == ModeXor ? " xor" : " normal");
+    if (s != lastPen_) drawing.push_back(s);
+    lastPen_ = s;
+  }
+  void gFill(const Rgb& c, double x0, double y0, double x1, double y1) override {
+    lastPen_.clear();
+    drawing.push_back("fill " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+                      num(x0) + " " + num(y0) + " " + num(x1) + " " + num(y1));
+  }
+  void gLine(const PenState& p, double a, double b, double c, double d) override {
+    pen(p);
+    drawing.push_back("line " + num(a) + " " + num(b) + " " + num(c) + " " + num(d));
+  }
+  void gPolyline(const PenState& p, const std::vector<double>& xy) override {
+    pen(p);
+    drawing.push_back("polyline " + std::to_string(xy.size() / 2));
+  }
+  void gRect(const PenState& p, double a, double b, double c, double d) override {
+    pen(p);
+    drawing.push_back(std::string(p.fill == FillSolid ? "box " : "rectangle ") + num(a) + " " + num(b) + " " + num(c) +
+                      " " + num(d));
+  }
+  void gEllipse(const PenState& p, double cx, double cy, double rx, double ry) override {
+    pen(p);
+    drawing.push_back("circle " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry));
+  }
+  void gPolygon(const PenState& p, const std::vector<double>& xy) override {
+    pen(p);
+    drawing.push_back("polygon " + std::to_string(xy.size() / 2));
+  }
+  void gMarker(const PenState& p, double x, double y, int shape) override {
+    pen(p);
+    drawing.push_back("marker " + std::to_string(shape) + " " + num(x) + " " + num(y));
+  }
+  void gPoint(const PenState& p, double x, double y) override {
+    pen(p);
+    drawing.push_back("point " + num(x) + " " + num(y));
+  }
+  bool saveImage(const std::string& path) override {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+  }
+  std::vector<unsigned> grabPixels() override { return {}; }
+  bool hcBegin(const HardcopyOptions&) override {
+    drawing.push_back("hardcopy begin");
+    return true;
+  }
+  void hcEndPage() override { drawing.push_back("hardcopy page"); }
+  bool hcFinish() override {
+    drawing.push_back("hardcopy finish");
+    return true;
+  }
+  int hcInfo(const HardcopyOptions& o, int code) override {
+    int w = o.landscape ? 792 : 612, h = o.landscape ? 612 : 792;
+    if (code == HcAspect) return w * 100 / h;
+    if (code == HcPageWidth) return w;
+    if (code == HcPageHeight) return h;
+    return 0;
+  }
+  void resetDrawing() {
+    drawing.clear();
+    lastPen_.clear();
+  }
+
+ private:
+  int children_ = 0;
+  std::string lastPen_;
+};
+
+RecordBackend& rec() {
+  static RecordBackend b;
+  return b;
+}
+
+void freshState() {
+  resetState();
+  State& s = state();
+  s.recording = true;
+  s.playback = true;
+  s.rootOpen = true;
+  s.rootHidden = false;
+  s.started = true;
+}
+
+// The recording state is set up before main, so kit::start() and the tests find it in place.
+const bool initialised = (freshState(), true);
+
+void ensureInit() { (void)initialised; }
+
+}  // namespace
+
+Backend& backend() {
+  ensureInit();
+  return rec();
+}
+
+}  // namespace kit::core
+
+namespace kit::record {
+
+void reset() {
+  core::ensureInit();
+  core::freshState();
+  core::rec().resetDrawing();
+}
+
+void playback(std::string_view script) {
+  core::ensureInit();
+  for (auto& l : core::parsePlayback(std::string(script), "playback")) core::state().lines.push_back(std::move(l));
+}
+
+const std::vector<std::string>& log() {
+  core::ensureInit();
+  return core::state().logLines;
+}
+
+std::vector<std::string> takeLog() {
+  core::ensureInit();
+  std::vector<std::string> l;
+  l.swap(core::state().logLines);
+  return l;
+}
+
+const std::vector<std::string>& drawing() {
+  core::ensureInit();
+  return core::rec().drawing;
+}
+
+void clearDrawing() { core::rec().resetDrawing(); }
+
+void setRootHidden(bool hidden) {
+  core::ensureInit();
+  core::state().rootHidden = hidden;
+}
+
+int pendingPlayback() {
+  core::ensureInit();
+  return static_cast<int>(core::state().lines.size());
+}
+
+}  // namespace kit::record

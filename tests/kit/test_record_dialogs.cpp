@@ -1,0 +1,213 @@
+// Dialogs, message boxes and the playback grammar through the recording stand-in.
+#include <gtest/gtest.h>
+
+#include "kit/dialog.h"
+#include "kit/events.h"
+#include "kit/msgbox.h"
+#include "kit/record.h"
+#include "kit/resources.h"
+#include "kit/window.h"
+
+namespace {
+
+const char* kResources = R"(
+# A small form: texts, numbers, a check box, two radio groups, a list and a grid.
+dialog 500 "Settings"
+  row
+    label 1001 "Name"
+    edit 1002 maxlen=8 upper
+  end
+  row
+    label 1003 "Scale"
+    real 1004
+    integer 1005
+  end
+  check 1006 "Rotate"
+  group 1010 "Mode"
+    radio 1011 "One"
+    radio 1012 "Two"
+    radio 1013 "Three"
+  end
+  radio 1021 "A"
+  radio 1022 "B"
+  combo 1030
+  grid 1040 cols=2 rows=3
+  row
+    button 1 "OK" default
+    button 2 "Cancel"
+    button 7 "Help"
+  end
+  items 1030 "BOTTOM" "CENTER" "TOP"
+  set 1030 2
+  set 1012 1
+  set 1022 1
+  set 1006 1
+  range 1004 0.9 1.1
+  column 1040 2 integer range=1:255 "Pen"
+end
+
+menu 30001
+  popup "File"
+    item 40001 "Open"
+    popup 40050 "More"
+      item 40051 "Deep" checked
+    end
+  end
+  item 40002 "Next"
+end
+
+accelerators 30001
+  Ctrl+T 40011
+  F10 40027
+  Ctrl+T 40006
+end
+)";
+
+class RecordDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::record::reset();
+    ASSERT_TRUE(kit::addResources(kResources, "test"));
+  }
+};
+
+TEST_F(RecordDialogs, CompanionDataGivesInitialState) {
+  ASSERT_TRUE(kit::loadDialog(500));
+  EXPECT_EQ(kit::dialogInfo(kit::InfoCurrentDialog), 500);
+  EXPECT_EQ(kit::getListItem(1030), 2);
+  EXPECT_EQ(kit::getText(1030), "CENTER");
+  EXPECT_EQ(kit::getRadio(1011), 2);
+  EXPECT_EQ(kit::getRadio(1021), 2);  // a second group, not the first one's buttons
+  EXPECT_TRUE(kit::getCheck(1006));
+  EXPECT_EQ(kit::gridRows(1040), 3);
+  EXPECT_FALSE(kit::loadDialog(999));
+}
+
+TEST_F(RecordDialogs, ModalDialogTakesPlaybackValuesAndEndsOnItsButton) {
+  kit::record::playback("field 500 1002 abcdefghij\nfield 500 1004 1.05\nradio 500 1013\ncell 500 1040 2 2 17\npush 500 1\n");
+  kit::loadDialog(500);
+  kit::showDialog(kit::ShowModal);
+  EXPECT_EQ(kit::dialogInfo(kit::InfoExitButton), 1);
+  EXPECT_EQ(kit::getText(1002), "ABCDEFGH");  // upper case, cut to its length
+  double v = 0;
+  EXPECT_TRUE(kit::getReal(1004, v));
+  EXPECT_DOUBLE_EQ(v, 1.05);
+  EXPECT_EQ(kit::getRadio(1011), 3);
+  EXPECT_EQ(kit::getCellInt(1040, 2, 2), 17);
+  EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"dialog show 500", "dialog hide 500"}));
+}
+
+TEST_F(RecordDialogs, RangesRejectValuesOutside) {
+  kit::loadDialog(500);
+  kit::putText(1004, "1.5");
+  double v = 0;
+  EXPECT_FALSE(kit::getReal(1004, v));
+  kit::putText(1005, "12x");
+  int i = 0;
+  EXPECT_FALSE(kit::getInt(1005, i));
+  kit::putCell(1040, 2, 1, "300");
+  EXPECT_EQ(kit::getCellInt(1040, 2, 1), 255);
+}
+
+TEST_F(RecordDialogs, TypedValueArrivesBeforeThePushButton) {
+  kit::record::playback("field 500 1002 x\nfield 500 1004 1.0\npush 500 7\n");
+  kit::loadDialog(500);
+  kit::showDialog(kit::ShowSemiModeless);
+  kit::setEventDelivery(kit::FieldChanged, true);
+  std::vector<std::pair<int, int>> seen;
+  kit::Event e;
+  for (int n = 0; n < 3; ++n) {
+    kit::waitEvent(e);
+    seen.emplace_back(e.kind, e.value1);
+    if (e.kind == kit::FieldChanged) {
+      EXPECT_EQ(e.dialog, 500);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kit::FieldChanged, 1002}, {kit::FieldChanged, 1004}, {kit::PushButton, 7}}));
+  EXPECT_EQ(kit::getText(1004), "1.0");
+}
+
+TEST_F(RecordDialogs, PlaybackEndsWhenUsedUp) {
+  kit::Event e;
+  EXPECT_THROW(kit::waitEvent(e), kit::record::PlaybackEnded);
+  EXPECT_EQ(kit::record::log().back(), "playback ended");
+}
+
+struct BoxCase {
+  kit::BoxButtons buttons;
+  int defaultButton;
+  const char* script;
+  int answer;
+};
+
+class RecordBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(RecordBoxes, AnswerComesFromPlaybackOrDefault) {
+  kit::record::reset();
+  const BoxCase& c = GetParam();
+  kit::record::playback(c.script);
+  int a = kit::messageBox(c.buttons, kit::IconQuestion, "first\rsecond", "Title", c.defaultButton);
+  EXPECT_EQ(a, c.answer);
+  EXPECT_EQ(kit::record::log().back(), "box Title | first\\nsecond | " + std::to_string(c.answer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordBoxes,
+                         ::testing::Values(BoxCase{kit::BoxOkCancel, 1, "answer 2\n", 2},
+                                           BoxCase{kit::BoxYesNo, 2, "", 2},
+                                           BoxCase{kit::BoxYesNoCancel, 1, "answer 3\n", 3},
+                                           BoxCase{kit::BoxOk, 1, "answer 2\n", 1},   // out of range: default
+                                           BoxCase{kit::BoxYesNo, 5, "", 1},          // bad default: first
+                                           BoxCase{kit::BoxOkCancel, 1, "menu 5\n", 1}));  // no answer queued
+
+TEST(RecordBoxesHidden, HiddenRootReturnsDefaultWithoutTakingAnswers) {
+  kit::record::reset();
+  kit::record::setRootHidden(true);
+  kit::record::playback("answer 2\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kit::messageBox(kit::BoxOkCancel, kit::IconStop, "a\rb", "DELVOR", 1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "DELVOR: a\nb\n");
+  EXPECT_EQ(kit::record::pendingPlayback(), 1);
+}
+
+TEST_F(RecordDialogs, PlaybackGrammarGivesEvents) {
+  kit::loadMenu(30001);
+  kit::loadAccelerators(30001);
+  kit::setEventDelivery(kit::MouseMove, true);
+  kit::record::playback(
+      "# comment\n\nkey Ctrl+T\nkey F10\nkey Ctrl+Up\nkey KP+\nkey Shift+F3\nkey a\nmenu 40002\n"
+      "click 0.5 0.5 2\nmove 0.25 0.75\nwheel -1 0 0\nclose\nbogus line\n");
+  struct Want {
+    int kind, value1;
+  };
+  const Want want[] = {{kit::Command, 40011}, {kit::Command, 40027}, {kit::KeyPress, kit::key::CtrlUp},
+                       {kit::KeyPress, kit::key::KPPlus}, {kit::KeyPress, kit::key::ShiftF1 + 2},
+                       {kit::KeyPress, 'a'}, {kit::Command, 40002}, {kit::MouseDown, 3}, {kit::MouseUp, 3},
+                       {kit::MouseMove, 0}, {kit::MouseDown, 5}, {kit::CloseRequest, 0}};
+  kit::Event e;
+  for (const Want& w : want) {
+    ASSERT_TRUE(kit::nextEvent(e));
+    EXPECT_EQ(e.kind, w.kind);
+    EXPECT_EQ(e.value1, w.value1);
+    if (e.kind == kit::MouseMove) {
+      EXPECT_DOUBLE_EQ(e.ux, 0.25);
+      EXPECT_DOUBLE_EQ(e.uy, 0.75);
+      EXPECT_EQ(e.x, 200);
+      EXPECT_EQ(e.y, 150);
+    }
+  }
+  EXPECT_THROW(kit::nextEvent(e), kit::record::PlaybackEnded);
+}
+
+TEST_F(RecordDialogs, MenuStatesAreLoggedOnChange) {
+  kit::loadMenu(30001);
+  kit::setMenuItemChecked(40051, true);  // already checked: nothing visible
+  kit::setMenuItemChecked(40051, false);
+  kit::setMenuItemEnabled(40050, false);
+  kit::setMenuItemText(40002, "Later\tF5");
+  kit::deleteMenuItem(40050);
+  EXPECT_FALSE(kit::menuItemExists(40051));
+  EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"menu state 40051 unchecked", "menu state 40050 greyed",
+                                                          "menu text 40002 | Later\tF5"}));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The main routine's file loop on the recording kit: arguments, flag files, missing and damaged
+// plot files, stop codes and the file dialog.
+#include "viewer/mirrane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxfconvert/projectinfo.h"
+#include "kit/record.h"
+#include "kit/resources.h"
+#include "viewer/displaylist.h"
+#include "viewer/interpreter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+class MainLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      const char* src = std::getenv("VT_SOURCE_DIR");
+      for (const char* folder : {"/resources/common", "/resources/mirrane"})
+        for (const auto& e : fs::directory_iterator(std::string(src ? src : ".") + folder))
+          if (e.path().extension() == ".txt")
+            ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string()));
+    }
+    kit::record::reset();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const char* work = std::getenv("VT_TEST_WORK");
+    dir_ = fs::path(work ? work : fs::temp_directory_path().string()) / info->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    viewer::gMainState = {};
+    viewer::gWindowFlags = {};
+    viewer::gPlotReaderState = {};
+  }
+  void TearDown() override { fs::current_path(old_); }
+
+  // Runs the program with the arguments; -3 when it asked for more playback than given.
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "mirrane");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+      return viewer::MirraneMain(int(args.size()), argv.data());
+    } catch (const kit::record::PlaybackEnded&) {
+      return -3;
+    }
+  }
+  bool logged(const std::string& prefix) {
+    for (const auto& l : kit::record::log())
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  std::string logText() {
+    std::string s;
+    for (const auto& l : kit::record::log()) s += l + "\n";
+    return s;
+  }
+
+  fs::path dir_, old_;
+};
+
+const char* kPlot = "39\n0,0,100,10,10,100\n6\n2\n3\n0,0\n1\n5,5\n8\n1.\n4\n1,1\n90\nAB\n9\n";
+
+TEST_F(MainLoop, ShowsTheNamedFileAndEnds) {
+  writeFile("PLOT1.PLT", kPlot);
+  kit::record::playback("close\n");
+  EXPECT_EQ(run({"FN=PLOT1", "PREVIEW"}), 0) << logText();
+  EXPECT_TRUE(logged("title PLOT1.PLT")) << logText();
+  EXPECT_EQ(kit::record::pendingPlayback(), 0);
+  EXPECT_EQ(viewer::gDisplayList.NSECT, 1);
+  EXPECT_TRUE(fs::exists("PROJINFO.DAT"));  // a project without one gets the defaults
+  EXPECT_EQ(viewer::WorkFolder(), "");       // the work files and their folder are gone
+}
+
+TEST_F(MainLoop, ArgumentsWithoutAFileNameGiveTheMissingFileMessage) {
+  EXPECT_EQ(run({"PREVIEW"}), 1);
+  EXPECT_TRUE(logged("box PLOT FILE Error | PLTDATA.DAT does not exist. | ")) << logText();
+}
+
+TEST_F(MainLoop, TheExtensionIsAddedEvenWhenGiven) {
+  writeFile("TWICE.PLT.PLT", kPlot);
+  kit::record::playback("close\n");
+  EXPECT_EQ(run({"FN=TWICE.PLT", "PREVIEWXYZ"}), 0) << logText();
+  EXPECT_TRUE(logged("title TWICE.PLT.PLT"));
+}
+
+TEST_F(MainLoop, ADamagedFileEndsWithItsMessage) {
+  writeFile("BAD.PLT", "3\n0,0\n1\n1,x\n9\n");
+  EXPECT_EQ(run({"FN=BAD", "PREVIEW"}), 1);
+  EXPECT_TRUE(logged("box PLOT FILE Error | Error in reading plot input data file.")) << logText();
+  EXPECT_EQ(viewer::WorkFolder(), "");
+}
+
+TEST_F(MainLoop, AStopCodeEndsTheRunWithoutTheWindow) {
+  writeFile("STOP.PLT", "3\n0,0\n1\n1,1\n17\n");
+  EXPECT_EQ(run({"FN=STOP", "PREVIEW"}), 0) << logText();
+  EXPECT_EQ(viewer::gDisplayList.NVECT, 1);
+}
+
+TEST_F(MainLoop, MetricProjectsScaleThePreviewScale) {
+  dxfconvert::DefaultProjInfo(dxfconvert::gProjectInfo);
+  dxfconvert::gProjectInfo.UNITS = "METERS";
+  dxfconvert::WriteProjInfo();
+  writeFile("M.PLT", "17\n");
+  EXPECT_EQ(run({"FN=M", "PREVIEW"}), 0);
+  EXPECT_FLOAT_EQ(viewer::gPlotReaderState.SCOLD, 0.0254f);
+}
+
+TEST_F(MainLoop, WindowPositionArguments) {
+  writeFile("P.PLT", "17\n");
+  EXPECT_EQ(run({"IX=120", "IY=bad", "FN=P", "PREVIEW"}), 0);
+  EXPECT_EQ(viewer::gMainState.IX, 120);
+  EXPECT_EQ(viewer::gMainState.IY, -1);
+}
+
+TEST_F(MainLoop, TheTextFlagFileSwitchesTextOn) {
+  writeFile("PREVIEW.FLG", " Preview Off Flag\n");
+  writeFile("P.PLT", "17\n");
+  EXPECT_EQ(run({"FN=P", "PREVIEW"}), 0);
+  EXPECT_FALSE(viewer::gWindowFlags.TEXTOFF);
+}
+
+// Without arguments the file dialog chooses each file until it is cancelled; the no-title-block
+// flag file spares the scale dialog.
+TEST_F(MainLoop, TheFileDialogLoopsUntilCancelled) {
+  writeFile("QV_NoTitleBlockFlagFile.FLG", "");
+  writeFile("A.PLT", kPlot);
+  writeFile("B.PLT", "45\nSecond\n3\n0,0\n1\n1,1\n9\n");
+  kit::record::playback("file A.PLT\nclose\nfile B.PLT\nclose\nfile\n");
+  EXPECT_EQ(run({}), 0) << logText();
+  EXPECT_TRUE(logged("title A.PLT"));
+  EXPECT_TRUE(logged("title B.PLT"));
+  EXPECT_EQ(kit::record::pendingPlayback(), 0);
+  EXPECT_EQ(viewer::gDisplayList.SECTNAME[1], "Second");
+  EXPECT_FLOAT_EQ(viewer::gPlotReaderState.SCOLD, 1.0f);
+}
+
+}  // namespace

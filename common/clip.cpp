@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/plotfile.h"
+#include "common/projectctl.h"
 #include "runtime/text.h"
 
 namespace common {
@@ -55,6 +57,8 @@ float TextAngleOf(float dx, float dy) {
   return std::atan2(-dx, dy) * 57.295784f + 90.0f;
 }
 
+void TextAngle(float dx, float dy) { gPlotWriterState.PlotTextAngle = TextAngleOf(dx, dy); }
+
 void GlobalToLocal(double x0, double y0, double z0, float angle, double& x, double& y, double& z) {
   const double dx = x - x0, dy = y - y0;
   z = z - z0;
@@ -85,5 +89,7 @@ void OrderPair(float& a, float& b) {
 float ScaleUnits(float value, std::string_view units) {
   return rt::textEq(units, "METERS") ? value / 39.37f : value;
 }
+
+float ScaleUnits(float value) { return ScaleUnits(value, gProjectParams.ProjUnits.view()); }
 
 }  // namespace common

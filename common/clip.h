@@ -13,11 +13,14 @@ int OutCode(float x, float y, float xmin, float xmax, float ymin, float ymax);
 bool ClipSeg(float& xa, float& ya, float& xb, float& yb, float xmin, float xmax, float ymin, float ymax);
 // Direction of (dx, dy) in degrees counterclockwise from +X, in -90..270; 0 for a zero vector.
 float TextAngleOf(float dx, float dy);
+// Stores that angle in the plot writer's PlotTextAngle.
+void TextAngle(float dx, float dy);
 // Moves the point to the origin (x0, y0, z0) and turns x, y counterclockwise by the angle (degrees).
 void GlobalToLocal(double x0, double y0, double z0, float angle, double& x, double& y, double& z);
 // Swaps a and b when a > b.
 void OrderPair(float& a, float& b);
 // Inches to metres: the value divided by 39.37 when the units text is "METERS".
 float ScaleUnits(float value, std::string_view units);
+float ScaleUnits(float value);  // with the units of the project (ProjUnits)
 
 }  // namespace common

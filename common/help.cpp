@@ -47,15 +47,19 @@ std::string PProgData(std::string_view file, std::string_view code) {
   return path;
 }
 
-void HELPEDIT(std::string_view topic, std::string_view code) {
+std::string HelpPagePath(std::string_view topic, std::string_view code) {
   if (!helpCode(code)) {
     ERRORBOX(std::string("Illegal program name passed ot HELPEDIT: ") + std::string(code));
-    return;
+    return "";
   }
-  std::string name = "DOCS/" + std::string(rt::trimRight(topic)) + ".HTM";
-  std::string path = PProgData(name, code);
+  std::string path = PProgData("DOCS/" + std::string(rt::trimRight(topic)) + ".HTM", code);
   if (!rt::pathExists(path)) path = PProgData("DOCS/NONE.HTM", code);
-  kit::showHelpPage(rt::resolveExisting(path), "Help: " + std::string(rt::trimRight(topic)));
+  return rt::resolveExisting(path);
+}
+
+void HELPEDIT(std::string_view topic, std::string_view code) {
+  const std::string path = HelpPagePath(topic, code);
+  if (!path.empty()) kit::showHelpPage(path, "Help: " + std::string(rt::trimRight(topic)));
 }
 
 void StripCurDir(std::string& path, std::string_view currentFolder) {

@@ -14,6 +14,8 @@ std::string PProgData(std::string_view file, std::string_view code);
 // Shows the help page DOCS/<topic>.HTM of the product ("VK", "QV" or "QB"), or DOCS/NONE.HTM when
 // the topic has no page. Any other code is reported and nothing is shown.
 void HELPEDIT(std::string_view topic, std::string_view code);
+// The page HELPEDIT shows ("" after the error box for a code without help pages).
+std::string HelpPagePath(std::string_view topic, std::string_view code);
 
 // A file directly in the current folder becomes its bare name; otherwise a leading drive letter
 // and colon equal to the current folder's drive are removed. The folder comparison is case-blind

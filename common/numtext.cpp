@@ -1,5 +1,7 @@
 #include "common/numtext.h"
 
+#include "common/mapcatalog.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -218,6 +220,11 @@ rt::Text<15> DayText(double& day) {
   std::string m = month >= 1 && month <= 12 ? std::string(kMonths.substr(std::size_t(month - 1) * 3, 3))
                                              : std::string(3, '\0');
   return rt::Text<15>(two(dom) + "-" + m + "-" + two(year % 100) + " " + two(hour) + ":" + two(minute));
+}
+
+void MapStampNewer(int& flag) {
+  const MapRecordBuffer& r = gMapRecordBuffer;
+  flag = r.T2 != 0 && r.T2 > r.T1 ? -1 : 0;
 }
 
 }  // namespace common

@@ -44,4 +44,8 @@ void DayToDate(double& day, int& year, int& month, int& dayOfMonth, int& hour, i
 // "dd-Mon-yy hh:mm", or "No File Exists " for day number 0.
 rt::Text<15> DayText(double& day);
 
+// flag = -1 when the current map record's second time stamp is set and later than its first
+// (the last save), else 0.
+void MapStampNewer(int& flag);
+
 }  // namespace common

@@ -81,7 +81,8 @@ struct PlotPoint {
 //          39: X1 Y1 Z1 X2 Y2 Z2; 42: the two values.
 //   ints:  6: pen; 5, 43: the integer; 16: N; 46: the tag.
 //   text:  4, 14, 34, 44: the text line (100 characters); 45: the name (32 characters).
-//   points: 16: the points read (N of them when N > 0, none otherwise).
+//   points: 16: the points read (N of them when N > 0, none otherwise); a point whose read
+//          failed is included, its unread values 0.
 // Values not read (a failed or cut-off group) are 0. A null value (two commas with nothing
 // between them) or a "/" in a free-format group leaves its value 0 and its given bit clear.
 struct PlotRecord {

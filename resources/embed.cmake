@@ -23,7 +23,8 @@ function(vt_res_library program)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} "-DFILES=${files_arg}" -DOUT=${out}
             -P ${VT_RES_DIR}/embed_gen.cmake
     DEPENDS ${files} ${VT_RES_DIR}/embed_gen.cmake
-    COMMENT "Compiling the resources of ${program}")
+    COMMENT "Compiling the resources of ${program}"
+    VERBATIM)
   add_library(vt_res_${program} OBJECT ${out})
   target_link_libraries(vt_res_${program} PUBLIC kit_api)
 endfunction()

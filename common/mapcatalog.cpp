@@ -95,7 +95,8 @@ int MapNamesFile(int operation) {
     case 2: {
       std::uint8_t r[kMapRecl];
       PackMapRecord(b, r);
-      if (rt::writeRecord(kMapNamesUnit, b.MapRecNo, r) != rt::kOk) {
+      if (rt::writeRecord(kMapNamesUnit, b.MapRecNo, r) != rt::kOk ||
+          rt::flushUnit(kMapNamesUnit) != rt::kOk) {
         mapWriteErrorBox();
         return kMapNotWritten;
       }
@@ -352,6 +353,7 @@ void CopyContours(float xmin, float ymin, float xmax, float ymax, const rt::Text
       if (rotated()) PlanToView(gWorkPoints.WorkX[i], gWorkPoints.WorkY[i]);
     }
     t.TraceName = newName;
+    t.TraceName2 = kProfileName2;  // not the second name of the contour just read
     ClipWriteTraces(npt, xmin, ymin, xmax, ymax);
   }
 }
@@ -452,6 +454,7 @@ void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const r
     for (int i = 1; i <= np; ++i) t.TraceX[i] = xmax >= xmin ? xmin + t.TraceX[i] : xmin - t.TraceX[i];
   OrderSteps(0.05f);
   t.TraceName = name;
+  t.TraceName2 = kProfileName2;
   t.SlotRec[t.WriteSlot] += 1;
   WriteTrace();
 }

@@ -30,6 +30,15 @@ void pause(int ms) {
 void readErrorBox(std::string_view message) { DataMessageBox(message, "SYSTEM Error", 0, 4, 1); }
 void writeErrorBox(std::string_view message) { DataMessageBox(message, "SYSTEM Error", 0, 4, 1); }
 
+// Buffered records reach the files here, so that a full disk is seen by the writer that caused it.
+int flushSlot(int slot) {
+  if (rt::flushUnit(tb().SlotUnit1[slot]) != rt::kOk || rt::flushUnit(tb().SlotUnit2[slot]) != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Flush Trace Files");
+    return kTraceWriteError;
+  }
+  return 0;
+}
+
 std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
 
 // Opens one file of a pair with up to 100 attempts; 0 on success.
@@ -344,7 +353,7 @@ int WriteTraceAttr(int first, const rt::Text<16>& value, int k) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Attribute Itstr=" + recordNo(first));
     return kTraceWriteError;
   }
-  return 0;
+  return flushSlot(slot);
 }
 
 int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, int last) {
@@ -456,7 +465,8 @@ int WriteTrace() {
   }
   int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
   int st2 = WriteTraceBlock(first, last, 0);
-  return st ? st : st2;
+  if (st || st2) return st ? st : st2;
+  return flushSlot(b.WriteSlot);
 }
 
 int WriteLocation() {
@@ -478,7 +488,8 @@ int WriteLocation() {
   int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
   b.TraceName = b.LocationName;
   int st2 = WriteTraceBlock(first, last, 1);
-  return st ? st : st2;
+  if (st || st2) return st ? st : st2;
+  return flushSlot(b.WriteSlot);
 }
 
 }  // namespace common

@@ -138,8 +138,6 @@ int SaveAscii(std::string_view fileName) {
   }
 
   rt::closeUnit(kAsciiUnit);
-  // The file is written anew: an existing one is replaced, not partly overwritten.
-  if (FileExists(path) == 1) DelFile(path);
   if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown) != rt::kOk) {
     kit::beep("ON");
     kit::beep();

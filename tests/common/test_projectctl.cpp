@@ -1,0 +1,210 @@
+#include <sstream>
+
+#include "dxfconvert/projectinfo.h"
+#include "tests/common/datatest.h"
+
+using namespace datatest;
+using common::gProjectParams;
+
+namespace {
+
+class ProjectCtl : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    dxfconvert::gProjectInfo = dxfconvert::ProjectInfo{};
+  }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::string pad(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// A rotated metric project with names in two layers.
+common::ProjectParams sample() {
+  common::ProjectParams p = common::DefaultProjectParams();
+  p.ProjTitle = "Kestrel Ridge Open Pit";
+  p.ProjX0 = 451200.5;
+  p.ProjY0 = 6723400.25;
+  p.ProjZ0 = 800;
+  p.ProjRotation = 32.5;
+  p.ProjNX = 120;
+  p.ProjNY = 90;
+  p.ProjNZ = 30;
+  p.ProjDX = 10;
+  p.ProjDY = 12.5;
+  p.ProjDZ = 15;
+  p.ProjUnits = "METERS";
+  p.DefaultTopoMap = "SURFACE 2024";
+  p.UseTopoMap = 1;
+  p.LayerCount = 2;
+  p.LayerNames[2] = "Pit";
+  p.LayerTraceCount[2] = 1;
+  p.LayerTraceNames[2][1] = "CREST";
+  p.LayerLocNames[2][100] = "HAUL";
+  return p;
+}
+
+void expectSame(const common::ProjectParams& a, const common::ProjectParams& b) {
+  EXPECT_EQ(a.ProjTitle, b.ProjTitle);
+  EXPECT_EQ(a.ProjX0, b.ProjX0);
+  EXPECT_EQ(a.ProjY0, b.ProjY0);
+  EXPECT_EQ(a.ProjZ0, b.ProjZ0);
+  EXPECT_EQ(a.ProjRotation, b.ProjRotation);
+  EXPECT_EQ(a.ProjNX, b.ProjNX);
+  EXPECT_EQ(a.ProjNY, b.ProjNY);
+  EXPECT_EQ(a.ProjNZ, b.ProjNZ);
+  EXPECT_EQ(a.ProjDX, b.ProjDX);
+  EXPECT_EQ(a.ProjDY, b.ProjDY);
+  EXPECT_EQ(a.ProjDZ, b.ProjDZ);
+  EXPECT_EQ(a.ProjUnits, b.ProjUnits);
+  EXPECT_EQ(a.DefaultTopoMap, b.DefaultTopoMap);
+  EXPECT_EQ(a.UseTopoMap, b.UseTopoMap);
+  EXPECT_EQ(a.LayerCount, b.LayerCount);
+  for (int l = 1; l <= common::kLayers; ++l) {
+    EXPECT_EQ(a.LayerNames[l], b.LayerNames[l]);
+    EXPECT_EQ(a.LayerTraceCount[l], b.LayerTraceCount[l]);
+    EXPECT_EQ(a.LayerLocCount[l], b.LayerLocCount[l]);
+    for (int j = 1; j <= common::kLayerNames; ++j) {
+      EXPECT_EQ(a.LayerTraceNames[l][j], b.LayerTraceNames[l][j]) << l << " " << j;
+      EXPECT_EQ(a.LayerLocNames[l][j], b.LayerLocNames[l][j]) << l << " " << j;
+    }
+  }
+}
+
+TEST_F(ProjectCtl, MissingFileIsCreatedWithTheDefaults) {
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  const std::string text = fileText("VK6X0000.PCF");
+  const auto l = lines(text);
+  ASSERT_EQ(l.size(), 514u);
+  EXPECT_EQ(l[0], pad(" ", 65));
+  EXPECT_EQ(l[1], " " + std::string(9, ' ') + "0.0000" + std::string(9, ' ') + "0.0000" +
+                      std::string(9, ' ') + "0.0000" + std::string(9, ' ') + "0.0000");
+  EXPECT_EQ(l[2], "        1       1       1");
+  EXPECT_EQ(l[3], " " + std::string(8, ' ') + "20.0000" + std::string(8, ' ') + "20.0000" +
+                      std::string(8, ' ') + "10.0000");
+  EXPECT_EQ(l[4], " FEET  ");
+  EXPECT_EQ(l[5], pad(" TOPOGRAPHY", 65));
+  EXPECT_EQ(l[6], "        0       0       1");
+  EXPECT_EQ(l[7], pad(" Geology", 17));
+  EXPECT_EQ(l[8], pad(" ", 17));
+  EXPECT_EQ(l[12], "    3   0   0   0   0");
+  EXPECT_EQ(l[13], "    2   0   0   0   0");
+  EXPECT_EQ(l[14], "    1   1 BORDER           AIR             ");
+  EXPECT_EQ(l[15], "    1   2 TOPOLINE         UNA-1           ");
+  EXPECT_EQ(l[16], "    1   3 GB                               ");
+  EXPECT_EQ(l[114], "    2   1                                  ");
+  EXPECT_EQ(l[513], "    5 100                                  ");
+  EXPECT_EQ(dxfconvert::gProjectInfo.DX, 20.0f);
+
+  // A second start reads the file back unchanged and does not rewrite it.
+  gProjectParams = common::ProjectParams{};
+  gProjectParams.LayerNames[1] = "stale";
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  expectSame(gProjectParams, common::DefaultProjectParams());
+  EXPECT_EQ(fileText("VK6X0000.PCF"), text);
+  EXPECT_TRUE(kit::record::log().empty());
+}
+
+TEST_F(ProjectCtl, WrittenValuesReadBackAndFillTheProjectInformation) {
+  const common::ProjectParams p = sample();
+  ASSERT_EQ(common::WriteProjectFile("VK6X0000.PCF", p), 0);
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  expectSame(gProjectParams, p);
+  EXPECT_TRUE(common::ProjectIsMetric());
+  const auto& i = dxfconvert::gProjectInfo;
+  EXPECT_EQ(i.XORIG, 451200.5);
+  EXPECT_EQ(i.YORIG, 6723400.25);
+  EXPECT_EQ(i.ZORIG, 800);
+  EXPECT_EQ(i.ROTATION, 32.5f);
+  EXPECT_EQ(i.NX, 120);
+  EXPECT_EQ(i.NZ, 30);
+  EXPECT_EQ(i.DY, 12.5f);
+  EXPECT_EQ(i.UNITS, "METERS");
+}
+
+TEST_F(ProjectCtl, CrlfLineEndsReadTheSame) {
+  const common::ProjectParams p = sample();
+  ASSERT_EQ(common::WriteProjectFile("X.PCF", p), 0);
+  std::string text = fileText("X.PCF"), crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  writeText("vk6x0000.pcf", crlf);  // found case-blind, too
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  expectSame(gProjectParams, p);
+  EXPECT_EQ(gProjectParams.ProjUnits.view(), "METERS");
+}
+
+TEST_F(ProjectCtl, EarlyEndKeepsWhatWasReadOverTheDefaults) {
+  ASSERT_EQ(common::WriteProjectFile("X.PCF", sample()), 0);
+  const auto l = lines(fileText("X.PCF"));
+  std::string head;
+  for (int i = 0; i < 14; ++i) head += l[i] + "\n";
+  writeText("VK6X0000.PCF", head);
+  gProjectParams.LayerTraceNames[1][1] = "LEFT OVER";
+  EXPECT_EQ(common::VKRPROJN(), 1);
+  EXPECT_TRUE(logHas("box *** Project Information Read Error *** | Velkrin could not read the project control file"));
+  EXPECT_EQ(gProjectParams.ProjNX, 120);
+  EXPECT_EQ(gProjectParams.ProjDZ, 15);
+  EXPECT_EQ(gProjectParams.LayerTraceCount[2], 1);
+  EXPECT_EQ(gProjectParams.LayerTraceNames[1][1], "BORDER");  // the default, not a stale value
+  EXPECT_EQ(gProjectParams.LayerTraceNames[2][1], "");
+  EXPECT_FALSE(rt::unitOpen(15));
+  EXPECT_EQ(dxfconvert::gProjectInfo.NX, 0);  // only a complete read fills it
+}
+
+struct BadFile {
+  const char* what;
+  int line;  // 0-based line replaced
+  const char* text;
+  int status;
+  double dx, dy, dz;
+};
+class ProjectCtlBad : public ProjectCtl, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(ProjectCtlBad, ValuesAreCheckedAfterReading) {
+  const BadFile& c = GetParam();
+  ASSERT_EQ(common::WriteProjectFile("X.PCF", sample()), 0);
+  auto l = lines(fileText("X.PCF"));
+  l[c.line] = c.text;
+  std::string text;
+  for (const auto& s : l) text += s + "\n";
+  writeText("VK6X0000.PCF", text);
+  EXPECT_EQ(common::VKRPROJN(), c.status) << c.what;
+  EXPECT_EQ(gProjectParams.ProjDX, c.dx) << c.what;
+  EXPECT_EQ(gProjectParams.ProjDY, c.dy) << c.what;
+  EXPECT_EQ(gProjectParams.ProjDZ, c.dz) << c.what;
+  EXPECT_TRUE(logHas("box *** Project Information Read Error *** | ")) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectCtlBad,
+    ::testing::Values(
+        BadFile{"zero bench height", 3, "         10.0000        12.5000         0.0000", 0, 10, 12.5, 10},
+        BadFile{"zero block sizes", 3, "          0.0000         0.0000        15.0000", 0, 20, 20, 15},
+        BadFile{"blank sizes line", 3, "", 0, 20, 20, 10},
+        BadFile{"unreadable sizes", 3, "   ten          twelve         fifteen", 1, 20, 20, 10},
+        BadFile{"unreadable counts", 2, " lots", 1, 20, 20, 10}));
+
+TEST_F(ProjectCtl, CountsOutsideTheArraysAreHeldToThem) {
+  common::ProjectParams p = sample();
+  p.LayerCount = 9;
+  p.LayerTraceCount[1] = 250;
+  p.LayerLocCount[3] = -4;
+  ASSERT_EQ(common::WriteProjectFile("VK6X0000.PCF", p), 0);
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  EXPECT_EQ(gProjectParams.LayerCount, 5);
+  EXPECT_EQ(gProjectParams.LayerTraceCount[1], 100);
+  EXPECT_EQ(gProjectParams.LayerLocCount[3], 0);
+}
+
+}  // namespace

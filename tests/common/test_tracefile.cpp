@@ -1,0 +1,322 @@
+#include "tests/common/datatest.h"
+
+using namespace datatest;
+using common::gTraceBuffer;
+
+namespace {
+
+const rt::Text<16> kStem{"VK6X0001"};
+
+class TraceFile : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    common::gProjectParams.ProjX0 = 1000;
+    common::gProjectParams.ProjY0 = 2000;
+  }
+  // A pair holding one 4-point trace in block records 1..10.
+  void writeTenRecordPair() {
+    writeBytes("VK6X0001.TR1", entry("OLD", 1000, 1003, 2000, 2003, 1, 10, 1, 10));
+    writeBytes("VK6X0001.TR2",
+               block("OLD", 4, {{1000, 2000}, {1001, 2001}, {1002, 2002}, {1003, 2003}}));
+  }
+};
+
+TEST_F(TraceFile, MissingPairIsCreatedEmptyInModeZero) {
+  gTraceBuffer.SlotCount[1] = 7;
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "  "), 0);
+  EXPECT_TRUE(fs::exists("VK6X0001.TR1"));
+  EXPECT_TRUE(fs::exists("VK6X0001.TR2"));
+  EXPECT_EQ(fs::file_size("VK6X0001.TR1"), 0u);
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 0);
+  EXPECT_EQ(gTraceBuffer.TR2Count[1], 0);
+  EXPECT_EQ(gTraceBuffer.ReadSlot, 1);
+  EXPECT_EQ(gTraceBuffer.WriteSlot, 1);
+}
+
+struct KindCase {
+  const char* kind;
+  const char* dir;
+  const char* blocks;
+};
+class TraceFileKind : public TraceFile, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(TraceFileKind, KindChoosesTheExtensions) {
+  const KindCase& c = GetParam();
+  gTraceBuffer.OpenSlot = 4;
+  ASSERT_EQ(common::OPNFIL(kStem, 1, c.kind), 0);
+  EXPECT_TRUE(fs::exists(c.dir));
+  EXPECT_TRUE(fs::exists(c.blocks));
+  EXPECT_TRUE(rt::unitOpen(32));
+  EXPECT_TRUE(rt::unitOpen(36));
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, TraceFileKind,
+                         ::testing::Values(KindCase{"  ", "VK6X0001.TR1", "VK6X0001.TR2"},
+                                           KindCase{"TR", "VK6X0001.TR1", "VK6X0001.TR2"},
+                                           KindCase{"TU", "VK6X0001.TU1", "VK6X0001.TU2"}));
+
+TEST_F(TraceFile, AppendAndRewriteGoldenBytes) {
+  writeTenRecordPair();
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 1);
+  EXPECT_EQ(gTraceBuffer.TR2Count[1], 10);
+
+  // Append a 3-point trace: block records 11..19, a new entry pointing at them.
+  setTrace("1250", {{10, 20}, {30, 40}, {50, 5}});
+  gTraceBuffer.TraceType = "CREST";  // cleared: KeepAttrs is 0
+  ASSERT_EQ(appendTrace(), 0);
+  Bytes dir = fileBytes("VK6X0001.TR1");
+  Bytes blk = fileBytes("VK6X0001.TR2");
+  ASSERT_EQ(dir.size(), 128u);
+  ASSERT_EQ(blk.size(), 19u * 16);
+  EXPECT_EQ(slice(dir, 64, 64), entry("1250", 1010, 1050, 2005, 2040, 11, 19, 11, 19));
+  EXPECT_EQ(slice(blk, 160, 9 * 16), block("1250", 3, {{1010, 2020}, {1030, 2040}, {1050, 2005}}));
+  EXPECT_EQ(gTraceBuffer.TraceType, common::kDeletedName);
+
+  // Rewrite entry 2 after reading it: records 20..28, PREVFIRST/PREVLAST the old block.
+  gTraceBuffer.SlotRec[1] = 2;
+  float a, b, c, d;
+  ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(b, 50);
+  EXPECT_EQ(c, 5);
+  EXPECT_EQ(d, 40);
+  gTraceBuffer.TraceX[2] = 60;
+  gTraceBuffer.SlotRec[1] = 2;
+  ASSERT_EQ(common::WriteTrace(), 0);
+  dir = fileBytes("VK6X0001.TR1");
+  blk = fileBytes("VK6X0001.TR2");
+  EXPECT_EQ(dir.size(), 128u);
+  EXPECT_EQ(blk.size(), 28u * 16);
+  EXPECT_EQ(slice(dir, 64, 64), entry("1250", 1010, 1060, 2005, 2040, 20, 28, 11, 19));
+  EXPECT_EQ(slice(blk, 19 * 16, 9 * 16), block("1250", 3, {{1010, 2020}, {1060, 2040}, {1050, 2005}}));
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 2);
+
+  // Reading the rewritten entry gives the new points.
+  ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
+  rt::Text<16> name;
+  ASSERT_EQ(common::ReadTracePoints(name), 0);
+  EXPECT_EQ(name, "1250");
+  EXPECT_EQ(gTraceBuffer.TraceNpt, 3);
+  EXPECT_EQ(gTraceBuffer.TraceX[2], 60);
+  EXPECT_EQ(gTraceBuffer.TraceY[3], 5);
+}
+
+struct KeepCase {
+  int keep;
+  bool kept;
+};
+class TraceFileKeep : public TraceFile, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(TraceFileKeep, NewEntryAttributes) {
+  ASSERT_EQ(common::OPNFIL(kStem, 1, "TR"), 0);
+  setTrace("1240", {{1, 1}, {2, 2}});
+  gTraceBuffer.TraceType = "CREST";
+  gTraceBuffer.TraceName2 = "1230";
+  gTraceBuffer.TraceAttr3 = "LAYER-A";
+  gTraceBuffer.TraceAttr4 = "TIE1";
+  gTraceBuffer.KeepAttrs = GetParam().keep;
+  ASSERT_EQ(appendTrace(), 0);
+  Bytes blk = fileBytes("VK6X0001.TR2");
+  std::vector<std::pair<double, double>> pts{{1001, 2001}, {1002, 2002}};
+  if (GetParam().kept)
+    EXPECT_EQ(blk, block("1240", 2, pts, {"CREST", "1230", "LAYER-A", "TIE1"}));
+  else
+    EXPECT_EQ(blk, block("1240", 2, pts));
+}
+INSTANTIATE_TEST_SUITE_P(Keep, TraceFileKeep,
+                         ::testing::Values(KeepCase{0, false}, KeepCase{1, true}, KeepCase{2, false}));
+
+TEST_F(TraceFile, LocationBlockCarriesItsOwnName) {
+  ASSERT_EQ(common::OPNFIL(kStem, 1, "TR"), 0);
+  setTrace(common::kLocationMark.view(), {{100, 200}, {7, 8}, {0, 45}, {1, 0}, {0.5f, 0.25f}});
+  gTraceBuffer.LocationName = "DH-01";
+  gTraceBuffer.SlotRec[1] = 1;
+  ASSERT_EQ(common::WriteLocation(), 0);
+  EXPECT_EQ(gTraceBuffer.TraceName, "DH-01");
+  EXPECT_EQ(gTraceBuffer.TraceX[3], 5);  // the name's length
+
+  // Extents: X1, X2, Y1, Y2 each converted like an extent.
+  EXPECT_EQ(fileBytes("VK6X0001.TR1"),
+            entry(common::kLocationMark.view(), 1100, 1007, 2200, 2008, 1, 11, 1, 11));
+  // Only point 1 is a world point.
+  EXPECT_EQ(fileBytes("VK6X0001.TR2"),
+            block("DH-01", 5, {{1100, 2200}, {7, 8}, {5, 45}, {1, 0}, {0.5, 0.25}}));
+
+  float a, b, c, d;
+  gTraceBuffer.TraceX.fill(-1);
+  ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
+  EXPECT_EQ(gTraceBuffer.TraceName, common::kLocationMark);
+  rt::Text<16> name;
+  ASSERT_EQ(common::ReadTracePoints(name), 0);
+  EXPECT_EQ(name, "DH-01");
+  EXPECT_EQ(gTraceBuffer.LocationName, "DH-01");
+  EXPECT_EQ(gTraceBuffer.TraceX[1], 100);
+  EXPECT_EQ(gTraceBuffer.TraceY[1], 200);
+  EXPECT_EQ(gTraceBuffer.TraceX[2], 7);
+  EXPECT_EQ(gTraceBuffer.TraceY[5], 0.25f);
+}
+
+TEST_F(TraceFile, BarExtentsAreTheBoxOfItsTwoPoints) {
+  ASSERT_EQ(common::OPNFIL(kStem, 1, "TR"), 0);
+  setTrace(common::kBarName.view(), {{30, 50}, {10, 60}});
+  gTraceBuffer.LocationName = "BAR";
+  gTraceBuffer.SlotRec[1] = 1;
+  ASSERT_EQ(common::WriteLocation(), 0);
+  EXPECT_EQ(slice(fileBytes("VK6X0001.TR1"), 0, 64),
+            entry(common::kBarName.view(), 1010, 1030, 2050, 2060, 1, 8, 1, 8));
+}
+
+TEST_F(TraceFile, TraceWithoutCountedPointsKeepsTheEmptyExtents) {
+  ASSERT_EQ(common::OPNFIL(kStem, 1, "TR"), 0);
+  const float np = gTraceBuffer.NoPoint;
+  setTrace("GAP", {{np, 5}, {np, 6}});
+  ASSERT_EQ(appendTrace(), 0);
+  setTrace("NONE", {});
+  ASSERT_EQ(appendTrace(), 0);
+  Bytes dir = fileBytes("VK6X0001.TR1");
+  const double big = double(1.0E36f), small = double(-1.0E36f);
+  EXPECT_EQ(slice(dir, 0, 64), entry("GAP", big + 1000, small + 1000, big + 2000, small + 2000, 1, 8, 1, 8));
+  EXPECT_EQ(slice(dir, 64, 64), entry("NONE", big + 1000, small + 1000, big + 2000, small + 2000, 9, 14, 9, 14));
+}
+
+TEST_F(TraceFile, AttributeFieldsReadAndRewritten) {
+  writeTenRecordPair();
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+  ASSERT_EQ(common::WriteTraceAttr(1, "RAMP", 1), 0);
+  ASSERT_EQ(common::WriteTraceAttr(1, "LAYER", 5), 0);  // k above 4 does nothing
+  rt::Text<16> v;
+  ASSERT_EQ(common::ReadTraceAttr(1, v, 1), 0);
+  EXPECT_EQ(v, "RAMP");
+  ASSERT_EQ(common::ReadTraceAttr(1, v, 2), 0);
+  EXPECT_EQ(v, common::kDeletedName);
+  EXPECT_EQ(fileBytes("VK6X0001.TR2").size(), 160u);
+  EXPECT_NE(common::ReadTraceAttr(200, v, 1), 0);  // beyond the file: the empty value
+  EXPECT_EQ(v, common::kDeletedName);
+}
+
+// Blocks whose stored count or record range cannot be right are reported and skipped.
+struct BadBlock {
+  const char* what;
+  int first, last, storedNpt, fileRecords;
+};
+class TraceFileBadBlock : public TraceFile, public ::testing::WithParamInterface<BadBlock> {};
+
+TEST_P(TraceFileBadBlock, ReportedAndSkipped) {
+  const BadBlock& c = GetParam();
+  Bytes dir = entry("GOOD", 1000, 1002, 2000, 2002, 1, 9, 1, 9);
+  append(dir, entry("BAD", 0, 0, 0, 0, c.first, c.last, c.first, c.last));
+  writeBytes("VK6X0001.TR1", dir);
+  Bytes blk = block("GOOD", 3, {{1000, 2000}, {1001, 2001}, {1002, 2002}});
+  Bytes bad = block("BAD", c.storedNpt, {});
+  bad.resize(std::size_t(c.fileRecords - 9) * 16, 0);
+  append(blk, bad);
+  writeBytes("VK6X0001.TR2", blk);
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+
+  float a, b, cc, d;
+  rt::Text<16> name;
+  gTraceBuffer.SlotRec[1] = 1;
+  ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+  ASSERT_EQ(common::ReadTracePoints(name), 0);
+  ASSERT_EQ(gTraceBuffer.TraceNpt, 3);
+
+  gTraceBuffer.SlotRec[1] = 2;
+  ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+  EXPECT_NE(common::ReadTracePoints(name), 0) << c.what;
+  EXPECT_EQ(gTraceBuffer.TraceNpt, 0) << c.what;  // not the previous trace's points
+  EXPECT_TRUE(logHas("box SYSTEM Error | ")) << c.what;
+
+  // The good trace is still read after the bad one.
+  gTraceBuffer.SlotRec[1] = 1;
+  ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+  EXPECT_EQ(common::ReadTracePoints(name), 0);
+  EXPECT_EQ(gTraceBuffer.TraceNpt, 3);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceFileBadBlock,
+    ::testing::Values(BadBlock{"negative count", 10, 15, -1, 15},
+                      BadBlock{"count above 20000", 10, 10 + 20001 + 5, 20001, 10 + 20001 + 5},
+                      BadBlock{"count not matching the range", 10, 17, 5, 17},
+                      BadBlock{"range beyond the file", 10, 30, 15, 16},
+                      BadBlock{"first record below 1", 0, 5, 0, 15},
+                      BadBlock{"last record before first", 10, 8, 0, 15}));
+
+TEST_F(TraceFile, FailedOpenLeavesTheSlotUnusable) {
+  writeBytes("VK6X0001.TR1", entry("ONE", 0, 0, 0, 0, 1, 6, 1, 6));  // no block file
+  gTraceBuffer.SlotCount[1] = 5;
+  gTraceBuffer.TR2Count[1] = 50;
+  EXPECT_EQ(common::OPNFIL(kStem, 0, "TR"), common::kTraceOpenFailed);
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 0);
+  EXPECT_EQ(gTraceBuffer.TR2Count[1], 0);
+  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 8100.2 | ERROR"));
+  EXPECT_FALSE(rt::unitOpen(2));
+}
+
+TEST_F(TraceFile, WaitingOpenOfAMissingPairGivesUp) {
+  EXPECT_EQ(common::OPNFIL(kStem, 2, "TR"), common::kTraceOpenFailed);
+  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 7000.1 | ERROR"));
+  EXPECT_FALSE(fs::exists("VK6X0001.TR1"));
+}
+
+TEST_F(TraceFile, WriteErrorsAreReported) {
+  fs::create_symlink("/dev/full", "VK6X0001.TR1");
+  fs::create_symlink("/dev/full", "VK6X0001.TR2");
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+  setTrace("1250", {{1, 2}, {3, 4}});
+  EXPECT_EQ(appendTrace(), common::kTraceWriteError);
+  EXPECT_TRUE(logHas("box SYSTEM Error |  TR1/TR2 FILE WRITE ERROR"));
+}
+
+TEST_F(TraceFile, OverfullTraceIsRefused) {
+  ASSERT_EQ(common::OPNFIL(kStem, 1, "TR"), 0);
+  gTraceBuffer.TraceName = "BIG";
+  gTraceBuffer.TraceNpt = common::kMaxTracePoints + 1;
+  gTraceBuffer.SlotRec[1] = 1;
+  EXPECT_NE(common::WriteTrace(), 0);
+  EXPECT_EQ(fs::file_size("VK6X0001.TR2"), 0u);
+}
+
+TEST(TraceNames, StemsAndExtensions) {
+  EXPECT_EQ(common::MapFileStem(7), "VK6X0007");
+  EXPECT_EQ(common::MapFileStem(1234), "VK6X1234");
+  EXPECT_EQ(common::StemExt("TILK", 'T', 'R', '1'), "TILK.TR1");
+  EXPECT_EQ(common::StemExt("TILK.OLD", 'T', 'U', '2'), "TILK.TU2");
+  EXPECT_EQ(common::StemExt("AB CD", 'T', 'R', '1'), "AB.TR1");
+  EXPECT_EQ(common::StemExt("ABCDEFGHIJK", 'T', 'R', '1'), "ABCDEFGHIJK.TR1");
+  EXPECT_EQ(common::StemExt("ABCDEFGHIJK", 'T', 'R', '1').len(), 15u);
+  EXPECT_EQ(common::TmpFileName("VK6X0003"), "VK6X0003.TMP");
+  rt::Text<12> code{"UNCHANGED"};
+  common::CodeFileName("ABC", "DAT", 1, code);
+  EXPECT_EQ(code, "UNCHANGED");
+  common::CodeFileName("ABC", "DAT", 2, code);
+  EXPECT_EQ(code, "VKCODABC.DAT");
+}
+
+TEST(TraceNamesDeathTest, StemOfTwelveCharactersStops) {
+  EXPECT_EXIT(common::StemExt("ABCDEFGHIJKL", 'T', 'R', '1'), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(TraceFile, FreeUnitSkipsOpenUnits) {
+  ASSERT_EQ(rt::openUnit(40, "A.TXT", rt::FileStatus::Unknown), rt::kOk);
+  ASSERT_EQ(rt::openUnit(41, "B.TXT", rt::FileStatus::Unknown), rt::kOk);
+  EXPECT_EQ(common::FreeUnit(40), 42);
+  EXPECT_EQ(common::FreeUnit(10), 10);
+  EXPECT_EQ(common::FileExists("A.TXT"), 1);
+  EXPECT_EQ(common::FileExists("C.TXT"), 2);
+  rt::closeUnit(40);
+  common::DelFile("A.TXT");
+  EXPECT_EQ(common::FileExists("A.TXT"), 2);
+}
+
+TEST_F(TraceFile, ExistingPairFoundCaseBlind) {
+  writeTenRecordPair();
+  fs::rename("VK6X0001.TR1", "vk6x0001.tr1");
+  fs::rename("VK6X0001.TR2", "Vk6x0001.Tr2");
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 1);
+  EXPECT_EQ(gTraceBuffer.TR2Count[1], 10);
+  EXPECT_FALSE(fs::exists("VK6X0001.TR1"));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Set-up shared by the tests of MIRRANE's output commands: the viewer's resources registered with
+// the recording kit, an empty folder per test (also the application-data folder) and helpers to
+// read files and the kit log.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/record.h"
+#include "kit/resources.h"
+
+namespace outtest {
+
+inline std::string sourceDir() {
+  const char* s = std::getenv("VT_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void writeFile(const std::filesystem::path& p, std::string_view text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Registers resources/common/*.txt and resources/mirrane/*.txt once.
+inline void loadViewerResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* folder : {"/resources/common", "/resources/mirrane"}) {
+    for (const auto& e : std::filesystem::directory_iterator(sourceDir() + folder)) {
+      if (e.path().extension() == ".txt") {
+        ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string())) << e.path();
+      }
+    }
+  }
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loadViewerResources();
+    kit::record::reset();
+    for (const char* v : {"APPDATA", "PROGRAMDATA"}) {
+      const char* s = std::getenv(v);
+      saved_.push_back(s ? std::optional<std::string>(s) : std::nullopt);
+    }
+    oldCwd_ = std::filesystem::current_path();
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(t->test_suite_name()) + "_" + t->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = std::filesystem::current_path() / name;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "appdata");
+    std::filesystem::current_path(dir_);
+    setenv("APPDATA", (dir_ / "appdata").c_str(), 1);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(oldCwd_);
+    const char* vars[] = {"APPDATA", "PROGRAMDATA"};
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) setenv(vars[i], saved_[i]->c_str(), 1);
+      else unsetenv(vars[i]);
+    }
+  }
+  // The log lines that start with the prefix, in order.
+  std::vector<std::string> logLines(std::string_view prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& l : kit::record::log())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+  std::filesystem::path dir_;
+
+ private:
+  std::vector<std::optional<std::string>> saved_;
+  std::filesystem::path oldCwd_;
+};
+
+}  // namespace outtest

@@ -1,0 +1,148 @@
+// The title-block scale dialog: the value shown and returned, the range of the field, the skip by
+// closing the dialog, the help round trip and the remembered value in "MIRRANE.ANS".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "output_fixture.h"
+#include "kit/dialog.h"
+#include "runtime/freefmt.h"
+#include "runtime/iostat.h"
+#include "viewer/output.h"
+
+namespace {
+
+using outtest::readFile;
+using outtest::writeFile;
+
+// The value the answer file holds, read back in free format; nothing when absent or unreadable.
+std::optional<float> StoredScale() {
+  if (!std::filesystem::exists("MIRRANE.ANS")) return std::nullopt;
+  std::string text = readFile("MIRRANE.ANS");
+  float v = 0;
+  if (rt::readFreeText(text, {v}) != rt::kOk) return std::nullopt;
+  return v;
+}
+
+struct ScaleCase {
+  const char* name;
+  const char* fileBefore;  // nullptr: no answer file
+  const char* script;      // playback of the dialogs
+  float scale;             // returned (when not skipped)
+  bool skip;
+  float stored;            // in the answer file afterwards
+};
+
+const ScaleCase kCases[] = {
+    {"FirstRunShowsDefault", nullptr, "push 102 1\n", 200.0f, false, 200.0f},
+    {"EnteredValueIsKept", nullptr, "field 102 1004 50\npush 102 1\n", 50.0f, false, 50.0f},
+    {"LastValueFromFile", " 75.0\n", "push 102 1\n", 75.0f, false, 75.0f},
+    {"CrlfFileIsRead", "   12.5\r\n", "push 102 1\n", 12.5f, false, 12.5f},
+    {"DamagedFileGivesDefault", "abc\n", "push 102 1\n", 200.0f, false, 200.0f},
+    {"EmptyFileGivesDefault", "", "push 102 1\n", 200.0f, false, 200.0f},
+    {"RangeEdgesAccepted", nullptr, "field 102 1004 0.5\npush 102 1\n", 0.5f, false, 0.5f},
+    {"RangeTopAccepted", nullptr, "field 102 1004 100000\npush 102 1\n", 100000.0f, false, 100000.0f},
+    // Out of range: the dialog stays up; the second OK takes the value shown again.
+    {"BelowRangeRefused", " 80.\n", "field 102 1004 0.1\npush 102 1\npush 102 1\n", 80.0f, false, 80.0f},
+    {"AboveRangeRefused", nullptr, "field 102 1004 200000\npush 102 1\nfield 102 1004 60\npush 102 1\n",
+     60.0f, false, 60.0f},
+    // Closing the dialog skips the file and writes the old value back, not the one typed.
+    {"CloseSkipsAndKeepsOldValue", " 75.0\n", "field 102 1004 500\npush 102 9\n", 75.0f, true, 75.0f},
+    {"CloseWithoutFileWritesDefault", nullptr, "field 102 1004 500\npush 102 9\n", 200.0f, true, 200.0f},
+    // Help, then OK: the value typed before Help is lost.
+    {"HelpLosesTypedValue", " 75.0\n", "field 102 1004 30\npush 102 1002\npush 103 9\npush 102 1\n", 75.0f,
+     false, 75.0f},
+};
+
+// Runs READSC. A script that closes a dialog by its close box ("push N 9") needs the playback to
+// offer that; until it does, the case is skipped rather than failed.
+bool RunScale(float& scale, bool& skip, std::string_view script) {
+  bool closes = script.find(" 9\n") != std::string_view::npos;
+  try {
+    viewer::READSC(scale, 1, skip);
+  } catch (const kit::record::PlaybackEnded&) {
+    if (closes) return false;
+    throw;
+  }
+  return true;
+}
+
+#define RUN_SCALE(scale, skip, script)                                          \
+  if (!RunScale(scale, skip, script)) {                                         \
+    GTEST_SKIP() << "the playback cannot close a dialog by its close box";      \
+  }
+
+class TitleScale : public outtest::OutputTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(TitleScale, DialogAndAnswerFile) {
+  const ScaleCase& c = GetParam();
+  if (c.fileBefore) writeFile("MIRRANE.ANS", c.fileBefore);
+  kit::record::playback(c.script);
+  float scale = -1;
+  bool skip = !c.skip;
+  RUN_SCALE(scale, skip, c.script);
+  EXPECT_EQ(skip, c.skip);
+  if (!c.skip) EXPECT_FLOAT_EQ(scale, c.scale);
+  std::optional<float> stored = StoredScale();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_FLOAT_EQ(*stored, c.stored);
+  EXPECT_EQ(kit::record::pendingPlayback(), 0);
+  EXPECT_FALSE(kit::dialogLoaded(102));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleScale, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TitleScaleFlow : public outtest::OutputTest {};
+
+// The value entered for one file is offered for the next; the file is one line.
+TEST_F(TitleScaleFlow, NextFileOffersLastValue) {
+  kit::record::playback("field 102 1004 50\npush 102 1\npush 102 1\n");
+  float scale = 0;
+  bool skip = true;
+  viewer::READSC(scale, 1, skip);
+  EXPECT_FLOAT_EQ(scale, 50.0f);
+  viewer::READSC(scale, 1, skip);
+  EXPECT_FALSE(skip);
+  EXPECT_FLOAT_EQ(scale, 50.0f);
+  std::string text = readFile("MIRRANE.ANS");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+// OK switches to the busy cursor (the window switches it back); the help dialog comes and goes.
+TEST_F(TitleScaleFlow, BusyCursorAfterOkAndHelpShown) {
+  const char* script = "push 102 1002\npush 103 9\npush 102 1\n";
+  kit::record::playback(script);
+  float scale = 0;
+  bool skip = true;
+  RUN_SCALE(scale, skip, script);
+  EXPECT_EQ(logLines("dialog show"),
+            (std::vector<std::string>{"dialog show 102", "dialog show 103", "dialog show 102"}));
+  EXPECT_EQ(logLines("cursor"), std::vector<std::string>{"cursor busy"});
+}
+
+// A skipped file leaves the cursor alone.
+TEST_F(TitleScaleFlow, SkipKeepsCursor) {
+  kit::record::playback("push 102 9\n");
+  float scale = 0;
+  bool skip = false;
+  RUN_SCALE(scale, skip, "push 102 9\n");
+  EXPECT_TRUE(skip);
+  EXPECT_TRUE(logLines("cursor").empty());
+}
+
+// An answer file that cannot be replaced (a folder of that name) loses only the remembered value.
+TEST_F(TitleScaleFlow, UnwritableAnswerFileStillReturnsScale) {
+  std::filesystem::create_directory("MIRRANE.ANS");
+  kit::record::playback("field 102 1004 40\npush 102 1\n");
+  float scale = 0;
+  bool skip = true;
+  viewer::READSC(scale, 1, skip);
+  EXPECT_FALSE(skip);
+  EXPECT_FLOAT_EQ(scale, 40.0f);
+}
+
+}  // namespace

@@ -15,16 +15,32 @@ namespace {
 struct BoxKind {
   int dialog;
   int textField;
+  const char* caption;
+  kit::BoxButtons buttons;
+  kit::BoxIcon icon;
+  int ids[3];  // the dialog's buttons in the order of the kit message box's positions
 };
-constexpr BoxKind kErrorBox{10520, 1002};
-constexpr BoxKind kInfoBox{10521, 1001};
-constexpr BoxKind kOkCancelBox{10522, 1004};
-constexpr BoxKind kYesNoBox{10523, 1003};
-constexpr BoxKind kYesNoCancelBox{10524, 1005};
+constexpr BoxKind kErrorBox{10520, 1002, "Braxenhold Error", kit::BoxOk, kit::IconStop, {1, 0, 0}};
+constexpr BoxKind kInfoBox{10521, 1001, "Braxenhold Information", kit::BoxOk, kit::IconInformation, {1, 0, 0}};
+constexpr BoxKind kOkCancelBox{10522, 1004, "OK or CANCEL", kit::BoxOkCancel, kit::IconQuestion, {1, 2, 0}};
+constexpr BoxKind kYesNoBox{10523, 1003, "YES or NO", kit::BoxYesNo, kit::IconQuestion, {6, 7, 0}};
+constexpr BoxKind kYesNoCancelBox{10524, 1005, "YES, NO, or CANCEL", kit::BoxYesNoCancel, kit::IconQuestion,
+                                  {6, 7, 2}};
+
+// Without a root window on the screen (batch runs) nobody could answer a dialog: the kit's
+// message box reports the text on standard error and gives the default answer.
+int runWithoutWindow(const BoxKind& box, std::string_view message, int focus) {
+  int position = 1;
+  for (int i = 0; i < 3; ++i)
+    if (box.ids[i] == focus) position = i + 1;
+  const int answer = kit::messageBox(box.buttons, box.icon, message, box.caption, position);
+  return answer >= 1 && answer <= 3 && box.ids[answer - 1] != 0 ? box.ids[answer - 1] : box.ids[0];
+}
 
 // Shows one box and gives the button that closed it; the dialog current before the box is
 // current (and shown, when it was) again afterwards.
 int runBox(const BoxKind& box, std::string_view message, int focus) {
+  if (kit::rootWindowHidden()) return runWithoutWindow(box, message, focus);
   const int previous = kit::dialogInfo(kit::InfoCurrentDialog);
   const bool previousShown = previous != 0 && kit::dialogShown(previous);
   int answer = 0;
@@ -34,6 +50,9 @@ int runBox(const BoxKind& box, std::string_view message, int focus) {
                     focus);
     answer = kit::dialogInfo(kit::InfoExitButton);
     kit::unloadDialog(box.dialog);
+  } else {
+    // The program's resources lack the box: the kit's own message box still shows the text.
+    answer = runWithoutWindow(box, message, focus);
   }
   BlankWindow();
   if (previous != 0 && kit::selectDialog(previous) && previousShown) ShowDialogDefault();

@@ -117,3 +117,18 @@ TEST_F(BoxesTest, AbortRunAsksOnCancelButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoxesTest, WithoutRootWindowBoxesDoNotWait) {
+  kit::record::setRootHidden(true);
+  common::ERRORBOX("batch failure");
+  EXPECT_EQ(common::YESNO(7, "Go on?"), 7);
+  EXPECT_EQ(common::YESNOCANCEL(2, "Go on?"), 2);
+  EXPECT_EQ(common::OKCANCEL(1, "Go on?"), 1);
+  EXPECT_TRUE(logLines("dialog show").empty());
+  EXPECT_EQ(logLines("box Braxenhold Error | batch failure").size(), 1u);
+  kit::record::setRootHidden(false);
+}
+
+}  // namespace

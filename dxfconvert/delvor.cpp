@@ -273,7 +273,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
-int RunDelvor(const std::vector<std::string>& args) {
+namespace {
+
+int runDelvor(const std::vector<std::string>& args) {
+  // Every run starts from the program's initial state (tests run several in one process).
+  gConverterRun = ConverterRun{};
+  gConverterAnswerSet = ConverterAnswerSet{};
+  gProjectInfo = ProjectInfo{};
+  gPlotState = PlotState{};
+  gPlotGeometryTable = PlotGeometryTable{};
   ConverterRun& run = gConverterRun;
   ConverterAnswerSet& a = gConverterAnswerSet;
   CommandLine cl = ParseCommandLine(args);
@@ -432,18 +440,24 @@ int RunDelvor(const std::vector<std::string>& args) {
   return 0;
 }
 
-int DelvorMain(int argc, char** argv) {
-  kit::start(argc, argv, "delvor");
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+}  // namespace
+
+int RunDelvor(const std::vector<std::string>& args) {
   int status = 0;
   try {
-    status = RunDelvor(args);
+    status = runDelvor(args);
   } catch (const RunEnd& e) {
     status = e.status;
   }
   rt::closeAllUnits();
-  return kit::finish(status);
+  return status;
+}
+
+int DelvorMain(int argc, char** argv) {
+  kit::start(argc, argv, "delvor");
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return kit::finish(RunDelvor(args));
 }
 
 }  // namespace dxfconvert

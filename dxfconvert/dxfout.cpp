@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -395,7 +396,7 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
       point3(f, 10, mx, my, mz);
     } else {
       // The point in the object coordinates of the section's extrusion direction.
-      double a = s.SectionAzimuth / 57.29578;
+      double a = s.SectionAzimuth * std::numbers::pi / 180.0;
       double sn = std::sin(a), cs = std::cos(a);
       f.groupReal(10, sn * mx + cs * my);
       f.groupReal(20, mz);

@@ -150,7 +150,7 @@ void WriteDxfTables(DxfFile& f) {
   bool xdata = a.HasXdata == 1 || gConverterRun.ScanSawXdata;
   if (a.PenMode == 2) {
     writeScript();
-    if (xdata) tablesWithXdata(f, false);
+    if (gConverterRun.ScanSawXdata) tablesWithXdata(f, false);
     return;
   }
   if (xdata) {

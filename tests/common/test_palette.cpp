@@ -231,3 +231,33 @@ TEST_F(PickerTest, EntryPenIsPreselected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickerTest, SwatchShowsWidthAsBand) {
+  common::gPenTable.width[5] = 1.0f;
+  common::gPenTable.backgroundPen = 0;
+  kit::record::clearDrawing();
+  common::DrawPenSwatch(12, 5);
+  std::vector<std::string> d = kit::record::drawing();
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d.front(), "surface 77 12");
+  EXPECT_EQ(d.back(), "surface root");
+  std::vector<std::string> pens, boxes;
+  for (const auto& l : d) {
+    if (l.rfind("pen ", 0) == 0) pens.push_back(l.substr(0, l.find(' ', l.find(' ', l.find(' ', 4) + 1) + 1)));
+    if (l.rfind("box ", 0) == 0) boxes.push_back(l);
+  }
+  ASSERT_EQ(boxes.size(), 2u);  // the background, then the band of the pen
+  ASSERT_EQ(pens.size(), 2u);
+  EXPECT_EQ(pens[0], "pen 0 0 0");
+  EXPECT_EQ(pens[1], "pen 10 20 30");
+  common::gPenTable.width[5] = 0.0f;
+  kit::record::clearDrawing();
+  common::DrawPenSwatch(12, 5);
+  int count = 0;
+  for (const auto& l : kit::record::drawing()) count += l.rfind("box ", 0) == 0;
+  EXPECT_EQ(count, 1);
+}
+
+}  // namespace

@@ -59,7 +59,10 @@ std::string HelpPagePath(std::string_view topic, std::string_view code) {
 
 void HELPEDIT(std::string_view topic, std::string_view code) {
   const std::string path = HelpPagePath(topic, code);
-  if (!path.empty()) kit::showHelpPage(path, "Help: " + std::string(rt::trimRight(topic)));
+  if (path.empty()) return;
+  // Not even the fallback page is there: say so rather than show nothing.
+  if (!kit::showHelpPage(path, "Help: " + std::string(rt::trimRight(topic))))
+    ERRORBOX("ERROR: Help page not found: " + path);
 }
 
 void StripCurDir(std::string& path, std::string_view currentFolder) {

@@ -71,6 +71,17 @@ TEST_F(HelpTest, InstalledPagesExist) {
   EXPECT_NE(common::HelpPagePath("NOSUCHTOPIC", "QV").find("/NONE.HTM"), std::string::npos);
 }
 
+TEST_F(HelpTest, HelpEditShowsPageOrReportsMissingOne) {
+  unsetenv("PROGRAMDATA");  // the installed pages
+  common::HELPEDIT("SETBKG", "VK");
+  common::HELPEDIT("NOSUCH", "VK");
+  EXPECT_TRUE(logLines("dialog show").empty());
+  setenv("PROGRAMDATA", dir_.c_str(), 1);  // no pages at all
+  kit::record::playback("push 10520 1\n");
+  common::HELPEDIT("SETBKG", "VK");
+  EXPECT_TRUE(logged("dialog show 10520"));
+}
+
 struct StripCase {
   const char* folder;
   const char* path;

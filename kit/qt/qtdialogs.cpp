@@ -1,0 +1,527 @@
+// Dialogs built from the resource description with Qt layouts, kept in step with the shared
+// field state; message boxes and file selection.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "kit/msgbox.h"
+#include "kit/qt/qtkit.h"
+
+namespace kit::qt {
+
+using core::state;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+// '\r' (with or without a following '\n') starts a new line on the screen.
+QString lines(const std::string& s) {
+  QString q = qs(s);
+  q.replace("\r\n", "\n");
+  q.replace('\r', '\n');
+  return q;
+}
+
+core::DialogState* dialogOf(int id) {
+  auto& ds = state().dialogs;
+  auto it = ds.find(id);
+  return it == ds.end() ? nullptr : it->second.get();
+}
+
+class KitDialog : public QDialog {
+ public:
+  KitDialog(int id, QWidget* parent) : QDialog(parent), id_(id) {}
+  std::map<int, QWidget*> widgets;
+  std::map<int, QButtonGroup*> groups;
+  bool updating = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    // The close box is a push button of its own; the program decides what happens.
+    e->ignore();
+    if (core::DialogState* d = dialogOf(id_)) core::userPushes(*d, CloseBoxButton);
+  }
+  void reject() override {
+    // Esc is the close box as well.
+    if (core::DialogState* d = dialogOf(id_)) core::userPushes(*d, CloseBoxButton);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QDialog::moveEvent(e);
+    if (!isVisible() || updating) return;
+    Event ev;
+    ev.kind = FramePress;
+    ev.dialog = id_;
+    core::postEvent(ev);
+  }
+
+ private:
+  int id_;
+};
+
+class Swatch : public QWidget {
+ public:
+  explicit Swatch(QWidget* parent) : QWidget(parent) { setMinimumSize(40, 20); }
+  QColor colour = Qt::white;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+int charWidth(QWidget* w) { return w->fontMetrics().horizontalAdvance('M'); }
+
+void tag(QWidget* w, int dialog, int field) {
+  w->setProperty("kitDialog", dialog);
+  w->setProperty("kitField", field);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+namespace {
+std::map<long long, QImage>* gSwatches = nullptr;
+}
+
+void Swatch::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QVariant key = property("kitSwatch");
+  if (key.isValid() && gSwatches) {
+    auto it = gSwatches->find(key.toLongLong());
+    if (it != gSwatches->end() && !it->second.isNull()) {
+      qtBackend().endPainter();
+      p.drawImage(rect(), it->second);
+      return;
+    }
+  }
+  p.fillRect(rect(), colour);
+  p.setPen(Qt::gray);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
+  auto* dlg = static_cast<KitDialog*>(d.view);
+  if (!dlg) return nullptr;
+  auto it = dlg->widgets.find(id);
+  return it == dlg->widgets.end() ? nullptr : it->second;
+}
+
+QDialog* QtBackend::buildDialog(core::DialogState& d) {
+  gSwatches = &swatches_;
+  auto* dlg = new KitDialog(d.id, root_);
+  dlg->setWindowTitle(qs(d.title));
+  dlg->setSizeGripEnabled(false);
+  int did = d.id;
+
+  std::function<void(QBoxLayout*, const std::vector<core::ControlRes>&, bool)> build =
+      [&](QBoxLayout* into, const std::vector<core::ControlRes>& controls, bool inRow) {
+        QButtonGroup* radios = nullptr;
+        bool onlyButtons = inRow;
+        for (const auto& c : controls)
+          if (c.kind != "button") onlyButtons = false;
+        if (onlyButtons) into->addStretch(1);
+        for (const core::ControlRes& c : controls) {
+          core::FieldState* f = c.id ? d.field(c.id) : nullptr;
+          QWidget* w = nullptr;
+          int fid = c.id;
+          if (c.kind != "radio") radios = nullptr;
+          if (c.kind == "row") {
+            auto* h = new QHBoxLayout;
+            build(h, c.children, true);
+            into->addLayout(h);
+            continue;
+          }
+          if (c.kind == "group") {
+            auto* g = new QGroupBox(lines(c.text), dlg);
+            auto* v = new QVBoxLayout(g);
+            build(v, c.children, false);
+            w = g;
+          } else if (c.kind == "tabs") {
+            auto* t = new QTabWidget(dlg);
+            for (const auto& page : c.children) {
+              auto* pw = new QWidget(t);
+              auto* v = new QVBoxLayout(pw);
+              build(v, page.children, false);
+              v->addStretch(1);
+              t->addTab(pw, qs(page.text));
+            }
+            QObject::connect(t, &QTabWidget::currentChanged, [did, fid](int i) {
+              if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
+            });
+            w = t;
+          } else if (c.kind == "label" || c.kind == "text") {
+            auto* l = new QLabel(lines(c.text), dlg);
+            if (c.kind == "text") {
+              l->setWordWrap(true);
+              l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+              l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+              if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
+            }
+            if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.align == 2) l->setAlignment(Qt::AlignCenter);
+            w = l;
+          } else if (c.kind == "edit" || c.kind == "integer" || c.kind == "real") {
+            auto* e = new QLineEdit(dlg);
+            if (c.maxLen > 0) e->setMaxLength(c.maxLen);
+            e->setReadOnly(c.readOnly);
+            if (c.kind != "edit") e->setAlignment(Qt::AlignRight);
+            QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
+              core::DialogState* ds = dialogOf(did);
+              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+              if (!fs) return;
+              fs->text = ss(t);
+              if (fs->upper) {
+                fs->text = upper(fs->text);
+                int pos = e->cursorPosition();
+                QSignalBlocker b(e);
+                e->setText(qs(fs->text));
+                e->setCursorPosition(pos);
+              }
+              core::userSetsField(*ds, fid);
+            });
+            w = e;
+          } else if (c.kind == "multiline") {
+            auto* e = new QPlainTextEdit(dlg);
+            e->setReadOnly(c.readOnly);
+            if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+            QObject::connect(e, &QPlainTextEdit::textChanged, [did, fid, e, dlg] {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+              if (!fs) return;
+              fs->text = ss(e->toPlainText());
+              core::userSetsField(*ds, fid);
+            });
+            w = e;
+          } else if (c.kind == "check") {
+            auto* b = new QCheckBox(lines(c.text), dlg);
+            QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg](bool on) {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
+            });
+            w = b;
+          } else if (c.kind == "radio") {
+            auto* b = new QRadioButton(lines(c.text), dlg);
+            if (!radios || c.firstRadio) {
+              radios = new QButtonGroup(dlg);
+              radios->setExclusive(true);
+            }
+            radios->addButton(b);
+            if (f) dlg->groups[f->group] = radios;
+            QObject::connect(b, &QRadioButton::toggled, [did, fid, dlg](bool on) {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+              if (!fs) return;
+              fs->check = on;
+            });
+            w = b;
+          } else if (c.kind == "list") {
+            auto* l = new QListWidget(dlg);
+            if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+            QFont mono("Monospace");
+            mono.setStyleHint(QFont::TypeWriter);
+            l->setFont(mono);
+            QObject::connect(l, &QListWidget::currentRowChanged, [did, fid, dlg](int row) {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = row + 1;
+            });
+            w = l;
+          } else if (c.kind == "combo") {
+            auto* cb = new QComboBox(dlg);
+            QObject::connect(cb, &QComboBox::currentIndexChanged, [did, fid, dlg](int i) {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
+            });
+            w = cb;
+          } else if (c.kind == "button") {
+            auto* b = new QPushButton(qs(c.text), dlg);
+            b->setDefault(c.isDefault);
+            b->setAutoDefault(c.isDefault);
+            QObject::connect(b, &QPushButton::clicked, [did, fid] {
+              if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
+            });
+            w = b;
+          } else if (c.kind == "grid") {
+            auto* t = new QTableWidget(c.rows, c.cols, dlg);
+            QStringList heads;
+            bool anyHead = false;
+            for (int col = 1; col <= c.cols; ++col) {
+              auto it = d.res.columns.find(c.id);
+              QString h;
+              if (it != d.res.columns.end()) {
+                auto ct = it->second.find(col);
+                if (ct != it->second.end()) {
+                  h = qs(ct->second.heading);
+                  if (ct->second.width > 0) t->setColumnWidth(col - 1, ct->second.width * charWidth(t) / 2 + 8);
+                }
+              }
+              anyHead = anyHead || !h.isEmpty();
+              heads << h;
+            }
+            t->setHorizontalHeaderLabels(heads);
+            t->horizontalHeader()->setVisible(anyHead);
+            t->verticalHeader()->setVisible(false);
+            for (int r = 0; r < c.rows; ++r)
+              for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
+            QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+              if (!fs) return;
+              int col = item->column() + 1, row = item->row() + 1;
+              std::string v = ss(item->text());
+              auto ct = fs->columns.find(col);
+              if (ct != fs->columns.end()) {
+                const core::ColumnRes& cr = ct->second;
+                if (cr.upper) v = upper(v);
+                if (cr.kind != "text" && !v.empty()) {
+                  char* end = nullptr;
+                  double x = std::strtod(v.c_str(), &end);
+                  bool bad = *end != 0 || (cr.kind == "integer" && x != static_cast<long long>(x)) ||
+                             (cr.hasRange && (x < cr.lo || x > cr.hi));
+                  if (bad) v = fs->cell(col, row);  // the kit's range check: the old value stays
+                }
+              }
+              fs->cell(col, row) = v;
+              QSignalBlocker b(t);
+              item->setText(qs(v));
+              core::userSetsField(*ds, fid);
+            });
+            int width = 4;
+            for (int col = 0; col < c.cols; ++col) width += t->columnWidth(col);
+            t->setMinimumWidth(std::min(width + 24, 1100));
+            t->setMinimumHeight(std::min(c.rows, 20) * t->verticalHeader()->defaultSectionSize() + (anyHead ? 30 : 6));
+            w = t;
+          } else if (c.kind == "swatch") {
+            w = new Swatch(dlg);
+          }
+          if (!w) continue;
+          if (c.width > 0) w->setMinimumWidth(c.width * charWidth(w) * 3 / 4 + 12);
+          if (c.id) {
+            tag(w, did, c.id);
+            if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
+          }
+          into->addWidget(w, c.kind == "label" && inRow ? 0 : 1);
+        }
+      };
+  auto* top = new QVBoxLayout(dlg);
+  build(top, d.res.controls, false);
+  // Nothing but push buttons takes Enter as a push of the default button.
+  for (auto& [id, w] : dlg->widgets) {
+    if (auto* cell = qobject_cast<QTableWidget*>(w)) cell->setProperty("kitField", id);
+  }
+  d.view = dlg;
+  for (auto& [id, f] : d.fields) fieldUpdated(d, f);
+  return dlg;
+}
+
+void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
+  auto* dlg = static_cast<KitDialog*>(d.view);
+  if (!dlg) return;
+  auto it = dlg->widgets.find(f.id);
+  if (it == dlg->widgets.end()) return;
+  QWidget* w = it->second;
+  dlg->updating = true;
+  QSignalBlocker block(w);
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(lines(f.text));
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (e->text() != qs(f.text)) e->setText(qs(f.text));
+    e->setReadOnly(f.readOnly);
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    QString t = lines(f.text);
+    if (m->toPlainText() != t) m->setPlainText(t);
+  } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+    QButtonGroup* g = r->group();
+    if (g) g->setExclusive(false);
+    r->setChecked(f.check != 0);
+    if (g) g->setExclusive(true);
+  } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+    c->setChecked(f.check != 0);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    l->clear();
+    for (const auto& i : f.items) l->addItem(qs(i));
+    l->setCurrentRow(f.sel - 1);
+  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    cb->clear();
+    for (const auto& i : f.items) cb->addItem(qs(i));
+    cb->setCurrentIndex(f.sel - 1);
+  } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+    if (!f.text.empty()) b->setText(qs(f.text));
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    g->setTitle(lines(f.text));
+  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+    t->setCurrentIndex(f.page - 1);
+  } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
+    for (int r = 1; r <= f.rows; ++r)
+      for (int c = 1; c <= f.cols; ++c) {
+        QTableWidgetItem* item = t->item(r - 1, c - 1);
+        if (!item) continue;
+        item->setText(qs(f.cell(c, r)));
+        auto ct = f.columns.find(c);
+        bool ro = ct != f.columns.end() && ct->second.readOnly;
+        item->setFlags(ro ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        int align = ct != f.columns.end() ? ct->second.align : 0;
+        if (ct != f.columns.end() && ct->second.kind != "text" && align == 0) align = 1;
+        item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      }
+  } else if (auto* s = dynamic_cast<Swatch*>(w)) {
+    s->colour = QColor(f.swatch.r, f.swatch.g, f.swatch.b);
+    s->setProperty("kitSwatch", QVariant());
+    s->update();
+  }
+  w->setEnabled(f.enabled);
+  w->setVisible(f.visible);
+  dlg->updating = false;
+}
+
+void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
+  auto* dlg = static_cast<KitDialog*>(d.view);
+  if (!dlg) dlg = static_cast<KitDialog*>(buildDialog(d));
+  dlg->updating = true;
+  dlg->setWindowModality(d.mode == ShowModal ? Qt::ApplicationModal : Qt::NonModal);
+  dlg->adjustSize();
+  if (x >= 0 && y >= 0) {
+    dlg->move(x, y);
+  } else {
+    QRect around = root_ && root_->isVisible() ? root_->frameGeometry()
+                   : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1024, 768);
+    dlg->move(around.center() - QPoint(dlg->width() / 2, dlg->height() / 2));
+  }
+  dlg->show();
+  dlg->raise();
+  dlg->activateWindow();
+  QApplication::processEvents();
+  dlg->updating = false;
+}
+
+void QtBackend::dialogHide(core::DialogState& d) {
+  if (auto* dlg = static_cast<KitDialog*>(d.view)) {
+    dlg->updating = true;
+    dlg->hide();
+    dlg->updating = false;
+  }
+  if (root_ && root_->isVisible()) root_->activateWindow();
+}
+
+void QtBackend::dialogDestroy(core::DialogState& d) {
+  if (auto* dlg = static_cast<KitDialog*>(d.view)) {
+    dlg->updating = true;
+    dlg->hide();
+    dlg->deleteLater();
+  }
+  d.view = nullptr;
+  for (auto it = swatches_.begin(); it != swatches_.end();) {
+    if (it->first / 100000 == d.id) it = swatches_.erase(it);
+    else ++it;
+  }
+}
+
+void QtBackend::dialogFocus(core::DialogState& d, int field) {
+  if (QWidget* w = fieldWidget(d, field)) {
+    auto* dlg = static_cast<KitDialog*>(d.view);
+    dlg->updating = true;
+    w->setFocus();
+    dlg->updating = false;
+  }
+}
+
+void QtBackend::dialogTitle(core::DialogState& d) {
+  if (auto* dlg = static_cast<KitDialog*>(d.view)) dlg->setWindowTitle(qs(d.title));
+}
+
+int QtBackend::messageBox(int buttons, int icon, const std::string& text, const std::string& title, int def) {
+  QMessageBox box(root_);
+  box.setWindowTitle(qs(title));
+  box.setText(lines(text));
+  static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Question,
+                                            QMessageBox::Warning, QMessageBox::Information};
+  box.setIcon(icons[icon >= 1 && icon <= 4 ? icon : 0]);
+  using SB = QMessageBox::StandardButton;
+  std::vector<SB> set;
+  switch (buttons) {
+    case BoxOkCancel: set = {SB::Ok, SB::Cancel}; break;
+    case BoxRetryCancel: set = {SB::Retry, SB::Cancel}; break;
+    case BoxYesNo: set = {SB::Yes, SB::No}; break;
+    case BoxYesNoCancel: set = {SB::Yes, SB::No, SB::Cancel}; break;
+    case BoxAbortRetryIgnore: set = {SB::Abort, SB::Retry, SB::Ignore}; break;
+    default: set = {SB::Ok}; break;
+  }
+  for (SB b : set) box.addButton(b);
+  box.setDefaultButton(set[static_cast<std::size_t>(def - 1)]);
+  box.setEscapeButton(set.back());
+  endPainter();
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (std::size_t i = 0; i < set.size(); ++i)
+    if (clicked == box.button(set[i])) return static_cast<int>(i) + 1;
+  return static_cast<int>(set.size());
+}
+
+bool QtBackend::selectFile(int flags, std::string& path, const std::string& filter, const std::string& title) {
+  // "description|pattern|description|pattern|" becomes Qt's "description (pattern)" list; the
+  // patterns are offered in both cases so that they match case-blind.
+  QStringList filters;
+  QStringList parts = qs(filter).split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed(), pat = parts[i + 1].trimmed();
+    if (desc.isEmpty() && pat.isEmpty()) continue;
+    QStringList pats;
+    for (const QString& p : pat.split(';', Qt::SkipEmptyParts)) {
+      pats << p.trimmed();
+      if (p.trimmed() != "*.*") {
+        if (p.toLower() != p) pats << p.trimmed().toLower();
+        if (p.toUpper() != p) pats << p.trimmed().toUpper();
+      }
+    }
+    QString shown = desc;
+    shown.remove(QRegularExpression("\\s*\\(.*\\)\\s*$"));
+    filters << shown + " (" + pats.join(' ') + ")";
+  }
+  QFileDialog dlg(root_, qs(title));
+  dlg.setNameFilters(filters);
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  bool save = flags & FileSave;
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save && !(flags & FileConfirmOverwrite)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  std::string preset = path;
+  while (!preset.empty() && preset.back() == ' ') preset.pop_back();
+  if (!preset.empty()) dlg.selectFile(qs(preset));
+  endPainter();
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  path = ss(dlg.selectedFiles().front());
+  return true;
+}
+
+}  // namespace kit::qt

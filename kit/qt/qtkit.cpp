@@ -1,0 +1,978 @@
+// The Qt backend: application, root window with menu, toolbar and status bar, input, the raster
+// back buffer and its drawing, hardcopy, child windows.
+#include "kit/qt/qtkit.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSvgGenerator>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/core/core.h"
+
+namespace kit::qt {
+
+using core::state;
+
+QtBackend& qtBackend() {
+  static QtBackend b;
+  return b;
+}
+
+}  // namespace kit::qt
+
+namespace kit::core {
+Backend& backend() { return qt::qtBackend(); }
+}  // namespace kit::core
+
+namespace kit::qt {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+
+int keyCode(QKeyEvent* e) {
+  bool keypad = e->modifiers() & Qt::KeypadModifier;
+  int k = e->key();
+  if (keypad) {
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return key::KP0 + (k - Qt::Key_0);
+    switch (k) {
+      case Qt::Key_Minus: return key::KPMinus;
+      case Qt::Key_Period:
+      case Qt::Key_Comma:
+      case Qt::Key_Delete: return k == Qt::Key_Delete ? key::Delete : key::KPPoint;
+      case Qt::Key_Plus: return key::KPPlus;
+      case Qt::Key_Slash: return key::KPDivide;
+      case Qt::Key_Asterisk: return key::KPMultiply;
+      default: break;
+    }
+  }
+  switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return key::Enter;
+    case Qt::Key_Escape: return key::Esc;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return key::Tab;
+    case Qt::Key_Backspace: return key::Backspace;
+    case Qt::Key_Delete: return key::Delete;
+    case Qt::Key_Insert: return key::Insert;
+    case Qt::Key_Home: return key::Home;
+    case Qt::Key_End: return key::End;
+    case Qt::Key_PageUp: return key::PageUp;
+    case Qt::Key_PageDown: return key::PageDown;
+    case Qt::Key_Up: return key::Up;
+    case Qt::Key_Down: return key::Down;
+    case Qt::Key_Left: return key::Left;
+    case Qt::Key_Right: return key::Right;
+    default: break;
+  }
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return key::F1 + (k - Qt::Key_F1);
+  if (k >= Qt::Key_A && k <= Qt::Key_Z && (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return 'A' + (k - Qt::Key_A);
+  QString t = e->text();
+  if (t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() < 127) return t[0].unicode();
+  if (k >= 32 && k < 127) return k;
+  return 0;
+}
+
+int modifiersOf(Qt::KeyboardModifiers m) {
+  int r = 0;
+  if (m & Qt::ShiftModifier) r |= ModShift;
+  if (m & Qt::ControlModifier) r |= ModCtrl;
+  if (m & Qt::AltModifier) r |= ModAlt;
+  return r;
+}
+
+bool handleKey(QKeyEvent* e) {
+  int code = keyCode(e);
+  if (!code) return false;
+  int mods = modifiersOf(e->modifiers());
+  // Shift is part of a printable character already.
+  if (code < 127 && code >= 32 && !(mods & (ModCtrl | ModAlt))) mods &= ~ModShift;
+  core::postKey(code, mods);
+  return true;
+}
+
+}  // namespace
+
+// The drawing area: shows the back buffer and turns mouse input into events.
+class DrawArea : public QWidget {
+ public:
+  explicit DrawArea(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(64, 48);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QtBackend& b = qtBackend();
+    b.endPainter();
+    QPainter p(this);
+    p.drawImage(0, 0, b.backBuffer());
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    qtBackend().resizeBuffer(e->size().width(), e->size().height());
+    if (!window()->isMinimized()) {
+      Event ev;
+      ev.kind = Resize;
+      ev.value1 = e->size().width();
+      ev.value2 = e->size().height();
+      core::postEvent(ev);
+    }
+  }
+  void mouse(int kind, QMouseEvent* e, int button) {
+    Event ev;
+    ev.kind = kind;
+    ev.value1 = button;
+    ev.x = static_cast<int>(e->position().x());
+    ev.y = static_cast<int>(e->position().y());
+    core::rootPixelToUser(ev.x, ev.y, ev.ux, ev.uy);
+    core::postEvent(ev);
+  }
+  static int buttonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::MiddleButton ? 2 : b == Qt::RightButton ? 3 : 0; }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (int b = buttonOf(e->button())) mouse(MouseDown, e, b);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (int b = buttonOf(e->button())) mouse(MouseUp, e, b);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { mouse(MouseMove, e, 0); }
+  void wheelEvent(QWheelEvent* e) override {
+    int steps = e->angleDelta().y() / 120;
+    if (!steps && e->angleDelta().y()) steps = e->angleDelta().y() > 0 ? 1 : -1;
+    for (int i = 0; i < std::abs(steps); ++i) {
+      Event ev;
+      ev.kind = MouseDown;
+      ev.value1 = steps > 0 ? 4 : 5;
+      ev.x = static_cast<int>(e->position().x());
+      ev.y = static_cast<int>(e->position().y());
+      core::rootPixelToUser(ev.x, ev.y, ev.ux, ev.uy);
+      core::postEvent(ev);
+    }
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      if (handleKey(static_cast<QKeyEvent*>(e))) return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+class RootWindow : public QMainWindow {
+ public:
+  RootWindow() { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    Event ev;
+    ev.kind = CloseRequest;
+    core::postEvent(ev);
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange) {
+      Event ev;
+      if (isMinimized()) {
+        ev.kind = Resize;
+        ev.value1 = -1;
+        ev.value2 = -1;
+        core::postEvent(ev);
+      } else if (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) {
+        ev.kind = Redraw;
+        core::postEvent(ev);
+      }
+    }
+    QMainWindow::changeEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!handleKey(e)) QMainWindow::keyPressEvent(e);
+  }
+};
+
+// ---- Application --------------------------------------------------------------------------------
+
+namespace {
+int gArgc = 1;
+char gArg0[] = "kit";
+char* gArgv[] = {gArg0, nullptr};
+QApplication* gApp = nullptr;
+}  // namespace
+
+void QtBackend::init(int argc, char** argv, bool) {
+  if (gApp) return;
+  // Qt's own notes (missing runtime folder, platform limits) are not the program's messages.
+  if (!std::getenv("KIT_QT_MESSAGES"))
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    });
+  // Without a display (batch runs, tests) the offscreen platform stands in.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!platform || !*platform) && (!display || !*display) && (!wayland || !*wayland))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc > 0 && argv) gArgv[0] = argv[0];
+  gApp = new QApplication(gArgc, gArgv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  back_ = QImage(800, 600, QImage::Format_RGB32);
+  back_.fill(Qt::white);
+  QObject::connect(gApp, &QApplication::focusChanged, [](QWidget* from, QWidget* to) {
+    auto fieldOf = [](QWidget* w, int& dlg) {
+      for (; w; w = w->parentWidget()) {
+        QVariant f = w->property("kitField");
+        if (f.isValid()) {
+          dlg = w->property("kitDialog").toInt();
+          return f.toInt();
+        }
+        if (w->isWindow()) break;
+      }
+      return 0;
+    };
+    int d1 = 0, d2 = 0;
+    int f1 = fieldOf(from, d1), f2 = fieldOf(to, d2);
+    if (!f1 || !d1) return;
+    if (d2 && d2 != d1) return;
+    auto& ds = state().dialogs;
+    auto it = ds.find(d1);
+    if (it == ds.end()) return;
+    core::userFocus(*it->second, f1, d2 == d1 ? f2 : 0);
+  });
+}
+
+void QtBackend::shutdown() {
+  endPainter();
+  for (auto& [id, w] : children_)
+    if (w) delete w.data();
+  children_.clear();
+  delete root_;
+  root_ = nullptr;
+  area_ = nullptr;
+  toolbar_ = nullptr;
+  status_.clear();
+  if (gApp) QApplication::processEvents();
+}
+
+void QtBackend::openRoot(const RootWindowSpec& spec) {
+  if (!root_) {
+    root_ = new RootWindow();
+    area_ = new DrawArea(root_);
+    root_->setCentralWidget(area_);
+  }
+  Qt::WindowFlags f = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (spec.style & StyleMinimise) f |= Qt::WindowMinimizeButtonHint;
+  if (spec.style & StyleMaximise) f |= Qt::WindowMaximizeButtonHint;
+  root_->setWindowFlags(f);
+  root_->setWindowTitle(qs(spec.title));
+  if (spec.style & StyleStatusBar) root_->statusBar()->setSizeGripEnabled(true);
+  QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
+  int w = spec.width > 0 ? spec.width : std::max(640, screen.width() * 3 / 4);
+  int h = spec.height > 0 ? spec.height : std::max(480, screen.height() * 3 / 4);
+  root_->resize(w, h);
+  if (spec.x >= 0 || spec.y >= 0) root_->move(std::max(0, spec.x), std::max(0, spec.y));
+  if (spec.style & StyleHidden) {
+    // Never shown, but laid out so that the drawing area has its size.
+    root_->setAttribute(Qt::WA_DontShowOnScreen, true);
+    root_->show();
+  } else if (spec.style & StyleMaximised) {
+    root_->showMaximized();
+  } else {
+    root_->show();
+  }
+  QApplication::processEvents();
+  resizeBuffer(area_->width(), area_->height());
+  area_->setFocus();
+}
+
+void QtBackend::rootTitle(const std::string& t) {
+  if (root_) root_->setWindowTitle(qs(t));
+}
+
+void QtBackend::statusParts(const std::vector<int>& widths) {
+  if (!root_) return;
+  for (QLabel* l : status_) {
+    root_->statusBar()->removeWidget(l);
+    delete l;
+  }
+  status_.clear();
+  for (int w : widths) {
+    auto* l = new QLabel(root_);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(10);
+    root_->statusBar()->addWidget(l, std::max(1, w));
+    status_.push_back(l);
+  }
+  for (auto& [part, text] : state().status) statusText(part, text);
+}
+
+void QtBackend::statusText(int part, const std::string& t) {
+  if (part >= 1 && part <= static_cast<int>(status_.size())) status_[static_cast<std::size_t>(part - 1)]->setText(qs(t));
+}
+
+int QtBackend::windowInfo(int code) {
+  QScreen* sc = QGuiApplication::primaryScreen();
+  switch (code) {
+    case InfoAreaWidth: return back_.width();
+    case InfoAreaHeight: return back_.height();
+    case InfoLeft: return root_ ? root_->frameGeometry().x() : 0;
+    case InfoTop: return root_ ? root_->frameGeometry().y() : 0;
+    case InfoWidth: return root_ ? root_->frameGeometry().width() : back_.width();
+    case InfoHeight: return root_ ? root_->frameGeometry().height() : back_.height();
+    case InfoScreenWidth: return sc ? sc->size().width() : 1024;
+    case InfoScreenHeight: return sc ? sc->size().height() : 768;
+  }
+  return 0;
+}
+
+// ---- Menus and toolbar ----------------------------------------------------------------------
+
+void QtBackend::commandFromUi(int id) {
+  Event e;
+  e.kind = Command;
+  e.value1 = id;
+  core::postEvent(e);
+}
+
+void QtBackend::buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar) {
+  for (const core::MenuItemRes& m : items) {
+    if (m.type == core::MenuItemRes::Separator) {
+      if (into) into->addSeparator();
+      continue;
+    }
+    if (m.type == core::MenuItemRes::Popup) {
+      QMenu* sub = bar ? root_->menuBar()->addMenu(qs(m.text)) : into->addMenu(qs(m.text));
+      sub->setEnabled(!m.greyed);
+      if (m.id) menus_[m.id] = sub;
+      buildMenu(sub, m.children, false);
+      continue;
+    }
+    QAction* a = bar ? root_->menuBar()->addAction(qs(m.text)) : into->addAction(qs(m.text));
+    a->setCheckable(true);
+    a->setChecked(m.checked);
+    a->setCheckable(m.checked);
+    a->setEnabled(!m.greyed);
+    int id = m.id;
+    QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+    actions_[id] = a;
+  }
+}
+
+void QtBackend::fillMenuBar() {
+  if (!root_) return;
+  root_->menuBar()->clear();
+  actions_.clear();
+  menus_.clear();
+  buildMenu(nullptr, state().menu, true);
+}
+
+void QtBackend::menuRebuild() { fillMenuBar(); }
+
+void QtBackend::menuItemChanged(int id) {
+  std::function<const core::MenuItemRes*(const std::vector<core::MenuItemRes>&)> find =
+      [&](const std::vector<core::MenuItemRes>& items) -> const core::MenuItemRes* {
+    for (const auto& m : items) {
+      if (m.type != core::MenuItemRes::Separator && m.id == id) return &m;
+      if (m.type == core::MenuItemRes::Popup)
+        if (auto* f = find(m.children)) return f;
+    }
+    return nullptr;
+  };
+  const core::MenuItemRes* m = find(state().menu);
+  if (!m) return;
+  if (auto it = actions_.find(id); it != actions_.end() && it->second) {
+    QAction* a = it->second;
+    a->setText(qs(m->text));
+    a->setEnabled(!m->greyed);
+    a->setCheckable(m->checked || a->isChecked());
+    a->setChecked(m->checked);
+  } else if (auto mt = menus_.find(id); mt != menus_.end() && mt->second) {
+    mt->second->setTitle(qs(m->text));
+    mt->second->setEnabled(!m->greyed);
+  }
+}
+
+void QtBackend::toolbar(const core::ToolbarRes* t) {
+  if (!root_) return;
+  if (toolbar_) {
+    root_->removeToolBar(toolbar_);
+    delete toolbar_;
+    toolbar_ = nullptr;
+  }
+  if (!t) return;
+  toolbar_ = new QToolBar(root_);
+  toolbar_->setMovable(false);
+  toolbar_->setIconSize(QSize(t->width, t->height));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto& strings = core::programResources().strings;
+  for (int id : t->buttons) {
+    if (id == 0) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    auto it = strings.find(id);
+    QString tip = it != strings.end() ? qs(it->second) : QString::number(id);
+    // Without an icon of its own the button shows the first word of its tip.
+    QString label = tip.section(' ', 0, 0).left(8);
+    QAction* a = toolbar_->addAction(label);
+    a->setToolTip(tip);
+    QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+  }
+  root_->addToolBar(Qt::TopToolBarArea, toolbar_);
+}
+
+void QtBackend::popupMenu(const core::MenuRes& m, int x, int y) {
+  QMenu menu(root_);
+  std::function<void(QMenu*, const std::vector<core::MenuItemRes>&)> add = [&](QMenu* into, const std::vector<core::MenuItemRes>& items) {
+    for (const auto& it : items) {
+      if (it.type == core::MenuItemRes::Separator) into->addSeparator();
+      else if (it.type == core::MenuItemRes::Popup) add(into, it.children);
+      else {
+        // The live text of the same item of the root menu, when there is one.
+        std::string text = menuItemExists(it.id) ? menuItemText(it.id) : it.text;
+        QAction* a = into->addAction(qs(text));
+        int id = it.id;
+        QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+      }
+    }
+  };
+  add(&menu, m.items);
+  QPoint at = area_ ? area_->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  if (state().playback) return;  // unattended runs take the choice from a menu line
+  menu.exec(at);
+}
+
+// ---- Child windows, cursor, beep --------------------------------------------------------------
+
+int QtBackend::textViewer(const std::string& path, const std::string& title) {
+  QFile f(qs(path));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  QString text = QString::fromLocal8Bit(f.readAll());
+  text.remove('\r');
+  auto* view = new QPlainTextEdit();
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono("Monospace");
+  mono.setStyleHint(QFont::TypeWriter);
+  view->setFont(mono);
+  view->setPlainText(text);
+  view->setWindowTitle(qs(title.empty() ? path : title));
+  view->resize(800, 600);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->show();
+  int h = nextChild_++;
+  children_[h] = view;
+  return h;
+}
+
+bool QtBackend::helpPage(const std::string& path, const std::string& title) {
+  std::string file = path.substr(0, path.find('#'));
+  if (!QFileInfo::exists(qs(file))) return false;
+  auto* view = new QTextBrowser();
+  QUrl url = QUrl::fromLocalFile(QFileInfo(qs(file)).absoluteFilePath());
+  if (path.find('#') != std::string::npos) url.setFragment(qs(path.substr(path.find('#') + 1)));
+  view->setSource(url);
+  view->setWindowTitle(qs(title));
+  view->resize(800, 600);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->show();
+  children_[nextChild_++] = view;
+  return true;
+}
+
+void QtBackend::closeChild(int h) {
+  auto it = children_.find(h);
+  if (it == children_.end()) return;
+  if (it->second) it->second->close();
+  children_.erase(it);
+}
+
+void QtBackend::cursor(int shape) {
+  if (overrideCursor_) {
+    QApplication::restoreOverrideCursor();
+    overrideCursor_ = false;
+  }
+  if (shape == CursorBusy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    overrideCursor_ = true;
+  } else if (area_) {
+    area_->setCursor(shape == CursorCross ? Qt::CrossCursor : Qt::ArrowCursor);
+  }
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtBackend::beep() { QApplication::beep(); }
+
+// ---- Input ------------------------------------------------------------------------------------
+
+void QtBackend::processInput(bool wait, int timeoutMs) {
+  if (!gApp) return;
+  if (dirty_) flush();
+  if (!wait) {
+    QApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  QTimer timer;
+  if (timeoutMs >= 0) {
+    timer.setSingleShot(true);
+    timer.start(timeoutMs);
+  }
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtBackend::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
+  if (painting_ == &back_) endPainter();
+  if (area_) area_->update();
+}
+
+bool QtBackend::screenshot(const std::string& path) {
+  endPainter();
+  if (!root_) return back_.save(qs(path), "PNG");
+  QApplication::processEvents();
+  QPixmap pm = root_->grab();
+  if (pm.isNull()) return back_.save(qs(path), "PNG");
+  return pm.save(qs(path), "PNG");
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+namespace {
+QSizeF pagePoints(const HardcopyOptions& o);
+}  // namespace
+
+void QtBackend::resizeBuffer(int w, int h) {
+  if (w <= 0 || h <= 0 || (w == back_.width() && h == back_.height())) return;
+  endPainter();
+  QImage n(w, h, QImage::Format_RGB32);
+  const core::Rgb& bg = state().pen.background;
+  n.fill(QColor(bg.r, bg.g, bg.b));
+  QPainter p(&n);
+  p.drawImage(0, 0, back_);
+  p.end();
+  back_ = n;
+}
+
+void QtBackend::endPainter() {
+  if (painter_.isActive()) painter_.end();
+  painting_ = nullptr;
+}
+
+QPaintDevice* QtBackend::target() {
+  core::State& s = state();
+  if (s.hcActive) return svg_ ? static_cast<QPaintDevice*>(svg_.get()) : page_ ? static_cast<QPaintDevice*>(page_.get()) : &pageImage_;
+  if (swatch_) return swatch_;
+  return &back_;
+}
+
+double QtBackend::pageScale() const {
+  // Pixel sizes of pens are screen pixels; on a page they are scaled from 96 dots per inch.
+  if (!state().hcActive) return 1.0;
+  if (svg_) return 1.0;
+  if (page_) return page_->logicalDpiX() / 96.0;
+  return hc_.dpi / 96.0;
+}
+
+QPainter& QtBackend::painter(const core::PenState& p) {
+  if (state().hcActive && pageEnded_) {
+    if (page_) {
+      nextPage();
+    } else {
+      endPainter();
+      nextPage();
+    }
+  }
+  QPaintDevice* dev = target();
+  if (painting_ != dev) {
+    endPainter();
+    painter_.begin(dev);
+    painting_ = dev;
+  }
+  if (dev == &back_ || dev == swatch_) dirty_ = true;
+  QColor c(p.colour.r, p.colour.g, p.colour.b);
+  if (p.mode == ModeXor && !state().hcActive) {
+    // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing
+    // it again restores every pixel.
+    c = QColor(p.colour.r ^ p.background.r, p.colour.g ^ p.background.g, p.colour.b ^ p.background.b);
+    painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  } else {
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  double width = p.thickness > 1 ? p.thickness * pageScale() : 0;
+  if (state().hcActive && p.width > 0) width = std::max(width, p.width * 0.1 / 25.4 * 96.0 * pageScale());
+  QPen pen(c);
+  pen.setWidthF(width);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine};
+  pen.setStyle(styles[std::clamp(p.lineType, 0, 3)]);
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  return painter_;
+}
+
+void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
+  endPainter();
+  if (!d || !f) {
+    swatch_ = nullptr;
+    return;
+  }
+  long long key = d->id * 100000LL + f->id;
+  QImage& img = swatches_[key];
+  QWidget* w = fieldWidget(*d, f->id);
+  QSize size = w && w->width() > 4 ? w->size() : QSize(40, 20);
+  if (img.size() != size) {
+    img = QImage(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+  }
+  swatch_ = &img;
+  if (w) w->setProperty("kitSwatch", key);
+}
+
+int QtBackend::surfaceWidth() {
+  if (state().hcActive) {
+    if (hc_.device == DeviceSvg) return static_cast<int>(pagePoints(hc_).width() * 96 / 72);
+    if (page_) return page_->width();
+    return pageImage_.width();
+  }
+  return swatch_ ? swatch_->width() : back_.width();
+}
+
+int QtBackend::surfaceHeight() {
+  if (state().hcActive) {
+    if (hc_.device == DeviceSvg) return static_cast<int>(pagePoints(hc_).height() * 96 / 72);
+    if (page_) return page_->height();
+    return pageImage_.height();
+  }
+  return swatch_ ? swatch_->height() : back_.height();
+}
+
+void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, double y1) {
+  core::PenState p;
+  p.colour = c;
+  QPainter& g = painter(p);
+  g.setCompositionMode(QPainter::CompositionMode_Source);
+  QRectF r(QPointF(x0, y0), QPointF(x1, y1));
+  g.fillRect(r.normalized(), QColor(c.r, c.g, c.b));
+}
+
+void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {
+  painter(p).drawLine(QPointF(a, b), QPointF(c, d));
+}
+
+void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(xy.size() / 2));
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
+  painter(p).drawPolyline(poly);
+}
+
+void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {
+  QPainter& g = painter(p);
+  QRectF r(QPointF(a, b), QPointF(c, d));
+  if (p.fill == FillSolid) {
+    g.setPen(Qt::NoPen);
+    g.setBrush(g.pen().color());
+    QColor col = g.pen().color();
+    g.fillRect(r.normalized(), col);
+  } else {
+    g.drawRect(r.normalized());
+  }
+}
+
+void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double rx, double ry) {
+  QPainter& g = painter(p);
+  if (p.fill == FillSolid) {
+    QColor col = g.pen().color();
+    g.setPen(Qt::NoPen);
+    g.setBrush(col);
+  }
+  g.drawEllipse(QPointF(cx, cy), rx, ry);
+}
+
+void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy) {
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(xy.size() / 2));
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
+  QPainter& g = painter(p);
+  if (p.fill == FillSolid) {
+    QColor col = g.pen().color();
+    g.setPen(Qt::NoPen);
+    g.setBrush(col);
+    g.drawPolygon(poly, Qt::OddEvenFill);
+  } else {
+    g.drawPolygon(poly);
+  }
+}
+
+void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) {
+  QPainter& g = painter(p);
+  const double r = 4 * pageScale();
+  switch (shape) {
+    case 2:
+      g.drawLine(QPointF(x - r, y - r), QPointF(x + r, y + r));
+      g.drawLine(QPointF(x - r, y + r), QPointF(x + r, y - r));
+      break;
+    case 3: g.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
+    case 4: g.drawEllipse(QPointF(x, y), r, r); break;
+    case 5: g.fillRect(QRectF(x - 1, y - 1, 3, 3), g.pen().color()); break;
+    default:
+      g.drawLine(QPointF(x - r, y), QPointF(x + r, y));
+      g.drawLine(QPointF(x, y - r), QPointF(x, y + r));
+      break;
+  }
+}
+
+void QtBackend::gPoint(const core::PenState& p, double x, double y) { painter(p).drawPoint(QPointF(x, y)); }
+
+bool QtBackend::saveImage(const std::string& path) {
+  endPainter();
+  QString p = qs(path);
+  QString ext = QFileInfo(p).suffix().toLower();
+  const char* fmt = ext == "png" ? "PNG" : (ext == "jpg" || ext == "jpeg") ? "JPEG" : ext == "bmp" ? "BMP" : nullptr;
+  if (!fmt) return false;
+  QImageWriter w(p, fmt);
+  if (QByteArray(fmt) == "JPEG") w.setQuality(95);
+  return w.write(back_);
+}
+
+std::vector<unsigned> QtBackend::grabPixels() {
+  endPainter();
+  std::vector<unsigned> px;
+  px.reserve(static_cast<std::size_t>(back_.width()) * static_cast<std::size_t>(back_.height()));
+  for (int y = 0; y < back_.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(back_.constScanLine(y));
+    for (int x = 0; x < back_.width(); ++x) px.push_back(line[x] & 0xFFFFFFu);
+  }
+  return px;
+}
+
+// ---- Hardcopy -----------------------------------------------------------------------------------
+
+namespace {
+
+QPageSize pageSizeOf(const std::string& name) {
+  QString n = QString::fromStdString(name).toLower();
+  if (n == "a4") return QPageSize(QPageSize::A4);
+  if (n == "a3") return QPageSize(QPageSize::A3);
+  if (n == "legal") return QPageSize(QPageSize::Legal);
+  if (n == "tabloid") return QPageSize(QPageSize::Tabloid);
+  return QPageSize(QPageSize::Letter);
+}
+
+QSizeF pagePoints(const HardcopyOptions& o) {
+  QSizeF s = pageSizeOf(o.paper).size(QPageSize::Point);
+  if (o.landscape) s.transpose();
+  return s;
+}
+
+QString numberedFile(const QString& file, int page) {
+  if (page <= 1) return file;
+  QFileInfo fi(file);
+  QString base = fi.completeBaseName() + "_" + QString::number(page);
+  QString dir = fi.path() == "." && !file.startsWith("./") ? QString() : fi.path() + "/";
+  return dir + base + (fi.suffix().isEmpty() ? QString() : "." + fi.suffix());
+}
+
+}  // namespace
+
+int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
+  QSizeF pt = pagePoints(o);
+  if (o.device == DevicePrinter) {
+    QPrinter pr;
+    if (!o.printer.empty()) pr.setPrinterName(qs(o.printer));
+    pr.setPageSize(pageSizeOf(o.paper));
+    pr.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QRectF r = pr.pageLayout().paintRect(QPageLayout::Point);
+    if (r.width() > 0 && r.height() > 0) pt = r.size();
+  }
+  switch (code) {
+    case HcAspect: return static_cast<int>(std::lround(pt.width() / pt.height() * 100.0));
+    case HcPageWidth: return static_cast<int>(std::lround(pt.width()));
+    case HcPageHeight: return static_cast<int>(std::lround(pt.height()));
+  }
+  return 0;
+}
+
+bool QtBackend::hcDialog(HardcopyOptions& o) {
+  QDialog dlg(root_);
+  dlg.setWindowTitle("Hardcopy Options");
+  auto* form = new QFormLayout;
+  auto* device = new QComboBox;
+  device->addItems({"Printer", "PDF file", "SVG file", "PNG file", "BMP file"});
+  device->setCurrentIndex(std::clamp(o.device, 0, 4));
+  auto* file = new QLineEdit(qs(o.file));
+  auto* paper = new QComboBox;
+  paper->addItems({"Letter", "Legal", "Tabloid", "A4", "A3"});
+  paper->setCurrentText(qs(o.paper));
+  auto* landscape = new QCheckBox("Landscape");
+  landscape->setChecked(o.landscape);
+  auto* printer = new QLineEdit(qs(o.printer));
+  auto* choose = new QPushButton("Choose Printer...");
+  QObject::connect(choose, &QPushButton::clicked, [&] {
+    QPrinter pr;
+    QPrintDialog pd(&pr, &dlg);
+    if (pd.exec() == QDialog::Accepted) printer->setText(pr.printerName());
+  });
+  auto* printerRow = new QHBoxLayout;
+  printerRow->addWidget(printer);
+  printerRow->addWidget(choose);
+  form->addRow("Output to", device);
+  form->addRow("Printer", printerRow);
+  form->addRow("File", file);
+  form->addRow("Paper", paper);
+  form->addRow("", landscape);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* v = new QVBoxLayout(&dlg);
+  v->addLayout(form);
+  v->addWidget(buttons);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  o.device = device->currentIndex();
+  o.file = file->text().toStdString();
+  o.paper = paper->currentText().toStdString();
+  o.landscape = landscape->isChecked();
+  o.printer = printer->text().toStdString();
+  return true;
+}
+
+bool QtBackend::hcBegin(const HardcopyOptions& o) {
+  endPainter();
+  hc_ = o;
+  pageNo_ = 1;
+  hcOk_ = true;
+  pageEnded_ = false;
+  page_.reset();
+  svg_.reset();
+  QSizeF pt = pagePoints(o);
+  switch (o.device) {
+    case DevicePrinter: {
+      auto* pr = new QPrinter(QPrinter::HighResolution);
+      if (!o.printer.empty()) pr->setPrinterName(qs(o.printer));
+      pr->setPageSize(pageSizeOf(o.paper));
+      pr->setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+      if (!pr->isValid()) {
+        delete pr;
+        return false;
+      }
+      page_.reset(pr);
+      break;
+    }
+    case DevicePdf: {
+      auto* pdf = new QPdfWriter(qs(o.file));
+      pdf->setResolution(300);
+      pdf->setPageSize(pageSizeOf(o.paper));
+      pdf->setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+      page_.reset(pdf);
+      break;
+    }
+    case DeviceSvg: {
+      svg_ = std::make_unique<QSvgGenerator>();
+      svg_->setFileName(qs(o.file));
+      QSize size(static_cast<int>(pt.width() * 96 / 72), static_cast<int>(pt.height() * 96 / 72));
+      svg_->setSize(size);
+      svg_->setViewBox(QRect(QPoint(0, 0), size));
+      break;
+    }
+    default: {
+      QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));
+      pageImage_ = QImage(size, QImage::Format_RGB32);
+      pageImage_.fill(Qt::white);
+      break;
+    }
+  }
+  // Every page starts white.
+  QPaintDevice* dev = svg_ ? static_cast<QPaintDevice*>(svg_.get()) : page_ ? static_cast<QPaintDevice*>(page_.get()) : &pageImage_;
+  if (!painter_.begin(dev)) {
+    page_.reset();
+    svg_.reset();
+    return false;
+  }
+  painting_ = dev;
+  return true;
+}
+
+void QtBackend::hcEndPage() {
+  // The next page is opened by the next drawing, so that a final end of page leaves no blank page.
+  if (pageEnded_) return;
+  if (!page_) {
+    // Single-page devices: each page is a file of its own (FILE, FILE_2, FILE_3, ...).
+    endPainter();
+    if (svg_) svg_.reset();
+    else hcOk_ = pageImage_.save(numberedFile(qs(hc_.file), pageNo_), hc_.device == DeviceBmp ? "BMP" : "PNG") && hcOk_;
+  }
+  pageEnded_ = true;
+}
+
+void QtBackend::nextPage() {
+  pageEnded_ = false;
+  ++pageNo_;
+  if (page_) {
+    page_->newPage();
+    return;
+  }
+  if (hc_.device == DeviceSvg) {
+    svg_ = std::make_unique<QSvgGenerator>();
+    svg_->setFileName(numberedFile(qs(hc_.file), pageNo_));
+    QSizeF pt = pagePoints(hc_);
+    QSize size(static_cast<int>(pt.width() * 96 / 72), static_cast<int>(pt.height() * 96 / 72));
+    svg_->setSize(size);
+    svg_->setViewBox(QRect(QPoint(0, 0), size));
+    return;
+  }
+  pageImage_.fill(Qt::white);
+}
+
+bool QtBackend::hcFinish() {
+  endPainter();
+  bool ok = hcOk_;
+  if (page_) {
+    page_.reset();
+  } else if (svg_) {
+    svg_.reset();
+  } else if (!pageEnded_) {
+    ok = pageImage_.save(numberedFile(qs(hc_.file), pageNo_), hc_.device == DeviceBmp ? "BMP" : "PNG") && ok;
+  }
+  pageImage_ = QImage();
+  pageEnded_ = false;
+  if (hc_.device != DevicePrinter) ok = ok && QFileInfo::exists(qs(hc_.file));
+  return ok;
+}
+
+}  // namespace kit::qt

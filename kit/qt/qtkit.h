@@ -1,0 +1,118 @@
+// The Qt 6 implementation of the kit's backend (internal to kit/).
+#pragma once
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "kit/core/core.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QToolBar;
+class QDialog;
+class QPagedPaintDevice;
+class QSvgGenerator;
+
+namespace kit::qt {
+
+class DrawArea;
+class RootWindow;
+
+class QtBackend : public core::Backend {
+ public:
+  void init(int argc, char** argv, bool hidden) override;
+  void shutdown() override;
+  void openRoot(const RootWindowSpec&) override;
+  void rootTitle(const std::string&) override;
+  void statusParts(const std::vector<int>&) override;
+  void statusText(int, const std::string&) override;
+  int windowInfo(int code) override;
+  void menuRebuild() override;
+  void menuItemChanged(int) override;
+  void toolbar(const core::ToolbarRes*) override;
+  void popupMenu(const core::MenuRes&, int, int) override;
+  int textViewer(const std::string& path, const std::string& title) override;
+  bool helpPage(const std::string& path, const std::string& title) override;
+  void closeChild(int) override;
+  void cursor(int) override;
+  void beep() override;
+  void dialogShow(core::DialogState&, int, int) override;
+  void dialogHide(core::DialogState&) override;
+  void dialogDestroy(core::DialogState&) override;
+  void fieldUpdated(core::DialogState&, core::FieldState&) override;
+  void dialogFocus(core::DialogState&, int) override;
+  void dialogTitle(core::DialogState&) override;
+  int messageBox(int, int, const std::string&, const std::string&, int def) override;
+  bool selectFile(int, std::string&, const std::string&, const std::string&) override;
+  void processInput(bool wait, int timeoutMs) override;
+  void flush() override;
+  bool screenshot(const std::string&) override;
+  void gSurface(core::DialogState*, core::FieldState*) override;
+  int surfaceWidth() override;
+  int surfaceHeight() override;
+  void gFill(const core::Rgb&, double, double, double, double) override;
+  void gLine(const core::PenState&, double, double, double, double) override;
+  void gPolyline(const core::PenState&, const std::vector<double>&) override;
+  void gRect(const core::PenState&, double, double, double, double) override;
+  void gEllipse(const core::PenState&, double, double, double, double) override;
+  void gPolygon(const core::PenState&, const std::vector<double>&) override;
+  void gMarker(const core::PenState&, double, double, int) override;
+  void gPoint(const core::PenState&, double, double) override;
+  bool saveImage(const std::string&) override;
+  std::vector<unsigned> grabPixels() override;
+  bool hcDialog(HardcopyOptions&) override;
+  bool hcBegin(const HardcopyOptions&) override;
+  void hcEndPage() override;
+  bool hcFinish() override;
+  int hcInfo(const HardcopyOptions&, int code) override;
+
+  // Used by the widgets.
+  QImage& backBuffer() { return back_; }
+  void resizeBuffer(int w, int h);
+  void endPainter();
+  void commandFromUi(int id);
+  QWidget* fieldWidget(core::DialogState& d, int id);
+
+ private:
+  QPainter& painter(const core::PenState& p);
+  QPaintDevice* target();
+  double pageScale() const;
+  void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
+  void fillMenuBar();
+  QDialog* buildDialog(core::DialogState& d);
+
+  QImage back_;
+  QPainter painter_;
+  QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
+  QMainWindow* root_ = nullptr;
+  DrawArea* area_ = nullptr;
+  std::vector<QLabel*> status_;
+  std::map<int, QPointer<QAction>> actions_;
+  std::map<int, QPointer<QMenu>> menus_;
+  QToolBar* toolbar_ = nullptr;
+  std::map<int, QPointer<QWidget>> children_;
+  int nextChild_ = 1;
+  bool overrideCursor_ = false;
+  // Swatch surfaces: dialog * 100000 + field.
+  std::map<long long, QImage> swatches_;
+  QImage* swatch_ = nullptr;
+  // Hardcopy.
+  std::unique_ptr<QPagedPaintDevice> page_;
+  std::unique_ptr<QSvgGenerator> svg_;
+  QImage pageImage_;
+  HardcopyOptions hc_;
+  int pageNo_ = 0;
+  bool hcOk_ = true;
+  bool pageEnded_ = false;
+  void nextPage();
+  bool dirty_ = false;
+};
+
+QtBackend& qtBackend();
+
+}  // namespace kit::qt

@@ -1,3 +1,331 @@
-#include "demo/demo.h"
+// The demo project: a small open pit on a hill in a rotated block grid. It writes the project
+// control file, the map catalogue (topography, four benches, three sections) and every map's
+// trace file pair through the project's own routines.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-void demo::writeProject(const std::string&) {}
+#include "common/mapcatalog.h"
+#include "common/mapcoord.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "demo/demo.h"
+#include "runtime/units.h"
+
+namespace {
+
+using common::gTraceBuffer;
+
+struct Pt {
+  double x, y;  // world
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+common::ProjectParams demoParams() {
+  common::ProjectParams p = common::DefaultProjectParams();
+  p.ProjTitle = "Harrow Creek Open Pit - demonstration project";
+  p.ProjX0 = 451200;
+  p.ProjY0 = 6723400;
+  p.ProjZ0 = 1100;
+  p.ProjRotation = 25;
+  p.ProjNX = 80;
+  p.ProjNY = 60;
+  p.ProjNZ = 20;
+  p.ProjDX = 15;
+  p.ProjDY = 15;
+  p.ProjDZ = 15;
+  p.ProjUnits = "METERS";
+  p.DefaultTopoMap = "TOPOGRAPHY";
+  p.UseTopoMap = 1;
+  p.LayerCount = 2;
+  p.LayerNames[2] = "Pit design";
+  p.LayerTraceCount[2] = 3;
+  p.LayerTraceNames[2][1] = "CREST";
+  p.LayerTraceNames[2][2] = "TOE";
+  p.LayerTraceNames[2][3] = "RAMP";
+  p.LayerLocCount[2] = 2;
+  p.LayerLocNames[2][1] = "DH-";
+  p.LayerLocNames[2][2] = "SURVEY";
+  return p;
+}
+
+// A point of the block grid (local, along the rotated axes) in world coordinates.
+Pt gridToWorld(double u, double v) {
+  const auto& p = common::gProjectParams;
+  double x = u, y = v, z = 0;
+  common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
+  return {x, y};
+}
+
+// The pit's centre and the half-axes of its outline at an elevation (it narrows with depth).
+const double kCentreU = 600, kCentreV = 450;
+double pitRadius(double elev) { return 120 + (elev - 1160) * 1.6; }
+
+// A closed, slightly irregular loop around the pit centre, in world coordinates.
+std::vector<Pt> pitLoop(double elev, int n = 72) {
+  std::vector<Pt> pts;
+  const double r = pitRadius(elev);
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * kPi * (i % n) / n;
+    const double k = 1 + 0.06 * std::sin(3 * a + elev / 40) + 0.03 * std::cos(5 * a);
+    pts.push_back(gridToWorld(kCentreU + 1.35 * r * k * std::cos(a), kCentreV + r * k * std::sin(a)));
+  }
+  return pts;
+}
+
+// A topography contour: a loop around the hill top north-east of the pit.
+std::vector<Pt> topoLoop(double elev) {
+  std::vector<Pt> pts;
+  const int n = 90;
+  const double r = (1420 - elev) * 4.2;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * kPi * (i % n) / n;
+    const double k = 1 + 0.1 * std::sin(2 * a + elev / 25);
+    pts.push_back(gridToWorld(700 + 1.2 * r * k * std::cos(a), 520 + r * k * std::sin(a)));
+  }
+  return pts;
+}
+
+// The current trace from world points of a map of the given type.
+void setPoints(std::string_view name, const std::vector<Pt>& pts, int type) {
+  auto& t = gTraceBuffer;
+  t.TraceName = name;
+  t.TraceNpt = int(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    t.TraceX[i + 1] = common::XLOCAL(pts[i].x, type);
+    t.TraceY[i + 1] = common::YLOCAL(pts[i].y, type);
+  }
+}
+
+void setAttrs(std::string_view type, std::string_view name2 = {}) {
+  auto& t = gTraceBuffer;
+  t.TraceType = type.empty() ? common::kDeletedName : rt::Text<16>(type);
+  t.TraceName2 = name2.empty() ? common::kDeletedName : rt::Text<16>(name2);
+  t.TraceAttr3 = common::kDeletedName;
+  t.TraceAttr4 = common::kDeletedName;
+  t.KeepAttrs = 1;
+}
+
+int append(std::string_view name, const std::vector<Pt>& pts, int type, std::string_view kind = {},
+           std::string_view name2 = {}) {
+  setAttrs(kind, name2);
+  setPoints(name, pts, type);
+  auto& t = gTraceBuffer;
+  t.SlotRec[1] = t.SlotCount[1] + 1;
+  common::WriteTrace();
+  return t.SlotCount[1];
+}
+
+void appendLocation(std::string_view name, Pt at, int type) {
+  auto& t = gTraceBuffer;
+  setAttrs({});
+  t.TraceName = common::kLocationMark;
+  t.LocationName = name;
+  t.TraceNpt = 5;
+  t.TraceX[1] = common::XLOCAL(at.x, type);
+  t.TraceY[1] = common::YLOCAL(at.y, type);
+  // Label angle, size and offset of the label; the display shift (none).
+  t.TraceX[2] = 0;
+  t.TraceY[2] = 0;
+  t.TraceX[3] = 0;
+  t.TraceY[3] = 0;
+  t.TraceX[4] = 1;
+  t.TraceY[4] = 0;
+  t.TraceX[5] = 0;
+  t.TraceY[5] = 0;
+  t.SlotRec[1] = t.SlotCount[1] + 1;
+  common::WriteLocation();
+}
+
+// Rewrites entry n with new points (a new block; the entry keeps the old one as PREV).
+void rewrite(int n, std::string_view name, const std::vector<Pt>& pts, int type) {
+  auto& t = gTraceBuffer;
+  float a, b, c, d;
+  t.SlotRec[1] = n;
+  if (common::ReadTraceHead(a, b, c, d) != 0) return;
+  rt::Text<16> block;
+  common::ReadTracePoints(block);
+  setPoints(name, pts, type);
+  t.SlotRec[1] = n;
+  common::WriteTrace();
+}
+
+void remove(int n) {
+  auto& t = gTraceBuffer;
+  float a, b, c, d;
+  t.SlotRec[1] = n;
+  if (common::ReadTraceHead(a, b, c, d) != 0) return;
+  rt::Text<16> block;
+  common::ReadTracePoints(block);
+  t.TraceName = common::kDeletedName;
+  t.KeepAttrs = 1;
+  t.SlotRec[1] = n;
+  common::WriteTrace();
+}
+
+std::string elevName(double e) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.0f", e);
+  return buf;
+}
+
+void openMap(int map, int type) {
+  auto& t = gTraceBuffer;
+  t.OpenSlot = 1;
+  t.ReadSlot = t.WriteSlot = 1;
+  t.SlotMapType[1] = type;
+  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+}
+
+void writeTopography(int map) {
+  openMap(map, 1);
+  for (double e = 1250; e <= 1400; e += 10) append(elevName(e), topoLoop(e), 1);
+  const Pt c0 = gridToWorld(0, 0), c1 = gridToWorld(1200, 0), c2 = gridToWorld(1200, 900),
+           c3 = gridToWorld(0, 900);
+  append("BORDER", {c0, c1, c2, c3, c0}, 1);
+  appendLocation("TRIG-1", gridToWorld(700, 520), 1);
+  common::CloseSlot(1);
+}
+
+void writeBench(int map, double elev) {
+  openMap(map, 1);
+  const std::string crest = elevName(elev), toe = elevName(elev - 15);
+  append(crest, pitLoop(elev), 1, "CREST");
+  const int toeEntry = append(toe, pitLoop(elev - 15, 48), 1);
+  append(elevName(elev - 7.5), pitLoop(elev - 7.5), 1, "MID");
+  // The ramp runs down the west wall from this bench to the next.
+  std::vector<Pt> ramp;
+  for (int i = 0; i <= 12; ++i) {
+    const double a = kPi * (0.9 + 0.35 * i / 12.0);
+    const double r = pitRadius(elev - 15 * i / 12.0) + 6;
+    ramp.push_back(gridToWorld(kCentreU + 1.35 * r * std::cos(a), kCentreV + r * std::sin(a)));
+  }
+  append(crest, ramp, 1, "RAMP", toe);
+  // A trial line, deleted again, and the toe redrawn with more points.
+  const int trial = append(toe, pitLoop(elev - 12, 24), 1);
+  remove(trial);
+  rewrite(toeEntry, toe, pitLoop(elev - 15, 96), 1);
+  for (int k = 0; k < 4; ++k) {
+    const double a = kPi / 2 * k + 0.4;
+    const double r = pitRadius(elev) * 0.5;
+    appendLocation("DH-" + std::to_string(int(elev)) + "-" + std::to_string(k + 1),
+                   gridToWorld(kCentreU + 1.35 * r * std::cos(a), kCentreV + r * std::sin(a)), 1);
+  }
+  common::CloseSlot(1);
+}
+
+// The world section line of a section map: from grid point a towards grid point b; north-south
+// and east-west sections keep to the world axes.
+void sectionLine(int type, Pt aGrid, Pt bGrid, Pt& a, Pt& b) {
+  a = gridToWorld(aGrid.x, aGrid.y);
+  b = gridToWorld(bGrid.x, bGrid.y);
+  if (type == 2 || type == 3) b.x = a.x;
+  if (type == 4 || type == 5) b.y = a.y;
+}
+
+// A section through the pit along the line from a to b (grid coordinates).
+void writeSection(int map, int type, Pt aGrid, Pt bGrid) {
+  openMap(map, type);
+  Pt a, b;
+  sectionLine(type, aGrid, bGrid, a, b);
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  // Horizontal map value of a point at distance s along the line.
+  auto along = [&](double s) -> double {
+    const double x = a.x + (b.x - a.x) * s / len, y = a.y + (b.y - a.y) * s / len;
+    if (type == 2 || type == 3) return y;
+    if (type == 4 || type == 5) return x;
+    return s;
+  };
+  std::vector<Pt> topo, pit;
+  for (int i = 0; i <= 60; ++i) {
+    const double s = len * i / 60;
+    topo.push_back({along(s), 1270 + 60 * std::sin(kPi * s / len) + 8 * std::sin(s / 37)});
+  }
+  append("TOPOLINE", topo, type);
+  // Pit walls in benches of 15 m from the crest at 1265 down to the floor at 1160.
+  const double mid = len / 2;
+  for (int side : {-1, 1}) {
+    std::vector<Pt> wall;
+    for (double e = 1265; e >= 1160; e -= 15) {
+      const double s = mid + side * pitRadius(e) * 1.1;
+      wall.push_back({along(s), e});
+      wall.push_back({along(s - side * 6), e});
+    }
+    append(side < 0 ? "PIT-WEST" : "PIT-EAST", wall, type);
+  }
+  append("1160", {{along(mid - pitRadius(1160)), 1160}, {along(mid + pitRadius(1160)), 1160}}, type);
+  common::CloseSlot(1);
+}
+
+void catalogue() {
+  const auto& p = common::gProjectParams;
+  struct Map {
+    const char* title;
+    int type;
+    double zlo, zhi;
+    Pt a, b;  // section line in grid coordinates (plan maps: unused)
+  };
+  const Map maps[] = {
+      {"TOPOGRAPHY", 1, 1400, 1400, {}, {}},
+      {"Bench 1250", 1, 1250, 1250, {}, {}},
+      {"Bench 1235", 1, 1235, 1235, {}, {}},
+      {"Bench 1220", 1, 1220, 1220, {}, {}},
+      {"Bench 1205", 1, 1205, 1205, {}, {}},
+      {"Section N-S 600", 2, 1100, 1400, {600, 50}, {600, 850}},
+      {"Section E-W 450", 4, 1100, 1400, {50, 450}, {1150, 450}},
+      {"Section A-A angled", 6, 1100, 1400, {150, 150}, {1050, 750}},
+  };
+  common::MapNamesFile(6);
+  std::filesystem::remove(std::string(common::kMapNamesFile));
+  common::MapNamesFile(5);
+  int n = 0;
+  for (const Map& m : maps) {
+    ++n;
+    auto& b = common::gMapRecordBuffer;
+    b = common::MapRecordBuffer{};
+    b.MapRecNo = n;
+    b.MapTitle = m.title;
+    b.MapType = m.type;
+    b.Scale = 1000;
+    b.T1 = 13500.5 + n;
+    b.T2 = 13400;
+    b.T3 = b.T1 - 1;
+    b.MapFlags = m.type == 1 ? "00000000" : "+0000000";
+    if (m.type == 1) {
+      const Pt ul = gridToWorld(0, p.ProjNY * p.ProjDY), ll = gridToWorld(0, 0),
+               lr = gridToWorld(p.ProjNX * p.ProjDX, 0);
+      b.MapCorners = {{{ul.x, ul.y, m.zhi}, {ll.x, ll.y, m.zlo}, {lr.x, lr.y, m.zlo}}};
+    } else {
+      Pt a, c;
+      sectionLine(m.type, m.a, m.b, a, c);
+      b.MapCorners = {{{a.x, a.y, m.zhi}, {a.x, a.y, m.zlo}, {c.x, c.y, m.zlo}}};
+    }
+    common::MapNamesFile(2);
+  }
+  common::MapNamesFile(6);
+  common::LoadMapList();
+}
+
+}  // namespace
+
+void demo::writeProject(const std::string& folder) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  common::gProjectParams = demoParams();
+  common::WriteProjectFile(common::kProjectFile, common::gProjectParams);
+  common::VKRPROJN();
+  catalogue();
+
+  writeTopography(1);
+  const double benches[] = {1250, 1235, 1220, 1205};
+  for (int i = 0; i < 4; ++i) writeBench(2 + i, benches[i]);
+
+  writeSection(6, 2, {600, 50}, {600, 850});
+  writeSection(7, 4, {50, 450}, {1150, 450});
+  writeSection(8, 6, {150, 150}, {1050, 750});
+  rt::closeAllUnits();
+  std::filesystem::current_path(here);
+}

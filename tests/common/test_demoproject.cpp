@@ -1,0 +1,93 @@
+// The demo project generator's output read back through the project-data routines.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/common/datatest.h"
+
+using namespace datatest;
+using common::gTraceBuffer;
+
+namespace {
+
+class DemoProject : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    const char* bin = std::getenv("VT_BIN_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
+    const std::string prog = (fs::path(bin) / "vt-demo").string();
+    const std::string folder = dir_.string();
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(prog.c_str(), prog.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+TEST_F(DemoProject, ReadsBackCleanly) {
+  ASSERT_EQ(common::VKRPROJN(), 0);
+  EXPECT_EQ(common::gProjectParams.ProjRotation, 25);
+  EXPECT_TRUE(common::ProjectIsMetric());
+
+  common::LoadMapList();
+  ASSERT_EQ(common::gMapList.MapCount, 8);
+  for (int i = 1; i < 8; ++i)
+    EXPECT_LT(common::gMapList.MapTitles[i].view(), common::gMapList.MapTitles[i + 1].view());
+  EXPECT_EQ(common::gMapList.MapTitles[8], "TOPOGRAPHY");
+
+  int types[7] = {};
+  int deleted = 0, locations = 0, rewritten = 0, crests = 0;
+  for (int map = 1; map <= 8; ++map) {
+    auto& m = common::gMapRecordBuffer;
+    ASSERT_EQ(common::MapNamesFile(3), 0);
+    m.MapRecNo = map;
+    ASSERT_EQ(common::MapNamesFile(1), 0);
+    common::MapNamesFile(6);
+    ++types[m.MapType];
+    float xmin, ymin, xmax, ymax;
+    common::MapExtents(xmin, ymin, xmax, ymax);
+    EXPECT_LT(xmin, xmax) << map;
+    EXPECT_LT(ymin, ymax + (m.MapType == 1 ? 1 : 0)) << map;
+
+    gTraceBuffer.OpenSlot = 1;
+    gTraceBuffer.SlotMapType[1] = m.MapType;
+    ASSERT_EQ(common::OPNFIL(common::MapFileStem(map), 0, "TR"), 0);
+    ASSERT_GT(gTraceBuffer.SlotCount[1], 0) << map;
+    for (int n = 1; n <= gTraceBuffer.SlotCount[1]; ++n) {
+      gTraceBuffer.SlotRec[1] = n;
+      float a, b, c, d;
+      ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
+      if (gTraceBuffer.TraceName == common::kDeletedName) {
+        ++deleted;
+        continue;
+      }
+      if (gTraceBuffer.EntPrevFirst != gTraceBuffer.EntFirst) ++rewritten;
+      if (gTraceBuffer.TraceName == common::kLocationMark) ++locations;
+      rt::Text<16> block;
+      ASSERT_EQ(common::ReadTracePoints(block), 0) << map << " " << n;
+      if (gTraceBuffer.TraceType == "CREST") ++crests;
+      // Closed pit loops on the benches.
+      if (m.MapType == 1 && gTraceBuffer.TraceType == "CREST") {
+        const int k = gTraceBuffer.TraceNpt;
+        EXPECT_EQ(gTraceBuffer.TraceX[1], gTraceBuffer.TraceX[k]);
+        EXPECT_EQ(gTraceBuffer.TraceY[1], gTraceBuffer.TraceY[k]);
+      }
+    }
+    common::CloseSlot(1);
+  }
+  EXPECT_EQ(types[1], 5);
+  EXPECT_EQ(types[2], 1);
+  EXPECT_EQ(types[4], 1);
+  EXPECT_EQ(types[6], 1);
+  EXPECT_EQ(deleted, 4);
+  EXPECT_EQ(rewritten, 4);
+  EXPECT_EQ(crests, 4);
+  EXPECT_GE(locations, 17);
+  EXPECT_TRUE(kit::record::log().empty());
+}
+
+}  // namespace

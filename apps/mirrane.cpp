@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "viewer/mirrane.h"
+
+int main(int argc, char** argv) { return viewer::MirraneMain(argc, argv); }

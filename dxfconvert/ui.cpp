@@ -18,27 +18,9 @@ void ShowDelvorMessage(std::string_view text) {
   kit::messageBox(kit::BoxOk, static_cast<kit::BoxIcon>(0), text, "DELVOR");
 }
 
-void ErrorBox(std::string_view text) {
-  if (kit::rootWindowHidden())
-    kit::messageBox(kit::BoxOk, kit::IconStop, text, "Braxenhold Error");
-  else
-    common::ERRORBOX(text);
-}
-
-void InfoBox(std::string_view text) {
-  if (kit::rootWindowHidden())
-    kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Braxenhold Information");
-  else
-    common::INFOBOX(text);
-}
-
-bool DeleteOldFile(std::string_view name) {
-  if (!kit::rootWindowHidden()) return common::DeleteOldFile(name);
-  std::string path = rt::resolveExisting(name);
-  if (ui::DeleteFile(path)) return true;
-  ErrorBox("ERROR: Cannot overwrite File " + std::string(name));
-  return false;
-}
+void ErrorBox(std::string_view text) { common::ERRORBOX(text); }
+void InfoBox(std::string_view text) { common::INFOBOX(text); }
+bool DeleteOldFile(std::string_view name) { return common::DeleteOldFile(name); }
 
 void FailRun(std::string_view text) {
   ShowDelvorMessage(text);

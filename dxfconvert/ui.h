@@ -22,12 +22,10 @@ void ShowDelvorMessage(std::string_view text);
 // The same through the error box of the shared services.
 [[noreturn]] void FailRunBox(std::string_view text);
 
-// The error and information boxes of the shared services. A batch run has no screen to show
-// them on: there they go to standard error under the same titles.
+// The error and information boxes of the shared services (on standard error in batch runs).
 void ErrorBox(std::string_view text);
 void InfoBox(std::string_view text);
-// Deletes a file before it is written anew: true when it is absent afterwards; otherwise
-// "ERROR: Cannot overwrite File " and the name in the error box, and false.
+// Deletes a file before it is written anew (the shared helper): false, reported, when it stays.
 bool DeleteOldFile(std::string_view name);
 
 namespace ui {

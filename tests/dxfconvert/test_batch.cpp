@@ -1,0 +1,279 @@
+// Batch runs end to end: the command line, the output names, the selected plot, and the
+// failures with their messages and exit status.
+#include <gtest/gtest.h>
+
+#include "dxfcheck.h"
+#include "dxfconvert/delvor.h"
+#include "kit/record.h"
+#include "kit/resources.h"
+
+using namespace dxfconvert;
+using namespace dxftest;
+
+namespace {
+
+const std::string kPlot1 = "39\n0,0,0,0,0,0\n6\n1\n3\n0,0\n1\n1,1\n";
+std::string plots(int n, const std::string& tail = "9\n") {
+  std::string s;
+  for (int k = 1; k <= n; ++k) {
+    s += "39\n" + std::to_string(k) + ",0,0," + std::to_string(k) + ",0,0\n6\n" + std::to_string(k) + "\n43\n" +
+         std::to_string(k) + ",0\n2\n1\n";
+    if (k < n) s += "7\n";
+  }
+  return s + tail;
+}
+
+void fixture(const std::string& plot, const ConverterAnswerSet& a, bool scale = true) {
+  writeFile("CELL.PLT", plot);
+  if (scale) writeFile("CELL.SCL", "0 10 0 10\n");
+  writeAnswerFile("DELVOR.ANS", {a}, 1);
+}
+
+int run(std::vector<std::string> args) {
+  kit::record::reset();
+  kit::record::setRootHidden(true);
+  return RunDelvor(args);
+}
+
+std::string lastBox() {
+  const auto& l = kit::record::log();
+  for (auto it = l.rbegin(); it != l.rend(); ++it) {
+    if (it->rfind("box ", 0) == 0) return *it;
+  }
+  return "";
+}
+
+// The first circle's centre X of a file: tells which plot it holds (plot k has its circle at k,
+// offset by k).
+std::string firstCircleX(const std::string& path) {
+  std::vector<std::string> l = lines(readFile(path));
+  for (std::size_t i = 0; i + 5 < l.size(); ++i) {
+    if (l[i] == "CIRCLE") {
+      for (std::size_t j = i; j + 1 < l.size(); j += 2) {
+        if (l[j + 1] == " 10") return l[j + 2];
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(CommandLine, EveryForm) {
+  struct Case {
+    std::vector<std::string> args;
+    bool batch;
+    std::string root, out;
+    double scale;
+    int plot, x, y;
+  } cases[] = {
+      {{"batch", "cell"}, true, "cell", "", -1, 0, -1, -1},
+      {{"BATCH", "CELL.PLT", "OUT.DXF", "unscaled"}, true, "CELL", "OUT.DXF", -1, 0, -1, -1},
+      {{"BATCH", "CELL.PLT", "OUT.DXF", "0"}, true, "CELL", "OUT.DXF", 0, 0, -1, -1},
+      {{"BATCH", "CELL.PLT", "OUT.DXF", "250.5"}, true, "CELL", "OUT.DXF", 250.5, 0, -1, -1},
+      {{"BATCH", "CELL.PLT", "100.0"}, true, "CELL", "100.0", -1, 0, -1, -1},
+      {{"Batch", "cell.plt"}, true, "cell", "", -1, 0, -1, -1},
+      {{"BATCH", "a.plt.CELL.Plt"}, true, "a.plt.CELL", "", -1, 0, -1, -1},
+      {{"BATCH", "CELL", "O.DXF", "5", "NU=0003", "IX=000120"}, true, "CELL", "O.DXF", 5, 0, 120, -1},
+      {{"FN=CELL", "NU=0003", "VK=VKPCFINF.DAT", "IX=000100", "IY=000050"}, false, "CELL", "", -1, 3, 100, 50},
+      {{"fn=CELL", "nu=0002", "IX=******", "IY=-12"}, false, "", "", -1, 0, -1, -12},
+      {{"FN=A", "FN=B"}, false, "B", "", -1, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = ParseCommandLine(c.args);
+    std::string what = c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(cl.batch, c.batch) << what;
+    EXPECT_EQ(cl.plotRoot, c.root) << what;
+    EXPECT_EQ(cl.fileOut, c.out) << what;
+    EXPECT_EQ(cl.batchScale, c.scale) << what;
+    EXPECT_EQ(cl.selectedPlot, c.plot) << what;
+    EXPECT_EQ(cl.x, c.x) << what;
+    EXPECT_EQ(cl.y, c.y) << what;
+  }
+  EXPECT_TRUE(ParseCommandLine({"FN=CELL", "VK=VKPCFINF.DAT"}).unitsGiven);
+  EXPECT_EQ(ParseCommandLine({"VK=ABCDEFGHIJKLMNOPQRS"}).unitsFile, "ABCDEFGHIJKLMNO");
+}
+
+TEST(CommandLine, NoArgumentsShowsTheUsageAndWritesNothing) {
+  enterScratch(testName());
+  kit::record::reset();
+  EXPECT_EQ(RunDelvor({}), 0);
+  EXPECT_NE(lastBox().find("box DELVOR | AutoCAD DXF Plotter Driver\\nBatch Useage is as follows: "), std::string::npos)
+      << lastBox();
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    EXPECT_TRUE(e.is_directory()) << e.path();  // only the settings folder
+  }
+}
+
+struct NamingCase {
+  const char* name;
+  std::string plot;
+  std::vector<std::string> files;   // DXF files the run leaves, in order of their plots
+  std::vector<std::string> absent;
+};
+
+class OutputNames : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(OutputNames, FollowThePlots) {
+  const NamingCase& c = GetParam();
+  enterScratch(testName());
+  writeFile("OUT_0002.DXF", "older file");
+  fixture(c.plot, defaultSet());
+  ASSERT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0) << lastBox();
+  for (std::size_t k = 0; k < c.files.size(); ++k) {
+    expectValidDxf(c.files[k]);
+    std::string x = firstCircleX(c.files[k]);
+    if (!x.empty()) {
+      EXPECT_EQ(x, "        " + std::to_string(2 * (k + 1)) + ".00000") << c.files[k];  // circle k at 2k
+    }
+  }
+  for (const auto& f : c.absent) EXPECT_FALSE(exists(f)) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, OutputNames,
+    ::testing::Values(
+        NamingCase{"OnePlotKeepsThePlainName", plots(1), {"OUT.DXF"}, {"OUT_0001.DXF"}},
+        NamingCase{"ThreePlotsAreNumbered", plots(3), {"OUT_0001.DXF", "OUT_0002.DXF", "OUT_0003.DXF"}, {"OUT.DXF"}},
+        NamingCase{"FinalEndOfPlotGivesAnEmptyFile", plots(3, "7\n9\n"),
+                   {"OUT_0001.DXF", "OUT_0002.DXF", "OUT_0003.DXF", "OUT_0004.DXF"}, {"OUT.DXF"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputNames, EmptyLastPlotHoldsOnlyTheSectionFrame) {
+  enterScratch(testName());
+  fixture(plots(2, "7\n9\n"), defaultSet());
+  ASSERT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0);
+  EXPECT_EQ(readFile("OUT_0003.DXF"), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+}
+
+TEST(OutputNames, BatchArgumentsOverrideTheSetForThisRunOnly) {
+  enterScratch(testName());
+  ConverterAnswerSet a = defaultSet();
+  a.DxfFileName = "FROMSET.DXF";
+  a.PlotScale = 2;
+  fixture("39\n0,0,0,0,0,0\n6\n1\n28\n1\n4\n0,0\n0\nT\n9\n", a);
+  std::string before = readFile("DELVOR.ANS");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file, height;
+  } cases[] = {
+      {{"BATCH", "CELL.PLT"}, "FROMSET.DXF", "        2.00000"},
+      {{"BATCH", "cell.plt", "MINE.DXF", "UNSCALED"}, "MINE.DXF", "        2.00000"},
+      {{"BATCH", "CELL.PLT", "ZERO.DXF", "0"}, "ZERO.DXF", "        2.00000"},
+      {{"BATCH", "CELL.Plt", "BIG.DXF", "100.0"}, "BIG.DXF", "      100.00000"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(run(c.args), 0) << c.file;
+    std::string t = readFile(c.file);
+    EXPECT_NE(t.find(" 40\r\n" + c.height + "\r\n"), std::string::npos) << c.file;
+  }
+  EXPECT_EQ(readFile("DELVOR.ANS"), before);  // a batch run never writes the set
+}
+
+struct FailureCase {
+  const char* name;
+  std::string plot;        // "" for no plot file
+  bool scale;
+  std::string answers;     // "-" for the standard answer file, "none" for none, else its bytes
+  std::string message;     // part of the last message
+};
+
+class Failures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, EndTheRunWithAMessageAndStatusOne) {
+  const FailureCase& c = GetParam();
+  enterScratch(testName());
+  fixture(c.plot, defaultSet(), c.scale);
+  if (c.plot.empty()) std::filesystem::remove("CELL.PLT");
+  if (c.answers == "none") {
+    std::filesystem::remove("DELVOR.ANS");
+  } else if (c.answers != "-") {
+    writeFile("DELVOR.ANS", c.answers);
+  }
+  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
+  EXPECT_NE(lastBox().find(c.message), std::string::npos) << lastBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, Failures,
+    ::testing::Values(
+        FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL"},
+        FailureCase{"MissingPlotFile", "", true, "-", "ERROR: PLTDATA.DAT does not exist"},
+        FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none", "Error: Could not open DELVOR.ANS"},
+        FailureCase{"ShortAnswerFile", kPlot1 + "9\n", true, std::string(100, '\1'), "Error: Could not read DELVOR.ANS "},
+        FailureCase{"UnreadablePair", kPlot1 + "1\nabc,1\n9\n", true, "-", "ERROR in reading plot input file PLTDATA.DAT"},
+        FailureCase{"UnknownCode", kPlot1 + "47\n9\n", true, "-", " Error in plot file \"PLTDATA.DAT\"."},
+        FailureCase{"BadCodeAfterStartPoint", kPlot1 + "3\n1,1\n0\n9\n", true, "-", " Error in plot file \"PLTDATA.DAT\"."},
+        FailureCase{"ReservedCode", kPlot1 + "24\n9\n", true, "-", "Error in plot file, Routine DELVOR, Bad code ICODE"},
+        FailureCase{"ScaledAbsoluteCode", kPlot1 + "21\n1,1\n9\n", true, "-", "Bad code ICODE"},
+        FailureCase{"StopCode", kPlot1 + "17\n9\n", true, "-", "Bad code ICODE"},
+        FailureCase{"NoEndOfFileCode", kPlot1, true, "-", "ERROR reading plot file"},
+        FailureCase{"CutPolyfillCount", kPlot1 + "16\n", true, "-", "ERROR"},
+        FailureCase{"CutPolyfillPoints", kPlot1 + "16\n4\n0,0\n1,0\n", true, "-", "ERROR reading plot file"},
+        FailureCase{"CutGeometry", "39\n0,0,0\n", true, "-", "ERROR in reading plot input file PLTDATA.DAT"},
+        FailureCase{"CutCodeAfterCode10", kPlot1 + "10\n", true, "-", "ERROR"},
+        FailureCase{"CutMarkerCount", kPlot1 + "5\n1,1\n2\n", true, "-", "ERROR"},
+        FailureCase{"TooWideReal", "39\n0,0,0,0,0,0\n6\n1\n43\n1234567890,0\n2\n1\n9\n", true, "-",
+                    "too large for its DXF field"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Failures, BrokenOffOutputLacksItsClosingLines) {
+  enterScratch(testName());
+  fixture("39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n43\n1e12,0\n2\n1\n9\n", defaultSet());
+  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
+  std::string t = readFile("OUT.DXF");
+  EXPECT_EQ(t.find("ENDSEC"), std::string::npos);
+  EXPECT_EQ(t.find("*"), std::string::npos);
+}
+
+TEST(Failures, RecordOneNamingNoSetEndsSilently) {
+  enterScratch(testName());
+  fixture(kPlot1 + "9\n", defaultSet());
+  writeAnswerFile("DELVOR.ANS", {defaultSet()}, 0);
+  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
+  EXPECT_EQ(lastBox(), "");
+  EXPECT_FALSE(exists("OUT.DXF"));
+}
+
+TEST(Warnings, OversizedPolyfillIsSkippedAndTheRunGoesOn) {
+  enterScratch(testName());
+  std::string fill = "16\n2049\n";
+  for (int k = 0; k < 2049; ++k) fill += std::to_string(k) + ",0\n";
+  fixture("39\n0,0,0,0,0,0\n6\n1\n" + fill + "43\n0,0\n2\n1\n9\n", defaultSet());
+  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0);
+  EXPECT_NE(lastBox().find("Warning: Maximum ACAD Polyfill points exceeded!"), std::string::npos);
+  expectValidDxf("OUT.DXF");
+  EXPECT_NE(readFile("OUT.DXF").find("CIRCLE"), std::string::npos);
+}
+
+// Started by the viewer with a plot number: the answer-set selector is answered through playback.
+class SelectedPlot : public ::testing::Test {
+ protected:
+  int runSelected(int plot, int plotsInFile) {
+    enterScratch(testName());
+    writeFile("OUT_0002.DXF", "older file");
+    fixture(plots(plotsInFile), defaultSet());
+    kit::record::reset();
+    const char* src = std::getenv("VT_SOURCE_DIR");
+    kit::addResources(readFile(std::string(src) + "/resources/common/anslst.txt"), "anslst.txt");
+    kit::addResources(readFile(std::string(src) + "/resources/common/boxes.txt"), "boxes.txt");
+    kit::record::playback("push 20001 1\n");
+    char nu[16];
+    std::snprintf(nu, sizeof nu, "NU=%04d", plot);
+    return RunDelvor({"FN=CELL", nu, "IX=000010", "IY=000020"});
+  }
+};
+
+TEST_F(SelectedPlot, OnlyThatPlotReachesTheOutput) {
+  ASSERT_EQ(runSelected(3, 5), 0);
+  expectValidDxf("QVPLOT.DXF");
+  EXPECT_EQ(firstCircleX("QVPLOT.DXF"), "        6.00000");
+  EXPECT_FALSE(exists("QVPLOT_0001.DXF"));
+  EXPECT_EQ(readFile("OUT_0002.DXF"), "older file");
+}
+
+TEST_F(SelectedPlot, BeyondTheLastPlotIsReported) {
+  EXPECT_EQ(runSelected(9, 3), 1);
+  EXPECT_FALSE(exists("QVPLOT.DXF"));
+  EXPECT_NE(lastBox().find("Plot # 0009"), std::string::npos) << lastBox();
+}

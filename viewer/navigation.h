@@ -65,6 +65,8 @@ struct ViewHistory {
   int count = 0;
 };
 
+inline ViewHistory gViewHistory;
+
 // Starts the history afresh with the view as entry 1 (after a home fit).
 void ResetHistory(ViewHistory& h, const ViewWindow& v);
 // Appends the view; beyond 100 the oldest entry is dropped.

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "dxfconvert/delvor.h"
+
+int main(int argc, char** argv) { return dxfconvert::DelvorMain(argc, argv); }

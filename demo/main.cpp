@@ -12,5 +12,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(argv[1]);
   demo::writeProject(argv[1]);
   demo::writePlots(argv[1]);
+  demo::writeConverterAnswers(argv[1]);
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "dxfconvert/state.h"
 #include "dxfconvert/tables.h"
 #include "dxfconvert/ui.h"
-#include "kit/dialog.h"
 #include "kit/os.h"
 #include "kit/window.h"
 #include "runtime/freefmt.h"
@@ -314,10 +313,8 @@ int runDelvor(const std::vector<std::string>& args) {
   int status = 0, foundRecl = 0;
   CheckAnsFile(kAnsName, status, foundRecl);
   if (status == 0) {
-    bool loaded = kit::loadDialog(101);
     std::array<rt::Text<12>, 5> backups = {rt::Text<12>("DELVORV1.ANS"), rt::Text<12>("DELVORV2.ANS"), {}, {}, {}};
     UpdateVn("DELVOR", kAnsName, foundRecl, backups, {kAnsReclV1, kAnsReclV2, -1, -1, -1}, kAnsRecl);
-    if (loaded) kit::unloadDialog(101);
   }
   int recl = kAnsRecl;
   common::RoundRecl(recl);

@@ -705,10 +705,10 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
   QPainter& g = painter(p);
   QRectF r(QPointF(a, b), QPointF(c, d));
   if (p.fill == FillSolid) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(g.pen().color());
     QColor col = g.pen().color();
-    g.fillRect(r.normalized(), col);
+    g.setPen(Qt::NoPen);
+    g.setBrush(col);
+    g.drawRect(r.normalized());
   } else {
     g.drawRect(r.normalized());
   }
@@ -749,7 +749,13 @@ void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) 
       break;
     case 3: g.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
     case 4: g.drawEllipse(QPointF(x, y), r, r); break;
-    case 5: g.fillRect(QRectF(x - 1, y - 1, 3, 3), g.pen().color()); break;
+    case 5: {
+      QColor col = g.pen().color();
+      g.setPen(Qt::NoPen);
+      g.setBrush(col);
+      g.drawRect(QRectF(x - 1, y - 1, 3, 3));
+      break;
+    }
     default:
       g.drawLine(QPointF(x - r, y), QPointF(x + r, y));
       g.drawLine(QPointF(x, y - r), QPointF(x, y + r));
@@ -976,3 +982,8 @@ bool QtBackend::hcFinish() {
 }
 
 }  // namespace kit::qt
+
+// Leak checking (sanitizer builds): the font configuration library keeps its caches to the end of
+// the process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -1,0 +1,256 @@
+// The Qt kit offscreen: XOR drawing, image save round trips, PDF hardcopy, dialogs on the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "kit/dialog.h"
+#include "kit/events.h"
+#include "kit/graphics.h"
+#include "kit/hardcopy.h"
+#include "kit/resources.h"
+#include "kit/window.h"
+
+namespace {
+
+std::string work(const std::string& name) {
+  const char* w = std::getenv("VT_TEST_WORK");
+  std::filesystem::path dir = std::filesystem::path(w ? w : ".") / "qt_graphics";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+class QtKit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    kit::start(1, argv, "test");
+    kit::RootWindowSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.title = "kit test";
+    kit::openRootWindow(spec);
+  }
+  void SetUp() override {
+    kit::setDrawingArea(0, 0, 1, 1);
+    kit::setUserUnits(0, 100, 0, 100);
+    kit::setPlotMode(kit::ModeNormal);
+    kit::setBackground(255, 255, 255);
+    kit::clear();
+  }
+};
+
+// A busy picture so that every figure crosses lines of other colours.
+void background() {
+  kit::setFillStyle(kit::FillSolid);
+  kit::setColour(10, 200, 30);
+  kit::rectangle(10, 10, 60, 60);
+  kit::setColour(200, 20, 120);
+  kit::circle(55, 55, 20);
+  kit::setFillStyle(kit::FillOutline);
+  kit::setLineWidth(0, 3);
+  kit::setColour(0, 0, 0);
+  for (int i = 0; i < 100; i += 7) kit::line(i, 0, 100 - i, 100);
+}
+
+struct XorCase {
+  const char* name;
+  std::function<void()> draw;
+};
+
+TEST_F(QtKit, XorDrawnTwiceRestoresEveryPixel) {
+  background();
+  const std::vector<double> px = {5, 95, 50, 5, 80, 20};
+  const std::vector<double> py = {5, 50, 95, 60, 10, 90};
+  const XorCase cases[] = {
+      {"thin line", [] { kit::setLineWidth(0, 1); kit::line(3, 97, 97, 3); }},
+      {"thick dashed line", [] { kit::setLineWidth(0, 4); kit::setLineType(kit::LineDashes); kit::line(0, 50, 100, 52); }},
+      {"rectangle outline", [] { kit::setFillStyle(kit::FillOutline); kit::rectangle(20, 30, 70, 80); }},
+      {"solid rectangle", [] { kit::setFillStyle(kit::FillSolid); kit::rectangle(25, 5, 95, 45); }},
+      {"circle", [] { kit::setFillStyle(kit::FillOutline); kit::circle(40, 40, 30); }},
+      {"complex polygon", [&] { kit::setFillStyle(kit::FillSolid); kit::polygon(px, py); }},
+      {"polyline", [&] { kit::polyline(px, py); }},
+      {"markers", [] { for (int s = 1; s <= 5; ++s) kit::marker(15.0 * s, 50, s); }},
+  };
+  const std::vector<unsigned> before = kit::grabPixels();
+  ASSERT_FALSE(before.empty());
+  for (const XorCase& c : cases) {
+    kit::savePen();
+    kit::setPlotMode('E');
+    kit::setColour(250, 120, 5);
+    c.draw();
+    std::vector<unsigned> once = kit::grabPixels();
+    EXPECT_NE(once, before) << c.name << " drew nothing";
+    c.draw();
+    EXPECT_EQ(kit::grabPixels(), before) << c.name;
+    kit::restorePen();
+    EXPECT_EQ(kit::plotMode(), kit::ModeNormal);
+  }
+}
+
+TEST_F(QtKit, XorShowsThePenColourOnTheBackground) {
+  kit::setPlotMode('E');
+  kit::setColour(255, 0, 0);
+  kit::setFillStyle(kit::FillSolid);
+  kit::rectangle(0, 0, 100, 100);
+  std::vector<unsigned> px = kit::grabPixels();
+  EXPECT_EQ(px[px.size() / 2], 0xFF0000u);
+}
+
+TEST_F(QtKit, UserUnitsMapToPixels) {
+  kit::setUserUnits(-10, 10, 100, 200);
+  double x = 0, y = 0;
+  kit::userToPixel(-10, 200, x, y);
+  EXPECT_DOUBLE_EQ(x, 0);
+  EXPECT_DOUBLE_EQ(y, 0);
+  kit::userToPixel(10, 100, x, y);
+  EXPECT_DOUBLE_EQ(x, kit::areaWidth());
+  EXPECT_DOUBLE_EQ(y, kit::areaHeight());
+  double ux = 0, uy = 0;
+  kit::pixelToUser(kit::areaWidth() / 2.0, kit::areaHeight() / 2.0, ux, uy);
+  EXPECT_NEAR(ux, 0, 1e-9);
+  EXPECT_NEAR(uy, 150, 1e-9);
+}
+
+struct ImageCase {
+  const char* file;
+  int tolerance;
+};
+
+class QtImages : public QtKit, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(QtImages, SavedImageReadsBackAsDrawn) {
+  background();
+  const ImageCase& c = GetParam();
+  std::string path = work(c.file);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(kit::saveImage(path));
+  QImage img(QString::fromStdString(path));
+  ASSERT_FALSE(img.isNull());
+  ASSERT_EQ(img.width(), kit::areaWidth());
+  ASSERT_EQ(img.height(), kit::areaHeight());
+  std::vector<unsigned> px = kit::grabPixels();
+  int worst = 0;
+  for (int y = 0; y < img.height(); y += 3)
+    for (int x = 0; x < img.width(); x += 3) {
+      QRgb a = img.pixel(x, y);
+      unsigned b = px[static_cast<std::size_t>(y * img.width() + x)];
+      worst = std::max({worst, std::abs(qRed(a) - static_cast<int>(b >> 16 & 255)), std::abs(qGreen(a) - static_cast<int>(b >> 8 & 255)),
+                        std::abs(qBlue(a) - static_cast<int>(b & 255))});
+    }
+  EXPECT_LE(worst, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, QtImages,
+                         ::testing::Values(ImageCase{"round.png", 0}, ImageCase{"round.BMP", 0}, ImageCase{"round.jpg", 160}));
+
+TEST_F(QtKit, ImageSaveRefusesUnknownFormats) { EXPECT_FALSE(kit::saveImage(work("picture.xyz"))); }
+
+TEST_F(QtKit, PdfHardcopyHoldsTheDrawing) {
+  std::string pdf = work("page.pdf");
+  std::filesystem::remove(pdf);
+  kit::HardcopyOptions& o = kit::hardcopyOptions();
+  o.device = kit::DevicePdf;
+  o.file = pdf;
+  o.landscape = true;
+  o.paper = "Letter";
+  EXPECT_EQ(kit::hardcopyInfo(kit::HcPageWidth), 792);
+  EXPECT_EQ(kit::hardcopyInfo(kit::HcPageHeight), 612);
+  EXPECT_EQ(kit::hardcopyInfo(kit::HcAspect), 129);
+  ASSERT_TRUE(kit::beginHardcopy());
+  kit::setDrawingArea(0, 0, 1, 1);
+  kit::setUserUnits(0, 10, 0, 10);
+  kit::setFillStyle(kit::FillSolid);
+  kit::setColour(0, 0, 0);
+  kit::rectangle(0, 0, 5, 10);  // the left half of page 1 black
+  kit::endPage();
+  kit::rectangle(5, 0, 10, 10);  // the right half of page 2
+  kit::endPage();
+  ASSERT_TRUE(kit::finishHardcopy());
+  QFile f(QString::fromStdString(pdf));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray head = f.read(5);
+  EXPECT_EQ(head, QByteArray("%PDF-"));
+  f.close();
+  // The page as a picture, when the PDF tools are there.
+  if (std::system("command -v pdftoppm > /dev/null 2>&1") == 0) {
+    std::string stem = work("page");
+    std::string cmd = "pdftoppm -r 20 -png '" + pdf + "' '" + stem + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    QImage p1(QString::fromStdString(stem + "-1.png")), p2(QString::fromStdString(stem + "-2.png"));
+    ASSERT_FALSE(p1.isNull());
+    ASSERT_FALSE(p2.isNull());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(stem + "-3.png")));  // no blank page at the end
+    EXPECT_LT(qGray(p1.pixel(p1.width() / 4, p1.height() / 2)), 50);
+    EXPECT_GT(qGray(p1.pixel(p1.width() * 3 / 4, p1.height() / 2)), 200);
+    EXPECT_GT(qGray(p2.pixel(p2.width() / 4, p2.height() / 2)), 200);
+    EXPECT_LT(qGray(p2.pixel(p2.width() * 3 / 4, p2.height() / 2)), 50);
+  }
+  // The screen's units are back after the hardcopy.
+  double x = 0, y = 0;
+  kit::userToPixel(100, 0, x, y);
+  EXPECT_DOUBLE_EQ(x, kit::areaWidth());
+}
+
+TEST_F(QtKit, HardcopyOptionsSurviveTheirFile) {
+  std::string path = work("HARDCOPY.ANS");
+  kit::HardcopyOptions& o = kit::hardcopyOptions();
+  o.device = kit::DeviceSvg;
+  o.file = "out.svg";
+  o.paper = "A4";
+  o.landscape = false;
+  ASSERT_TRUE(kit::saveHardcopyOptions(path));
+  o = kit::HardcopyOptions();
+  ASSERT_TRUE(kit::loadHardcopyOptions(path));
+  EXPECT_EQ(kit::hardcopyOptions().device, kit::DeviceSvg);
+  EXPECT_EQ(kit::hardcopyOptions().file, "out.svg");
+  EXPECT_EQ(kit::hardcopyOptions().paper, "A4");
+  EXPECT_FALSE(kit::hardcopyOptions().landscape);
+  EXPECT_FALSE(kit::loadHardcopyOptions(work("missing.ans")));
+}
+
+TEST_F(QtKit, TypedFieldValueArrivesBeforeThePushButton) {
+  ASSERT_TRUE(kit::addResources("dialog 610 \"Typing\"\n  row\n    label 1003 \"Name\"\n    edit 1001 upper\n  end\n"
+                                "  real 1002\n  row\n    button 1 \"OK\" default\n  end\nend\n"));
+  ASSERT_TRUE(kit::loadDialog(610));
+  kit::putText(1002, "2.5");
+  kit::setEventDelivery(kit::FieldChanged, true);
+  kit::showDialog(kit::ShowSemiModeless);
+  QLineEdit* name = nullptr;
+  QPushButton* ok = nullptr;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w->property("kitDialog").toInt() != 610) continue;
+    if (w->property("kitField").toInt() == 1001) name = qobject_cast<QLineEdit*>(w);
+    if (w->property("kitField").toInt() == 1) ok = qobject_cast<QPushButton*>(w);
+  }
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(ok, nullptr);
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->property("kitField").toInt() == 1002 && w->property("kitDialog").toInt() == 610) {
+      EXPECT_EQ(qobject_cast<QLineEdit*>(w)->text(), "2.5");
+    }
+  QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"), b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(name, &a);
+  QApplication::sendEvent(name, &b);
+  ok->click();  // Enter or a click with the focus left in the field
+  kit::Event e;
+  std::vector<int> kinds;
+  while (kit::nextEvent(e)) {
+    if (e.dialog == 610) kinds.push_back(e.kind * 10000 + e.value1);
+  }
+  ASSERT_EQ(kinds.size(), 2u);
+  EXPECT_EQ(kinds[0], kit::FieldChanged * 10000 + 1001);
+  EXPECT_EQ(kinds[1], kit::PushButton * 10000 + 1);
+  EXPECT_EQ(kit::getText(1001), "AB");
+  kit::unloadDialog(610);
+}
+
+}  // namespace

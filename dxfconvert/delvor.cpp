@@ -29,7 +29,8 @@ namespace dxfconvert {
 namespace {
 
 constexpr const char* kAnsName = "DELVOR.ANS";
-constexpr const char* kTitle = " Convert Plot to AutoCAD DXF";
+constexpr int kUsageString = 61001;  // string table entries of the program's resources
+constexpr int kTitleString = 61002;
 constexpr const char* kSelectorTitle = " Convert Plot to AutoCAD DXF Format";
 
 std::string upper(std::string_view s) {
@@ -212,22 +213,7 @@ void openNullOutput(DxfFile& out) {
 
 }  // namespace
 
-std::string UsageText() {
-  const char* lines[] = {"AutoCAD DXF Plotter Driver",
-                         "Batch Useage is as follows: ",
-                         "DELVOR BATCH Filein[.PLT] [Fileout] [Scale]",
-                         "  BATCH and Filein are required.  Items in brackets",
-                         "  are optional, but to use Scale, you must also",
-                         "  specify the Fileout.",
-                         "  Example: DELVOR BATCH CELL.PLT CELL.DXF 100.0",
-                         "           will plot CELL to CELL.DXF at 100 scale"};
-  std::string s;
-  for (const char* l : lines) {
-    if (!s.empty()) s += '\r';
-    s += l;
-  }
-  return s;
-}
+std::string UsageText() { return kit::resourceString(kUsageString); }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
@@ -289,7 +275,7 @@ int runDelvor(const std::vector<std::string>& args) {
   spec.style = kit::StyleCaption | kit::StyleMinimise;
   spec.x = cl.x;
   spec.y = cl.y;
-  spec.title = kTitle;
+  spec.title = kit::resourceString(kTitleString);
   readWindowSize(spec.width, spec.height);
 
   run.OkToAll = 0;

@@ -97,6 +97,7 @@ TEST(CommandLine, EveryForm) {
 TEST(CommandLine, NoArgumentsShowsTheUsageAndWritesNothing) {
   enterScratch(testName());
   kit::record::reset();
+  kit::addResources(readFile(std::string(std::getenv("VT_SOURCE_DIR")) + "/resources/delvor/strings.txt"));
   EXPECT_EQ(RunDelvor({}), 0);
   EXPECT_NE(lastBox().find("box DELVOR | AutoCAD DXF Plotter Driver\\nBatch Useage is as follows: "), std::string::npos)
       << lastBox();

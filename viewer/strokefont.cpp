@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/help.h"
 #include "kit/graphics.h"
 #include "runtime/fmt.h"
 #include "runtime/iostat.h"
-#include "runtime/paths.h"
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
@@ -31,9 +31,6 @@ bool skipLines(rt::LineSource& src, int n) {
   return true;
 }
 
-std::string fontPath() {
-  return rt::programDataFolder() + "/VANTEROS/General/CHARSET.ASC";
-}
 
 }  // namespace
 
@@ -75,7 +72,7 @@ void LoadCharSetFrom(rt::LineSource& src, CharSet& font) {
 
 void LOADCHR() {
   int unit = rt::firstFreeUnit(20);
-  int st = rt::openUnit(unit, fontPath(), rt::FileStatus::Old);
+  int st = rt::openUnit(unit, common::PProgData("CHARSET.ASC", "GEN"), rt::FileStatus::Old);
   if (st != rt::kOk) st = rt::openUnit(unit, "CHARSET.ASC", rt::FileStatus::Old);
   if (st != rt::kOk) {
     WarningBeep();

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "runtime/paths.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
+#include "viewer/stop.h"
 
 namespace {
 
@@ -202,6 +206,55 @@ TEST(FontFile, ShippedFontLoadsThroughTheSettingsFolder) {
   const CharSet& f = viewer::gCharSet;
   ASSERT_TRUE(f.loaded());
   for (int c = 33; c <= 126; ++c) EXPECT_GT(f.CHARSTART[c - 30], f.CHARSTART[c - 31]) << c;
+}
+
+}  // namespace
+
+namespace {
+
+// LOADCHR with no font in the settings folder: the current folder's font, or the stop.
+class FontLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::record::reset();
+    const char* work = std::getenv("VT_TEST_WORK");
+    dir_ = std::filesystem::path(work ? work : "/tmp") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data");
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    const char* pd = std::getenv("PROGRAMDATA");
+    savedData_ = pd ? pd : "";
+    setenv("PROGRAMDATA", (dir_ / "data").c_str(), 1);
+    viewer::gCharSet = CharSet{};
+  }
+  void TearDown() override {
+    setenv("PROGRAMDATA", savedData_.c_str(), 1);
+    std::filesystem::current_path(old_);
+  }
+  std::filesystem::path dir_, old_;
+  std::string savedData_;
+};
+
+TEST_F(FontLookup, FallsBackToTheCurrentFolder) {
+  std::ofstream(dir_ / "CHARSET.ASC") << Ch(32, {}) << Ch(33, {{1, 1}, {2, 2}});
+  viewer::LOADCHR();
+  EXPECT_TRUE(viewer::gCharSet.loaded());
+  EXPECT_EQ(pointsOf(viewer::gCharSet, 33).size(), 2u);
+}
+
+TEST_F(FontLookup, NoFontEndsTheProgramWithItsMessage) {
+  try {
+    viewer::LOADCHR();
+    FAIL() << "no stop";
+  } catch (const viewer::ProgramStop& s) {
+    EXPECT_EQ(s.status, 1);
+  }
+  const auto& log = kit::record::log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("box CHARSET Error | Bad Character Set File Specified: \\nCHARSET.ASC | ", 0), 0u)
+      << log.back();
 }
 
 }  // namespace

@@ -40,10 +40,13 @@ class MainLoop : public ::testing::Test {
     if (!registered) {
       registered = true;
       const char* src = std::getenv("VT_SOURCE_DIR");
-      for (const char* folder : {"/resources/common", "/resources/mirrane"})
-        for (const auto& e : fs::directory_iterator(std::string(src ? src : ".") + folder))
-          if (e.path().extension() == ".txt")
+      for (const char* folder : {"/resources/common", "/resources/mirrane"}) {
+        for (const auto& e : fs::directory_iterator(std::string(src ? src : ".") + folder)) {
+          if (e.path().extension() == ".txt") {
             ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string()));
+          }
+        }
+      }
     }
     kit::record::reset();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -18,6 +18,7 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,7 +146,7 @@ class DrawArea : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     qtBackend().resizeBuffer(e->size().width(), e->size().height());
-    if (!window()->isMinimized()) {
+    if (!window()->isMinimized() && !qtBackend().settling()) {
       Event ev;
       ev.kind = Resize;
       ev.value1 = e->size().width();
@@ -286,6 +287,7 @@ void QtBackend::shutdown() {
 }
 
 void QtBackend::openRoot(const RootWindowSpec& spec) {
+  settling_ = true;
   if (!root_) {
     root_ = new RootWindow();
     area_ = new DrawArea(root_);
@@ -311,9 +313,21 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
   } else {
     root_->show();
   }
-  QApplication::processEvents();
-  resizeBuffer(area_->width(), area_->height());
+  settle();
   area_->setFocus();
+}
+
+void QtBackend::settle() {
+  // Layout changes that the program itself asked for (opening the window, the status bar, the
+  // menu and toolbar) are no resize of the user's.
+  settling_ = true;
+  for (int i = 0; i < 3; ++i) {
+    if (root_ && root_->layout()) root_->layout()->activate();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  settling_ = false;
+  if (area_) resizeBuffer(area_->width(), area_->height());
 }
 
 void QtBackend::rootTitle(const std::string& t) {
@@ -335,6 +349,7 @@ void QtBackend::statusParts(const std::vector<int>& widths) {
     status_.push_back(l);
   }
   for (auto& [part, text] : state().status) statusText(part, text);
+  settle();
 }
 
 void QtBackend::statusText(int part, const std::string& t) {
@@ -397,7 +412,10 @@ void QtBackend::fillMenuBar() {
   buildMenu(nullptr, state().menu, true);
 }
 
-void QtBackend::menuRebuild() { fillMenuBar(); }
+void QtBackend::menuRebuild() {
+  fillMenuBar();
+  settle();
+}
 
 void QtBackend::menuItemChanged(int id) {
   std::function<const core::MenuItemRes*(const std::vector<core::MenuItemRes>&)> find =
@@ -450,6 +468,7 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
     QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
   }
   root_->addToolBar(Qt::TopToolBarArea, toolbar_);
+  settle();
 }
 
 void QtBackend::popupMenu(const core::MenuRes& m, int x, int y) {

@@ -77,6 +77,8 @@ class QtBackend : public core::Backend {
   void endPainter();
   void commandFromUi(int id);
   QWidget* fieldWidget(core::DialogState& d, int id);
+  bool settling() const { return settling_; }
+  void settle();
 
  private:
   QPainter& painter(const core::PenState& p);
@@ -111,6 +113,7 @@ class QtBackend : public core::Backend {
   bool pageEnded_ = false;
   void nextPage();
   bool dirty_ = false;
+  bool settling_ = false;
 };
 
 QtBackend& qtBackend();

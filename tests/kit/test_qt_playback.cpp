@@ -1,0 +1,97 @@
+// The playback file and the log end to end, through a small program on the Qt kit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+namespace {
+
+struct ProbeRun {
+  int status = -1;
+  std::vector<std::string> out, log;
+};
+
+std::vector<std::string> readLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string dir(const std::string& name) {
+  const char* w = std::getenv("VT_TEST_WORK");
+  std::filesystem::path d = std::filesystem::path(w ? w : ".") / name;
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+ProbeRun run(const std::string& name, const std::string& script, const std::string& args = "") {
+  std::string d = dir(name);
+  std::ofstream(d + "/p.play") << script;
+  std::string cmd = "cd '" + d + "' && env -u DISPLAY QT_QPA_PLATFORM=offscreen KIT_PLAYBACK=p.play KIT_LOG=log.txt '" +
+                    std::string(KIT_PROBE) + "' " + args + " > out.txt 2> err.txt";
+  ProbeRun r;
+  int st = std::system(cmd.c_str());
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = readLines(d + "/out.txt");
+  r.log = readLines(d + "/log.txt");
+  return r;
+}
+
+TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
+  ProbeRun r = run("main",
+              "# keys, accelerators, menus, mouse\n"
+              "key F10\nkey Ctrl+P\nkey KP-\nkey F2\nmenu 40001\nanswer 3\n"
+              "click 50 25 2\nwheel 1 10 10\n"
+              "menu 40003\nfield 700 1001 some text\nfield 700 1003 1\npush 700 1\n"
+              "menu 40002\nfile /tmp/x.png\nmenu 40002\nfile\n"
+              "menu 40001\nmenu 40004\nidle\nshot shot.png\nclose\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> want = {
+      "event 2 40027 0 0.0 0.0", "event 2 40070 0 0.0 0.0", "event 1 290 0 0.0 0.0", "event 1 302 0 0.0 0.0",
+      "event 2 40001 0 0.0 0.0", "answer 3", "event 4 3 0 50.0 25.0", "event 5 3 0 50.0 25.0",
+      "event 4 4 0 10.0 10.0", "event 2 40003 0 0.0 0.0", "dialog 1 some text 1", "event 2 40002 0 0.0 0.0",
+      "file /tmp/x.png", "event 2 40002 0 0.0 0.0", "file (cancelled)", "event 2 40001 0 0.0 0.0", "answer 2",
+      "event 2 40004 0 0.0 0.0", "event 9 0 0 0.0 0.0"};
+  EXPECT_EQ(r.out, want);
+  const std::vector<std::string> log = {"status 1 | hello", "beep", "box Probe | Go on?\\nReally? | 3",
+                                        "dialog show 700", "dialog hide 700", "box Probe | Go on?\\nReally? | 2",
+                                        "start /bin/true a b c"};
+  EXPECT_EQ(r.log, log);
+  QImage shot(QString::fromStdString(dir("main_check") + "/../main/shot.png"));
+  ASSERT_FALSE(shot.isNull());
+  // The blue square drawn before the first event is in the picture.
+  bool blue = false;
+  for (int y = 0; y < shot.height() && !blue; y += 4)
+    for (int x = 0; x < shot.width() && !blue; x += 4) blue = shot.pixel(x, y) == qRgb(0, 0, 255);
+  EXPECT_TRUE(blue);
+}
+
+TEST(Playback, UsedUpScriptEndsTheProgramWithStatus3) {
+  ProbeRun r = run("ended", "menu 40001\n");
+  EXPECT_EQ(r.status, 3);
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log.back(), "playback ended");
+}
+
+TEST(Playback, HiddenRootBoxGoesToStandardErrorWithItsDefault) {
+  ProbeRun r = run("hidden", "menu 40001\nanswer 1\nclose\n", "HIDDEN");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.out.size(), 2u);
+  EXPECT_EQ(r.out[1], "answer 2");
+  std::vector<std::string> err = readLines(std::string(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : ".") + "/hidden/err.txt");
+  ASSERT_GE(err.size(), 2u);
+  EXPECT_EQ(err[0], "Probe: Go on?");
+  EXPECT_EQ(err[1], "Really?");
+}
+
+}  // namespace

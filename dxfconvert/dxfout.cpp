@@ -22,10 +22,11 @@ constexpr std::size_t kFlushAt = 1 << 16;
 bool elevationGiven() { return gPlotState.CurrentElevation != kElevationNone; }
 bool threeD() { return gConverterAnswerSet.Force2D != 1; }
 
-// Right-justified fixed point of `width` columns; false when it does not fit.
-bool fixedField(char* out, double v, int decimals, int width) {
+// Right-justified fixed point of `width` columns; false when it does not fit. The digits are
+// those of the exact binary value rounded to `decimals` places (as a formatted write gives them);
+// the common case is done in integers, near-ties and large values through std::to_chars.
+bool fixedFieldSlow(char* out, double v, int decimals, int width) {
   char tmp[400];
-  if (!std::isfinite(v)) return false;
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
   if (res.ec != std::errc()) return false;
   std::size_t n = std::size_t(res.ptr - tmp);
@@ -47,6 +48,64 @@ bool fixedField(char* out, double v, int decimals, int width) {
   return true;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v (below 1e14) backwards from end as decimal digits, at least `min` of them; returns the
+// new start.
+char* digitsBackwards(char* end, unsigned long long v, int min) {
+  char* p = end;
+  while (v >= 100) {
+    unsigned r = unsigned(v % 100);
+    v /= 100;
+    p -= 2;
+    p[0] = kDigitPairs[2 * r];
+    p[1] = kDigitPairs[2 * r + 1];
+    min -= 2;
+  }
+  if (v >= 10) {
+    p -= 2;
+    p[0] = kDigitPairs[2 * v];
+    p[1] = kDigitPairs[2 * v + 1];
+    min -= 2;
+  } else {
+    *--p = char('0' + v);
+    --min;
+  }
+  while (min-- > 0) *--p = '0';
+  return p;
+}
+
+bool fixedField(char* out, double v, int decimals, int width) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  static constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                                100000000, 1000000000, 10000000000ULL};
+  if (!std::isfinite(v)) return false;
+  const double a = std::fabs(v);
+  const double scaled = a * kScale[decimals];
+  if (!(scaled < 1e14)) return fixedFieldSlow(out, v, decimals, width);
+  const double t = std::trunc(scaled);
+  const double frac = scaled - t;
+  // The product is off the exact one by half a unit in its last place at most: a fraction that
+  // near one half could round either way, so such values take the exact path.
+  if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, decimals, width);
+  const unsigned long long r = static_cast<unsigned long long>(t) + (frac > 0.5 ? 1 : 0);
+  char tmp[40];
+  char* end = tmp + sizeof tmp;
+  char* p = digitsBackwards(end, r % kPow[decimals], decimals);
+  *--p = '.';
+  p = digitsBackwards(p, r / kPow[decimals], 1);
+  if (v < 0 && r != 0) *--p = '-';
+  const int n = int(end - p);
+  if (n > width) return false;
+  const int pad = width - n;
+  std::memset(out, ' ', std::size_t(pad));
+  std::memcpy(out + pad, p, std::size_t(n));
+  return true;
+}
+
 void intField(std::string& s, long long v, int width) {
   char tmp[32];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
@@ -59,34 +118,60 @@ void intField(std::string& s, long long v, int width) {
   s.append(tmp, n);
 }
 
+// The group code line of codes below 1000 (3 columns and the line end) into b; 5 bytes.
+void codeLine(char* b, int c) {
+  b[0] = b[1] = b[2] = ' ';
+  int i = 2;
+  do {
+    b[i--] = char('0' + c % 10);
+    c /= 10;
+  } while (c != 0 && i >= 0);
+  b[3] = '\r';
+  b[4] = '\n';
+}
+
+[[noreturn]] void tooWide(double v) {
+  char num[64];
+  std::snprintf(num, sizeof num, "%.6G", v);
+  FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
+}
+
 void writeReal(DxfFile& f, double v, int decimals) {
   char field[15];
   if (!fixedField(field, v, decimals, 15)) {
-    if (!f.isNull()) {
-      char num[64];
-      std::snprintf(num, sizeof num, "%.6G", v);
-      FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
-    }
+    if (!f.isNull()) tooWide(v);
     std::memset(field, '*', sizeof field);
   }
   f.line(std::string_view(field, sizeof field));
 }
 
+// The layer and colour lines last written, kept for the next entity on the same layer.
+std::string gLayerName;
+std::string gLayerText;
+bool gLayerTextValid = false;
+
 // Layer and colour groups after a "  8" code line.
 void layerGroups(DxfFile& f) {
   std::string_view name = EntityLayer();
-  if (name.empty()) {
-    f.line("0");
-    return;
-  }
-  f.line(name);
-  if (gConverterAnswerSet.PenMode == 0) {
-    int c = LayerColour(name);
-    if (c != -1) {
-      f.code(62);
-      f.colour(c);
+  if (!gLayerTextValid || name != gLayerName) {
+    gLayerName.assign(name);
+    gLayerText.clear();
+    if (name.empty()) {
+      gLayerText = "0\r\n";
+    } else {
+      gLayerText.append(name).append("\r\n");
+      if (gConverterAnswerSet.PenMode == 0) {
+        int c = LayerColour(name);
+        if (c != -1) {
+          std::string col = "  ";
+          intField(col, c, 3);
+          gLayerText.append(" 62\r\n").append(col).append("\r\n");
+        }
+      }
     }
+    gLayerTextValid = true;
   }
+  f.raw(gLayerText);
 }
 
 void entity(DxfFile& f, std::string_view kind) {
@@ -193,14 +278,37 @@ void DxfFile::line(std::string_view s) {
 }
 
 void DxfFile::code(int c) {
-  char b[16];
-  if (c >= 1000) {
-    std::snprintf(b, sizeof b, "%4d", c);
-    line(std::string_view(b, 4));
-  } else {
-    std::snprintf(b, sizeof b, "%3d", c);
-    line(std::string_view(b, 3));
+  if (c >= 0 && c < 1000) {
+    char b[5];
+    codeLine(b, c);
+    put(std::string_view(b, 5));
+    return;
   }
+  std::string s;
+  intField(s, c, 4);
+  line(s);
+}
+
+void DxfFile::group(int c, std::string_view text) {
+  code(c);
+  line(text);
+}
+
+void DxfFile::groupReal(int c, double v) {
+  char b[22];
+  if (c < 0 || c >= 1000) {
+    code(c);
+    real(v);
+    return;
+  }
+  codeLine(b, c);
+  if (!fixedField(b + 5, v, 5, 15)) {
+    if (!null_) tooWide(v);
+    std::memset(b + 5, '*', 15);
+  }
+  b[20] = '\r';
+  b[21] = '\n';
+  put(std::string_view(b, sizeof b));
 }
 
 void DxfFile::real(double v) { writeReal(*this, v, 5); }
@@ -296,7 +404,10 @@ std::string_view EntityLayer() {
   return gPlotState.CurrentLayer.trimmed();
 }
 
-void ResetLayerColourCache() { gCacheValid = false; }
+void ResetLayerColourCache() {
+  gCacheValid = false;
+  gLayerTextValid = false;
+}
 
 int LayerColour(std::string_view layer) {
   if (gCacheValid && gCachedLayer == layer) return gCachedColour;
@@ -339,13 +450,10 @@ void WritePolylineHeader(DxfFile& f) {
 }
 
 void WriteVertex(DxfFile& f, double x, double y) {
-  f.code(0);
-  f.line("VERTEX");
-  f.code(8);
+  f.raw("  0\r\nVERTEX\r\n  8\r\n");
   layerGroups(f);
   if (threeD()) {
-    f.code(70);
-    f.shortInt(32);
+    f.raw(" 70\r\n32\r\n");
     double mx, my, mz;
     PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
     point3(f, 10, mx, my, mz);

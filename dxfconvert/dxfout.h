@@ -37,8 +37,10 @@ class DxfFile {
   void count(int c);   // the integer in 6 columns
   void shortInt(int v);
   // A group: code line and value line.
-  void group(int c, std::string_view text) { code(c); line(text); }
-  void groupReal(int c, double v) { code(c); real(v); }
+  void group(int c, std::string_view text);
+  void groupReal(int c, double v);
+  // Appends text as it stands (whole lines with their line ends).
+  void raw(std::string_view text) { put(text); }
 
   // Entity bookkeeping of the interpreter.
   bool anyEntity() const { return anyEntity_; }

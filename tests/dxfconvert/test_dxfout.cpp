@@ -1,0 +1,114 @@
+// Line forms of the DXF writer, the project-to-world turn and the section geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "dxfconvert/dxfout.h"
+#include "dxfconvert/interp.h"
+#include "dxfconvert/projtoworld.h"
+#include "dxfconvert/state.h"
+#include "dxfconvert/ui.h"
+#include "kit/record.h"
+
+using namespace dxfconvert;
+
+namespace {
+
+std::string written(const std::function<void(DxfFile&)>& w) {
+  DxfFile f;
+  f.openMemory();
+  w(f);
+  return f.text();
+}
+
+}  // namespace
+
+TEST(LineForms, RealsDirectionsCodesAndCounts) {
+  struct Case {
+    double v;
+    const char* real;       // 15 columns, 5 decimals
+    const char* direction;  // 15 columns, 10 decimals
+  } cases[] = {
+      {0.0, "        0.00000", "   0.0000000000"},
+      {-0.0, "        0.00000", "   0.0000000000"},
+      {0.5, "        0.50000", "   0.5000000000"},
+      {-0.5, "       -0.50000", "  -0.5000000000"},
+      {-1234.5, "    -1234.50000", "-1234.5000000000"},
+      {-0.000004, "        0.00000", "  -0.0000040000"},
+      {0.123456789, "        0.12346", "   0.1234567890"},
+      {99999999.999994, " 99999999.99999", nullptr},
+      {-99999999.999994, "-99999999.99999", nullptr},
+      {1.0 / 3.0, "        0.33333", "   0.3333333333"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(written([&](DxfFile& f) { f.real(c.v); }), std::string(c.real) + "\r\n") << c.v;
+    EXPECT_EQ(written([&](DxfFile& f) { f.groupReal(10, c.v); }), std::string(" 10\r\n") + c.real + "\r\n") << c.v;
+    if (c.direction && std::strlen(c.direction) <= 15) {
+      EXPECT_EQ(written([&](DxfFile& f) { f.direction(c.v); }), std::string(c.direction) + "\r\n") << c.v;
+    }
+  }
+  EXPECT_EQ(written([](DxfFile& f) { f.code(0); f.code(8); f.code(210); f.code(1001); }), "  0\r\n  8\r\n210\r\n1001\r\n");
+  EXPECT_EQ(written([](DxfFile& f) { f.colour(7); f.colour(112); f.count(64); f.shortInt(32); }),
+            "    7\r\n  112\r\n    64\r\n32\r\n");
+}
+
+TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
+  kit::record::reset();
+  kit::record::setRootHidden(true);
+  for (double v : {1e9, -1e8, 1e300, std::nan(""), HUGE_VAL}) {
+    EXPECT_THROW(written([&](DxfFile& f) { f.groupReal(10, v); }), RunEnd) << v;
+  }
+  DxfFile null;
+  ASSERT_TRUE(null.openNull());
+  null.groupReal(10, 1e12);  // thrown away: nothing to report
+  EXPECT_TRUE(null.close());
+}
+
+TEST(ProjToWorldTurn, ClockwiseAboutTheOrigin) {
+  struct Case {
+    float rot;
+    double x, y, wx, wy;
+  } cases[] = {
+      {0.0f, 10, 5, 1010, 2005},
+      {90.0f, 0, 10, 1010, 2000},
+      {90.0f, 10, 0, 1000, 1990},
+      {30.0f, 10, 0, 1008.660254, 1995},
+      {-45.0f, 0, 10, 1000 - 7.0710678, 2007.0710678},
+      {180.0f, -3, 0, 1003, 2000},
+  };
+  for (const auto& c : cases) {
+    double x = c.x, y = c.y, z = 1;
+    ProjToWorld(1000, 2000, 300, c.rot, x, y, z);
+    EXPECT_NEAR(x, c.wx, 1e-5) << c.rot << " " << c.x << " " << c.y;
+    EXPECT_NEAR(y, c.wy, 1e-5) << c.rot << " " << c.x << " " << c.y;
+    EXPECT_EQ(z, 301);
+  }
+}
+
+TEST(SectionGeometry, AzimuthOfEachDirection) {
+  struct Case {
+    double x2, y2, azimuth;
+  } cases[] = {{0, 10, 360}, {0, -10, 180}, {10, 0, 90}, {-10, 0, 270}, {10, 10, 45}, {-10, -10, 225}};
+  for (const auto& c : cases) {
+    gPlotGeometryTable = PlotGeometryTable{};
+    gPlotGeometryTable.Z2[1] = 100;
+    gPlotGeometryTable.X2[1] = c.x2;
+    gPlotGeometryTable.Y2[1] = c.y2;
+    SetupPlotGeometry(1);
+    EXPECT_NEAR(gPlotState.SectionAzimuth, c.azimuth, 1e-4) << c.x2 << " " << c.y2;
+    EXPECT_FALSE(gPlotState.PlanPlot);
+  }
+  // Coinciding section points map every point to the first one, the plot Y giving Z.
+  gPlotGeometryTable = PlotGeometryTable{};
+  gPlotGeometryTable.X1[1] = gPlotGeometryTable.X2[1] = 50;
+  gPlotGeometryTable.Y1[1] = gPlotGeometryTable.Y2[1] = 60;
+  gPlotGeometryTable.Z2[1] = 10;
+  SetupPlotGeometry(1);
+  double x, y, z;
+  PlotToModel(75, 12, kElevationNone, x, y, z);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 60);
+  EXPECT_EQ(z, 12);
+}

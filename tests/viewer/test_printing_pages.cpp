@@ -1,0 +1,184 @@
+// HCPLOT on the recording kit: the options dialog and its file, the every-plot question, one page
+// per plot in file order, lines before polygons, hidden merged plots printed, and the window
+// placed on the page to fit or to scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "common/help.h"
+#include "output_fixture.h"
+#include "viewer/displaylist.h"
+#include "viewer/interpreter.h"
+#include "viewer/output.h"
+#include "viewer/strokefont.h"
+
+namespace {
+
+using viewer::gDisplayList;
+
+class Pages : public outtest::OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    setenv("PROGRAMDATA", dir_.c_str(), 1);
+    std::filesystem::create_directories(dir_ / "VANTEROS" / "General");
+    viewer::gCharSet.CHARSTART[1] = 1;  // no font needed: the text is off
+    viewer::gWindowFlags.TEXTOFF = true;
+    gDisplayList.ITEMTAG = 0;
+    viewer::INITDISPLAY();
+    viewer::ResetPlotRanges();
+    gDisplayList.NSECT = 0;
+    viewer::gPlotReaderState.SCOLD = 1.0f;
+  }
+  void TearDown() override {
+    viewer::RemoveWorkFolder();
+    OutputTest::TearDown();
+  }
+  // Plot k holds one horizontal line at height k, pen k.
+  void addPlots(int n) {
+    for (int k = 1; k <= n; ++k) {
+      gDisplayList.IVFIRST[k] = gDisplayList.NVECT + 1;
+      viewer::NextVector();
+      viewer::PUTVECT(0, float(k), 200, float(k), k, 0, viewer::VectorKind::Line);
+      gDisplayList.IVLAST[k] = gDisplayList.NVECT;
+      gDisplayList.IPGFIRST[k] = 1;
+      gDisplayList.IPGLAST[k] = 0;
+    }
+    gDisplayList.NSECT = n;
+  }
+  std::vector<std::string> drawn(std::string_view prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& l : kit::record::drawing())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+  // The drawing lines that are lines, polygons and page ends, in order.
+  std::vector<std::string> figures() const {
+    std::vector<std::string> out;
+    for (const std::string& l : kit::record::drawing())
+      if (l.rfind("line", 0) == 0 || l.rfind("polygon", 0) == 0 || l.rfind("box", 0) == 0 ||
+          l.rfind("hardcopy", 0) == 0)
+        out.push_back(l.substr(0, l.find(' ', l.find(' ') + 1)));
+    return out;
+  }
+};
+
+struct PageCase {
+  const char* name;
+  int plots;
+  const char* script;  // hardcopy dialog answer, then the every-plot answer
+  int pages;           // -1: no hardcopy begun
+  bool asked;          // the every-plot question was shown
+};
+
+const PageCase kPageCases[] = {
+    {"OptionsCancelled", 3, "answer 2\n", -1, false},
+    {"SinglePlotNotAsked", 1, "answer 1\n", 1, false},
+    {"AllPlots", 12, "answer 1\nanswer 1\n", 12, true},
+    {"OnlyCurrentPlot", 3, "answer 1\nanswer 2\n", 1, true},
+    {"QuestionCancelled", 3, "answer 1\nanswer 3\n", -1, true},
+};
+
+class PageCount : public Pages, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageCount, PagesAndQuestion) {
+  const PageCase& c = GetParam();
+  addPlots(c.plots);
+  kit::record::playback(c.script);
+  viewer::HCPLOT(0, 200, 0, 20, 2 <= c.plots ? 2 : 1, false);
+  EXPECT_TRUE(std::filesystem::exists(common::PProgData("HARDCOPY.ANS", "GEN")));
+  std::vector<std::string> boxes = logLines("box Plot Every Plot?");
+  EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u);
+  if (c.pages < 0) {
+    EXPECT_TRUE(drawn("hardcopy begin").empty());
+    return;
+  }
+  EXPECT_EQ(drawn("hardcopy begin").size(), 1u);
+  EXPECT_EQ(drawn("hardcopy finish").size(), 1u);
+  EXPECT_EQ(drawn("line").size(), std::size_t(c.pages));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageCount, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pages, QuestionText) {
+  addPlots(2);
+  kit::record::playback("answer 1\nanswer 3\n");
+  viewer::HCPLOT(0, 200, 0, 20, 1, false);
+  EXPECT_EQ(logLines("box "), std::vector<std::string>{
+                                  "box Plot Every Plot? | There are multiple plots.  Press YES to print all.\\n"
+                                  "Press NO to print only the one currently displayed.\\nPress CANCEL to abort. | 3"});
+}
+
+// Only the current plot: its own line, in its own pen (pen 2 of plot 2).
+TEST_F(Pages, CurrentPlotOnly) {
+  addPlots(3);
+  kit::record::playback("answer 1\nanswer 2\n");
+  viewer::HCPLOT(0, 200, 0, 20, 2, false);
+  std::vector<std::string> lines = drawn("line");
+  ASSERT_EQ(lines.size(), 1u);
+  // The window 0..200 by 0..20 is 10 wide for 1 high: it fills the page's width, centred.
+  // Plot 2's line at y = 2 of 0..20 lies a tenth up the filled band.
+  EXPECT_EQ(lines[0].substr(0, 7), "line 0 ");
+}
+
+// A polygon stored between two lines prints after both, over them; a plot hidden on the screen
+// (merged plot switched off) prints all the same.
+TEST_F(Pages, LinesFirstThenPolygonsAndHiddenItemsPrinted) {
+  gDisplayList.ITEMTAG = 3;
+  gDisplayList.SHOWMERGE[3] = false;
+  gDisplayList.IVFIRST[1] = 1;
+  gDisplayList.IPGFIRST[1] = 1;
+  viewer::NextVector();
+  viewer::PUTVECT(0, 0, 10, 10, 1, 0, viewer::VectorKind::Line);
+  int first = gDisplayList.NVECT + 1;
+  for (auto [x, y] : {std::pair{2.f, 2.f}, {8.f, 2.f}, {5.f, 8.f}}) {
+    viewer::NextVector();
+    viewer::PUTVECT(x, y, x, y, 4, 0, viewer::VectorKind::Line);
+  }
+  viewer::NextPolygon();
+  viewer::PUTPOLYGON(2, 8, 2, 8, first, 3);
+  viewer::NextVector();
+  viewer::PUTVECT(0, 10, 10, 0, 1, 0, viewer::VectorKind::Line);
+  gDisplayList.IVLAST[1] = gDisplayList.NVECT;
+  gDisplayList.IPGLAST[1] = gDisplayList.NPOLY;
+  gDisplayList.NSECT = 1;
+  kit::record::playback("answer 1\n");
+  viewer::HCPLOT(0, 10, 0, 10, 1, false);
+  std::vector<std::string> f = figures();
+  ASSERT_FALSE(f.empty());
+  std::vector<std::string> order;
+  for (const std::string& s : f)
+    if (s.rfind("line", 0) == 0 || s.rfind("polygon", 0) == 0) order.push_back(s.substr(0, s.find(' ')));
+  // The polygon's three corners are stored as vectors too, printed as points of no length.
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order.back(), "polygon");
+  EXPECT_EQ(std::count(order.begin(), order.end(), "polygon"), 1);
+}
+
+// To scale, the window takes the page's size times the scale: a line beyond the view but inside
+// the paper's reach prints, one beyond the paper does not.
+TEST_F(Pages, ToScaleWindowCoversThePaper) {
+  gDisplayList.IVFIRST[1] = 1;
+  viewer::NextVector();
+  viewer::PUTVECT(900, 0, 900, 10, 1, 0, viewer::VectorKind::Line);   // inside 11 in x 100
+  viewer::NextVector();
+  viewer::PUTVECT(1200, 0, 1200, 10, 2, 0, viewer::VectorKind::Line); // beyond the paper
+  gDisplayList.IVLAST[1] = gDisplayList.NVECT;
+  gDisplayList.IPGFIRST[1] = 1;
+  gDisplayList.IPGLAST[1] = 0;
+  gDisplayList.NSECT = 1;
+  viewer::gPlotReaderState.SCOLD = 100.0f;
+  kit::record::playback("answer 1\n");
+  viewer::HCPLOT(0, 50, 0, 50, 1, true);
+  std::vector<std::string> lines = drawn("line");
+  ASSERT_EQ(lines.size(), 1u);
+  // x = 900 of 0..1100 on a page 1100 wide.
+  EXPECT_EQ(lines[0].substr(0, 9), "line 900 ");
+}
+
+}  // namespace

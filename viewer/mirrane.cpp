@@ -150,6 +150,7 @@ int run() {
   spec.x = m.IX;
   spec.y = m.IY;
   kit::openRootWindow(spec);
+  kit::loadAccelerators(kMainMenu);  // F10: "Convert Current Plot to DXF"
   m.argCount = kit::argumentCount();
 
   while (oneFile()) {

@@ -1,0 +1,241 @@
+// MIRRANE's output commands in the built program under playback: the scale dialog and its answer
+// file, a PDF print of the demo plot, F9's screen picture, the image save by extension, and F10
+// starting the converter on a plot path that holds a blank.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Starts a program in a folder with extra environment entries (they win over the inherited
+// ones); returns its exit status.
+int runIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& env) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envs(env);
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    std::string key = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const auto& x : env) overridden = overridden || x.rfind(key, 0) == 0;
+    if (!overridden) envs.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The pixels of a binary PPM picture (P6, 8 bits) that are not near white.
+long long inkedPixels(const std::string& ppm) {
+  std::istringstream in(ppm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return -1;
+  long long inked = 0;
+  for (long long i = 0; i < static_cast<long long>(w) * h; ++i) {
+    unsigned char rgb[3];
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return -1;
+    if (rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200) ++inked;
+  }
+  return inked;
+}
+
+class OutputRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("VT_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    bin_ = bin;
+    const char* work = std::getenv("VT_TEST_WORK");
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = fs::absolute(fs::path(work ? work : ".") / name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "appdata");
+    // A program-data folder of the test's own: the print options file is written there.
+    fs::create_directories(share() / "VANTEROS");
+    fs::copy(fs::path(bin_) / ".." / "share" / "VANTEROS" / "General", share() / "VANTEROS" / "General",
+             fs::copy_options::recursive);
+    ASSERT_EQ(runIn(dir_, bin_ + "/vt-demo", {dir_.string()}, {}), 0);
+    ASSERT_TRUE(fs::exists(dir_ / "DEMOPLOT.PLT"));
+  }
+  fs::path share() const { return dir_ / "share"; }
+  int mirrane(const std::vector<std::string>& args, const std::string& play) {
+    writeFile(dir_ / "play.txt", play);
+    return runIn(dir_, bin_ + "/mirrane", args,
+                 {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
+                  "PROGRAMDATA=" + share().string(), "APPDATA=" + (dir_ / "appdata").string()});
+  }
+  std::string log() { return readFile(dir_ / "log.txt"); }
+  bool logHas(const std::string& s) { return log().find(s) != std::string::npos; }
+  // Hardcopy options of the kit: a PDF file.
+  void printToPdf(const fs::path& pdf) {
+    writeFile(share() / "VANTEROS" / "General" / "HARDCOPY.ANS",
+              "device=1\nfile=" + pdf.string() + "\nlandscape=1\npaper=Letter\n");
+  }
+  // Renders page 1 of a PDF with pdftoppm and counts its inked pixels.
+  long long inkOnFirstPage(const fs::path& pdf) {
+    fs::path stem = dir_ / "page";
+    int rc = runIn(dir_, "/usr/bin/pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-singlefile", pdf.string(),
+                                               stem.string()},
+                   {});
+    if (rc != 0) return -2;
+    return inkedPixels(readFile(stem.string() + ".ppm"));
+  }
+
+  std::string bin_;
+  fs::path dir_;
+};
+
+TEST_F(OutputRun, ScaleDialogValueIsUsedAndRemembered) {
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT"}, "field 102 1004 50\npush 102 1\nidle\nclose\n"), 0) << log();
+  EXPECT_TRUE(logHas("dialog show 102")) << log();
+  EXPECT_FALSE(logHas("playback ended")) << log();
+  std::string stored = readFile(dir_ / "MIRRANE.ANS");
+  EXPECT_EQ(std::stod(stored), 50.0) << stored;
+  // The next run offers 50: OK without typing keeps it.
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT"}, "push 102 1\nidle\nclose\n"), 0) << log();
+  EXPECT_EQ(std::stod(readFile(dir_ / "MIRRANE.ANS")), 50.0);
+}
+
+// Closing the scale dialog skips the file: a run started with a file name then ends.
+TEST_F(OutputRun, ClosingScaleDialogSkipsTheFile) {
+  writeFile(dir_ / "MIRRANE.ANS", " 75.0\n");
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT"}, "field 102 1004 500\npush 102 9\n"), 0) << log();
+  EXPECT_FALSE(logHas("playback ended")) << log();
+  EXPECT_EQ(std::stod(readFile(dir_ / "MIRRANE.ANS")), 75.0);
+}
+
+// PREVIEW needs no scale dialog.
+TEST_F(OutputRun, PreviewAsksNoScale) {
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nclose\n"), 0) << log();
+  EXPECT_FALSE(logHas("dialog show 102")) << log();
+  EXPECT_FALSE(fs::exists(dir_ / "MIRRANE.ANS"));
+}
+
+TEST_F(OutputRun, PrintToFitWritesPdfWithTheDrawing) {
+  fs::path pdf = dir_ / "PRINT.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+  ASSERT_TRUE(fs::exists(pdf)) << log();
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+  long long ink = inkOnFirstPage(pdf);
+  EXPECT_GT(ink, 500) << "page 1 of the print holds too little drawing";
+}
+
+TEST_F(OutputRun, PrintToScaleWritesPdf) {
+  fs::path pdf = dir_ / "SCALE.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT"}, "push 102 1\nidle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
+  ASSERT_TRUE(fs::exists(pdf)) << log();
+  EXPECT_GT(inkOnFirstPage(pdf), 0);
+}
+
+// F9 keeps the screen in "DEL.BMP" and prints to fit.
+TEST_F(OutputRun, F9SavesScreenAndPrints) {
+  fs::path pdf = dir_ / "F9.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nkey F9\nanswer 1\nidle\nclose\n"), 0) << log();
+  ASSERT_TRUE(fs::exists(dir_ / "DEL.BMP")) << log();
+  EXPECT_EQ(readFile(dir_ / "DEL.BMP").substr(0, 2), "BM");
+  EXPECT_TRUE(fs::exists(pdf)) << log();
+}
+
+// Cancelling the options dialog prints nothing but keeps the options file.
+TEST_F(OutputRun, CancelledPrintWritesNothing) {
+  fs::path pdf = dir_ / "NONE.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 2\nidle\nclose\n"), 0) << log();
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(fs::exists(share() / "VANTEROS" / "General" / "HARDCOPY.ANS"));
+}
+
+struct ImageCase {
+  const char* file;
+  std::string magic;
+};
+
+class ImageSave : public OutputRun, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ImageSave, FormatFollowsExtension) {
+  const ImageCase& c = GetParam();
+  fs::path out = dir_ / c.file;
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40023\nfile " + out.string() + "\nidle\nclose\n"), 0)
+      << log();
+  ASSERT_TRUE(fs::exists(out)) << log();
+  EXPECT_EQ(readFile(out).substr(0, c.magic.size()), c.magic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageSave,
+                         ::testing::Values(ImageCase{"PLOT.PNG", "\x89PNG"}, ImageCase{"plot.jpg", "\xFF\xD8\xFF"},
+                                           ImageCase{"PLOT.JPEG", "\xFF\xD8\xFF"}, ImageCase{"plot.bmp", "BM"}),
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           for (char& ch : n)
+                             if (ch == '.') ch = '_';
+                           return n;
+                         });
+
+// A name the image save cannot write is reported, not passed over in silence.
+TEST_F(OutputRun, UnwritableImageIsReported) {
+  fs::path out = dir_ / "no such folder" / "PLOT.PNG";
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40023\nfile " + out.string() + "\nidle\nclose\n"), 0)
+      << log();
+  EXPECT_TRUE(logHas("box MIRRANE: Save Image Error | Could not write the image file " + out.string())) << log();
+}
+
+// F10 starts the converter beside the program with the plot path whole, blank included.
+TEST_F(OutputRun, F10StartsConverterOnPathWithBlank) {
+  fs::create_directories(dir_ / "my plots");
+  fs::copy_file(dir_ / "DEMOPLOT.PLT", dir_ / "my plots" / "DEMOPLOT.PLT");
+  EXPECT_EQ(mirrane({"FN=my plots/DEMOPLOT", "PREVIEW", "VK=1"}, "idle\nkey F10\nidle\nclose\n"), 0) << log();
+  std::string program = fs::canonical(fs::path(bin_) / "mirrane").parent_path().string() + "/delvor";
+  std::regex line("start " + std::regex_replace(program, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                  R"( FN=my plots/DEMOPLOT NU=0001 VK=VKPCFINF\.DAT IX=(\d{6}|-1) IY=(\d{6}|-1)\n)");
+  EXPECT_TRUE(std::regex_search(log(), line)) << log();
+}
+
+}  // namespace

@@ -358,7 +358,8 @@ void applyPlayback() {
     int id = toI(p.args[1]);
     FieldState* f = d->field(id);
     if (v == "push") {
-      if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
+      if (!f && id == CloseBoxButton) userPushes(*d, id);  // the close box
+      else if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
       else if (f->enabled) userPushes(*d, id);
       return;
     }

@@ -314,19 +314,19 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     root_->show();
   }
   settle();
+  settling_ = false;
   area_->setFocus();
 }
 
 void QtBackend::settle() {
-  // Layout changes that the program itself asked for (opening the window, the status bar, the
-  // menu and toolbar) are no resize of the user's.
-  settling_ = true;
+  // Lays the window out at once, so that the drawing area has its new size when the call returns.
+  // The first layout of the window gives no resize event; later changes of the area (status bar,
+  // menu, toolbar) do.
   for (int i = 0; i < 3; ++i) {
     if (root_ && root_->layout()) root_->layout()->activate();
     QApplication::sendPostedEvents();
     QApplication::processEvents();
   }
-  settling_ = false;
   if (area_) resizeBuffer(area_->width(), area_->height());
 }
 

@@ -42,7 +42,9 @@ ProbeRun run(const std::string& name, const std::string& script, const std::stri
   ProbeRun r;
   int st = std::system(cmd.c_str());
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = readLines(d + "/out.txt");
+  // Layout changes of the window (the status bar set up after opening) may give resize events.
+  for (const std::string& l : readLines(d + "/out.txt"))
+    if (l.rfind("event 8 ", 0) != 0) r.out.push_back(l);
   r.log = readLines(d + "/log.txt");
   return r;
 }

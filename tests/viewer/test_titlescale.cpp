@@ -56,24 +56,6 @@ const ScaleCase kCases[] = {
      false, 75.0f},
 };
 
-// Runs READSC. A script that closes a dialog by its close box ("push N 9") needs the playback to
-// offer that; until it does, the case is skipped rather than failed.
-bool RunScale(float& scale, bool& skip, std::string_view script) {
-  bool closes = script.find(" 9\n") != std::string_view::npos;
-  try {
-    viewer::READSC(scale, 1, skip);
-  } catch (const kit::record::PlaybackEnded&) {
-    if (closes) return false;
-    throw;
-  }
-  return true;
-}
-
-#define RUN_SCALE(scale, skip, script)                                          \
-  if (!RunScale(scale, skip, script)) {                                         \
-    GTEST_SKIP() << "the playback cannot close a dialog by its close box";      \
-  }
-
 class TitleScale : public outtest::OutputTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(TitleScale, DialogAndAnswerFile) {
@@ -82,7 +64,7 @@ TEST_P(TitleScale, DialogAndAnswerFile) {
   kit::record::playback(c.script);
   float scale = -1;
   bool skip = !c.skip;
-  RUN_SCALE(scale, skip, c.script);
+  viewer::READSC(scale, 1, skip);
   EXPECT_EQ(skip, c.skip);
   if (!c.skip) EXPECT_FLOAT_EQ(scale, c.scale);
   std::optional<float> stored = StoredScale();
@@ -114,11 +96,10 @@ TEST_F(TitleScaleFlow, NextFileOffersLastValue) {
 
 // OK switches to the busy cursor (the window switches it back); the help dialog comes and goes.
 TEST_F(TitleScaleFlow, BusyCursorAfterOkAndHelpShown) {
-  const char* script = "push 102 1002\npush 103 9\npush 102 1\n";
-  kit::record::playback(script);
+  kit::record::playback("push 102 1002\npush 103 9\npush 102 1\n");
   float scale = 0;
   bool skip = true;
-  RUN_SCALE(scale, skip, script);
+  viewer::READSC(scale, 1, skip);
   EXPECT_EQ(logLines("dialog show"),
             (std::vector<std::string>{"dialog show 102", "dialog show 103", "dialog show 102"}));
   EXPECT_EQ(logLines("cursor"), std::vector<std::string>{"cursor busy"});
@@ -129,7 +110,7 @@ TEST_F(TitleScaleFlow, SkipKeepsCursor) {
   kit::record::playback("push 102 9\n");
   float scale = 0;
   bool skip = false;
-  RUN_SCALE(scale, skip, "push 102 9\n");
+  viewer::READSC(scale, 1, skip);
   EXPECT_TRUE(skip);
   EXPECT_TRUE(logLines("cursor").empty());
 }

@@ -92,6 +92,41 @@ bool parsePlotInt(std::string_view s, long long& v) {
 }
 
 bool parsePlotReal(std::string_view s, double& v) {
+  // Fast path for the usual plain decimals: [sign] digits [. digits], at most 15 digits, no
+  // exponent. The digits form an exact integer and 10^k is exact, so one division rounds
+  // correctly and gives the same value as the general parse.
+  {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    bool neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+      neg = s[0] == '-';
+      i = 1;
+    }
+    std::uint64_t m = 0;
+    int digits = 0, frac = -1;
+    bool plain = i < s.size();
+    for (; i < s.size(); ++i) {
+      char c = s[i];
+      if (c >= '0' && c <= '9') {
+        if (++digits > 15) { plain = false; break; }
+        m = m * 10 + std::uint64_t(c - '0');
+        if (frac >= 0) ++frac;
+      } else if (c == '.' && frac < 0) {
+        frac = 0;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    if (plain && digits > 0) {
+      double r = double(m);
+      if (frac > 0) r /= kPow10[frac];
+      v = neg ? -r : r;
+      return true;
+    }
+  }
   // Short tokens are copied so that a Fortran exponent letter (D or Q) can become E and a
   // leading plus can be dropped; from_chars takes the rest.
   char tmp[64];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,3 +232,25 @@ TEST(PlotStreamFile, MissingFile) {
 }
 
 }  // namespace
+
+// The quick path for plain decimals must give exactly what the general parse gives.
+TEST(PlotRealParse, PlainDecimalsMatchTheGeneralParse) {
+  const char* cases[] = {"0", "-0.0", "1.5", "+2.25", "123456.789", "-0.000001234", "999999999999999",
+                         "0.1", "0.3", "12345678.90123", ".5", "5.", "1234567890123456", "1.5E3",
+                         "2D-2", "-7.125e+1"};
+  for (const char* c : cases) {
+    double fast = 0;
+    ASSERT_TRUE(common::parsePlotReal(c, fast)) << c;
+    std::string t(c[0] == '+' ? c + 1 : c);
+    for (char& ch : t)
+      if (ch == 'D') ch = 'E';
+    double ref = 0;
+    std::from_chars(t.data(), t.data() + t.size(), ref);
+    EXPECT_EQ(fast, ref) << c;
+    EXPECT_EQ(std::signbit(fast), std::signbit(ref)) << c;
+  }
+  double v = 0;
+  EXPECT_FALSE(common::parsePlotReal("1.2.3", v));
+  EXPECT_FALSE(common::parsePlotReal("-", v));
+  EXPECT_FALSE(common::parsePlotReal(".", v));
+}

@@ -50,6 +50,7 @@ void ParseScreenPal(std::string_view text, std::string_view name, PenTable& t, s
   };
   auto problem = [&](const std::string& what) { problems.push_back(what); };
   std::array<bool, kMaxPen + 1> set{};
+  const std::size_t problemsBefore = problems.size();
 
   if (!next()) {
     problem(std::string(name) + " is empty");
@@ -101,6 +102,9 @@ void ParseScreenPal(std::string_view text, std::string_view name, PenTable& t, s
       t.thickness[pen] = thickness;
     }
   }
+  // A complete palette may list only some pens: the others keep their defaults. Only a damaged
+  // or cut-off palette leaves the pens it lost grey, so that they still show on any background.
+  if (problems.size() == problemsBefore) return;
   for (int p = 1; p <= kMaxPen; ++p) {
     if (!set[p]) t.red[p] = t.green[p] = t.blue[p] = kMissingPenGrey;
   }

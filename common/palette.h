@@ -31,7 +31,8 @@ void SetPenDefaults(PenTable& table);
 
 // Reads a palette text into the table (over its defaults). Problems (a damaged line, a list that
 // ends without its end line) are added to `problems` with their line numbers; reading goes on.
-// Pens the text does not set are left grey.
+// Pens the text does not set keep their defaults, except after such a problem: then they are
+// left grey.
 void ParseScreenPal(std::string_view text, std::string_view name, PenTable& table, std::vector<std::string>& problems);
 
 // Sets the defaults and reads "SCREEN.PAL" of the General folder into gPenTable. A missing file is

@@ -54,6 +54,9 @@ TEST(ParseScreenPal, EndMarkerSetsBackground) {
     EXPECT_TRUE(problems.empty()) << c.red;
     EXPECT_EQ(t.red[1], 10);
     EXPECT_EQ(t.name[1].str(), "One");
+    // A complete palette that lists few pens leaves the others at their white default.
+    EXPECT_EQ(t.red[50], 255) << c.red;
+    EXPECT_EQ(t.blue[100], 255) << c.red;
   }
 }
 

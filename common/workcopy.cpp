@@ -164,10 +164,12 @@ int SaveAscii(std::string_view fileName) {
       bool atTop = false, atBottom = false;
       if (!gDataHooks.NameOnLevel(b.TraceName, atTop, atBottom)) continue;
     }
-    double elev = 0;
+    double value = 0;
     std::string_view name = b.TraceName.trimmed();
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (!rt::parseReal(name, elev)) continue;
+    if (!rt::parseReal(name, value)) continue;
+    // Elevations are single-precision reals: the header shows the value as one.
+    const float elev = float(value);
     rt::Text<16> block;
     if (ReadTracePoints(block) != 0) continue;
     const int type = gMapGeometry.CurMapType;

@@ -211,7 +211,7 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
   gTraceBuffer.LocationName = "L1";
   gTraceBuffer.SlotRec[2] = 3;
   ASSERT_EQ(common::WriteLocation(), 0);
-  setTrace("1262.5", {{0, 0}, {1, 1}});
+  setTrace("1262.55", {{0, 0}, {1, 1}});  // a single-precision 1262.55 lies above the half
   ASSERT_EQ(appendTrace(), 0);
   common::gMapGeometry.CurMapType = 1;
 
@@ -222,7 +222,7 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
             "       1001.500       2002.250\n"
             "       1010.000       2020.000\n"
             "        995.000       2000.125\n"
-            "  1262.5 0.0  0.0      2\n"
+            "  1262.6 0.0  0.0      2\n"
             "       1000.000       2000.000\n"
             "       1001.000       2001.000\n");
   EXPECT_TRUE(kit::record::log().empty());  // the exit backup shows nothing

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -103,11 +105,14 @@ class OutputRun : public ::testing::Test {
     ASSERT_TRUE(fs::exists(dir_ / "DEMOPLOT.PLT"));
   }
   fs::path share() const { return dir_ / "share"; }
-  int mirrane(const std::vector<std::string>& args, const std::string& play) {
+  int mirrane(const std::vector<std::string>& args, const std::string& play,
+              const std::vector<std::string>& extraEnv = {}) {
     writeFile(dir_ / "play.txt", play);
-    return runIn(dir_, bin_ + "/mirrane", args,
-                 {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
-                  "PROGRAMDATA=" + share().string(), "APPDATA=" + (dir_ / "appdata").string()});
+    std::vector<std::string> env{"KIT_PLAYBACK=" + (dir_ / "play.txt").string(),
+                                 "KIT_LOG=" + (dir_ / "log.txt").string(), "PROGRAMDATA=" + share().string(),
+                                 "APPDATA=" + (dir_ / "appdata").string()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return runIn(dir_, bin_ + "/mirrane", args, env);
   }
   std::string log() { return readFile(dir_ / "log.txt"); }
   bool logHas(const std::string& s) { return log().find(s) != std::string::npos; }
@@ -236,6 +241,31 @@ TEST_F(OutputRun, F10StartsConverterOnPathWithBlank) {
   std::regex line("start " + std::regex_replace(program, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                   R"( FN=my plots/DEMOPLOT NU=0001 VK=VKPCFINF\.DAT IX=(\d{6}|-1) IY=(\d{6}|-1)\n)");
   EXPECT_TRUE(std::regex_search(log(), line)) << log();
+}
+
+// The converter started by F10 really runs: it finds the plot file through the path with the
+// blank and writes the DXF file of the plot shown into the viewer's folder.
+TEST_F(OutputRun, F10ConverterConvertsThePlotShown) {
+  fs::create_directories(dir_ / "my plots");
+  for (const char* f : {"DEMOPLOT.PLT", "DEMOPLOT.SCL"}) fs::copy_file(dir_ / f, dir_ / "my plots" / f);
+  writeFile(dir_ / "child.txt", "push 20001 1\npush 101 1\n");
+  EXPECT_EQ(mirrane({"FN=my plots/DEMOPLOT", "PREVIEW"}, "idle\nkey F10\nidle\nclose\n",
+                    {"KIT_CHILD_PLAYBACK=" + (dir_ / "child.txt").string(),
+                     "KIT_CHILD_LOG=" + (dir_ / "child.log").string()}),
+            0)
+      << log();
+  // The converter runs on its own: wait until its DXF file is complete (or it has given up).
+  fs::path dxf = dir_ / "DEMOPLOT.DXF";
+  std::string text;
+  for (int i = 0; i < 600; ++i) {
+    text = fs::exists(dxf) ? readFile(dxf) : "";
+    if (text.find("\nEOF") != std::string::npos) break;
+    if (readFile(dir_ / "child.log").find("playback ended") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(text.find("\nEOF"), std::string::npos) << readFile(dir_ / "child.log");
+  EXPECT_NE(text.find("ENTITIES"), std::string::npos);
+  EXPECT_NE(readFile(dir_ / "child.log").find("dialog show 101"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "common/plotrecord.h"
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
 #include "viewer/displaylist.h"
@@ -377,6 +378,29 @@ TEST_F(Window, EmptyPlotFileShowsAUsableView) {
   EXPECT_TRUE(std::isfinite(gViewWindow.width()));
   EXPECT_GT(gViewWindow.width(), 0);
   EXPECT_GT(gViewWindow.height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Window, HelpTextLines) {
+  ASSERT_TRUE(run(PlanFile(1), "menu 40016\nclose\n"));
+  ASSERT_TRUE(kit::selectDialog(101));
+  std::string text = kit::getText(1001);
+  EXPECT_NE(text.find(" F1 = Show Help"), std::string::npos);
+  EXPECT_NE(text.find(" Shift-Fx = Toggle Merged Plot \"x\""), std::string::npos);
+  EXPECT_NE(text.find("    Show Distance and Azimuth/Dip"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 11), "Azimuth/Dip");  // no line end after the last line
+}
+
+TEST_F(Window, GraphPageHomeViewHasTheWiderMargin) {
+  // A plan record below -9999 marks a graph page (no elevation).
+  std::string plot = "39\n0 0 -99999 6.5 5.5 -99999\n6\n1\n3\n0 0\n1\n100 100\n9\n";
+  ASSERT_TRUE(run(plot, "close\n"));
+  ViewWindow v{0, 0, 100, 100};
+  HomeFit(v, 800.0f / 600.0f, 0.02f);
+  ExpectView(gViewWindow, v);
 }
 
 }  // namespace

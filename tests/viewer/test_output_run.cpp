@@ -198,6 +198,13 @@ TEST_F(OutputRun, CancelledPrintWritesNothing) {
   EXPECT_TRUE(fs::exists(share() / "VANTEROS" / "General" / "HARDCOPY.ANS"));
 }
 
+// A print whose file cannot be written says so instead of passing for done.
+TEST_F(OutputRun, PrintThatCannotBeWrittenIsReported) {
+  printToPdf(dir_ / "no such folder" / "P.PDF");
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+  EXPECT_TRUE(logHas("box MIRRANE: Print Error | ")) << log();
+}
+
 struct ImageCase {
   const char* file;
   std::string magic;

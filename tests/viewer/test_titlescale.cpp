@@ -66,7 +66,9 @@ TEST_P(TitleScale, DialogAndAnswerFile) {
   bool skip = !c.skip;
   viewer::READSC(scale, 1, skip);
   EXPECT_EQ(skip, c.skip);
-  if (!c.skip) EXPECT_FLOAT_EQ(scale, c.scale);
+  if (!c.skip) {
+    EXPECT_FLOAT_EQ(scale, c.scale);
+  }
   std::optional<float> stored = StoredScale();
   ASSERT_TRUE(stored.has_value());
   EXPECT_FLOAT_EQ(*stored, c.stored);

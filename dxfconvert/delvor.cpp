@@ -327,6 +327,9 @@ int runDelvor(const std::vector<std::string>& args) {
     caption = "Convert File " + run.PlotFilePath.str() + " Plot # " + four(run.SelectedPlot) + " to ACAD DXF";
     a.PlotFileName = run.PlotFilePath;
     a.SingleDxf = 0;
+  } else if (!cl.batch && cl.plotGiven) {
+    // The file named by FN= is the one to convert: it fills the dialog's plot file field.
+    a.PlotFileName = run.PlotFilePath;
   }
   caption = cut(caption, 64);
   run.PlotNumber = 1;
@@ -342,6 +345,12 @@ int runDelvor(const std::vector<std::string>& args) {
     if (p == std::string::npos) {
       rt::closeUnit(ansUnit);
       FailRunBox("Illegal plot file chosen.  File MUST have .PLT extension");
+    }
+    // With one file per plot the DXF name must end in ".DXF" to be numbered: a name without it
+    // is refused before any plot is written under it.
+    if (a.SingleDxf == 0 && run.SelectedPlot == 0 && findLastNoCase(a.DxfFileName.trimmed(), ".DXF") == std::string::npos) {
+      rt::closeUnit(ansUnit);
+      FailRunBox("Illegal output file chosen.  File MUST have .DXF extension");
     }
     run.ScaleFilePath = plotName.substr(0, p + 1) + "SCL";
     run.PlotFilePath = plotName;

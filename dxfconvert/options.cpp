@@ -1,12 +1,11 @@
 #include "dxfconvert/options.h"
 
-#include "dxfconvert/state.h"
+#include "dxfconvert/optionsdialog.h"
 
 namespace dxfconvert {
 
-// Until the dialog is built the set is taken as it stands, as "OK" would.
-void DxfOptionsDialog(std::string_view, int, int) {
-  gConverterRun.OptionsCancelled = 0;
+void DxfOptionsDialog(std::string_view caption, int pass, int selectedPlot) {
+  ShowOptionsDialog(caption, pass, selectedPlot);
 }
 
 }  // namespace dxfconvert

@@ -258,7 +258,8 @@ class SelectedPlot : public ::testing::Test {
     const char* src = std::getenv("VT_SOURCE_DIR");
     kit::addResources(readFile(std::string(src) + "/resources/common/anslst.txt"), "anslst.txt");
     kit::addResources(readFile(std::string(src) + "/resources/common/boxes.txt"), "boxes.txt");
-    kit::record::playback("push 20001 1\n");
+    kit::addResources(readFile(std::string(src) + "/resources/delvor/dialogs.txt"), "dialogs.txt");
+    kit::record::playback("push 20001 1\npush 101 1\n");
     char nu[16];
     std::snprintf(nu, sizeof nu, "NU=%04d", plot);
     return RunDelvor({"FN=CELL", nu, "IX=000010", "IY=000020"});

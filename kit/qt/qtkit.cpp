@@ -1004,5 +1004,5 @@ bool QtBackend::hcFinish() {
 
 // Leak checking (sanitizer builds): the font configuration library keeps its caches to the end of
 // the process on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

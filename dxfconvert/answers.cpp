@@ -198,7 +198,9 @@ void UpdateVn(std::string_view programName, std::string_view ansFile, int foundR
                      "(Please note that this is NOT an error)";
   InfoBox(text.substr(0, 256));
   std::string backup = backups[v - 1].str();
-  if (!ui::CopyFile(rt::resolveExisting(ans.str()), backup)) {
+  // The old file is rebuilt from the backup, so the backup must hold it byte for byte.
+  const std::string oldFile = rt::resolveExisting(ans.str());
+  if (!ui::CopyFile(oldFile, backup) || !ui::SameContents(oldFile, backup)) {
     InfoBox("ERROR: Could not backup old answerset");
     return;
   }

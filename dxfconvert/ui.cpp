@@ -1,5 +1,6 @@
 #include "dxfconvert/ui.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -45,6 +46,19 @@ bool CopyFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   return !ec;
+}
+
+bool SameContents(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb) return false;
+  char ba[8192], bb[8192];
+  for (;;) {
+    fa.read(ba, sizeof ba);
+    fb.read(bb, sizeof bb);
+    const std::streamsize na = fa.gcount(), nb = fb.gcount();
+    if (na != nb || std::memcmp(ba, bb, std::size_t(na)) != 0) return false;
+    if (na < std::streamsize(sizeof ba)) return true;  // both ended at the same byte
+  }
 }
 
 bool DeleteFile(const std::string& path) {

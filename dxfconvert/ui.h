@@ -32,6 +32,8 @@ namespace ui {
 void Beep();
 void BusyCursor(bool busy);
 bool CopyFile(const std::string& from, const std::string& to);  // overwrites `to`
+// True when both files can be read and hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b);
 bool DeleteFile(const std::string& path);                       // true when absent afterwards
 bool RenameFile(const std::string& from, const std::string& to);
 long long FileSizeOf(const std::string& path);  // -1 when missing

@@ -161,13 +161,16 @@ void saveInteractiveSet(int unit, int set, int recl) {
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
   gConverterAnswerSet.RecordLength = kAnsRecl;
   PackAnswerSet(gConverterAnswerSet, rec.data());
-  rt::writeRecord(unit, set, rec.data());
-  if (rt::readRecord(unit, 1, rec.data()) == rt::kOk) {
+  bool saved = rt::writeRecord(unit, set, rec.data()) == rt::kOk;
+  if (saved && rt::readRecord(unit, 1, rec.data()) == rt::kOk) {
     rt::putI4(rec.data(), 0, set);
-    rt::writeRecord(unit, 1, rec.data());
+    saved = rt::writeRecord(unit, 1, rec.data()) == rt::kOk;
   }
-  if (rt::readRecord(unit, set, rec.data()) == rt::kOk) UnpackAnswerSet(rec.data(), gConverterAnswerSet);
+  // After a failed write the record on disk is not the edited set: the run goes on with the
+  // set as edited, and the user is told it was not kept.
+  if (saved && rt::readRecord(unit, set, rec.data()) == rt::kOk) UnpackAnswerSet(rec.data(), gConverterAnswerSet);
   rt::closeUnit(unit);
+  if (!saved) ErrorBox("ERROR: Could not save answer set " + std::to_string(set) + " in " + kAnsName);
 }
 
 void readUnitsFile(const std::string& name) {

@@ -38,6 +38,7 @@ struct Pass {
   int pass = 1;
   int selectedPlot = 0;
   std::string shownScale;  // the scale text as put into field 1018
+  bool reshown = false;    // the last event put the dialog back at its default place
 };
 
 void build(Pass& p) {
@@ -222,9 +223,13 @@ After handle(Pass& p, const kit::Event& e) {
       }
     case kit::Resize:
     case kit::FramePress:
+      // Showing the dialog again moves it, which the window system may report as one more
+      // frame event: that one is not answered, or the dialog would never settle.
+      if (p.reshown) return After::Stay;
       kit::selectDialog(kOptionsDialog);
       kit::hideDialog(kOptionsDialog);
       common::ShowDialogDefault();
+      p.reshown = true;
       return After::Stay;
     case kit::CloseRequest:
       return After::Refresh;
@@ -282,7 +287,9 @@ void ShowOptionsDialog(std::string_view caption, int pass, int selectedPlot) {
     while (after == After::Stay) {
       kit::Event e;
       kit::waitEvent(e);
+      const bool wasReshown = p.reshown;
       after = handle(p, e);
+      if (wasReshown) p.reshown = false;
       if (after != After::Stay) break;
       // A changed radio choice rebuilds the dialog (the layer root field follows the choice).
       kit::selectDialog(kOptionsDialog);

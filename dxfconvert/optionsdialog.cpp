@@ -169,7 +169,8 @@ void chooseFile(int field, int flags, std::string_view filter, std::string_view 
   kit::putText(field, target.view());
 }
 
-void help(int field) {
+// Help of the dialog for the field that had the focus; the focus goes back to it.
+void DxfOptionsHelp(int field) {
   kit::messageBox(kit::BoxOk, kit::IconInformation, OptionsHelpText(field), "Braxenhold Help");
   kit::selectDialog(kOptionsDialog);
   if (field) kit::setFocus(field);
@@ -207,7 +208,7 @@ After handle(Pass& p, const kit::Event& e) {
                      "AutoCAD DXF File (*.DXF)|*.dxf|All Files|*.*|", "Select name of Output File", a.DxfFileName);
           return After::Stay;
         case Help:
-          help(e.value2);
+          DxfOptionsHelp(e.value2);
           return After::Stay;
         case LayerNames:
         case PenColours:

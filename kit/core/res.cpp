@@ -192,7 +192,8 @@ class Parser {
     while (nextLine()) {
       if (!checkQuote(error)) return false;
       if (isEnd()) return true;
-      const std::string& k = toks_[0].text;
+      // A copy: reading the block's own lines below replaces the tokens.
+      const std::string k = toks_[0].text;
       if (k == "set" || k == "range" || k == "items" || k == "column") {
         if (!companion(d, error)) return false;
         continue;
@@ -208,6 +209,10 @@ class Parser {
           from = 2;
         }
         if (!options(from, c, error)) return false;
+        // A group or page may lay its controls out in a grid of cols= columns; rows= belongs to
+        // grids alone.
+        if (c.rows > 0 || (c.cols > 0 && k != "group" && k != "page"))
+          return fail("cols= is an option of grids, groups and pages; rows= of grids", error);
         if (!controls(d, c.children, k, error)) return false;
         into.push_back(std::move(c));
         continue;
@@ -216,6 +221,7 @@ class Parser {
       if (!numberAt(1, c.id, error)) return false;
       if (!options(2, c, error)) return false;
       if (k == "grid" && (c.cols <= 0 || c.rows <= 0)) return fail("a grid needs cols= and rows=", error);
+      if (k != "grid" && (c.cols > 0 || c.rows > 0)) return fail("cols= and rows= are options of grids", error);
       into.push_back(std::move(c));
     }
     return fail("'end' missing", error);

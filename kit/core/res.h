@@ -18,7 +18,7 @@ struct ControlRes {
   bool firstRadio = false;
   int align = 0;  // 0 left, 1 right, 2 centre
   int maxLen = 0, width = 0, lines = 0;
-  int cols = 0, rows = 0;  // grids
+  int cols = 0, rows = 0;  // grids: their shape; groups and pages: columns of their layout (0: one)
   std::vector<ControlRes> children;
 };
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
@@ -92,6 +94,65 @@ class Swatch : public QWidget {
 
 int charWidth(QWidget* w) { return w->fontMetrics().horizontalAdvance('M'); }
 
+// Where the controls of one block go: a box layout (stacked or in a row), or a grid filled left to
+// right, top to bottom.
+struct Sink {
+  QBoxLayout* box = nullptr;
+  QGridLayout* grid = nullptr;
+  int cols = 1, next = 0;
+
+  void add(QWidget* w, int stretch) {
+    if (grid) grid->addWidget(w, next / cols, next % cols);
+    else box->addWidget(w, stretch);
+    ++next;
+  }
+  void add(QLayout* l) {
+    if (grid) grid->addLayout(l, next / cols, next % cols);
+    else box->addLayout(l);
+    ++next;
+  }
+  void addStretch() {
+    if (box) box->addStretch(1);
+  }
+};
+
+// Controls that take the spare width of a row; the others keep their natural size.
+bool widens(const std::string& kind) {
+  return kind == "edit" || kind == "multiline" || kind == "list" || kind == "grid" || kind == "text" ||
+         kind == "group" || kind == "tabs";
+}
+
+// Consecutive rows of the same number of plain controls (no blocks, not only push buttons) share
+// their columns, so that labels and fields line up like a form. Gives the end of the run from i
+// (i itself when the row at i starts no run of two or more).
+std::size_t alignedRun(const std::vector<core::ControlRes>& controls, std::size_t i) {
+  auto plain = [](const core::ControlRes& r) {
+    if (r.kind != "row" || r.children.size() < 2) return false;
+    bool buttons = true;
+    for (const auto& k : r.children) {
+      if (!k.children.empty() || k.kind == "row" || k.kind == "group" || k.kind == "tabs") return false;
+      if (k.kind != "button") buttons = false;
+    }
+    return !buttons;
+  };
+  if (!plain(controls[i])) return i;
+  std::size_t j = i + 1;
+  while (j < controls.size() && plain(controls[j]) && controls[j].children.size() == controls[i].children.size()) ++j;
+  return j - i >= 2 ? j - 1 : i;
+}
+
+// A block of cols > 1 columns becomes a grid, otherwise a column of controls.
+Sink blockSink(QWidget* holder, int cols) {
+  Sink s;
+  if (cols > 1) {
+    s.grid = new QGridLayout(holder);
+    s.cols = cols;
+  } else {
+    s.box = new QVBoxLayout(holder);
+  }
+  return s;
+}
+
 void tag(QWidget* w, int dialog, int field) {
   w->setProperty("kitDialog", dialog);
   w->setProperty("kitField", field);
@@ -138,36 +199,65 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
   dlg->setSizeGripEnabled(false);
   int did = d.id;
 
-  std::function<void(QBoxLayout*, const std::vector<core::ControlRes>&, bool)> build =
-      [&](QBoxLayout* into, const std::vector<core::ControlRes>& controls, bool inRow) {
+  std::function<void(Sink&, const std::vector<core::ControlRes>&, bool)> build =
+      [&](Sink& into, const std::vector<core::ControlRes>& controls, bool inRow) {
         QButtonGroup* radios = nullptr;
         bool onlyButtons = inRow;
         for (const auto& c : controls)
           if (c.kind != "button") onlyButtons = false;
-        if (onlyButtons) into->addStretch(1);
-        for (const core::ControlRes& c : controls) {
+        if (onlyButtons) into.addStretch();
+        bool wide = false;
+        for (std::size_t ci = 0; ci < controls.size(); ++ci) {
+          const core::ControlRes& c = controls[ci];
           core::FieldState* f = c.id ? d.field(c.id) : nullptr;
           QWidget* w = nullptr;
           int fid = c.id;
           if (c.kind != "radio") radios = nullptr;
+          std::size_t last = inRow || into.grid ? ci : alignedRun(controls, ci);
+          if (last > ci) {
+            auto* g = new QGridLayout;
+            int n = static_cast<int>(c.children.size());
+            std::vector<bool> widen(static_cast<std::size_t>(n), false);
+            for (std::size_t r = ci; r <= last; ++r) {
+              Sink s;
+              s.grid = g;
+              s.cols = n;
+              s.next = static_cast<int>(r - ci) * n;
+              build(s, controls[r].children, true);
+              for (int k = 0; k < n; ++k)
+                if (widens(controls[r].children[static_cast<std::size_t>(k)].kind)) widen[static_cast<std::size_t>(k)] = true;
+            }
+            bool any = false;
+            for (int k = 0; k < n; ++k)
+              if (widen[static_cast<std::size_t>(k)]) {
+                g->setColumnStretch(k, 1);
+                any = true;
+              }
+            if (!any) g->setColumnStretch(n, 1);
+            into.add(g);
+            ci = last;
+            continue;
+          }
           if (c.kind == "row") {
-            auto* h = new QHBoxLayout;
+            Sink h;
+            h.box = new QHBoxLayout;
             build(h, c.children, true);
-            into->addLayout(h);
+            into.add(h.box);
             continue;
           }
           if (c.kind == "group") {
             auto* g = new QGroupBox(lines(c.text), dlg);
-            auto* v = new QVBoxLayout(g);
+            Sink v = blockSink(g, c.cols);
             build(v, c.children, false);
             w = g;
           } else if (c.kind == "tabs") {
             auto* t = new QTabWidget(dlg);
             for (const auto& page : c.children) {
               auto* pw = new QWidget(t);
-              auto* v = new QVBoxLayout(pw);
+              Sink v = blockSink(pw, page.cols);
               build(v, page.children, false);
-              v->addStretch(1);
+              if (v.grid) v.grid->setRowStretch(v.grid->rowCount(), 1);
+              else v.addStretch();
               t->addTab(pw, qs(page.text));
             }
             QObject::connect(t, &QTabWidget::currentChanged, [did, fid](int i) {
@@ -266,6 +356,8 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             auto* b = new QPushButton(qs(c.text), dlg);
             b->setDefault(c.isDefault);
             b->setAutoDefault(c.isDefault);
+            // Room around the text, and one width for the short ones (OK, Cancel, Help).
+            b->setMinimumWidth(std::max(80, b->fontMetrics().horizontalAdvance(b->text().remove('&')) + 2 * charWidth(b)));
             QObject::connect(b, &QPushButton::clicked, [did, fid] {
               if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
             });
@@ -281,7 +373,9 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
                 auto ct = it->second.find(col);
                 if (ct != it->second.end()) {
                   h = qs(ct->second.heading);
-                  if (ct->second.width > 0) t->setColumnWidth(col - 1, ct->second.width * charWidth(t) / 2 + 8);
+                  // Column widths are in dialog units: a quarter of an average character.
+                  if (ct->second.width > 0)
+                    t->setColumnWidth(col - 1, ct->second.width * t->fontMetrics().averageCharWidth() / 4 + 12);
                 }
               }
               anyHead = anyHead || !h.isEmpty();
@@ -316,10 +410,16 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               item->setText(qs(v));
               core::userSetsField(*ds, fid);
             });
-            int width = 4;
+            // Rows a line of text high; up to 20 rows show without scrolling, and the columns
+            // fit beside the scroll bar when there are more.
+            t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+            int frame = 2 * t->frameWidth();
+            int width = frame;
             for (int col = 0; col < c.cols; ++col) width += t->columnWidth(col);
-            t->setMinimumWidth(std::min(width + 24, 1100));
-            t->setMinimumHeight(std::min(c.rows, 20) * t->verticalHeader()->defaultSectionSize() + (anyHead ? 30 : 6));
+            if (c.rows > 20) width += t->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            t->setMinimumWidth(std::min(width, 1100));
+            int head = anyHead ? t->horizontalHeader()->sizeHint().height() : 0;
+            t->setMinimumHeight(std::min(c.rows, 20) * t->verticalHeader()->defaultSectionSize() + head + frame);
             w = t;
           } else if (c.kind == "swatch") {
             w = new Swatch(dlg);
@@ -330,10 +430,18 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             tag(w, did, c.id);
             if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
           }
-          into->addWidget(w, c.kind == "label" && inRow ? 0 : 1);
+          if (inRow) {
+            if (widens(c.kind)) wide = true;
+            else w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
+            into.add(w, widens(c.kind) ? 1 : 0);
+          } else {
+            into.add(w, 1);
+          }
         }
+        // A row without a widening control keeps its controls together at the left.
+        if (inRow && !onlyButtons && !wide) into.addStretch();
       };
-  auto* top = new QVBoxLayout(dlg);
+  Sink top = blockSink(dlg, 1);
   build(top, d.res.controls, false);
   // Nothing but push buttons takes Enter as a push of the default button.
   for (auto& [id, w] : dlg->widgets) {

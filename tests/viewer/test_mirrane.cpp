@@ -164,4 +164,45 @@ TEST_F(MainLoop, TheFileDialogLoopsUntilCancelled) {
   EXPECT_FLOAT_EQ(viewer::gPlotReaderState.SCOLD, 1.0f);
 }
 
+// Only an upper-case "PREVIEW" at the start of an argument spares the scale dialog.
+TEST_F(MainLoop, PreviewArgumentIsMatchedInUpperCaseOnly) {
+  struct Case {
+    const char* arg;
+    bool dialog;
+  } cases[] = {{"PREVIEW", false}, {"PREVIEWXYZ", false}, {"preview", true}, {"Preview", true},
+               {"XPREVIEW", true}};
+  writeFile("P.PLT", "17\n");
+  for (const auto& c : cases) {
+    kit::record::reset();
+    kit::record::playback("push 102 1\n");
+    EXPECT_EQ(run({"FN=P", c.arg}), 0) << c.arg;
+    EXPECT_EQ(logged("dialog show 102"), c.dialog) << c.arg;
+    EXPECT_EQ(kit::record::pendingPlayback(), c.dialog ? 0 : 1) << c.arg;
+  }
+}
+
+// "Select New Plot" in a run with arguments: the next file comes from the file dialog, the
+// arguments are no longer looked at (no PREVIEW: the scale dialog is shown; no VK: the converter
+// is started without it), and cancelling the dialog ends the program.
+TEST_F(MainLoop, SelectNewPlotLeavesTheArgumentsBehind) {
+  writeFile("A.PLT", kPlot);
+  writeFile("B.PLT", kPlot);
+  kit::record::playback(
+      "menu 40027\nmenu 40652\n"
+      "file B.PLT\npush 102 1\nmenu 40027\nclose\n"
+      "file\n");
+  EXPECT_EQ(run({"FN=A", "VK=1", "PREVIEW"}), 0) << logText();
+  EXPECT_EQ(kit::record::pendingPlayback(), 0);
+  std::vector<std::string> starts, dialogs;
+  for (const auto& l : kit::record::log()) {
+    if (l.rfind("start ", 0) == 0) starts.push_back(l);
+    if (l == "dialog show 102") dialogs.push_back(l);
+  }
+  ASSERT_EQ(starts.size(), 2u) << logText();
+  EXPECT_NE(starts[0].find(" FN=A NU=0001 VK=VKPCFINF.DAT IX="), std::string::npos) << starts[0];
+  EXPECT_NE(starts[1].find(" FN=B NU=0001 IX="), std::string::npos) << starts[1];
+  EXPECT_EQ(dialogs.size(), 1u);  // only for the file chosen after "Select New Plot"
+  EXPECT_TRUE(logged("title B.PLT"));
+}
+
 }  // namespace

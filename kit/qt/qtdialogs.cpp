@@ -425,7 +425,15 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             w = new Swatch(dlg);
           }
           if (!w) continue;
-          if (c.width > 0) w->setMinimumWidth(c.width * charWidth(w) * 3 / 4 + 12);
+          if (c.width > 0 && c.kind == "list") {
+            // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
+            auto* l = static_cast<QListWidget*>(w);
+            w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
+                                           l->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+          } else if (c.width > 0) {
+            w->setProperty("kitWidth", c.width * charWidth(w) * 3 / 4 + 12);
+          }
+          if (c.width > 0) w->setMinimumWidth(w->property("kitWidth").toInt());
           if (c.id) {
             tag(w, did, c.id);
             if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
@@ -517,6 +525,11 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   if (!dlg) dlg = static_cast<KitDialog*>(buildDialog(d));
   dlg->updating = true;
   dlg->setWindowModality(d.mode == ShowModal ? Qt::ApplicationModal : Qt::NonModal);
+  // width= is the least width; contents that need more (a long drop-down entry) get it.
+  for (auto& [id, w] : dlg->widgets) {
+    QVariant least = w->property("kitWidth");
+    if (least.isValid()) w->setMinimumWidth(std::max(least.toInt(), w->minimumSizeHint().width()));
+  }
   dlg->adjustSize();
   if (x >= 0 && y >= 0) {
     dlg->move(x, y);

@@ -36,6 +36,8 @@ void fillSample(const kit::core::ControlRes& c) {
   for (const auto& k : c.children) fillSample(k);
   if ((c.kind == "text" || c.kind == "multiline") && c.text.empty())
     kit::putText(c.id, "An example message of a few words.\rA second line of the message.");
+  if (c.kind == "list" || c.kind == "combo")
+    kit::putList(c.id, {std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 12), 'W'), "second entry"});
   if (c.kind == "swatch") kit::fillField(c.id, 40 * (c.id % 7), 30 * (c.id % 9), 200);
   if (c.kind == "grid")
     for (int row = 1; row <= c.rows; ++row)

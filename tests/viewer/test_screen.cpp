@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "runtime/lines.h"
 #include "viewer/displaylist.h"
 #include "viewer/plots.h"
+#include "viewer/projinfo.h"
+#include "viewer/interpreter.h"
 #include "viewer/readout.h"
 #include "viewer/strokefont.h"
 
@@ -227,6 +230,52 @@ TEST(MergedPlots, TagsOutsideOneToTwelveAlwaysShow) {
   EXPECT_TRUE(MERGEON(4));
   AllMergedOn();
   EXPECT_TRUE(MERGEON(3));
+}
+
+// Labels of the "Multiple_Plots" items: the value shown (the elevation with the origin's Z added;
+// a section's own easting or northing), the block level, column or row counted from the origin,
+// the angled plot's number, and no label for a plot without a level.
+TEST(PlotMenu, LabelsByGeometry) {
+  struct Case {
+    const char* name;
+    bool plan, east, north, angled;
+    double zsave;
+    int k;
+    std::optional<std::string> want;
+  };
+  gViewerProject = {};
+  ProjectValues& pv = gViewerProject.values;
+  pv.XORIG = 5000;
+  pv.YORIG = 6000;
+  pv.ZORIG = 100;
+  pv.DX = 25;
+  pv.DY = 50;
+  pv.DZ = 20;
+  const Case cases[] = {
+      {"Plan", true, false, false, false, 1250, 1, "Elev " + NumberField(1350, 135000) + " (Level   63)"},
+      {"PlanBelowOrigin", true, false, false, false, -30, 1, "Elev " + NumberField(70, 7000) + " (Level    0)"},
+      {"East", false, true, false, false, 5250.5, 1, "East " + NumberField(5250.5, 525050) + " (Column   11)"},
+      {"North", false, false, true, false, 7000, 2, "North " + NumberField(7000, 700000) + " (Row   21)"},
+      {"Angled", false, false, false, true, 0, 2, "Angled " + NumberField(2, 2)},
+      {"NoLevel", true, false, false, false, double(-999.99f), 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    gPlotReaderState = {};
+    gPlotReaderState.PLANPLOT = c.plan;
+    gPlotReaderState.EASTSECT = c.east;
+    gPlotReaderState.NORTHSECT = c.north;
+    gPlotReaderState.ANGLEDSECT = c.angled;
+    gDisplayList.ZSAVE[std::size_t(c.k)] = c.zsave;
+    EXPECT_EQ(PlotMenuText(c.k), c.want) << c.name;
+  }
+  EXPECT_EQ(NumberField(1350, 135000).substr(0, 1), " ");  // leading blanks stay
+}
+
+// Items past the file's plots are deleted; a file of one plot keeps none; past 500 plots every
+// item stays (later plots are reached with "Next" only).
+TEST(PlotMenu, UnusedItems) {
+  const int kCases[][2] = {{0, 41001}, {1, 41001}, {2, 41003}, {499, 41500}, {500, 41501}, {600, 41501}};
+  for (const auto& c : kCases) EXPECT_EQ(FirstUnusedPlotItem(c[0]), c[1]) << c[0];
 }
 
 class Polygons : public Drawing {

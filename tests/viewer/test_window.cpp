@@ -232,6 +232,13 @@ TEST_F(Window, PreviousViewStepsBackToTheHomeViewThenBeeps) {
   ASSERT_TRUE(run(PlanFile(1), "key KP-\nkey PageUp\nkey F2\nkey F2\nkey F2\nclose\n"));
   ExpectView(gViewWindow, HomeOfFixture());
   EXPECT_EQ(beeps(), 2);  // the keypad minus, then the third F2
+
+  // Every redraw pushes the view: after the text toggle the first F2 shows the same view again.
+  ASSERT_TRUE(run(PlanFile(1), "key KP-\nkey PageUp\nkey F3\nkey F2\nclose\n"));
+  EXPECT_NEAR(gViewWindow.width(), HomeOfFixture().width() * 1.1f, 1e-2f);
+  ASSERT_TRUE(run(PlanFile(1), "key KP-\nkey PageUp\nkey F3\nkey F2\nkey F2\nclose\n"));
+  ExpectView(gViewWindow, HomeOfFixture());
+  EXPECT_EQ(beeps(), 1);
 }
 
 TEST_F(Window, PreviousViewHistoryHoldsAHundredViews) {

@@ -861,6 +861,7 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
   device->addItems({"Printer", "PDF file", "SVG file", "PNG file", "BMP file"});
   device->setCurrentIndex(std::clamp(o.device, 0, 4));
   auto* file = new QLineEdit(qs(o.file));
+  file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 48);  // room for a path
   auto* paper = new QComboBox;
   paper->addItems({"Letter", "Legal", "Tabloid", "A4", "A3"});
   paper->setCurrentText(qs(o.paper));

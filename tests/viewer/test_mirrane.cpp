@@ -205,4 +205,28 @@ TEST_F(MainLoop, SelectNewPlotLeavesTheArgumentsBehind) {
   EXPECT_TRUE(logged("title B.PLT"));
 }
 
+// A plot file in a deep folder: the whole path chosen in the dialog, or given with "FN=", is
+// opened, not a name cut to a fixed width (which would report an existing file as missing).
+TEST_F(MainLoop, LongPlotPathsAreKeptWhole) {
+  fs::path deep = dir_;
+  while (deep.string().size() < 300) deep /= "a folder of the project with a long name";
+  fs::create_directories(deep);
+  writeFile(deep / "LONG.PLT", kPlot);
+  const std::string root = (deep / "LONG").string();
+
+  kit::record::playback("file " + root + ".PLT\npush 102 1\nclose\nfile\n");
+  EXPECT_EQ(run({}), 0) << logText();
+  EXPECT_TRUE(logged("title " + root + ".PLT")) << logText();
+  EXPECT_FALSE(logged("box PLOT FILE Error"));
+
+  kit::record::reset();
+  viewer::gMainState = {};
+  kit::record::playback("menu 40027\nclose\n");
+  EXPECT_EQ(run({"FN=" + root, "PREVIEW"}), 0) << logText();
+  EXPECT_TRUE(logged("title " + root + ".PLT")) << logText();
+  EXPECT_TRUE(logged("start ")) << logText();
+  for (const auto& l : kit::record::log())
+    if (l.rfind("start ", 0) == 0) EXPECT_NE(l.find(" FN=" + root + " NU=0001"), std::string::npos) << l;
+}
+
 }  // namespace

@@ -258,3 +258,19 @@ TEST_F(FontLookup, NoFontEndsTheProgramWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The font is read on the first INITDISPLAY of the run only: a later file of the same run keeps
+// it even when "CHARSET.ASC" has changed in between.
+TEST_F(FontLookup, SecondFileOfTheRunKeepsTheFontRead) {
+  std::ofstream(dir_ / "CHARSET.ASC") << Ch(32, {}) << Ch(33, {{1, 1}, {2, 2}});
+  viewer::INITDISPLAY();
+  ASSERT_EQ(pointsOf(viewer::gCharSet, 33).size(), 2u);
+  std::ofstream(dir_ / "CHARSET.ASC") << Ch(32, {}) << Ch(33, {{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+  viewer::INITDISPLAY();
+  EXPECT_EQ(pointsOf(viewer::gCharSet, 33).size(), 2u);
+  viewer::RemoveWorkFolder();
+}
+
+}  // namespace

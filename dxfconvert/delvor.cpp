@@ -8,6 +8,7 @@
 #include "common/answerset.h"
 #include "common/plotrecord.h"
 #include "dxfconvert/answers.h"
+#include "dxfconvert/cpustate.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
 #include "dxfconvert/options.h"
@@ -384,6 +385,7 @@ int runDelvor(const std::vector<std::string>& args) {
   std::string dxfName = a.DxfFileName.str();
   SetupRunGeometry();
   for (;;) {
+    ClearVectorUpperState();
     ResetPlotState();
     if (run.PlotNumber == 1) {
       run.PenUsed.fill(false);

@@ -17,7 +17,6 @@ namespace dxfconvert {
 namespace {
 
 constexpr std::string_view kEol = "\r\n";
-constexpr std::size_t kFlushAt = 1 << 16;
 
 bool elevationGiven() { return gPlotState.CurrentElevation != kElevationNone; }
 bool threeD() { return gConverterAnswerSet.Force2D != 1; }
@@ -53,9 +52,8 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes v (below 1e14) backwards from end as decimal digits, at least `min` of them; returns the
-// new start.
-char* digitsBackwards(char* end, unsigned long long v, int min) {
+// Writes v backwards from end as decimal digits, at least `min` of them; returns the new start.
+inline char* digitsBackwards(char* end, unsigned long long v, int min) {
   char* p = end;
   while (v >= 100) {
     unsigned r = unsigned(v % 100);
@@ -78,31 +76,39 @@ char* digitsBackwards(char* end, unsigned long long v, int min) {
   return p;
 }
 
-bool fixedField(char* out, double v, int decimals, int width) {
-  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  static constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                                100000000, 1000000000, 10000000000ULL};
+// The decimals are a template argument so that the splits into integer and fraction digits
+// divide by constants.
+template <int Decimals>
+bool fixedField(char* out, double v, int width) {
+  static_assert(Decimals >= 0 && Decimals <= 10);
+  constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                         100000000, 1000000000, 10000000000ULL};
+  constexpr unsigned long long kUnit = kPow[Decimals];
   if (!std::isfinite(v)) return false;
   const double a = std::fabs(v);
-  const double scaled = a * kScale[decimals];
-  if (!(scaled < 1e14)) return fixedFieldSlow(out, v, decimals, width);
+  const double scaled = a * kScale[Decimals];
+  if (!(scaled < 1e14)) return fixedFieldSlow(out, v, Decimals, width);
   const double t = std::trunc(scaled);
   const double frac = scaled - t;
   // The product is off the exact one by half a unit in its last place at most: a fraction that
   // near one half could round either way, so such values take the exact path.
-  if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, decimals, width);
+  if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, Decimals, width);
   const unsigned long long r = static_cast<unsigned long long>(t) + (frac > 0.5 ? 1 : 0);
-  char tmp[40];
-  char* end = tmp + sizeof tmp;
-  char* p = digitsBackwards(end, r % kPow[decimals], decimals);
-  *--p = '.';
-  p = digitsBackwards(p, r / kPow[decimals], 1);
-  if (v < 0 && r != 0) *--p = '-';
-  const int n = int(end - p);
+  // The digits go straight into the right end of the field: first the width is known.
+  const unsigned long long whole = r / kUnit;
+  int n = Decimals + (Decimals > 0 ? 2 : 1) + (v < 0 && r != 0 ? 1 : 0);
+  for (unsigned long long w = whole; w >= 10; w /= 10) ++n;
   if (n > width) return false;
-  const int pad = width - n;
-  std::memset(out, ' ', std::size_t(pad));
-  std::memcpy(out + pad, p, std::size_t(n));
+  char* end = out + width;
+  char* p = end;
+  if constexpr (Decimals > 0) {
+    p = digitsBackwards(end, r % kUnit, Decimals);
+    *--p = '.';
+  }
+  p = digitsBackwards(p, whole, 1);
+  if (v < 0 && r != 0) *--p = '-';
+  while (p > out) *--p = ' ';
   return true;
 }
 
@@ -136,25 +142,35 @@ void codeLine(char* b, int c) {
   FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
 }
 
-void writeReal(DxfFile& f, double v, int decimals) {
+template <int Decimals>
+void writeReal(DxfFile& f, double v) {
   char field[15];
-  if (!fixedField(field, v, decimals, 15)) {
+  if (!fixedField<Decimals>(field, v, 15)) {
     if (!f.isNull()) tooWide(v);
     std::memset(field, '*', sizeof field);
   }
   f.line(std::string_view(field, sizeof field));
 }
 
-// The layer and colour lines last written, kept for the next entity on the same layer.
-std::string gLayerName;
+// The layer and colour lines last written, kept for the next entity on the same layer. The key
+// is the layer's whole fixed-width text, so that the common case (same layer as before) costs
+// one comparison of a few bytes.
+std::string gLayerKey;
 std::string gLayerText;
 bool gLayerTextValid = false;
 
+// The layer text of an entity as held, with its trailing blanks.
+std::string_view entityLayerHeld() {
+  if (gConverterAnswerSet.SingleDxf == 1) return gConverterRun.PlotLayerName.view();
+  return gPlotState.CurrentLayer.view();
+}
+
 // Layer and colour groups after a "  8" code line.
 void layerGroups(DxfFile& f) {
-  std::string_view name = EntityLayer();
-  if (!gLayerTextValid || name != gLayerName) {
-    gLayerName.assign(name);
+  std::string_view held = entityLayerHeld();
+  if (!gLayerTextValid || held != gLayerKey) {
+    gLayerKey.assign(held);
+    std::string_view name = rt::trimRight(held);
     gLayerText.clear();
     if (name.empty()) {
       gLayerText = "0\r\n";
@@ -263,13 +279,14 @@ bool DxfFile::close() {
 
 void DxfFile::flushBuffer() {
   if (!file_ || out_.empty()) return;
-  if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) writeFailed_ = true;
+  if (std::fwrite(out_.view().data(), 1, out_.size(), file_) != out_.size()) writeFailed_ = true;
   out_.clear();
 }
 
-void DxfFile::put(std::string_view s) {
-  target_->append(s);
-  if (target_ == &out_ && file_ && out_.size() >= kFlushAt) flushBuffer();
+void DxfBuffer::grow(std::size_t n) {
+  std::size_t want = data_.size() * 2;
+  if (want < len_ + n + 4096) want = len_ + n + 4096;
+  data_.resize(want);
 }
 
 void DxfFile::line(std::string_view s) {
@@ -295,24 +312,28 @@ void DxfFile::group(int c, std::string_view text) {
 }
 
 void DxfFile::groupReal(int c, double v) {
-  char b[22];
   if (c < 0 || c >= 1000) {
     code(c);
     real(v);
     return;
   }
+  constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
+  char* b = reserve(kGroup);
   codeLine(b, c);
-  if (!fixedField(b + 5, v, 5, 15)) {
-    if (!null_) tooWide(v);
+  if (!fixedField<5>(b + 5, v, 15)) {
+    if (!null_) {
+      cancel(kGroup);  // a broken-off file keeps only whole groups
+      tooWide(v);
+    }
     std::memset(b + 5, '*', 15);
   }
   b[20] = '\r';
   b[21] = '\n';
-  put(std::string_view(b, sizeof b));
+  commit();
 }
 
-void DxfFile::real(double v) { writeReal(*this, v, 5); }
-void DxfFile::direction(double v) { writeReal(*this, v, 10); }
+void DxfFile::real(double v) { writeReal<5>(*this, v); }
+void DxfFile::direction(double v) { writeReal<10>(*this, v); }
 
 void DxfFile::colour(int c) {
   std::string s = "  ";
@@ -374,8 +395,8 @@ void DxfFile::flushKept() {
     target_ = &out_;
   }
   if (!head_.empty() || !body_.empty()) {
-    put(head_);
-    put(body_);
+    put(head_.view());
+    put(body_.view());
     head_.clear();
     body_.clear();
   }

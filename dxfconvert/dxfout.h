@@ -2,10 +2,37 @@
 // of the interpreter in its 2-D and 3-D form, with layer, colour and XDATA groups.
 #pragma once
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dxfconvert {
+
+// Growing byte buffer that formatting code writes into in place.
+class DxfBuffer {
+ public:
+  // Room for n more bytes at the end; the pointer stays valid until the next call.
+  char* extend(std::size_t n) {
+    if (len_ + n > data_.size()) grow(n);
+    char* p = data_.data() + len_;
+    len_ += n;
+    return p;
+  }
+  void drop(std::size_t n) { len_ -= n; }  // takes back the last n bytes
+  void append(std::string_view s) {
+    if (!s.empty()) std::memcpy(extend(s.size()), s.data(), s.size());
+  }
+  void clear() { len_ = 0; }
+  bool empty() const { return len_ == 0; }
+  std::size_t size() const { return len_; }
+  std::string_view view() const { return {data_.data(), len_}; }
+
+ private:
+  void grow(std::size_t n);
+  std::vector<char> data_;
+  std::size_t len_ = 0;
+};
 
 class DxfFile {
  public:
@@ -23,7 +50,7 @@ class DxfFile {
   bool close();  // flushes; false when a write failed
   bool isOpen() const { return file_ != nullptr || memory_; }
   bool isNull() const { return null_; }
-  const std::string& text() const { return out_; }
+  std::string text() const { return std::string(out_.view()); }
 
   // One line: the text and the line end.
   void line(std::string_view s);
@@ -41,6 +68,13 @@ class DxfFile {
   void groupReal(int c, double v);
   // Appends text as it stands (whole lines with their line ends).
   void raw(std::string_view text) { put(text); }
+  // Room for n bytes of output written in place; commit() after writing them, or cancel(n) to
+  // take them back.
+  char* reserve(std::size_t n) { return target_->extend(n); }
+  void commit() {
+    if (target_ == &out_ && file_ && out_.size() >= kFlushAt) flushBuffer();
+  }
+  void cancel(std::size_t n) { target_->drop(n); }
 
   // Entity bookkeeping of the interpreter.
   bool anyEntity() const { return anyEntity_; }
@@ -56,16 +90,20 @@ class DxfFile {
   void flushKept();
 
  private:
-  void put(std::string_view s);
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  void put(std::string_view s) {
+    target_->append(s);
+    commit();
+  }
   void flushBuffer();
 
   std::FILE* file_ = nullptr;
   bool memory_ = false;
   bool null_ = false;
   bool writeFailed_ = false;
-  std::string out_;       // pending output (all of it for a memory file)
-  std::string head_, body_;  // a kept polyline: header groups, then vertices and SEQEND
-  std::string* target_ = &out_;
+  DxfBuffer out_;          // pending output (all of it for a memory file)
+  DxfBuffer head_, body_;  // a kept polyline: header groups, then vertices and SEQEND
+  DxfBuffer* target_ = &out_;
   bool keepPolylines_ = false;
   bool kept_ = false;      // a finished polyline is kept in head_ / body_
   bool inHeader_ = false;

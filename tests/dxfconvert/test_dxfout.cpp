@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <functional>
 
 #include "dxfconvert/dxfout.h"
@@ -52,6 +54,56 @@ TEST(LineForms, RealsDirectionsCodesAndCounts) {
   EXPECT_EQ(written([](DxfFile& f) { f.code(0); f.code(8); f.code(210); f.code(1001); }), "  0\r\n  8\r\n210\r\n1001\r\n");
   EXPECT_EQ(written([](DxfFile& f) { f.colour(7); f.colour(112); f.count(64); f.shortInt(32); }),
             "    7\r\n  112\r\n    64\r\n32\r\n");
+}
+
+// The quick integer path of the real forms against the exact decimal value of the double, rounded
+// as printf rounds it, over values of every magnitude that fits, including near-halves.
+TEST(LineForms, RealsMatchTheExactRoundingAtEveryMagnitude) {
+  auto expected = [](double v, int decimals) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%15.*f", decimals, v);
+    std::string s = b;
+    // A value that rounds to zero is written without its sign.
+    std::size_t minus = s.find('-');
+    if (minus != std::string::npos && s.find_first_not_of("-0. ") == std::string::npos) s[minus] = ' ';
+    return s + "\r\n";
+  };
+  std::mt19937_64 rng(20240611);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> values = {0.000005, -0.000005, 0.000015, 2.5e-6, 1.000005, 12345.678905, 0.125, -0.375,
+                                99999.999995, 0.1, 0.7, 1e-300, 5e-324};
+  for (int e = -7; e <= 8; ++e) {
+    for (int k = 0; k < 4000; ++k) values.push_back(unit(rng) * std::pow(10.0, e));
+    // Halves of the last place and their neighbours.
+    for (int k = 0; k < 200; ++k) {
+      double half = (std::floor(std::fabs(unit(rng)) * 1e5) + 0.5) / 1e5 * std::pow(10.0, e > 3 ? 3 : e);
+      values.push_back(half);
+      values.push_back(std::nextafter(half, 0.0));
+      values.push_back(-std::nextafter(half, 1e300));
+    }
+  }
+  int shown = 0;
+  for (double v : values) {
+    const std::string want = expected(v, 5);
+    if (want.size() != 17) continue;  // wider than its field
+    std::string got;
+    try {
+      got = written([&](DxfFile& f) { f.real(v); });
+    } catch (const RunEnd&) {
+      got = "refused as too wide";
+    }
+    if (got != want && shown++ < 10) ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " " << got << " != " << want;
+    const std::string wantDir = expected(v, 10);
+    if (wantDir.size() == 17) {
+      std::string gotDir;
+      try {
+        gotDir = written([&](DxfFile& f) { f.direction(v); });
+      } catch (const RunEnd&) {
+        gotDir = "refused as too wide";
+      }
+      if (gotDir != wantDir && shown++ < 10) ADD_FAILURE() << std::hexfloat << v << " " << gotDir << " != " << wantDir;
+    }
+  }
 }
 
 TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {

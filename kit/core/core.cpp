@@ -99,13 +99,18 @@ void postKey(int code, int modifiers) {
   postEvent(e);
 }
 
+// The control that holds the user's input: a field typed into keeps it until its value is
+// reported.
+static int focusNow(const DialogState& d) { return d.dirty ? d.dirty : d.focus; }
+
 void userSetsField(DialogState& d, int field) {
-  if (d.dirty && d.dirty != field) userFocus(d, d.dirty, field);
+  userEnters(d, field);
   d.dirty = field;
 }
 
 void userFocus(DialogState& d, int from, int to) {
   if (from == to) return;
+  if (d.focus != to) d.prevFocus = d.focus;
   d.focus = to;
   if (d.mode == ShowModal) {
     d.dirty = 0;
@@ -122,9 +127,30 @@ void userFocus(DialogState& d, int from, int to) {
   if (d.dirty == from) d.dirty = 0;
 }
 
+void userEnters(DialogState& d, int to) { userFocus(d, focusNow(d), to); }
+
+void userClicks(DialogState& d, int field, bool changed) {
+  const int from = focusNow(d);
+  if (from && from != field) {
+    userFocus(d, from, field);
+    return;
+  }
+  // The focus stays on the control (or enters it from none): the change is reported on its own.
+  if (d.focus != field) d.prevFocus = d.focus;
+  d.focus = field;
+  if (!changed || d.mode == ShowModal) return;
+  Event e;
+  e.kind = FieldChanged;
+  e.dialog = d.id;
+  e.value1 = field;
+  e.value2 = field;
+  postEvent(e);
+}
+
 void userPushes(DialogState& d, int button) {
   State& s = state();
-  int focus = d.focus;
+  // A button that took the focus on its click reports the field that had it before.
+  int focus = d.focus == button ? d.prevFocus : focusNow(d);
   if (d.dirty) userFocus(d, d.dirty, button);
   if (d.mode == ShowModal && d.shown) {
     d.exitButton = button;
@@ -367,20 +393,33 @@ void applyPlayback() {
       std::fprintf(stderr, "playback line %d: dialog %d has no field %d\n", p.lineNo, d->id, id);
       return;
     }
-    if (v == "radio") {
-      if (f->kind != "radio") return;
-      for (auto& [fid, g] : d->fields)
-        if (g.kind == "radio" && g.group == f->group && g.check) {
-          g.check = 0;
-          backend().fieldUpdated(*d, g);
+    // A radio button or check box is clicked: the focus goes to it along with the new value.
+    if (v == "radio" || (v == "field" && f->kind == "check")) {
+      bool on = true;
+      if (v == "radio") {
+        if (f->kind != "radio") {
+          std::fprintf(stderr, "playback line %d: %d is no radio button of dialog %d\n", p.lineNo, id, d->id);
+          return;
         }
-      f->check = 1;
-    } else if (v == "cell") {
+        for (auto& [fid, g] : d->fields)
+          if (g.kind == "radio" && g.group == f->group && g.check && fid != id) {
+            g.check = 0;
+            backend().fieldUpdated(*d, g);
+          }
+      } else {
+        on = toI(p.rest) != 0;
+      }
+      const bool changed = (f->check != 0) != on;
+      f->check = on;
+      backend().fieldUpdated(*d, *f);
+      userClicks(*d, id, changed);
+      backend().dialogFocus(*d, id);
+      return;
+    }
+    if (v == "cell") {
       int row = toI(p.args[2]), col = toI(p.args[3]);
       if (f->kind != "grid" || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
       f->cell(col, row) = p.rest;
-    } else if (f->kind == "check") {
-      f->check = toI(p.rest) != 0;
     } else if (f->kind == "list" || f->kind == "combo") {
       int i = toI(p.rest);
       f->sel = i >= 1 && i <= static_cast<int>(f->items.size()) ? i : 0;
@@ -390,6 +429,7 @@ void applyPlayback() {
     }
     backend().fieldUpdated(*d, *f);
     userSetsField(*d, id);
+    backend().dialogFocus(*d, id);
   } else if (v == "answer") {
     s.answers.push_back(toI(p.args[0]));
   } else if (v == "file") {

@@ -62,6 +62,7 @@ struct DialogState {
   bool shown = false;
   ShowMode mode = ShowModeless;
   int focus = 0;
+  int prevFocus = 0;  // the control that had the focus before the current one
   int dirty = 0;  // field whose typed value has not been reported yet
   bool closed = false;
   int exitButton = 0;
@@ -196,8 +197,15 @@ void postEvent(const Event& e);
 // A key from the user or playback: an accelerator turns it into a Command event.
 void postKey(int code, int modifiers);
 // Dialog input from the user or playback.
+// Field-changed events (modeless dialogs, when delivery is on) report the field left and the
+// field entered whenever the user moves the focus, a typed value when its field is left.
 void userSetsField(DialogState& d, int field);  // after the model took the user's value
 void userFocus(DialogState& d, int from, int to);
+void userEnters(DialogState& d, int to);  // the focus moves from where it is to `to`
+// A click (or Space, or a playback line) on a check box or radio button: the focus moves to it,
+// and when it had the focus already (or nothing had), a change of its value is reported as a
+// field-changed event with the control as both the field left and the field entered.
+void userClicks(DialogState& d, int field, bool changed);
 void userPushes(DialogState& d, int button);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,6 +59,7 @@ class KitDialog : public QDialog {
   KitDialog(int id, QWidget* parent) : QDialog(parent), id_(id) {}
   std::map<int, QWidget*> widgets;
   std::map<int, QButtonGroup*> groups;
+  std::map<int, QWidget*> holders;  // check boxes and radio buttons with a wrapped text beside them
   bool updating = false;
 
  protected:
@@ -82,6 +84,32 @@ class KitDialog : public QDialog {
  private:
   int id_;
 };
+
+// The text of a check box or radio button too long for one line: it wraps, and a click on it
+// is a click on its button.
+class ButtonText : public QLabel {
+ public:
+  ButtonText(const QString& text, QAbstractButton* button, QWidget* parent) : QLabel(text, parent), button_(button) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) button_->setDown(true);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    button_->setDown(false);
+    if (rect().contains(e->position().toPoint())) button_->click();
+  }
+
+ private:
+  QAbstractButton* button_;
+};
+
+// A one-line text wider than this many average characters wraps.
+constexpr int kWrapChars = 60;
 
 class Swatch : public QWidget {
  public:
@@ -310,10 +338,11 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             w = e;
           } else if (c.kind == "check") {
             auto* b = new QCheckBox(lines(c.text), dlg);
-            QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg](bool on) {
+            QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg, b](bool on) {
               if (dlg->updating) return;
               core::DialogState* ds = dialogOf(did);
               if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
+              b->setProperty("kitToggled", true);
             });
             w = b;
           } else if (c.kind == "radio") {
@@ -324,12 +353,13 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             }
             radios->addButton(b);
             if (f) dlg->groups[f->group] = radios;
-            QObject::connect(b, &QRadioButton::toggled, [did, fid, dlg](bool on) {
+            QObject::connect(b, &QRadioButton::toggled, [did, fid, dlg, b](bool on) {
               if (dlg->updating) return;
               core::DialogState* ds = dialogOf(did);
               core::FieldState* fs = ds ? ds->field(fid) : nullptr;
               if (!fs) return;
               fs->check = on;
+              if (on) b->setProperty("kitToggled", true);
             });
             w = b;
           } else if (c.kind == "list") {
@@ -425,6 +455,40 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             w = new Swatch(dlg);
           }
           if (!w) continue;
+          QWidget* place = w;  // what goes into the layout
+          if (c.kind == "check" || c.kind == "radio") {
+            auto* b = static_cast<QAbstractButton*>(w);
+            // The focus moves with the click itself (not with the mouse press), so that the click
+            // is reported once: as the move of the focus, or as a change of the focused control.
+            b->setFocusPolicy(Qt::TabFocus);
+            QObject::connect(b, &QAbstractButton::clicked, [did, fid, dlg, b] {
+              if (dlg->updating) return;
+              core::DialogState* ds = dialogOf(did);
+              if (!ds) return;
+              const bool changed = b->property("kitToggled").toBool();
+              b->setProperty("kitToggled", false);
+              core::userClicks(*ds, fid, changed);
+              dlg->updating = true;
+              b->setFocus(Qt::MouseFocusReason);
+              dlg->updating = false;
+            });
+            QString text = b->text();
+            if (b->fontMetrics().horizontalAdvance(text) > kWrapChars * b->fontMetrics().averageCharWidth()) {
+              b->setText(QString());
+              auto* holder = new QWidget(dlg);
+              auto* h = new QHBoxLayout(holder);
+              h->setContentsMargins(0, 0, 0, 0);
+              h->setSpacing(b->style()->pixelMetric(c.kind == "radio" ? QStyle::PM_RadioButtonLabelSpacing
+                                                                      : QStyle::PM_CheckBoxLabelSpacing));
+              h->addWidget(b, 0, Qt::AlignTop);
+              auto* label = new ButtonText(text, b, holder);
+              label->setMinimumWidth(std::min(b->fontMetrics().horizontalAdvance(text),
+                                              kWrapChars * 2 / 3 * b->fontMetrics().averageCharWidth()));
+              h->addWidget(label, 1);
+              if (c.id) dlg->holders[c.id] = holder;
+              place = holder;
+            }
+          }
           if (c.width > 0 && c.kind == "list") {
             // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
             auto* l = static_cast<QListWidget*>(w);
@@ -439,11 +503,11 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
           }
           if (inRow) {
-            if (widens(c.kind)) wide = true;
+            if (widens(c.kind) || place != w) wide = true;
             else w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
-            into.add(w, widens(c.kind) ? 1 : 0);
+            into.add(place, widens(c.kind) || place != w ? 1 : 0);
           } else {
-            into.add(w, 1);
+            into.add(place, 1);
           }
         }
         // A row without a widening control keeps its controls together at the left.
@@ -517,7 +581,43 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   }
   w->setEnabled(f.enabled);
   w->setVisible(f.visible);
+  auto holder = dlg->holders.find(f.id);
+  if (holder != dlg->holders.end()) {
+    holder->second->setEnabled(f.enabled);
+    holder->second->setVisible(f.visible);
+  }
   dlg->updating = false;
+}
+
+// The focus moved between widgets: a move from one control of a dialog to another is the user's
+// (reported), unless the kit itself is changing the dialog (showing it, a put call, setFocus).
+void QtBackend::focusMoved(QWidget* from, QWidget* to) {
+  auto fieldOf = [](QWidget* w, int& dialog) {
+    for (; w; w = w->parentWidget()) {
+      QVariant f = w->property("kitField");
+      if (f.isValid()) {
+        dialog = w->property("kitDialog").toInt();
+        return f.toInt();
+      }
+      if (w->isWindow()) break;
+    }
+    return 0;
+  };
+  int d1 = 0, d2 = 0;
+  const int f1 = fieldOf(from, d1), f2 = fieldOf(to, d2);
+  auto move = [](int dialog, int to) {
+    core::DialogState* d = dialogOf(dialog);
+    if (!d) return;
+    auto* dlg = static_cast<KitDialog*>(d->view);
+    if (dlg && dlg->updating) {
+      if (d->focus != to) d->prevFocus = d->focus;
+      d->focus = to;
+      return;
+    }
+    core::userEnters(*d, to);
+  };
+  if (f2 && d2) move(d2, f2);
+  else if (f1 && d1) move(d1, 0);  // the focus left the dialog
 }
 
 void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
@@ -543,6 +643,12 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   dlg->raise();
   dlg->activateWindow();
   QApplication::processEvents();
+  // Wrapped texts need the height they take at the width the dialog got.
+  if (QLayout* l = dlg->layout(); l && l->hasHeightForWidth()) {
+    int h = l->totalHeightForWidth(dlg->width());
+    if (h > dlg->height()) dlg->resize(dlg->width(), h);
+    QApplication::processEvents();
+  }
   dlg->updating = false;
 }
 

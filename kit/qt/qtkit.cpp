@@ -250,27 +250,8 @@ void QtBackend::init(int argc, char** argv, bool) {
   QApplication::setQuitOnLastWindowClosed(false);
   back_ = QImage(800, 600, QImage::Format_RGB32);
   back_.fill(Qt::white);
-  QObject::connect(gApp, &QApplication::focusChanged, [](QWidget* from, QWidget* to) {
-    auto fieldOf = [](QWidget* w, int& dlg) {
-      for (; w; w = w->parentWidget()) {
-        QVariant f = w->property("kitField");
-        if (f.isValid()) {
-          dlg = w->property("kitDialog").toInt();
-          return f.toInt();
-        }
-        if (w->isWindow()) break;
-      }
-      return 0;
-    };
-    int d1 = 0, d2 = 0;
-    int f1 = fieldOf(from, d1), f2 = fieldOf(to, d2);
-    if (!f1 || !d1) return;
-    if (d2 && d2 != d1) return;
-    auto& ds = state().dialogs;
-    auto it = ds.find(d1);
-    if (it == ds.end()) return;
-    core::userFocus(*it->second, f1, d2 == d1 ? f2 : 0);
-  });
+  QObject::connect(gApp, &QApplication::focusChanged,
+                   [](QWidget* from, QWidget* to) { qtBackend().focusMoved(from, to); });
 }
 
 void QtBackend::shutdown() {

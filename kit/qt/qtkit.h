@@ -77,6 +77,7 @@ class QtBackend : public core::Backend {
   void endPainter();
   void commandFromUi(int id);
   QWidget* fieldWidget(core::DialogState& d, int id);
+  void focusMoved(QWidget* from, QWidget* to);  // QApplication::focusChanged
   bool settling() const { return settling_; }
   void settle();
 

@@ -275,6 +275,50 @@ PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, doubl
     }
     if (c == '/') return done(PlotStatus::Ok);  // ends the read; the rest stays unset
     std::size_t b = p;
+    // The usual token, a plain decimal ([sign] digits [. digits], at most 15 digits), is
+    // parsed while it is scanned; anything else (exponents, repeat counts, bad values) takes
+    // the general path below from the token's start. Both give the same value.
+    {
+      static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const char* q = line.data() + p;
+      const char* const e = line.data() + line.size();
+      bool neg = false;
+      if (q < e && (*q == '+' || *q == '-')) {
+        neg = *q == '-';
+        ++q;
+      }
+      std::uint64_t m = 0;
+      int digits = 0, frac = -1;
+      for (; q < e; ++q) {
+        const unsigned d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
+        if (d < 10) {
+          m = m * 10 + d;
+          ++digits;
+          if (frac >= 0) ++frac;
+        } else if (*q == '.' && frac < 0) {
+          frac = 0;
+        } else {
+          break;
+        }
+      }
+      const bool ended = q == e || isBlank(*q) || *q == ',' || *q == '/';
+      if (ended && digits > 0 && digits <= 15 && (!isInt[idx] || frac < 0)) {
+        if (isInt[idx]) {
+          const long long iv1 = static_cast<long long>(m);
+          iv[idx] = neg ? -iv1 : iv1;
+        } else {
+          double r = double(m);
+          if (frac > 0) r /= kPow10[frac];
+          rv[idx] = neg ? -r : r;
+        }
+        if (given) *given |= 1u << idx;
+        ++idx;
+        afterValue = true;
+        p = std::size_t(q - line.data());
+        continue;
+      }
+    }
     while (p < line.size() && !isBlank(line[p]) && line[p] != ',' && line[p] != '/') ++p;
     std::string_view tok = line.substr(b, p - b);
     long long repeat = 1;

@@ -76,6 +76,10 @@ inline char* digitsBackwards(char* end, unsigned long long v, int min) {
   return p;
 }
 
+constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                              10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                              100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
+
 // The decimals are a template argument so that the splits into integer and fraction digits
 // divide by constants.
 template <int Decimals>
@@ -98,7 +102,9 @@ bool fixedField(char* out, double v, int width) {
   // The digits go straight into the right end of the field: first the width is known.
   const unsigned long long whole = r / kUnit;
   int n = Decimals + (Decimals > 0 ? 2 : 1) + (v < 0 && r != 0 ? 1 : 0);
-  for (unsigned long long w = whole; w >= 10; w /= 10) ++n;
+  // Digits of the whole part beyond the first (it is at most 1e14 / 10^Decimals); independent
+  // comparisons rather than a chain of divisions.
+  for (int k = 1; k <= 14 - Decimals; ++k) n += whole >= kPow10Table[k];
   if (n > width) return false;
   char* end = out + width;
   char* p = end;

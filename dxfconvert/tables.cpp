@@ -146,8 +146,8 @@ std::string ScriptLine(int colour, std::string_view layer) {
 void WriteDxfTables(DxfFile& f) {
   const ConverterAnswerSet& a = gConverterAnswerSet;
   // XDATA groups need their application registered: a plot file that holds code 44 gets the
-  // APPID table whatever the answer set says.
-  bool xdata = a.HasXdata == 1 || gConverterRun.ScanSawXdata;
+  // APPID table whatever the answer set says. The layer-table form registers it already.
+  bool xdata = a.HasXdata == 1 || (gConverterRun.ScanSawXdata && a.PenMode != 1);
   if (a.PenMode == 2) {
     writeScript();
     if (gConverterRun.ScanSawXdata) tablesWithXdata(f, false);

@@ -256,7 +256,11 @@ std::vector<TableCase> tableCases() {
       {"LayerTable", 1, 0, false,
        "0|TABLE 2|LAYER 70|6 " + layers + "0|ENDTAB 0|TABLE 2|APPID 70|1 0|APPID 2|ACAD 70|64 0|APPID 2|_XDATA 70|0 0|ENDTAB",
        ""},
-      {"LayerTableXdataInPlot", 1, 0, true, "0|TABLE 2|LAYER 70|6 " + layers + "0|ENDTAB " + apps3, ""},
+      // The layer-table form names _XDATA of its own: XDATA in the plot changes nothing there.
+      {"LayerTableXdataInPlot", 1, 0, true,
+       "0|TABLE 2|LAYER 70|6 " + layers + "0|ENDTAB 0|TABLE 2|APPID 70|1 0|APPID 2|ACAD 70|64 0|APPID 2|_XDATA 70|0 0|ENDTAB",
+       ""},
+      {"LayerTableXdataSwitch", 1, 1, true, "0|TABLE 2|LAYER 70|6 " + layers + "0|ENDTAB " + apps3, ""},
       {"Script", 2, 1, false, "",
        "LAYER COLOR 7 QVPEN01\r\n\r\nLAYER COLOR 4 QVPEN03\r\n\r\nLAYER COLOR 112 QVPEN12\r\n\r\n"},
       {"ScriptXdataInPlot", 2, 0, true, "0|TABLE 2|LAYER 0|ENDTAB " + apps3,

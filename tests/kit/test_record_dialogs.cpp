@@ -127,6 +127,86 @@ TEST_F(RecordDialogs, TypedValueArrivesBeforeThePushButton) {
   EXPECT_EQ(kit::getText(1004), "1.0");
 }
 
+// Clicks on check boxes and radio buttons, as playback lines, give the events a user's clicks
+// would: the move of the focus (field left, field entered), or, when the focus stays on the
+// control (or nothing had it), the change of the control alone (left and entered the same).
+struct Ev {
+  int kind, value1, value2;
+  bool operator==(const Ev&) const = default;
+};
+void PrintTo(const Ev& e, std::ostream* os) { *os << "{" << e.kind << "," << e.value1 << "," << e.value2 << "}"; }
+
+struct ClickCase {
+  const char* name;
+  const char* script;  // ends with a push of button 1
+  std::vector<Ev> want;
+};
+
+class RecordClicks : public ::testing::TestWithParam<ClickCase> {};
+
+constexpr int FC = kit::FieldChanged, PB = kit::PushButton;
+
+TEST_P(RecordClicks, GiveTheEventsOfAUsersClick) {
+  kit::record::reset();
+  ASSERT_TRUE(kit::addResources(kResources, "test"));
+  kit::record::playback(GetParam().script);
+  kit::loadDialog(500);
+  kit::showDialog(kit::ShowModeless);
+  kit::setEventDelivery(kit::FieldChanged, true);
+  std::vector<Ev> seen;
+  kit::Event e;
+  do {
+    kit::waitEvent(e);
+    EXPECT_EQ(e.dialog, 500);
+    seen.push_back({e.kind, e.value1, e.value2});
+  } while (e.kind != kit::PushButton);
+  EXPECT_EQ(seen, GetParam().want);
+}
+
+const ClickCase kClicks[] = {
+    {"RadioWithNothingFocused", "radio 500 1013\npush 500 1\n", {{FC, 1013, 1013}, {PB, 1, 1013}}},
+    {"RadioAlreadyChosenChangesNothing", "radio 500 1012\npush 500 1\n", {{PB, 1, 1012}}},
+    {"RadioAfterRadio", "radio 500 1011\nradio 500 1013\npush 500 1\n",
+     {{FC, 1011, 1011}, {FC, 1011, 1013}, {PB, 1, 1013}}},
+    {"TypedValueLeftForARadio", "field 500 1002 x\nradio 500 1011\npush 500 1\n", {{FC, 1002, 1011}, {PB, 1, 1011}}},
+    {"CheckBoxTwiceKeepsTheFocus", "field 500 1006 0\nfield 500 1006 1\npush 500 1\n",
+     {{FC, 1006, 1006}, {FC, 1006, 1006}, {PB, 1, 1006}}},
+    {"CheckBoxSetToItsValue", "field 500 1006 1\npush 500 1\n", {{PB, 1, 1006}}},
+    {"TypingAfterACheckBox", "field 500 1006 0\nfield 500 1002 ab\npush 500 1\n",
+     {{FC, 1006, 1006}, {FC, 1006, 1002}, {FC, 1002, 1}, {PB, 1, 1002}}},
+    {"RadioOfTheOtherGroup", "radio 500 1011\nradio 500 1021\npush 500 1\n",
+     {{FC, 1011, 1011}, {FC, 1011, 1021}, {PB, 1, 1021}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RecordClicks, ::testing::ValuesIn(kClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own changes give no events, and the clicked values are taken.
+TEST_F(RecordDialogs, PutCallsGiveNoEventsAndClicksSetValues) {
+  kit::record::playback("radio 500 1011\nfield 500 1006 0\npush 500 1\n");
+  kit::loadDialog(500);
+  kit::showDialog(kit::ShowModeless);
+  kit::setEventDelivery(kit::FieldChanged, true);
+  kit::putRadio(1013);
+  kit::putCheck(1006, false);
+  kit::putText(1002, "ABC");
+  kit::setFocus(1004);
+  std::vector<Ev> seen;
+  kit::Event e;
+  do {
+    kit::waitEvent(e);
+    seen.push_back({e.kind, e.value1, e.value2});
+    if (seen.size() == 1) {
+      EXPECT_EQ(kit::getRadio(1011), 1);
+    }
+  } while (e.kind != kit::PushButton);
+  // The focus was on 1004 (set by the program): the click moves it from there. The check box was
+  // off already: setting it off again is only a move of the focus.
+  EXPECT_EQ(seen, (std::vector<Ev>{{FC, 1004, 1011}, {FC, 1011, 1006}, {PB, 1, 1006}}));
+  EXPECT_FALSE(kit::getCheck(1006));
+  EXPECT_EQ(kit::getText(1002), "ABC");
+}
+
 TEST_F(RecordDialogs, PlaybackEndsWhenUsedUp) {
   kit::Event e;
   EXPECT_THROW(kit::waitEvent(e), kit::record::PlaybackEnded);

@@ -16,7 +16,7 @@ struct ConverterRun {
   int SelectedPlot = 0;  // NU=: the one plot to convert; 0 converts all
   int PlotNumber = 1;    // plot being converted, from 1
   rt::Text<512> PlotFilePath;
-  rt::Text<128> ScaleFilePath;
+  rt::Text<512> ScaleFilePath;  // as long as the plot file path it is made from
   rt::Text<15> UnitsFileName;
   rt::Text<36> PlotLayerName;
   rt::Text<512> NumberedDxfName;

@@ -140,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"OUT_0001.DXF", "OUT_0002.DXF", "OUT_0003.DXF", "OUT_0004.DXF"}, {"OUT.DXF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A plot file deep in a folder tree: its scale file path is as long as the plot file path.
+TEST(CommandLine, LongPlotPathFindsItsScaleFile) {
+  enterScratch(testName());
+  std::string folder;
+  for (int k = 0; k < 6; ++k) folder += "a-rather-long-folder-name/";
+  std::filesystem::create_directories(folder);
+  writeFile(folder + "CELL.PLT", plots(1));
+  writeFile(folder + "CELL.SCL", "0 10 0 10\n");
+  writeAnswerFile("DELVOR.ANS", {defaultSet()}, 1);
+  const std::string plot = folder + "CELL.PLT";  // within the 256 characters of Filein
+  ASSERT_GT(plot.size(), 150u);
+  ASSERT_EQ(run({"BATCH", plot, "OUT.DXF"}), 0) << lastBox();
+  expectValidDxf("OUT.DXF");
+}
+
 TEST(OutputNames, EmptyLastPlotHoldsOnlyTheSectionFrame) {
   enterScratch(testName());
   fixture(plots(2, "7\n9\n"), defaultSet());

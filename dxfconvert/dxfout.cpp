@@ -80,10 +80,28 @@ constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 1000
                                               10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
                                               100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
 
+// Writes exactly N digits of v (below 10^N) backwards from p, two at a time; returns the new start.
+template <int N>
+inline char* fixedDigits(char* p, unsigned long long v) {
+  if constexpr (N >= 2) {
+    const unsigned pair = unsigned(v % 100);
+    p -= 2;
+    p[0] = kDigitPairs[2 * pair];
+    p[1] = kDigitPairs[2 * pair + 1];
+    return fixedDigits<N - 2>(p, v / 100);
+  } else if constexpr (N == 1) {
+    *--p = char('0' + v);
+    return p;
+  } else {
+    return p;
+  }
+}
+
 // The decimals are a template argument so that the splits into integer and fraction digits
 // divide by constants.
-template <int Decimals>
-bool fixedField(char* out, double v, int width) {
+template <int Decimals, int Width = 15>
+bool fixedField(char* out, double v) {
+  constexpr int width = Width;
   static_assert(Decimals >= 0 && Decimals <= 10);
   constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
   constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
@@ -106,15 +124,15 @@ bool fixedField(char* out, double v, int width) {
   // comparisons rather than a chain of divisions.
   for (int k = 1; k <= 14 - Decimals; ++k) n += whole >= kPow10Table[k];
   if (n > width) return false;
-  char* end = out + width;
-  char* p = end;
+  // The field starts blank; the digits are written over its right end.
+  std::memset(out, ' ', Width);
+  char* p = out + Width;
   if constexpr (Decimals > 0) {
-    p = digitsBackwards(end, r % kUnit, Decimals);
+    p = fixedDigits<Decimals>(p, r % kUnit);
     *--p = '.';
   }
   p = digitsBackwards(p, whole, 1);
   if (v < 0 && r != 0) *--p = '-';
-  while (p > out) *--p = ' ';
   return true;
 }
 
@@ -151,7 +169,7 @@ void codeLine(char* b, int c) {
 template <int Decimals>
 void writeReal(DxfFile& f, double v) {
   char field[15];
-  if (!fixedField<Decimals>(field, v, 15)) {
+  if (!fixedField<Decimals>(field, v)) {
     if (!f.isNull()) tooWide(v);
     std::memset(field, '*', sizeof field);
   }
@@ -326,7 +344,7 @@ void DxfFile::groupReal(int c, double v) {
   constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
   char* b = reserve(kGroup);
   codeLine(b, c);
-  if (!fixedField<5>(b + 5, v, 15)) {
+  if (!fixedField<5>(b + 5, v)) {
     if (!null_) {
       cancel(kGroup);  // a broken-off file keeps only whole groups
       tooWide(v);

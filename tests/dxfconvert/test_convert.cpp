@@ -7,6 +7,7 @@
 #include "dxfcheck.h"
 #include "dxfconvert/delvor.h"
 #include "dxfconvert/projectinfo.h"
+#include "dxfconvert/tables.h"
 #include "kit/record.h"
 
 using namespace dxfconvert;
@@ -305,6 +306,51 @@ TEST(Script, WhiteForColourEightAndRefusedNames) {
     ASSERT_FALSE(kit::record::log().empty());
     EXPECT_NE(kit::record::log().back().find("A-Z, the digits 0-9, $, - and _"), std::string::npos) << kit::record::log().back();
   }
+}
+
+TEST(Script, NamedAfterEachNumberedOutput) {
+  enterScratch(testName());
+  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n0,0\n2\n1\n7\n6\n3\n43\n0,0\n2\n1\n7\n43\n0,0\n2\n1\n9\n";
+  ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) { a.PenMode = 2; }), 0);
+  const std::string pens = "LAYER COLOR 7 QVPEN01\r\n\r\nLAYER COLOR 4 QVPEN03\r\n\r\n";
+  for (const char* f : {"OUT.SCR", "OUT_0002.SCR", "OUT_0003.SCR"}) EXPECT_EQ(readFile(f), pens) << f;
+  EXPECT_FALSE(exists("OUT_0001.SCR"));
+  // All plots in one file: one script, still naming each pen's own layer.
+  enterScratch(testName() + "_single");
+  ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) { a.PenMode = 2; a.SingleDxf = 1; }), 0);
+  EXPECT_EQ(readFile("OUT.SCR"), pens);
+  EXPECT_FALSE(exists("OUT_0002.SCR"));
+  // Short output names.
+  EXPECT_EQ(ScriptName("ABC"), "SCR");
+  EXPECT_EQ(ScriptName("AB  "), "SCR");
+  EXPECT_EQ(ScriptName("A.DXF"), "A.SCR");
+}
+
+TEST(SingleFile, ColourOnlyForAPlotLayerSomePenIsNamedAfter) {
+  enterScratch(testName());
+  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n0,0\n2\n1\n7\n43\n1,1\n2\n1\n9\n";
+  ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) {
+              a.SingleDxf = 1;
+              a.PenLayerName[40] = "LAYER0002";
+              a.PenColour[40] = 33;
+            }), 0);
+  std::vector<std::string> layers;
+  for (const auto& g : entities("OUT.DXF")) {
+    if (g.rfind("8|", 0) == 0 || g.rfind("62|", 0) == 0) layers.push_back(g);
+  }
+  EXPECT_EQ(layers, (std::vector<std::string>{"8|LAYER0001", "8|LAYER0002", "62|33"}));
+}
+
+TEST(RotatedProject, FlatPlanPlotSwitchesTheRotationOffForLaterPlots) {
+  ProjectInfo p;
+  DefaultProjInfo(p);
+  p.XORIG = 1000;
+  p.YORIG = 2000;
+  p.ROTATION = 30;
+  enterScratch(testName());
+  ASSERT_EQ(convert("39\n0,0,-9999,0,0,-9999\n6\n1\n7\n39\n0,0,100,0,0,100\n8\n1\n4\n10,0\n0\nE\n9\n", no, &p), 0);
+  EXPECT_EQ(entities("OUT_0002.DXF"),
+            split("0|TEXT " + kL + "10|10.00000 20|0.00000 30|100.00000 40|1.00000 50|90.00000 41|0.85714 7|STANDARD 1|E"));
 }
 
 TEST(SingleFile, EachPlotHasItsOwnLayerOnceInTheTable) {

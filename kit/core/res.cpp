@@ -171,6 +171,7 @@ class Parser {
       else if (key == "disabled") c.disabled = true;
       else if (key == "hidden") c.hidden = true;
       else if (key == "first") c.firstRadio = true;
+      else if (key == "fit") c.fit = true;
       else if (key == "right") c.align = 1;
       else if (key == "center" || key == "centre") c.align = 2;
       else if ((key == "maxlen" || key == "width" || key == "lines" || key == "cols" || key == "rows") &&

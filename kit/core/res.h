@@ -16,6 +16,7 @@ struct ControlRes {
   std::string text;
   bool isDefault = false, readOnly = false, upper = false, disabled = false, hidden = false;
   bool firstRadio = false;
+  bool fit = false;  // text: sized to its contents, at most width= by lines=
   int align = 0;  // 0 left, 1 right, 2 centre
   int maxLen = 0, width = 0, lines = 0;
   int cols = 0, rows = 0;  // grids: their shape; groups and pages: columns of their layout (0: one)

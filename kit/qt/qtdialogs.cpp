@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -213,6 +214,36 @@ void Swatch::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+// A text area sized to its text: its longest line, wrapped at the largest width, as many lines
+// as that takes up to the largest height (then it scrolls).
+static void fitText(QLabel* l, QWidget* holder) {
+  auto* area = qobject_cast<QScrollArea*>(holder);
+  if (!area) return;
+  const QFontMetrics fm = l->fontMetrics();
+  const int maxWidth = l->property("kitFitWidth").toInt(), maxHeight = l->property("kitFitHeight").toInt();
+  int natural = 0;
+  for (const QString& line : l->text().split('\n')) natural = std::max(natural, fm.horizontalAdvance(line));
+  const QMargins m = l->contentsMargins();
+  int width = natural + m.left() + m.right() + 2 * l->margin() + 2;
+  if (maxWidth > 0) width = std::min(width, maxWidth);
+  // A word longer than the area (a long path) scrolls sideways.
+  const bool sideways = l->minimumSizeHint().width() > width;
+  area->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  int height = l->heightForWidth(sideways ? l->minimumSizeHint().width() : width);
+  if (height < 0) height = l->sizeHint().height();
+  if (sideways) height += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (maxHeight > 0 && height > maxHeight) {
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    width += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    height = maxHeight;
+  } else {
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  area->setMinimumWidth(width);
+  area->setFixedHeight(height);
+  if (area->window()->isVisible()) area->window()->adjustSize();
+}
+
 QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
   auto* dlg = static_cast<KitDialog*>(d.view);
   if (!dlg) return nullptr;
@@ -239,6 +270,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
           const core::ControlRes& c = controls[ci];
           core::FieldState* f = c.id ? d.field(c.id) : nullptr;
           QWidget* w = nullptr;
+          QWidget* place = nullptr;  // what goes into the layout: the control, or a holder around it
           int fid = c.id;
           if (c.kind != "radio") radios = nullptr;
           std::size_t last = inRow || into.grid ? ci : alignedRun(controls, ci);
@@ -298,11 +330,25 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               l->setWordWrap(true);
               l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
               l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-              if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
+              if (c.lines && !c.fit) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
             }
             if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c.align == 2) l->setAlignment(Qt::AlignCenter);
             w = l;
+            if (c.kind == "text" && c.fit) {
+              // The area takes the size of its text up to its largest size; a longer text scrolls.
+              auto* area = new QScrollArea(dlg);
+              area->setFrameShape(QFrame::NoFrame);
+              area->setWidgetResizable(true);
+              area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+              area->viewport()->setAutoFillBackground(false);
+              l->setAutoFillBackground(false);
+              area->setWidget(l);
+              l->setProperty("kitFitWidth", c.width > 0 ? c.width * charWidth(l) * 3 / 4 + 12 : 0);
+              l->setProperty("kitFitHeight", c.lines > 0 ? c.lines * l->fontMetrics().lineSpacing() : 0);
+              if (c.id) dlg->holders[c.id] = area;
+              place = area;
+            }
           } else if (c.kind == "edit" || c.kind == "integer" || c.kind == "real") {
             auto* e = new QLineEdit(dlg);
             if (c.maxLen > 0) e->setMaxLength(c.maxLen);
@@ -455,7 +501,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             w = new Swatch(dlg);
           }
           if (!w) continue;
-          QWidget* place = w;  // what goes into the layout
+          if (!place) place = w;
           if (c.kind == "check" || c.kind == "radio") {
             auto* b = static_cast<QAbstractButton*>(w);
             // The focus moves with the click itself (not with the mouse press), so that the click
@@ -494,10 +540,10 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             auto* l = static_cast<QListWidget*>(w);
             w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
                                            l->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-          } else if (c.width > 0) {
+          } else if (c.width > 0 && !c.fit) {
             w->setProperty("kitWidth", c.width * charWidth(w) * 3 / 4 + 12);
           }
-          if (c.width > 0) w->setMinimumWidth(w->property("kitWidth").toInt());
+          if (w->property("kitWidth").isValid()) w->setMinimumWidth(w->property("kitWidth").toInt());
           if (c.id) {
             tag(w, did, c.id);
             if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
@@ -534,6 +580,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   QSignalBlocker block(w);
   if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(lines(f.text));
+    if (l->property("kitFitWidth").isValid()) fitText(l, dlg->holders[f.id]);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->text() != qs(f.text)) e->setText(qs(f.text));
     e->setReadOnly(f.readOnly);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <cstdlib>
 #include <map>
@@ -74,8 +76,12 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       QApplication::processEvents();
       if (shots)
         dlg->grab().save(QString("%1/%2_%3.png").arg(shots, program).arg(id));
-      EXPECT_LE(dlg->width(), 1280);
+      // The widest are the pen grids, ten columns side by side; long choice texts wrap.
+      EXPECT_LE(dlg->width(), 1000);
       EXPECT_LE(dlg->height(), 960);
+      if (std::string(program) == "delvor" && id == 101) {
+        EXPECT_LE(dlg->width(), 800);
+      }
       // The dialog's own controls: each at least its smallest readable size, none over another.
       std::vector<QWidget*> fields;
       for (QWidget* w : dlg->findChildren<QWidget*>())
@@ -96,6 +102,76 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       QApplication::processEvents();
     }
   }
+}
+
+// The message boxes' text areas take the size of their message, up to their largest size.
+TEST_F(QtDialogLayouts, MessageBoxTextFitsItsMessage) {
+  kit::core::selectProgram("common");
+  std::string many;
+  for (int i = 1; i <= 80; ++i) many += "Line " + std::to_string(i) + " of a long report.\r";
+  const std::string longLine(600, 'x');
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "several words ";
+  struct Case {
+    const char* name;
+    int dialog, field;
+    std::string message;
+    int lines;        // lines shown without wrapping (0: wrapped or scrolled)
+    bool scrolls, sideways;
+  };
+  const Case cases[] = {
+      {"short", 10520, 1002, "File not found.", 1, false, false},
+      {"three lines", 10521, 1001, "First line of the message\rsecond\rthird and last line", 3, false, false},
+      {"crlf lines", 10523, 1003, "Overwrite the file?\r\nIt exists.", 2, false, false},
+      {"wrapped", 10522, 1004, words, 0, false, false},
+      {"unbroken", 10524, 1005, "Cannot open " + longLine, 0, false, true},
+      {"report", 10520, 1002, many, 0, true, false},
+  };
+  int shortWidth = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kit::loadDialog(c.dialog));
+    kit::putText(c.field, c.message);
+    kit::showDialog(kit::ShowSemiModeless);
+    QDialog* dlg = shownDialog(c.dialog);
+    ASSERT_NE(dlg, nullptr);
+    QApplication::processEvents();
+    QLabel* text = nullptr;
+    for (QLabel* l : dlg->findChildren<QLabel*>())
+      if (l->property("kitField").toInt() == c.field) text = l;
+    ASSERT_NE(text, nullptr);
+    auto* area = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    if (const char* shots = std::getenv("KIT_DIALOG_SHOTS"))
+      dlg->grab().save(QString("%1/box_%2.png").arg(shots, QString(c.name).replace(' ', '_')));
+    const int line = text->fontMetrics().lineSpacing();
+    EXPECT_LE(dlg->width(), 1280);
+    EXPECT_LE(dlg->height(), 960);
+    // Nothing of the message is out of reach: it shows whole, or the area scrolls.
+    const bool scrolls = area->verticalScrollBar()->isVisible();
+    EXPECT_EQ(scrolls, c.scrolls);
+    EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.sideways);
+    if (!scrolls) {
+      EXPECT_GE(area->viewport()->height(), text->heightForWidth(text->width()));
+    }
+    if (!c.sideways) {
+      EXPECT_LE(text->width(), area->viewport()->width());
+    }
+    if (c.lines > 0) {
+      // Lines as given, none wrapped, no room left over below them.
+      EXPECT_GE(text->height(), c.lines * line);
+      EXPECT_LT(area->height(), (c.lines + 1) * line);
+    } else {
+      EXPECT_GT(text->height(), 1.5 * line);
+    }
+    if (c.dialog == 10520 && c.lines == 1) shortWidth = dlg->width();
+    if (c.lines == 0 && !c.scrolls) {  // a wrapped message takes the width it may
+      EXPECT_GT(dlg->width(), shortWidth);
+    }
+    kit::unloadDialog(c.dialog);
+    QApplication::processEvents();
+  }
+  EXPECT_LT(shortWidth, 400);
 }
 
 // Tab pages are laid out like groups, in columns when they have cols=.

@@ -3,6 +3,8 @@
 // bytes without converting.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -104,6 +106,37 @@ void BM_BatchConversion(benchmark::State& state) {
   state.counters["dxf_MB"] = double(fs::file_size(f.folder + "/BIG.DXF")) / 1e6;
 }
 
+// The same conversion by the built program, started as a process with its GUI kit (offscreen),
+// as users run it: what the kit's libraries do to the process shows here, not in the run above.
+void BM_BatchProgram(benchmark::State& state) {
+  const Fixture& f = fixture();
+  fs::current_path(f.folder);
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path build = self.parent_path().parent_path();
+  const std::string program = (build / "bin" / "delvor").string();
+  if (!fs::exists(program)) {
+    state.SkipWithError("the delvor program is not built");
+    return;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("PROGRAMDATA", (build / "share").c_str(), 1);
+  std::vector<std::string> args = {program, "BATCH", "BIG.PLT", "BIG.DXF"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the program");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(state.iterations() * f.plotBytes);
+}
+
 // The limit: read the plot file line by line and write as many bytes as the conversion writes.
 void BM_ReadAndWriteLimit(benchmark::State& state) {
   const Fixture& f = fixture();
@@ -141,5 +174,6 @@ void BM_ReadAndWriteLimit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BatchConversion)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BatchProgram)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ReadAndWriteLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

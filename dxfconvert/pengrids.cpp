@@ -128,11 +128,13 @@ PenCell PenCellOf(int pen) {
 
 std::string LayerNameRefusal(int pen, std::string_view name) {
   name = rt::trimRight(name);
-  if (!name.empty() && name.size() <= kLayerNameMax && ScriptLayerNameOk(name)) return "";
+  // A blank name is allowed: the pen's entities then go to layer 0.
+  if (name.size() <= kLayerNameMax && ScriptLayerNameOk(name)) return "";
   char num[16];
   std::snprintf(num, sizeof num, "%d", pen);
   return "The layer name \"" + std::string(name) + "\" of pen " + num + " cannot be used." + '\r' +
-         "AutoCAD layer names hold 1 to 28 characters: the letters A-Z, the digits 0-9, $, - and _.";
+         "AutoCAD layer names hold up to 28 characters: the letters A-Z, the digits 0-9, $, - and _" + '\r' +
+         "(a blank name stands for layer 0).";
 }
 
 std::string LayerGridHelpText() {

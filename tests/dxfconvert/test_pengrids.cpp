@@ -104,7 +104,7 @@ const NameCase kNames[] = {
     {"LowerCaseBecomesUpper", "toe", "TOE"},
     {"TwentyEight", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},
     {"TwentyNine", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012", nullptr},
-    {"Blank", "\"\"", nullptr},
+    {"BlankPutsThePenOnLayerZero", "\"\"", ""},
     {"InnerBlank", "\"TWO WORDS\"", nullptr},
     {"ScriptCommand", "X;ERASE", nullptr},
     {"Dot", "A.B", nullptr},

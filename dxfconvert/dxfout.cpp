@@ -136,16 +136,18 @@ bool fixedField(char* out, double v) {
   return true;
 }
 
-void intField(std::string& s, long long v, int width) {
+// False, with the field filled with asterisks, when v does not fit.
+bool intField(std::string& s, long long v, int width) {
   char tmp[32];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
   std::size_t n = std::size_t(res.ptr - tmp);
   if (n > std::size_t(width)) {
     s.append(std::size_t(width), '*');
-    return;
+    return false;
   }
   s.append(std::size_t(width) - n, ' ');
   s.append(tmp, n);
+  return true;
 }
 
 // The group code line of codes below 1000 (3 columns and the line end) into b; 5 bytes.
@@ -164,6 +166,13 @@ void codeLine(char* b, int c) {
   char num[64];
   std::snprintf(num, sizeof num, "%.6G", v);
   FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
+}
+
+// An integer value (a colour or a count) too wide for its field: an error of the run, as for
+// reals, except on the null device.
+void checkedInt(const DxfFile& f, std::string& s, long long v, int width) {
+  if (intField(s, v, width) || f.isNull()) return;
+  FailRun("ERROR: Value " + std::to_string(v) + " is too large for its DXF field; the DXF file is incomplete");
 }
 
 template <int Decimals>
@@ -193,6 +202,7 @@ std::string_view entityLayerHeld() {
 void layerGroups(DxfFile& f) {
   std::string_view held = entityLayerHeld();
   if (!gLayerTextValid || held != gLayerKey) {
+    gLayerTextValid = false;
     gLayerKey.assign(held);
     std::string_view name = rt::trimRight(held);
     gLayerText.clear();
@@ -204,7 +214,7 @@ void layerGroups(DxfFile& f) {
         int c = LayerColour(name);
         if (c != -1) {
           std::string col = "  ";
-          intField(col, c, 3);
+          checkedInt(f, col, c, 3);
           gLayerText.append(" 62\r\n").append(col).append("\r\n");
         }
       }
@@ -361,13 +371,13 @@ void DxfFile::direction(double v) { writeReal<10>(*this, v); }
 
 void DxfFile::colour(int c) {
   std::string s = "  ";
-  intField(s, c, 3);
+  checkedInt(*this, s, c, 3);
   line(s);
 }
 
 void DxfFile::count(int c) {
   std::string s;
-  intField(s, c, 6);
+  checkedInt(*this, s, c, 6);
   line(s);
 }
 

@@ -353,6 +353,24 @@ TEST(RotatedProject, FlatPlanPlotSwitchesTheRotationOffForLaterPlots) {
             split("0|TEXT " + kL + "10|10.00000 20|0.00000 30|100.00000 40|1.00000 50|90.00000 41|0.85714 7|STANDARD 1|E"));
 }
 
+// A colour too wide for its columns (from a damaged answer set) fails the run like a real does.
+TEST(ExactText, TooWideColourEndsTheRun) {
+  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n0,0\n2\n1\n9\n";
+  struct Case {
+    int penMode, colour;
+  } cases[] = {{0, 1000}, {0, -100}, {1, 1234567}};
+  int k = 0;
+  for (const auto& c : cases) {
+    enterScratch(testName() + std::to_string(k++));
+    EXPECT_EQ(convert(plot, [&](ConverterAnswerSet& a) { a.PenMode = c.penMode; a.PenColour[1] = c.colour; }), 1)
+        << c.colour;
+    ASSERT_FALSE(kit::record::log().empty());
+    EXPECT_NE(kit::record::log().back().find("is too large for its DXF field"), std::string::npos)
+        << kit::record::log().back();
+    EXPECT_EQ(readFile("OUT.DXF").find('*'), std::string::npos) << c.colour;
+  }
+}
+
 TEST(SingleFile, EachPlotHasItsOwnLayerOnceInTheTable) {
   enterScratch(testName());
   const std::string plot = "39\n0,0,0,0,0,0\n6\n2\n43\n0,0\n2\n1\n7\n39\n0,0,0,0,0,0\n6\n3\n43\n1,1\n2\n1\n7\n"

@@ -297,6 +297,12 @@ int runDelvor(const std::vector<std::string>& args) {
     if (cl.plotGiven) setPlotFiles(cl.plotRoot);
     if (cl.unitsGiven) run.UnitsFileName = cl.unitsFile;
     run.SelectedPlot = cl.selectedPlot;
+    // A negative plot number selects no plot, yet would write every plot under the one output
+    // name, each replacing the one before: it is refused before anything is written.
+    if (run.SelectedPlot < 0) {
+      ShowDelvorMessage("ERROR: NU=" + std::to_string(run.SelectedPlot) + " names no plot.  No DXF file was written.");
+      return 1;
+    }
   }
 
   // Answer set.

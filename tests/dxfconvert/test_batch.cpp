@@ -289,6 +289,12 @@ TEST_F(SelectedPlot, OnlyThatPlotReachesTheOutput) {
   EXPECT_EQ(readFile("OUT_0002.DXF"), "older file");
 }
 
+TEST_F(SelectedPlot, NegativeNumberIsRefusedBeforeAnythingIsWritten) {
+  EXPECT_EQ(runSelected(-1, 3), 1);
+  EXPECT_FALSE(exists("QVPLOT.DXF"));
+  EXPECT_NE(lastBox().find("NU=-1 names no plot"), std::string::npos) << lastBox();
+}
+
 TEST_F(SelectedPlot, BeyondTheLastPlotIsReported) {
   EXPECT_EQ(runSelected(9, 3), 1);
   EXPECT_FALSE(exists("QVPLOT.DXF"));

@@ -47,7 +47,7 @@ inline void putL4(std::uint8_t* r, std::size_t off, bool v) { putI4(r, off, v ? 
 // Text of exactly n bytes: blank-padded or cut.
 inline void putText(std::uint8_t* r, std::size_t off, std::size_t n, std::string_view s) {
   std::size_t k = s.size() < n ? s.size() : n;
-  if (k) std::memcpy(r + off, s.data(), k);
+  for (std::size_t i = 0; i < k; ++i) r[off + i] = static_cast<std::uint8_t>(s[i]);
   for (std::size_t i = k; i < n; ++i) r[off + i] = ' ';
 }
 

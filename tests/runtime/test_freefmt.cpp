@@ -70,7 +70,9 @@ TEST(ParseReal, FortranForms) {
   for (const Case& c : cases) {
     double v = 0;
     EXPECT_EQ(rt::parseReal(c.s, v), c.ok) << c.s;
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.v) << c.s;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.v) << c.s;
+    }
   }
 }
 

@@ -225,8 +225,11 @@ TEST_F(MainLoop, LongPlotPathsAreKeptWhole) {
   EXPECT_EQ(run({"FN=" + root, "PREVIEW"}), 0) << logText();
   EXPECT_TRUE(logged("title " + root + ".PLT")) << logText();
   EXPECT_TRUE(logged("start ")) << logText();
-  for (const auto& l : kit::record::log())
-    if (l.rfind("start ", 0) == 0) EXPECT_NE(l.find(" FN=" + root + " NU=0001"), std::string::npos) << l;
+  for (const auto& l : kit::record::log()) {
+    if (l.rfind("start ", 0) == 0) {
+      EXPECT_NE(l.find(" FN=" + root + " NU=0001"), std::string::npos) << l;
+    }
+  }
 }
 
 }  // namespace

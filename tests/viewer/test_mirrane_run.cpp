@@ -2,6 +2,8 @@
 // damaged plot file ends the run with its message and a failure status.
 #include <gtest/gtest.h>
 
+#include "runprogram.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,47 +17,14 @@
 
 #include "kit/os.h"
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-// Starts a program in a folder with extra environment entries; returns its exit status.
-int runIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& env) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envs(env);
-  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  fs::current_path(old);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using vt_test::readFile;
+using vt_test::runIn;
+using vt_test::writeFile;
 
 class MirraneRun : public ::testing::Test {
  protected:

@@ -3,6 +3,8 @@
 // starting the converter on a plot path that holds a blank.
 #include <gtest/gtest.h>
 
+#include "runprogram.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,55 +19,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-// Starts a program in a folder with extra environment entries (they win over the inherited
-// ones); returns its exit status.
-int runIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& env) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envs(env);
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    std::string key = entry.substr(0, entry.find('=') + 1);
-    bool overridden = false;
-    for (const auto& x : env) overridden = overridden || x.rfind(key, 0) == 0;
-    if (!overridden) envs.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using vt_test::readFile;
+using vt_test::runIn;
+using vt_test::writeFile;
 
 // The pixels of a binary PPM picture (P6, 8 bits) that are not near white.
 long long inkedPixels(const std::string& ppm) {

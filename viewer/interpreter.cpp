@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/plotrecord.h"
+#include "dxfconvert/cpustate.h"
 #include "viewer/displaylist.h"
 #include "viewer/plotwindow.h"
 #include "viewer/stop.h"
@@ -294,6 +295,9 @@ void RECTA(float x1, float y1, float x2, float y2) {
 ReadEnd InterpretPlotFile(common::PlotStream& in) {
   PlotReaderState& s = S();
   common::PlotRecord r;
+  // The GUI libraries may leave the wide vector registers in use, which slows every scalar
+  // floating-point step of the long read that follows.
+  dxfconvert::ClearVectorUpperState();
   for (;;) {
     common::PlotStatus st = common::readPlotRecord(in, r);
     if (st == common::PlotStatus::BadCode) illegalCode();

@@ -1,30 +1,17 @@
-// Helpers for tests that run the built programs: file contents, and starting a program in a
-// folder with extra environment entries.
+// Starting a built program in a folder with extra environment entries, for tests.
 #pragma once
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "testfiles.h"
 
 extern char** environ;
 
 namespace vt_test {
-
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // Starts a program in a folder with extra environment entries (they win over the inherited
 // ones) and waits for it; returns its exit status, 128 + signal when it was killed, -1 when it

@@ -13,6 +13,7 @@
 
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "testfiles.h"
 
 namespace svctest {
 
@@ -23,17 +24,8 @@ inline std::string sourceDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
 }
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using vt_test::readFile;
+using vt_test::writeFile;
 
 // Registers every resources/common/*.txt once.
 inline void loadCommonResources() {

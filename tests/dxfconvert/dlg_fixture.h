@@ -18,6 +18,7 @@
 #include "dxfconvert/state.h"
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "testfiles.h"
 
 namespace dlgtest {
 
@@ -29,17 +30,8 @@ inline std::string sourceDir() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path().string();
 }
 
-inline std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using vt_test::readFile;
+using vt_test::writeFile;
 
 // The program's resources: the common texts, then DELVOR's own.
 inline void loadResources() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dxfconvert/answers.h"
+#include "testfiles.h"
 
 namespace dxftest {
 
@@ -40,17 +41,8 @@ inline std::string testName() {
   return n;
 }
 
-inline void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vt_test::readFile;
+using vt_test::writeFile;
 
 inline bool exists(const std::string& path) { return fs::exists(path); }
 

@@ -14,6 +14,7 @@
 
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "testfiles.h"
 
 namespace outtest {
 
@@ -22,17 +23,8 @@ inline std::string sourceDir() {
   return s ? s : ".";
 }
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using vt_test::readFile;
+using vt_test::writeFile;
 
 // Registers resources/common/*.txt and resources/mirrane/*.txt once.
 inline void loadViewerResources() {

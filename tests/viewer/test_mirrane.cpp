@@ -16,22 +16,14 @@
 #include "kit/resources.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
+#include "testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using vt_test::readFile;
+using vt_test::writeFile;
 
 class MainLoop : public ::testing::Test {
  protected:

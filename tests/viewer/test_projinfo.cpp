@@ -15,6 +15,7 @@
 #include "kit/os.h"
 #include "kit/record.h"
 #include "runtime/codec.h"
+#include "testfiles.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ std::vector<std::string> lines(const fs::path& p) {
   return out;
 }
 
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using vt_test::writeFile;
 
 class ViewerProjInfo : public ::testing::Test {
  protected:

@@ -27,18 +27,14 @@
 #include "viewer/screen.h"
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
+#include "testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vt_test::readFile;
 
 // One plan plot at elevation z: a name, an outline 0..100 by 0..50 in pen 2, a diagonal in pen
 // 3, and a line 10..20 at y = 40 tagged as merged plot 3.

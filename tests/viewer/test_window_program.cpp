@@ -16,6 +16,7 @@
 #include "common/palette.h"
 #include "common/plotfile.h"
 #include "runtime/units.h"
+#include "testfiles.h"
 
 extern char** environ;
 
@@ -23,12 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vt_test::readFile;
 
 // An uncompressed Windows bitmap, 24 or 32 bits per pixel.
 struct Bitmap {

@@ -38,6 +38,10 @@ struct Event {
 bool nextEvent(Event& e);
 // Waits for the next event.
 void waitEvent(Event& e);
+// Waits at most timeoutMs milliseconds for the next event; false with kind NoEvent when none came
+// in that time. Under playback an `idle` line counts as reached and a `wait` line is waited out
+// (in steps of at most timeoutMs), as for waitEvent.
+bool waitEvent(Event& e, int timeoutMs);
 // Switches the delivery of MouseMove, MouseUp, FieldChanged or FramePress events (all off at start,
 // except MouseUp). Other kinds are always delivered.
 void setEventDelivery(EventKind kind, bool on);

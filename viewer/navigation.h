@@ -5,16 +5,25 @@
 #include <array>
 #include <string>
 
+#include "common/savedviews.h"
+#include "common/viewwindow.h"
+
 namespace viewer {
 
-// The shown rectangle of the plot in plot units, in the order the user units are set.
-struct ViewWindow {
-  float ViewXMin = 0, ViewYMin = 0, ViewXMax = 1, ViewYMax = 1;
-  float width() const { return ViewXMax - ViewXMin; }
-  float height() const { return ViewYMax - ViewYMin; }
-  friend bool operator==(const ViewWindow&, const ViewWindow&) = default;
-};
+// The view window, its fit, its history and the saved views are shared with the editor.
+using common::AspectRatio;
+using common::HomeFit;
+using common::PushView;
+using common::ResetHistory;
+using common::RetrieveView;
+using common::SavedViewFile;
+using common::SaveView;
+using common::ViewFileStatus;
+using common::ViewHistory;
+using common::ViewWindow;
+using common::ZoomPrevious;
 
+// The shown rectangle of the plot in plot units.
 inline ViewWindow gViewWindow;
 
 // The home extents: the display-list extents widened on each side by PLTADJFACTOR of their
@@ -41,15 +50,6 @@ inline constexpr std::array<float, 3> PANFACT{0.05f, 0.5f, 0.9f};
 inline constexpr std::array<float, 3> ZMOUTFACT{0.05f, 1.0f, 2.0f};
 inline constexpr std::array<float, 3> ZMINFACT{0.0454545f, 0.33f, 0.4f};
 
-// The aspect ratio (width / height) of a drawing area of w by h pixels. A zero-size or
-// minimised area (w or h of 0 or less) gives 0: there is no shape to fit to.
-float AspectRatio(int w, int h);
-
-// Fits the view to a window of aspect ratio arat, widened by the margin f. A ratio of 0 or
-// less (no usable window) or a view of no height keeps the view's own shape, widened by the
-// margin, so the result is always a finite, non-empty rectangle when the input is.
-void HomeFit(ViewWindow& v, float arat, float f);
-
 enum class PanDir { Up, Down, Left, Right };
 void PanView(ViewWindow& v, PanDir dir, float f);
 // Zoom out: each side moves out by f of the span. No upper limit.
@@ -58,22 +58,8 @@ void ZoomOut(ViewWindow& v, float f);
 // 0.001; else each side moves in by f of the span.
 bool ZoomIn(ViewWindow& v, float f);
 
-// The last 100 views; 1-based, entry `count` is the view shown.
-struct ViewHistory {
-  static constexpr int kSize = 100;
-  std::array<float, kSize + 1> XSAV1{}, XSAV2{}, YSAV1{}, YSAV2{};
-  int count = 0;
-};
-
+// The last 100 views of the plot window.
 inline ViewHistory gViewHistory;
-
-// Starts the history afresh with the view as entry 1 (after a home fit).
-void ResetHistory(ViewHistory& h, const ViewWindow& v);
-// Appends the view; beyond 100 the oldest entry is dropped.
-void PushView(ViewHistory& h, const ViewWindow& v);
-// Zoom Previous: false (nothing changed) when count is 1 or less; else steps back one view, so
-// that the following redraw's push puts it back as the last entry.
-bool ZoomPrevious(ViewHistory& h, ViewWindow& v);
 
 // The zoom rectangle (X0, Y0)-(X1, Y1) made into the view to show: ordered, widened to the
 // smallest size minSize (0.5, or 5.0 when polygons are shown) with `widened` set, then fitted

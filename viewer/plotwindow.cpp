@@ -20,7 +20,7 @@
 #include "viewer/navigation.h"
 #include "viewer/output.h"
 #include "viewer/plots.h"
-#include "viewer/savedviews.h"
+#include "common/savedviews.h"
 #include "viewer/screen.h"
 
 namespace viewer {

@@ -529,6 +529,32 @@ void waitEvent(Event& e) {
   }
 }
 
+bool waitEvent(Event& e, int timeoutMs) {
+  core::State& s = state();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    if (nextEvent(e)) return true;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= until) return false;
+    if (s.playback) {
+      if (s.block == core::State::Idle) s.block = core::State::None;
+      if (s.block == core::State::Wait) {
+        if (s.waitUntil > until) {
+          // The wait outlasts this call: sleep out the rest of the timeout.
+          auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+          core::backend().processInput(true, static_cast<int>(ms));
+          std::this_thread::sleep_until(until);
+        } else {
+          core::inputStep();
+        }
+      }
+    } else {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+      core::backend().processInput(true, static_cast<int>(std::max<long long>(ms, 1)));
+    }
+  }
+}
+
 void setEventDelivery(EventKind kind, bool on) {
   if (kind >= 0 && kind < 16) state().delivery[kind] = on;
 }

@@ -199,6 +199,7 @@ void popupMenu(int menu, int x, int y) {
   auto& menus = core::programResources().menus;
   auto it = menus.find(menu);
   if (it == menus.end()) return;
+  core::logLine("popup " + std::to_string(menu));
   core::backend().popupMenu(it->second, x, y);
 }
 

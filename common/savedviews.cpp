@@ -1,4 +1,4 @@
-#include "viewer/savedviews.h"
+#include "common/savedviews.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
-namespace viewer {
+namespace common {
 
 std::string SavedViewFile(int which) { return which == 2 ? "QVZOOM02.TMP" : "QVZOOM01.TMP"; }
 
@@ -41,4 +41,4 @@ ViewFileStatus RetrieveView(const std::string& path, ViewWindow& v) {
   return ViewFileStatus::Ok;
 }
 
-}  // namespace viewer
+}  // namespace common

@@ -1,11 +1,12 @@
-// The two saved views "QVZOOM01.TMP" and "QVZOOM02.TMP" in the current folder, shared with the
-// editor: one free-format record of four reals, minimum X, maximum X, minimum Y, maximum Y.
+// The two saved views "QVZOOM01.TMP" and "QVZOOM02.TMP" in the current folder, shared by the
+// plot viewer and the editor: one free-format record of four reals, minimum X, maximum X,
+// minimum Y, maximum Y.
 #pragma once
 #include <string>
 
-#include "viewer/navigation.h"
+#include "common/viewwindow.h"
 
-namespace viewer {
+namespace common {
 
 constexpr int kSavedViewUnit = 91;
 
@@ -23,4 +24,4 @@ enum class ViewFileStatus {
 // Reads a saved view. Only a usable view is stored into v; otherwise v is left as it was.
 ViewFileStatus RetrieveView(const std::string& path, ViewWindow& v);
 
-}  // namespace viewer
+}  // namespace common

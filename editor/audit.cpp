@@ -1,0 +1,47 @@
+#include "editor/audit.h"
+
+#include <cmath>
+
+#include "runtime/fmt.h"
+#include "runtime/freefmt.h"
+#include "runtime/iostat.h"
+#include "runtime/text.h"
+#include "runtime/units.h"
+
+namespace editor {
+
+namespace {
+
+bool reopen() {
+  rt::closeUnit(kAuditUnit);
+  return rt::openUnit(kAuditUnit, kAuditFile, rt::FileStatus::Unknown, rt::Access::Append) == rt::kOk;
+}
+
+void writeLine(std::string_view line) {
+  if (!rt::unitOpen(kAuditUnit) && !reopen()) return;
+  rt::writeLine(kAuditUnit, line);
+  reopen();
+}
+
+// The word is padded to its 10 columns (a shorter text would be right-justified), and the
+// values are rounded half away from zero before they are written without decimals.
+void pointLine(std::string_view word, std::string_view token, double x, double y) {
+  writeLine(rt::format("(1X,A10,A16,2F12.0)", {rt::Text<10>(word), rt::Text<16>(token), std::round(x), std::round(y)}));
+}
+
+}  // namespace
+
+bool AuditOpen() {
+  rt::closeUnit(kAuditUnit);
+  if (rt::openUnit(kAuditUnit, kAuditFile, rt::FileStatus::Unknown) != rt::kOk) return false;
+  bool ok = rt::writeLine(kAuditUnit, rt::writeFree({" Tilk Audit File"})) == rt::kOk;
+  return reopen() && ok;
+}
+
+void AuditLine(std::string_view line) { writeLine(line); }
+
+void AuditEcho(std::string_view token) { pointLine("XYECHO", token, gCursorWorld.X, gCursorWorld.Y); }
+
+void AuditDig(float x, float y) { pointLine("XYDIG", "XYPOINTDIG", x, y); }
+
+}  // namespace editor

@@ -52,6 +52,16 @@ bool ClipSeg(float& xa, float& ya, float& xb, float& yb, float xmin, float xmax,
   return true;
 }
 
+float PointSegDistance(float x, float y, float x1, float y1, float x2, float y2) {
+  const double dx = double(x2) - x1, dy = double(y2) - y1;
+  if (std::fabs(dx) < 1.0e-30 && std::fabs(dy) < 1.0e-30) return -1.0f;
+  const double px = double(x) - x1, py = double(y) - y1;
+  const double t = (px * dx + py * dy) / (dx * dx + dy * dy);
+  if (t <= 0) return float(std::hypot(px, py));
+  if (t >= 1) return float(std::hypot(double(x) - x2, double(y) - y2));
+  return float(std::fabs(px * dy - py * dx) / std::hypot(dx, dy));
+}
+
 float TextAngleOf(float dx, float dy) {
   if (dx == 0 && dy == 0) return 0.0f;
   return std::atan2(-dx, dy) * 57.295784f + 90.0f;

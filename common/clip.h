@@ -11,6 +11,10 @@ int OutCode(float x, float y, float xmin, float xmax, float ymin, float ymax);
 // True when part of the segment lies in the rectangle; the ends are then the clipped segment.
 // On false the ends may already have been moved.
 bool ClipSeg(float& xa, float& ya, float& xb, float& yb, float xmin, float xmax, float ymin, float ymax);
+// Distance from (x, y) to the segment (x1, y1)-(x2, y2): the perpendicular distance when the
+// foot of the perpendicular lies on the segment, else the distance to the nearer end; -1 when
+// the ends coincide (both coordinate differences below 1.0E-30).
+float PointSegDistance(float x, float y, float x1, float y1, float x2, float y2);
 // Direction of (dx, dy) in degrees counterclockwise from +X, in -90..270; 0 for a zero vector.
 float TextAngleOf(float dx, float dy);
 // Stores that angle in the plot writer's PlotTextAngle.

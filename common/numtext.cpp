@@ -1,6 +1,7 @@
 #include "common/numtext.h"
 
 #include "common/mapcatalog.h"
+#include "runtime/freefmt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,16 @@ std::string two(int v) {  // I2.2
 }
 
 }  // namespace
+
+bool TextToReal(std::string_view text, float& value) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  double v = 0;
+  if (b == e || !rt::parseReal(text.substr(b, e - b), v)) return false;
+  value = float(v);
+  return true;
+}
 
 rt::Text<12> rfmt(float value) {
   double a = std::fabs(double(value));

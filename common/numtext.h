@@ -22,6 +22,11 @@ void CommaField(double value, int decimals, rt::Text<15>& text);
 // the text unchanged.
 void FixedField(double value, int decimals, rt::Text<7>& text);
 
+// The text read as a real: blanks around the number are allowed, the forms are those of a
+// formatted read ("1250", "-9999.", ".5", "1.5E3"). False, with the value left as it was, when
+// the text is empty, blank or not a number.
+bool TextToReal(std::string_view text, float& value);
+
 // A reading of the system clock.
 struct ClockReading {
   int year = 1988, month = 1, day = 1;

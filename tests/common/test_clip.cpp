@@ -87,3 +87,30 @@ TEST(OrderPairAndUnits, Basics) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SegDistCase {
+  const char* what;
+  float x, y, x1, y1, x2, y2;
+  float dist;
+};
+
+class PointSegDistanceTest : public ::testing::TestWithParam<SegDistCase> {};
+TEST_P(PointSegDistanceTest, Contract) {
+  const SegDistCase& c = GetParam();
+  EXPECT_NEAR(common::PointSegDistance(c.x, c.y, c.x1, c.y1, c.x2, c.y2), c.dist, 1e-5) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointSegDistanceTest,
+    ::testing::Values(SegDistCase{"foot on the segment", 5, 3, 0, 0, 10, 0, 3},
+                      SegDistCase{"foot before the start: the start", -3, 4, 0, 0, 10, 0, 5},
+                      SegDistCase{"foot beyond the end: the end", 13, -4, 0, 0, 10, 0, 5},
+                      SegDistCase{"on the segment", 2.5f, 2.5f, 0, 0, 5, 5, 0},
+                      SegDistCase{"at an end point", 10, 0, 0, 0, 10, 0, 0},
+                      SegDistCase{"slanted", 0, 10, 0, 0, 10, 10, 7.0710678f},
+                      SegDistCase{"coinciding ends", 3, 4, 1, 1, 1, 1, -1},
+                      SegDistCase{"ends closer than 1E-30", 3, 4, 1e-31f, 0, 0, 1e-31f, -1},
+                      SegDistCase{"tiny but real segment", 0, 1, 0, 0, 1e-20f, 0, 1}));
+
+}  // namespace

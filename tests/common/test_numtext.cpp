@@ -180,3 +180,29 @@ TEST(DateTexts, DayText) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TextToRealCase {
+  const char* text;
+  bool ok;
+  float value;
+};
+
+TEST(TextToReal, NumbersAndErrors) {
+  const TextToRealCase cases[] = {
+      {"1250", true, 1250.0f},         {"  1250.3        ", true, 1250.3f},
+      {"-9999.0", true, -9999.0f},     {".5", true, 0.5f},
+      {"1.5E3", true, 1500.0f},        {"+7", true, 7.0f},
+      {"", false, 0},                  {"                ", false, 0},
+      {"TOPO", false, 0},              {"12 34", false, 0},
+      {"1250A", false, 0},             {"-", false, 0},
+  };
+  for (const auto& c : cases) {
+    float v = 42.0f;
+    EXPECT_EQ(common::TextToReal(c.text, v), c.ok) << '"' << c.text << '"';
+    EXPECT_FLOAT_EQ(v, c.ok ? c.value : 42.0f) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace

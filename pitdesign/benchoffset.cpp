@@ -1,0 +1,261 @@
+#include "pitdesign/benchoffset.h"
+
+#include <cmath>
+
+namespace pitdesign {
+
+namespace {
+
+inline float rad(float deg) { return deg * kDegToRad; }
+
+inline bool flagged(const std::int8_t* flag, int i) { return flag && flag[i] != 0; }
+
+}  // namespace
+
+float Azimuth(float dx, float dy) {
+  if (dx == 0.0f && dy == 0.0f) return 0.0f;
+  float t = std::fabs(dy) > 0.001f ? std::atan(std::fabs(dx / dy)) * kRadToDeg : 90.0f;
+  if (dx <= 0.0f) return dy > 0.0f ? 360.0f - t : 180.0f + t;
+  return dy < 0.0f ? 180.0f - t : t;
+}
+
+float DirectionAngle(float dx, float dy) { return 90.0f - Azimuth(dx, dy); }
+
+int DensifyPolyline(const float* x, const float* y, int n, float interval,
+                    const std::int8_t* roadFlag, float* outX, float* outY, int& outN) {
+  if (n < 2) {
+    // Nothing to fill in: the first point alone (none for an empty line).
+    outN = n < 1 ? 0 : 1;
+    if (outN == 1) {
+      outX[1] = x[1];
+      outY[1] = y[1];
+    }
+    return kPolylineOk;
+  }
+  const float d2 = interval * interval;
+  // Two passes: the count is known before a point is written, so a result that would not fit
+  // leaves the output untouched.
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool write = pass == 1;
+    int q = 1;
+    if (write) {
+      outX[1] = x[1];
+      outY[1] = y[1];
+    }
+    for (int i = 1; i < n; ++i) {
+      const float dx = x[i + 1] - x[i];
+      const float dy = y[i + 1] - y[i];
+      const float l2 = dx * dx + dy * dy;
+      bool copy = true;
+      if (!(flagged(roadFlag, i) && flagged(roadFlag, i + 1))) {
+        if (l2 > d2) {
+          const float l = std::sqrt(l2);
+          int k = int(l / interval);
+          if (k < 1) k = 1;
+          for (int j = 1; j <= k; ++j) {
+            ++q;
+            if (write) {
+              const float f = float(j) / float(k + 1);
+              outX[q] = x[i] + f * dx;
+              outY[q] = y[i] + f * dy;
+            } else if (q > kMaxPolylinePoints) {
+              return kPolylineTooLong;
+            }
+          }
+        } else {
+          copy = l2 > 0.0f;
+        }
+      }
+      if (copy) {
+        ++q;
+        if (write) {
+          outX[q] = x[i + 1];
+          outY[q] = y[i + 1];
+        } else if (q > kMaxPolylinePoints) {
+          return kPolylineTooLong;
+        }
+      }
+    }
+    outN = q;
+  }
+  return kPolylineOk;
+}
+
+void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
+                  int roadCount, float* outX, float* outY, int& outN) {
+  if (n < 3) {
+    for (int i = 1; i <= n; ++i) {
+      outX[i] = x[i];
+      outY[i] = y[i];
+    }
+    outN = n < 0 ? 0 : n;
+    return;
+  }
+  const std::int8_t* flag = roadCount > 0 ? roadFlag : nullptr;
+  int q = 0;
+  auto put = [&](int i) {
+    ++q;
+    outX[q] = x[i];
+    outY[q] = y[i];
+  };
+  put(1);
+  int c = 1;
+  for (;;) {
+    if (c > n - 2) break;
+    int next = 0;
+    for (int j = c + 1;; ++j) {
+      if (j == n) break;
+      if (flagged(flag, j)) {
+        next = j;
+        break;
+      }
+      const int e = j + 1;
+      const float ex = x[e] - x[c];
+      const float ey = y[e] - y[c];
+      const float len = std::sqrt(ex * ex + ey * ey);
+      for (int m = c + 1; m <= j; ++m) {
+        float dist = 0.0f;
+        if (len != 0.0f) dist = std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len);
+        if (dist > 0.25f) {
+          next = m;
+          break;
+        }
+      }
+      if (next) break;
+    }
+    if (!next) break;  // the chord reached the last point
+    put(next);
+    c = next;
+  }
+  put(n);
+  outN = q;
+}
+
+int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,
+                 VertexOffsetResult& r) {
+  r.dist = run > 0.0f ? run + extra : run - extra;
+  const float d = r.dist;
+  r.theta1 = DirectionAngle(x - x0, y - y0);
+  r.q1x = x + d * -std::sin(rad(r.theta1));
+  r.q1y = y + d * std::cos(rad(r.theta1));
+  const float theta2 = DirectionAngle(x - x2, y - y2);
+  r.q2x = x + d * std::sin(rad(theta2));
+  r.q2y = y + d * -std::cos(rad(theta2));
+  r.phi2 = theta2 + 180.0f;
+  if (r.phi2 > 360.0f) r.phi2 -= 360.0f;
+  if (r.theta1 == r.phi2) {
+    r.convex = true;
+    r.turn = 180.0f;
+    return 1;
+  }
+  float t = 180.0f - r.theta1 + r.phi2;
+  while (t >= 360.0f) t -= 360.0f;
+  while (t <= -360.0f) t += 360.0f;
+  r.turn = t;
+  r.convex = (std::fabs(t) <= 180.0f && d > 0.0f) || (std::fabs(t) > 180.0f && d <= 0.0f);
+  return 0;
+}
+
+void MitrePoint(float px, float py, const VertexOffsetResult& r, float& mx, float& my) {
+  const float cx = (r.q1x + r.q2x) / 2.0f;
+  const float cy = (r.q1y + r.q2y) / 2.0f;
+  const float l = std::hypot(cx - px, cy - py);
+  const float g = std::hypot(cx - r.q2x, cy - r.q2y);
+  const float half = r.dist > 0.0f ? rad(std::fabs(360.0f - r.turn)) / 2.0f
+                                   : rad(std::fabs(r.turn)) / 2.0f;
+  const float tn = std::tan(half);
+  if (l > 0.00001f) {
+    const float f = (g / tn + l) / l;
+    mx = px + (cx - px) * f;
+    my = py + (cy - py) * f;
+  } else {
+    mx = px;
+    my = py;
+  }
+}
+
+int CornerArc(float px, float py, const VertexOffsetResult& r, int smallestStep,
+              CornerArcSlots& arc) {
+  arc.x[0] = r.q1x;
+  arc.y[0] = r.q1y;
+  arc.x[128] = r.q2x;
+  arc.y[128] = r.q2y;
+  const float radius = std::fabs(r.dist);
+  // Without a radius every slot would be P and no chord could ever pass the test: the arc is
+  // its two ends.
+  if (radius == 0.0f) return 128;
+  if (smallestStep < 2) smallestStep = 2;
+  int s = 128;
+  for (;;) {
+    const int m = s / 2;
+    for (int i = m; i <= 128 - m; i += s) {
+      const float cx = (arc.x[i - m] + arc.x[i + m]) / 2.0f - px;
+      const float cy = (arc.y[i - m] + arc.y[i + m]) / 2.0f - py;
+      const float v = std::hypot(cx, cy);
+      if (i == m && v / radius > 0.995f) return s;
+      if (v > 0.00001f) {
+        arc.x[i] = px + cx * radius / v;
+        arc.y[i] = py + cy * radius / v;
+      } else {
+        arc.x[i] = px;
+        arc.y[i] = py;
+      }
+    }
+    if (s <= smallestStep) return s;
+    s = m;
+  }
+}
+
+float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, float& ox,
+                float& oy) {
+  if (mode == EndMode::Last) {
+    const float th = DirectionAngle(bx - ax, by - ay);
+    ox = bx + d * -std::sin(rad(th));
+    oy = by + d * std::cos(rad(th));
+    return th;
+  }
+  const float th = DirectionAngle(ax - bx, ay - by);
+  ox = ax + d * std::sin(rad(th));
+  oy = ay + d * -std::cos(rad(th));
+  return th;
+}
+
+bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode) {
+  if (n <= 3) return false;
+  const float ax = x[n - 1], ay = y[n - 1];
+  const float ux = x[n] - ax, uy = y[n] - ay;
+  const int lo = n - 5 > 2 ? n - 5 : 2;
+  const int hi = n - 3 > lo ? n - 3 : lo;
+  for (int i = lo; i <= hi; ++i) {
+    const float bx = x[i], by = y[i];
+    const float wx = x[i + 1] - bx, wy = y[i + 1] - by;
+    const float den = uy * wx - ux * wy;
+    if (den == 0.0f) continue;
+    const float s = (wx * (by - ay) - wy * (bx - ax)) / den;
+    const float t = ((by - ay) * ux - (bx - ax) * uy) / den;
+    if (s < 0.0f || s > 1.0f || t < 0.0f || t > 1.0f) continue;
+    const float cx = ax + s * ux;  // s lies in 0..1 here: clamping changes nothing
+    const float cy = ay + s * uy;
+    if (t == 0.0f) {
+      x[i + 1] = x[i];
+      y[i + 1] = y[i];
+    } else if (t < 1.0f) {
+      x[i + 1] = cx;
+      y[i + 1] = cy;
+    }
+    if (mode == ClipMode::Cutting) {
+      x[i + 2] = x[n];
+      y[i + 2] = y[n];
+      n = i + 2;
+    } else {
+      for (int k = i + 2; k <= n - 1; ++k) {
+        x[k] = cx;
+        y[k] = cy;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pitdesign

@@ -1,0 +1,87 @@
+// Two-dimensional geometry of a bench expansion, in single precision: preparing a contour
+// (densify, thin), offsetting a vertex sideways, mitre points of concave corners, arcs round
+// convex corners, end points of open contours and the loops a growing contour cuts off.
+//
+// Polylines are two coordinate arrays with points 1 .. n (element 0 is not read); road flags
+// are one signed byte per vertex with the same indices. X points east, Y north.
+//
+// Directions: the azimuth of (dx, dy) is in degrees clockwise from north, due north being 360
+// (and a zero vector 0); the direction angle is 90 - azimuth, counter-clockwise from east.
+// Offsets go to the left of the direction of travel: P + d·(-sin θ, cos θ); a negative distance
+// moves right.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace pitdesign {
+
+constexpr int kMaxPolylinePoints = 20000;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kDegToRad = 0.01745329f;
+
+float Azimuth(float dx, float dy);
+float DirectionAngle(float dx, float dy);  // 90 - Azimuth, degrees
+
+enum PolylineStatus : int {
+  kPolylineOk = 0,
+  kPolylineTooLong = 1,  // the result would pass kMaxPolylinePoints: nothing was written
+};
+
+// Inserts evenly spaced points into every segment longer than interval (k = trunc(L / D), at
+// least 1, points at j / (k + 1)); segments whose two ends carry a road flag keep their shape;
+// repeated points are dropped. roadFlag may be null (no roads). The output arrays must differ
+// from the input. A result past kMaxPolylinePoints is refused before anything is written.
+int DensifyPolyline(const float* x, const float* y, int n, float interval,
+                    const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
+
+// Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
+// drops every point that lies within 0.25 of the chord replacing it. Output arrays may be the
+// input arrays.
+void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
+                  int roadCount, float* outX, float* outY, int& outN);
+
+// The offset of vertex P between P0 and P2 by the run d plus the extra distance c (added away
+// from zero).
+struct VertexOffsetResult {
+  float q1x = 0, q1y = 0;  // P moved left of the first segment
+  float q2x = 0, q2y = 0;  // P moved left of the second segment
+  float theta1 = 0;        // direction angle of the first segment
+  float phi2 = 0;          // direction angle of the second segment
+  float dist = 0;          // signed distance used, d'
+  float turn = 0;          // turn measure x, in (-360, 360)
+  bool convex = false;     // the offset lies on the outside of the corner
+};
+// Returns 1 for a straight vertex (both direction angles equal), else 0.
+int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,
+                 VertexOffsetResult& r);
+
+// Where the two offset lines of a concave corner meet.
+void MitrePoint(float px, float py, const VertexOffsetResult& r, float& mx, float& my);
+
+// Circle arc of radius |d'| about P from Q1 (slot 0) to Q2 (slot 128), halved until a chord's
+// midpoint lies within 0.5 % of the radius or the step reaches smallestStep. The arc is slots
+// 0, step, 2·step, ..., 128.
+constexpr int kArcSlots = 129;
+struct CornerArcSlots {
+  std::array<float, kArcSlots> x{};
+  std::array<float, kArcSlots> y{};
+};
+int CornerArc(float px, float py, const VertexOffsetResult& r, int smallestStep,
+              CornerArcSlots& arc);  // returns the step used
+inline int ArcPointCount(int step) { return (128 + step) / step; }
+
+// End point of an open polyline: Last moves point a + 1 by d left of the segment a -> a + 1;
+// First moves point a by d left of the same segment. Returns the direction angle of the vector
+// used (First: the segment taken backwards).
+enum class EndMode { First, Last };
+float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, float& ox,
+                float& oy);
+
+// After a point was appended to a growing polyline of n points: finds the first of the (normally
+// three) older segments before the adjacent one that the newest segment crosses. Cutting mode
+// drops the loop between the crossing and the newest point (n shrinks); collapsing mode moves
+// the loop's points onto the crossing and keeps n. Returns true when a crossing was found.
+enum class ClipMode { Cutting, Collapsing };
+bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode);
+
+}  // namespace pitdesign

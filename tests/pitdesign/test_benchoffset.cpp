@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "pitdesign/benchoffset.h"
+
+using namespace pitdesign;
+
+namespace {
+
+// A polyline in 1-based arrays with the spare elements the routines may use.
+struct Line {
+  std::vector<float> x, y;
+  std::vector<std::int8_t> flag;
+  int n = 0;
+  explicit Line(const std::vector<std::pair<float, float>>& pts, int capacity = 0) {
+    n = int(pts.size());
+    int cap = std::max(capacity, n) + 2;
+    x.assign(cap, 0.0f);
+    y.assign(cap, 0.0f);
+    flag.assign(cap, 0);
+    for (int i = 0; i < n; ++i) {
+      x[i + 1] = pts[i].first;
+      y[i + 1] = pts[i].second;
+    }
+  }
+  std::vector<std::pair<float, float>> points() const {
+    std::vector<std::pair<float, float>> p;
+    for (int i = 1; i <= n; ++i) p.emplace_back(x[i], y[i]);
+    return p;
+  }
+};
+
+void expectPoints(const std::vector<std::pair<float, float>>& got,
+                  const std::vector<std::pair<float, float>>& want, float tol = 1e-4f) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, tol) << "point " << i + 1;
+    EXPECT_NEAR(got[i].second, want[i].second, tol) << "point " << i + 1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Directions
+
+struct AzimuthCase {
+  float dx, dy, azimuth;
+};
+TEST(Directions, AzimuthIsClockwiseFromNorthWithNorthAt360) {
+  const AzimuthCase cases[] = {
+      {0, 0, 0},      {0, 5, 360},   {3, 0, 90},      {0, -2, 180},  {-4, 0, 270},
+      {1, 1, 45},     {1, -1, 135},  {-1, -1, 225},   {-1, 1, 315},
+      {2, 0.0005f, 90},  // |dy| up to 0.001 counts as level
+      {-2, -0.0005f, 270},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Azimuth(c.dx, c.dy), c.azimuth, 1e-4) << c.dx << "," << c.dy;
+    EXPECT_NEAR(DirectionAngle(c.dx, c.dy), 90 - c.azimuth, 1e-4) << c.dx << "," << c.dy;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertex offset, mitre points and corner arcs
+
+struct VertexCase {
+  const char* what;
+  float x0, y0, x, y, x2, y2;
+  float run, extra;
+  int straight;
+  bool convex;
+  float dist, theta1, q1x, q1y, q2x, q2y;
+};
+TEST(VertexOffset, StraightConvexAndConcaveVertices) {
+  const VertexCase cases[] = {
+      {"straight east", 0, 0, 10, 0, 20, 0, 5, 0, 1, true, 5, 0, 10, 5, 10, 5},
+      {"clockwise corner, outwards", 0, 0, 0, 10, 10, 10, 5, 0, 0, true, 5, -270, -5, 10, 0, 15},
+      {"clockwise corner, negative run", 0, 0, 0, 10, 10, 10, -5, 0, 0, false, -5, -270, 5, 10,
+       0, 5},
+      {"counter-clockwise corner, inwards", 0, 0, 10, 0, 10, 10, 5, 0, 0, false, 5, 0, 10, 5, 5,
+       0},
+      {"counter-clockwise corner, negative run", 0, 0, 10, 0, 10, 10, -5, 0, 0, true, -5, 0, 10,
+       -5, 15, 0},
+      {"zero-length first segment", 10, 0, 10, 0, 20, 0, 5, 0, 0, true, 5, 90, 5, 0, 10, 5},
+      {"extra distance away from zero", 0, 0, 10, 0, 10, 10, 5, 2, 0, false, 7, 0, 10, 7, 3, 0},
+      {"extra distance, negative run", 0, 0, 10, 0, 10, 10, -5, 2, 0, true, -7, 0, 10, -7, 17, 0},
+      {"tiny left turn", 0, 0, 100, 0, 200, 1, 5, 0, 0, false, 5, 0, 100, 5, 99.95f, 4.9998f},
+      {"tiny right turn", 0, 0, 100, 0, 200, -1, 5, 0, 0, true, 5, 0, 100, 5, 100.05f, 4.9998f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VertexOffsetResult r;
+    EXPECT_EQ(VertexOffset(c.x0, c.y0, c.x, c.y, c.x2, c.y2, c.run, c.extra, r), c.straight);
+    EXPECT_EQ(r.convex, c.convex);
+    EXPECT_FLOAT_EQ(r.dist, c.dist);
+    EXPECT_NEAR(r.theta1, c.theta1, 1e-4);
+    EXPECT_NEAR(r.q1x, c.q1x, 1e-3);
+    EXPECT_NEAR(r.q1y, c.q1y, 1e-3);
+    EXPECT_NEAR(r.q2x, c.q2x, 1e-3);
+    EXPECT_NEAR(r.q2y, c.q2y, 1e-3);
+    EXPECT_GT(r.turn, -360.0f);
+    EXPECT_LT(r.turn, 360.0f);
+  }
+}
+
+TEST(VertexOffset, MitreOfARightAngleIsTheInnerCorner) {
+  VertexOffsetResult r;
+  ASSERT_EQ(VertexOffset(0, 0, 10, 0, 10, 10, 4, 0, r), 0);
+  ASSERT_FALSE(r.convex);
+  float mx = 0, my = 0;
+  MitrePoint(10, 0, r, mx, my);
+  EXPECT_NEAR(mx, 6.0f, 1e-5);
+  EXPECT_NEAR(my, 4.0f, 1e-5);
+}
+
+// On every concave corner the mitre point lies at the offset distance from both segment lines,
+// on their left.
+TEST(VertexOffset, MitrePointKeepsTheDistanceToBothLines) {
+  const float px = 3, py = 4, d = 2.5f;
+  for (float heading : {0.0f, 30.0f, 100.0f, 200.0f, 250.0f, 290.0f, 355.0f}) {
+    for (float turn : {15.0f, 60.0f, 90.0f, 135.0f, 160.0f}) {
+      SCOPED_TRACE(testing::Message() << "heading " << heading << " turn " << turn);
+      const double a1 = heading * M_PI / 180, a2 = (heading + turn) * M_PI / 180;
+      const float x0 = px - 10 * float(std::cos(a1)), y0 = py - 10 * float(std::sin(a1));
+      const float x2 = px + 10 * float(std::cos(a2)), y2 = py + 10 * float(std::sin(a2));
+      VertexOffsetResult r;
+      ASSERT_EQ(VertexOffset(x0, y0, px, py, x2, y2, d, 0, r), 0);
+      ASSERT_FALSE(r.convex);
+      float mx = 0, my = 0;
+      MitrePoint(px, py, r, mx, my);
+      const double left1 = -std::sin(a1) * (mx - px) + std::cos(a1) * (my - py);
+      const double left2 = -std::sin(a2) * (mx - px) + std::cos(a2) * (my - py);
+      EXPECT_NEAR(left1, d, 1e-3);
+      EXPECT_NEAR(left2, d, 1e-3);
+    }
+  }
+}
+
+TEST(CornerArc, RightAngleGivesNinePointsOnTheCircle) {
+  VertexOffsetResult r;
+  ASSERT_EQ(VertexOffset(0, 0, 0, 10, 10, 10, 5, 0, r), 0);
+  ASSERT_TRUE(r.convex);
+  CornerArcSlots arc;
+  const int step = CornerArc(0, 10, r, 2, arc);
+  EXPECT_EQ(step, 16);
+  EXPECT_EQ(ArcPointCount(step), 9);
+  EXPECT_FLOAT_EQ(arc.x[0], r.q1x);
+  EXPECT_FLOAT_EQ(arc.y[0], r.q1y);
+  EXPECT_FLOAT_EQ(arc.x[128], r.q2x);
+  EXPECT_FLOAT_EQ(arc.y[128], r.q2y);
+  double last = -1;
+  for (int i = 0; i <= 128; i += step) {
+    EXPECT_NEAR(std::hypot(arc.x[i] - 0.0, arc.y[i] - 10.0), 5.0, 1e-4) << "slot " << i;
+    // From west round through north-west to north: the angle from the west falls evenly.
+    const double a = std::atan2(arc.y[i] - 10.0, -(arc.x[i] - 0.0));
+    EXPECT_NEAR(a, (M_PI / 2) * i / 128, 1e-4) << "slot " << i;
+    EXPECT_GT(a, last);
+    last = a;
+  }
+}
+
+struct ArcCase {
+  const char* what;
+  float x0, y0, x, y, x2, y2, run;
+  int smallest, step;
+};
+TEST(CornerArc, StepFollowsTheTurn) {
+  const ArcCase cases[] = {
+      {"gentle corner: its two ends", 0, 0, 100, 0, 200, -1, 5, 2, 128},
+      {"a turn of 20 degrees", 0, 0, 10, 0, 10 + 10 * 0.9396926f, -10 * 0.3420201f, 5, 2, 64},
+      {"a turn of 174 degrees", 0, 0, 10, 0, 0.2f, -1, 5, 2, 8},
+      {"a coarser smallest step", 0, 0, 10, 0, 0.2f, -1, 5, 16, 16},
+      {"no radius: the two ends", 0, 0, 0, 10, 10, 10, 0, 2, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VertexOffsetResult r;
+    VertexOffset(c.x0, c.y0, c.x, c.y, c.x2, c.y2, c.run, 0, r);
+    CornerArcSlots arc;
+    EXPECT_EQ(CornerArc(c.x, c.y, r, c.smallest, arc), c.step);
+  }
+}
+
+TEST(CornerArc, UTurnPutsTheFirstMidpointAtTheVertex) {
+  VertexOffsetResult r;
+  ASSERT_EQ(VertexOffset(0, 0, 10, 0, 0, 0, 5, 0, r), 0);
+  ASSERT_TRUE(r.convex);
+  CornerArcSlots arc;
+  EXPECT_EQ(CornerArc(10, 0, r, 2, arc), 32);
+  EXPECT_NEAR(arc.x[64], 10.0f, 1e-4);
+  EXPECT_NEAR(arc.y[64], 0.0f, 1e-4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// End points
+
+TEST(EndOffset, BothEndsMoveLeftOfTheForwardDirection) {
+  struct Case {
+    float ax, ay, bx, by, d;
+    EndMode mode;
+    float ox, oy, theta;
+  } cases[] = {
+      {0, 0, 10, 0, 5, EndMode::Last, 10, 5, 0},
+      {0, 0, 10, 0, 5, EndMode::First, 0, 5, -180},
+      {0, 0, 3, 4, 5, EndMode::Last, -1, 7, 53.1301f},
+      {0, 0, 3, 4, 5, EndMode::First, -4, 3, -126.8699f},
+      {0, 0, 3, 4, -5, EndMode::Last, 7, 1, 53.1301f},
+  };
+  for (const auto& c : cases) {
+    float ox = 0, oy = 0;
+    EXPECT_NEAR(EndOffset(c.ax, c.ay, c.bx, c.by, c.d, c.mode, ox, oy), c.theta, 1e-3);
+    EXPECT_NEAR(ox, c.ox, 1e-4);
+    EXPECT_NEAR(oy, c.oy, 1e-4);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Densify and thin
+
+TEST(DensifyPolyline, FillsLongSegmentsAndKeepsRoadSegments) {
+  Line in({{0, 0}, {25, 0}, {25, 10}, {35.5f, 10}, {35.5f, 10}, {35.5f, 40}, {35.5f, 55}});
+  in.flag[5] = 1;  // the segment 5-6 is a road segment
+  in.flag[6] = 1;
+  Line out({}, 64);
+  ASSERT_EQ(DensifyPolyline(in.x.data(), in.y.data(), in.n, 10, in.flag.data(), out.x.data(),
+                            out.y.data(), out.n),
+            kPolylineOk);
+  expectPoints(out.points(), {{0, 0},
+                              {25.0f / 3, 0},  // 25 long: two points at thirds
+                              {50.0f / 3, 0},
+                              {25, 0},
+                              {25, 10},  // exactly 10: nothing inserted
+                              {30.25f, 10},  // 10.5: one midpoint
+                              {35.5f, 10},   // the repeated point is dropped
+                              {35.5f, 40},   // road segment: no points, though 30 long
+                              {35.5f, 47.5f},  // one flagged end is not enough
+                              {35.5f, 55}});
+}
+
+TEST(DensifyPolyline, ShortLinesAndTheLimit) {
+  Line one({{4, 5}});
+  Line out({}, 4);
+  ASSERT_EQ(DensifyPolyline(one.x.data(), one.y.data(), 1, 10, nullptr, out.x.data(),
+                            out.y.data(), out.n),
+            kPolylineOk);
+  expectPoints(out.points(), {{4, 5}});
+
+  // 199,985 long with D = 10: 19,998 points inserted, 20,000 in all, which still fits.
+  Line fits({{0, 0}, {199985, 0}});
+  Line big({}, kMaxPolylinePoints);
+  ASSERT_EQ(DensifyPolyline(fits.x.data(), fits.y.data(), 2, 10, nullptr, big.x.data(),
+                            big.y.data(), big.n),
+            kPolylineOk);
+  EXPECT_EQ(big.n, kMaxPolylinePoints);
+  EXPECT_FLOAT_EQ(big.x[kMaxPolylinePoints], 199985);
+
+  // One segment more than fits is refused before a point is written.
+  Line over({{0, 0}, {199985, 0}, {199985, 10.5f}});
+  big.x[1] = big.y[1] = -7;
+  big.n = 3;
+  EXPECT_EQ(DensifyPolyline(over.x.data(), over.y.data(), 3, 10, nullptr, big.x.data(),
+                            big.y.data(), big.n),
+            kPolylineTooLong);
+  EXPECT_EQ(big.n, 3);
+  EXPECT_EQ(big.x[1], -7);
+}
+
+TEST(ThinPolyline, NoisyLineShrinksToItsEndsAndRoadVerticesStay) {
+  std::vector<std::pair<float, float>> pts;
+  for (int i = 0; i < 100; ++i) pts.emplace_back(float(i), 0.12f * float(std::sin(i * 1.7)));
+  Line in(pts);
+  in.flag[40] = 1;
+  in.flag[41] = 1;
+  struct Case {
+    const char* what;
+    int roadCount;
+    std::vector<int> kept;
+  } cases[] = {
+      {"no roads: flags are not looked at", 0, {1, 100}},
+      {"road vertices are kept", 1, {1, 40, 41, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line out({}, 100);
+    ThinPolyline(in.x.data(), in.y.data(), in.n, in.flag.data(), c.roadCount, out.x.data(),
+                 out.y.data(), out.n);
+    std::vector<std::pair<float, float>> want;
+    for (int k : c.kept) want.emplace_back(in.x[k], in.y[k]);
+    expectPoints(out.points(), want, 0);
+  }
+}
+
+TEST(ThinPolyline, KeepsThePointThatLeavesTheBand) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> in, out;
+  } cases[] = {
+      {"two points are copied", {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}},
+      {"zigzag wider than the band keeps every point",
+       {{0, 0}, {1, 0.6f}, {2, 0}, {3, 0.6f}, {4, 0}},
+       {{0, 0}, {1, 0.6f}, {2, 0}, {3, 0.6f}, {4, 0}}},
+      // Chord 1-5 passes point 4 at 0.2985: it is the first to leave the band; from there the
+      // rest lies within it.
+      {"a bend keeps the first point outside the growing chord",
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {10, 1}, {17, 2}},
+       {{0, 0}, {3, 0}, {17, 2}}},
+      {"a repeated point is dropped", {{0, 0}, {5, 5}, {5, 5}, {10, 10}}, {{0, 0}, {10, 10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.in);
+    Line out({}, int(c.in.size()));
+    ThinPolyline(in.x.data(), in.y.data(), in.n, nullptr, 0, out.x.data(), out.y.data(), out.n);
+    expectPoints(out.points(), c.out, 0);
+  }
+}
+
+TEST(ThinPolyline, WorksInPlace) {
+  std::vector<std::pair<float, float>> pts;
+  for (int i = 0; i < 30; ++i) pts.emplace_back(float(i), (i / 10) % 2 ? 3.0f : 0.0f);
+  Line a(pts), b(pts);
+  Line out({}, 30);
+  ThinPolyline(a.x.data(), a.y.data(), a.n, nullptr, 0, out.x.data(), out.y.data(), out.n);
+  ThinPolyline(b.x.data(), b.y.data(), b.n, nullptr, 0, b.x.data(), b.y.data(), b.n);
+  expectPoints(b.points(), out.points(), 0);
+  EXPECT_LT(b.n, 30);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops cut off a growing line
+
+struct ClipCase {
+  const char* what;
+  std::vector<std::pair<float, float>> in;
+  ClipMode mode;
+  bool found;
+  std::vector<std::pair<float, float>> out;
+};
+TEST(ClipSelfCrossing, CutsOrCollapsesTheLoopOfTheNewestSegment) {
+  // A bay: the newest segment (15,10)-(15,-5) crosses segment 2 at (15,0).
+  const std::vector<std::pair<float, float>> bay = {{0, 0},   {10, 0},  {20, 0},
+                                                    {20, 10}, {15, 10}, {15, -5}};
+  const ClipCase cases[] = {
+      {"bay loop cut", bay, ClipMode::Cutting, true, {{0, 0}, {10, 0}, {15, 0}, {15, -5}}},
+      {"bay loop collapsed",
+       bay,
+       ClipMode::Collapsing,
+       true,
+       {{0, 0}, {10, 0}, {15, 0}, {15, 0}, {15, 0}, {15, -5}}},
+      {"newest point on the end of an older segment keeps that vertex",
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {20, 0}},
+       ClipMode::Cutting,
+       true,
+       {{0, 0}, {10, 0}, {20, 0}, {20, 0}}},
+      {"newest point on the start of an older segment keeps that vertex",
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {10, 0}},
+       ClipMode::Cutting,
+       true,
+       {{0, 0}, {10, 0}, {10, 0}, {10, 0}}},
+      {"no crossing",
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 5}},
+       ClipMode::Cutting,
+       false,
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 5}}},
+      {"parallel segments are passed over",
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 0}, {18, 0}},
+       ClipMode::Cutting,
+       false,
+       {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 0}, {18, 0}}},
+      {"three points are left alone",
+       {{0, 0}, {10, 0}, {5, -5}},
+       ClipMode::Cutting,
+       false,
+       {{0, 0}, {10, 0}, {5, -5}}},
+      {"only the three segments before the adjacent one are tested",
+       {{0, 0}, {100, 0}, {100, 10}, {90, 10}, {90, 20}, {80, 20}, {80, 30}, {50, -10}},
+       ClipMode::Cutting,
+       false,
+       {{0, 0}, {100, 0}, {100, 10}, {90, 10}, {90, 20}, {80, 20}, {80, 30}, {50, -10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line l(c.in);
+    EXPECT_EQ(ClipSelfCrossing(l.x.data(), l.y.data(), l.n, c.mode), c.found);
+    expectPoints(l.points(), c.out, 1e-5f);
+  }
+}
+
+}  // namespace

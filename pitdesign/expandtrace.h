@@ -1,0 +1,32 @@
+// The expansion engine: turns the bench contour in the current trace record into a series of
+// new contours one bench apart, upwards or downwards, by the request in gExpandRequest.
+//
+// Each bench offsets the current contour sideways by the horizontal run of one bench (fixed
+// angle, horizontal offset or slope template), names the new contour after its elevation and
+// appends it to the write slot; the new contour is the source of the next bench. Roads are not
+// built here: RoadCount is taken as 0.
+#pragma once
+
+namespace pitdesign {
+
+// The answer-set values the engine works with; DensifyInterval comes back raised to at least
+// 1.0 when densifying, for the caller to keep.
+struct ExpandOptions {
+  int Densify = 0;
+  float DensifyInterval = 0;
+  int DoOffset = 0;  // 1: a horizontal offset that keeps the contour's name
+  float OffsetDistance = 0;
+  void (*DrawNew)(int record) = nullptr;  // draws a trace just written, when set
+};
+
+enum ExpandResult : int {
+  kExpandDone = 0,     // every bench asked for was built (or found already there)
+  kExpandRefused = 1,  // refused before anything was written; a box said why
+  kExpandStopped = 2,  // stopped at a point limit; a warning named the benches built
+};
+
+// Preconditions: the current trace record holds the contour (read from its record just
+// before), the read slot is the edited map and the write slot its working pair.
+int ExpandTrace(ExpandOptions& options);
+
+}  // namespace pitdesign

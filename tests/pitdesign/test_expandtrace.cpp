@@ -1,0 +1,372 @@
+// The expansion engine against analytic answers: offsets of squares, a many-sided circle and an
+// open line by d = h / tan(angle), read back from the trace files with a reader of this test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/window.h"
+#include "pitdesign/expandrequest.h"
+#include "pitdesign/expandtrace.h"
+#include "pitdesign/sloperun.h"
+#include "tests/common/datatest.h"
+
+using namespace pitdesign;
+using datatest::Bytes;
+
+namespace {
+
+using Points = std::vector<std::pair<float, float>>;
+
+constexpr double kX0 = 1000, kY0 = 2000;  // project origin: files hold world coordinates
+
+struct Stored {
+  std::string name;
+  std::vector<std::pair<double, double>> pts;  // map coordinates
+};
+
+// Every live trace of the working pair, decoded from the directory and block files.
+std::vector<Stored> storedTraces() {
+  const Bytes dir = datatest::fileBytes("TILK.TR1");
+  const Bytes blk = datatest::fileBytes("TILK.TR2");
+  std::vector<Stored> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    const int first = rt::getI4(dir, e + 48);
+    Stored s;
+    s.name = std::string(rt::trimRight(rt::getText(dir, e, 16)));
+    const std::size_t b = std::size_t(first - 1) * 16;
+    const int npt = rt::getI4(blk, b + 16);
+    for (int i = 0; i < npt; ++i) {
+      const std::size_t r = b + std::size_t(6 + i) * 16;
+      s.pts.emplace_back(rt::getR8(blk, r) - kX0, rt::getR8(blk, r + 8) - kY0);
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+double segDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+double lineDistance(double px, double py, const Points& line) {
+  double best = 1e30;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    best = std::min(best, segDistance(px, py, line[i].first, line[i].second, line[i + 1].first,
+                                      line[i + 1].second));
+  return best;
+}
+bool insidePolygon(double px, double py, const Points& poly) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto [xi, yi] = poly[i];
+    const auto [xj, yj] = poly[j];
+    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+const Points kClockwise = {{0, 0}, {0, 300}, {300, 300}, {300, 0}, {0, 0}};
+const Points kCounterClockwise = {{0, 0}, {300, 0}, {300, 300}, {0, 300}, {0, 0}};
+const Points kOpenL = {{0, 0}, {0, 100}, {100, 100}};
+
+Points circle(int sides, float radius) {
+  Points p;
+  for (int i = 0; i < sides; ++i) {
+    const double a = -2 * M_PI * i / sides;  // clockwise
+    p.emplace_back(float(radius * std::cos(a)), float(radius * std::sin(a)));
+  }
+  p.push_back(p.front());
+  return p;
+}
+
+class ExpandTraceTest : public datatest::DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    auto& p = common::gProjectParams;
+    p.ProjX0 = kX0;
+    p.ProjY0 = kY0;
+    p.ProjZ0 = 1100;
+    p.ProjNZ = 20;
+    p.ProjDZ = 15;
+    gExpandRequest = ExpandRequest{};
+    gSlopeTemplateGrid = SlopeTemplateGrid{};
+    kit::beep("ON");
+    ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
+  }
+  void TearDown() override {
+    CloseSlopeTemplate();
+    DataTest::TearDown();
+  }
+  // Writes the source as a trace of the map and leaves it in the trace record, as the command
+  // does after reading the picked record.
+  void source(std::string_view name, const Points& pts) {
+    datatest::setTrace(name, pts);
+    ASSERT_EQ(datatest::appendTrace(), 0);
+    datatest::setTrace(name, pts);
+  }
+  int expand(int count, float interval, float slope, ExpandOptions opt = {}) {
+    kit::record::takeLog();
+    gExpandRequest.ReqExpansions = count;
+    gExpandRequest.ReqInterval = interval;
+    gExpandRequest.ReqSlope = slope;
+    options = opt;
+    return ExpandTrace(options);
+  }
+  std::vector<std::string> boxes() {
+    std::vector<std::string> out;
+    for (const auto& l : kit::record::log())
+      if (l.rfind("box ", 0) == 0) out.push_back(l);
+    return out;
+  }
+  ExpandOptions options;
+};
+
+void writeUniformTemplate() {
+  // 10 x 10 cells over the test area, 20 benches from 1100 to 1400, all 1000.
+  datatest::writeText("EXPSLP01.PCF",
+                      "Uniform 45 degrees\r\n   10   10   20\r\n     1100.00     1400.00        0.00\r\n"
+                      "      900.00     1900.00      900.00     2400.00     1400.00     1900.00\r\n");
+  Bytes data(2 * 10 * 10 * 20);
+  for (std::size_t i = 0; i < data.size(); i += 2) rt::putI2(data, i, 1000);
+  datatest::writeBytes("EXPSLP01.DAT", data);
+}
+
+// One bench up from the clockwise square by every run source: every vertex lies d = 15 outside
+// the square, with the name the source asks for.
+TEST_F(ExpandTraceTest, ClockwiseSquareGrowsByTheRun) {
+  struct Case {
+    const char* what;
+    float slope;
+    int doOffset;
+    const char* name;
+  } cases[] = {
+      {"fixed angle 45", 45, 0, "1175."},
+      {"slope template 1, all 1000", -1, 0, "1175."},
+      {"horizontal offset keeps the name", 45, 1, "1160"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    writeUniformTemplate();
+    source("1160", kClockwise);
+    ExpandOptions opt;
+    opt.DoOffset = c.doOffset;
+    opt.OffsetDistance = 15;
+    ASSERT_EQ(expand(1, 15, c.slope, opt), kExpandDone);
+    EXPECT_TRUE(boxes().empty());
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[1].name, c.name);
+    const auto& pts = traces[1].pts;
+    ASSERT_GE(pts.size(), 9u);  // at least the two ends of each corner arc
+    EXPECT_EQ(pts.front(), pts.back());
+    for (auto [x, y] : pts) {
+      EXPECT_NEAR(lineDistance(x, y, kClockwise), 15.0, 0.015) << x << "," << y;
+      EXPECT_FALSE(insidePolygon(x, y, kClockwise)) << x << "," << y;
+    }
+    EXPECT_FALSE(gSlopeTemplateGrid.Open);
+    for (int u = 20; u < 100; ++u) EXPECT_FALSE(rt::unitOpen(u)) << "unit " << u;
+  }
+}
+
+// Inwards the square becomes the inner square of side 300 - 2d, one mitre point per corner:
+// counter-clockwise going up, clockwise going down.
+TEST_F(ExpandTraceTest, SquareShrinksToTheInnerSquare) {
+  struct Case {
+    const char* what;
+    Points square;
+    float interval;
+    const char* name;
+  } cases[] = {
+      {"counter-clockwise, up", kCounterClockwise, 15, "1175."},
+      {"clockwise, down", kClockwise, -15, "1145."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source("1160", c.square);
+    ASSERT_EQ(expand(1, c.interval, 45), kExpandDone);
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[1].name, c.name);
+    const auto& pts = traces[1].pts;
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_EQ(pts.front(), pts.back());
+    for (auto [x, y] : pts) {
+      EXPECT_NEAR(std::min(x, 300 - x), 15.0, 1e-3) << x << "," << y;
+      EXPECT_NEAR(std::min(y, 300 - y), 15.0, 1e-3) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ExpandTraceTest, CircleGrowsByTheRunEveryBench) {
+  source("1190", circle(360, 100));
+  ASSERT_EQ(expand(3, 15, 45), kExpandDone);
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 4u);
+  const char* names[] = {"1205.", "1220.", "1235."};
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(traces[std::size_t(k)].name, names[k - 1]);
+    const auto& pts = traces[std::size_t(k)].pts;
+    EXPECT_EQ(pts.front(), pts.back());
+    EXPECT_GT(pts.size(), 20u);
+    for (auto [x, y] : pts) EXPECT_NEAR(std::hypot(x, y), 100 + 15.0 * k, 0.25);
+  }
+}
+
+TEST_F(ExpandTraceTest, OpenLineGetsItsEndOffsets) {
+  source("1205", kOpenL);
+  ASSERT_EQ(expand(1, 15, 45), kExpandDone);
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[1].name, "1220.");
+  const auto& pts = traces[1].pts;
+  // Left of the first segment going north, left of the last one going east.
+  EXPECT_NEAR(pts.front().first, -15, 1e-3);
+  EXPECT_NEAR(pts.front().second, 0, 1e-3);
+  EXPECT_NEAR(pts.back().first, 100, 1e-3);
+  EXPECT_NEAR(pts.back().second, 115, 1e-3);
+  for (auto [x, y] : pts) EXPECT_NEAR(lineDistance(x, y, kOpenL), 15.0, 0.015) << x << "," << y;
+}
+
+// An offset that lands within 0.01 of a trace of that name writes nothing, and the next bench
+// starts from that trace.
+TEST_F(ExpandTraceTest, OffsetOntoAnExistingTraceWritesNothing) {
+  struct Case {
+    const char* name;
+    float shift;
+    std::size_t traces;  // after two benches
+  } cases[] = {{"1160", 0.005f, 3}, {"1160", 0.02f, 4}, {"1175", 0, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " moved by " << c.shift);
+    SetUp();
+    Points inner;
+    for (auto [x, y] : Points{{285, 15}, {285, 285}, {15, 285}, {15, 15}, {285, 15}})
+      inner.emplace_back(x + c.shift, y - c.shift);
+    datatest::setTrace(c.name, inner);
+    ASSERT_EQ(datatest::appendTrace(), 0);
+    source("1160", kCounterClockwise);
+    ExpandOptions opt;
+    opt.DoOffset = 1;
+    opt.OffsetDistance = 15;
+    ASSERT_EQ(expand(2, 15, 45, opt), kExpandDone);
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), c.traces);
+    // The last bench lies 15 inside the trace it started from: 30 inside the source, moved
+    // with the existing trace when that was taken.
+    const double sx = c.traces == 3 ? c.shift : 0;
+    ASSERT_EQ(traces.back().pts.size(), 5u);
+    for (auto [x, y] : traces.back().pts) {
+      EXPECT_NEAR(std::min(x - sx, 300 - (x - sx)), 30, 2e-3) << x << "," << y;
+      EXPECT_NEAR(std::min(y + sx, 300 - (y + sx)), 30, 2e-3) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ExpandTraceTest, RequestsThatCannotBeBuiltAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    const char* name;
+    float interval, slope;
+    int doOffset;
+    const char* message;
+  } cases[] = {
+      {"angle 0", "1160", 15, 0, 0, "Slope angle must lie between 0 and 90 degrees"},
+      {"angle 90", "1160", 15, 90, 0, "Slope angle must lie between 0 and 90 degrees"},
+      {"angle 120", "1160", 15, 120, 0, "Slope angle must lie between 0 and 90 degrees"},
+      {"selector between templates", "1160", 15, -2.5f, 0, "Unknown slope selector"},
+      {"selector below the dump surface", "1160", 15, -7, 0, "Unknown slope selector"},
+      {"interval 0", "1160", 0, 45, 0, "interval must not be 0"},
+      {"name is not an elevation", "TOPOLINE", 15, 45, 0, "TOPOLINE is not named by an elevation"},
+      {"template without files", "1160", 15, -3, 0, "Could not open slope file"},
+      {"dump design surface", "1160", 15, -6, 0, "Could not open slope file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source(c.name, kClockwise);
+    const auto before = datatest::fileBytes("TILK.TR2");
+    ExpandOptions opt;
+    opt.DoOffset = c.doOffset;
+    EXPECT_EQ(expand(1, c.interval, c.slope, opt), kExpandRefused);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind("box TILK: EXPAND Error | ", 0), 0u) << b[0];
+    EXPECT_NE(b[0].find(c.message), std::string::npos) << b[0];
+    EXPECT_TRUE(datatest::logHas("beep"));
+    EXPECT_EQ(datatest::fileBytes("TILK.TR2"), before);
+    EXPECT_EQ(storedTraces().size(), 1u);
+  }
+}
+
+TEST_F(ExpandTraceTest, TopoLineIsOffsetUnderItsOwnName) {
+  source("TOPOLINE", kOpenL);
+  ExpandOptions opt;
+  opt.DoOffset = 1;
+  opt.OffsetDistance = 10;
+  ASSERT_EQ(expand(1, 15, 45, opt), kExpandDone);
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[1].name, "TOPOLINE");
+  for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, kOpenL), 10.0, 0.01);
+}
+
+TEST_F(ExpandTraceTest, PointLimitsStopWithAWarningNamingTheBenchesBuilt) {
+  struct Case {
+    const char* what;
+    Points pts;
+    float densifyInterval;
+  } cases[] = {
+      // Densifying with a wide interval keeps every point: 20,000 with the closing point, no
+      // room for the spare one.
+      {"closed contour of 20,000 points", circle(19999, 5000), 1e6f},
+      // Two arc ends per vertex: 24,000 work points.
+      {"work polyline past 20,000 points", circle(12000, 2000), 1e6f},
+      // 24,000 long, densified at 1.0 (0.5 is raised).
+      {"densified contour past 20,000 points",
+       {{0, 0}, {0, 6000}, {6000, 6000}, {6000, 0}, {0, 0}},
+       0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source("1160", c.pts);
+    ExpandOptions opt;
+    opt.Densify = 1;
+    opt.DensifyInterval = c.densifyInterval;
+    EXPECT_EQ(expand(2, 15, 45, opt), kExpandStopped);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 1"), std::string::npos) << b[0];
+    EXPECT_NE(b[0].find("0 of 2 benches built"), std::string::npos) << b[0];
+    EXPECT_EQ(storedTraces().size(), 1u);
+  }
+}
+
+TEST_F(ExpandTraceTest, DensifiedSquareStillGrowsByTheRun) {
+  source("1160", kClockwise);
+  ExpandOptions opt;
+  opt.Densify = 1;
+  opt.DensifyInterval = 0.5f;
+  ASSERT_EQ(expand(1, 15, 45, opt), kExpandDone);
+  EXPECT_EQ(options.DensifyInterval, 1.0f);
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, kClockwise), 15.0, 0.015);
+}
+
+TEST_F(ExpandTraceTest, NoBenchesAskedBuildsNothing) {
+  source("1160", kClockwise);
+  EXPECT_EQ(expand(0, 15, 45), kExpandDone);
+  EXPECT_EQ(storedTraces().size(), 1u);
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace

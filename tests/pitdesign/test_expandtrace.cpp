@@ -2,16 +2,14 @@
 // open line by d = h / tan(angle), read back from the trace files with a reader of this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "kit/window.h"
-#include "pitdesign/expandrequest.h"
 #include "pitdesign/expandtrace.h"
-#include "pitdesign/sloperun.h"
-#include "tests/common/datatest.h"
+#include "tests/pitdesign/pitfixture.h"
 
 using namespace pitdesign;
 using datatest::Bytes;
@@ -84,24 +82,17 @@ Points circle(int sides, float radius) {
   return p;
 }
 
-class ExpandTraceTest : public datatest::DataTest {
+class ExpandTraceTest : public pittest::PitTest {
  protected:
   void SetUp() override {
-    DataTest::SetUp();
+    PitTest::SetUp();
     auto& p = common::gProjectParams;
     p.ProjX0 = kX0;
     p.ProjY0 = kY0;
     p.ProjZ0 = 1100;
     p.ProjNZ = 20;
     p.ProjDZ = 15;
-    gExpandRequest = ExpandRequest{};
-    gSlopeTemplateGrid = SlopeTemplateGrid{};
-    kit::beep("ON");
     ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
-  }
-  void TearDown() override {
-    CloseSlopeTemplate();
-    DataTest::TearDown();
   }
   // Writes the source as a trace of the map and leaves it in the trace record, as the command
   // does after reading the picked record.
@@ -117,12 +108,6 @@ class ExpandTraceTest : public datatest::DataTest {
     gExpandRequest.ReqSlope = slope;
     options = opt;
     return ExpandTrace(options);
-  }
-  std::vector<std::string> boxes() {
-    std::vector<std::string> out;
-    for (const auto& l : kit::record::log())
-      if (l.rfind("box ", 0) == 0) out.push_back(l);
-    return out;
   }
   ExpandOptions options;
 };

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/window.h"
-#include "pitdesign/expandrequest.h"
-#include "pitdesign/sloperun.h"
-#include "tests/common/datatest.h"
+#include "tests/pitdesign/pitfixture.h"
 
 using namespace pitdesign;
 using datatest::Bytes;
@@ -54,28 +51,14 @@ void writeTemplate(int n, const Template& t) {
   datatest::writeBytes(stem + ".DAT", data);
 }
 
-std::vector<std::string> boxes() {
-  std::vector<std::string> out;
-  for (const auto& l : kit::record::log())
-    if (l.rfind("box ", 0) == 0) out.push_back(l);
-  return out;
-}
-
-class SlopeRunTest : public datatest::DataTest {
+class SlopeRunTest : public pittest::PitTest {
  protected:
   void SetUp() override {
-    DataTest::SetUp();
+    PitTest::SetUp();
     auto& p = common::gProjectParams;
     p.ProjZ0 = 1100;
     p.ProjNZ = 2;
     p.ProjDZ = 10;
-    gExpandRequest = ExpandRequest{};
-    gSlopeTemplateGrid = SlopeTemplateGrid{};
-    kit::beep("ON");
-  }
-  void TearDown() override {
-    CloseSlopeTemplate();
-    DataTest::TearDown();
   }
   // Run of template n at a point for a bench built at elevation z with the given interval.
   float templateRun(int n, float x, float y, float z, float interval) {

@@ -1,0 +1,174 @@
+// Expanding a wiggly closed contour of 1,000 and 8,000 points by ten benches on a map of 500
+// traces, beside the limit of the same run's own trace I/O: every trace read once per bench
+// (the duplicate check) and the ten new traces written. At the end the ratios are printed:
+// the 8,000-point run against the 1,000-point run (goal: at most 10) and against its limit
+// (goal: at most 3).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "common/tracefile.h"
+#include "pitdesign/expandrequest.h"
+#include "pitdesign/expandtrace.h"
+#include "runtime/units.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using common::gTraceBuffer;
+
+constexpr int kMapTraces = 500;
+constexpr int kMapPoints = 100;
+constexpr int kBenches = 10;
+
+fs::path benchFolder() {
+  fs::path dir = fs::temp_directory_path() / "vt-bench-pitdesign-expand";
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The contour: a clockwise circle of radius 10,000 with a wiggle every 8 points whose amplitude
+// is a quarter of the point spacing: every point stays through thinning, and each vertex turns
+// by some 9 degrees.
+void setContour(int n) {
+  auto& t = gTraceBuffer;
+  t.TraceName = "1160";
+  const double spacing = 2 * M_PI * 10000 / (n - 1);
+  for (int i = 0; i < n - 1; ++i) {
+    const double a = -2 * M_PI * i / (n - 1);
+    const double r = 10000 + 0.25 * spacing * std::sin(2 * M_PI * i / 8.0);
+    t.TraceX[i + 1] = float(r * std::cos(a));
+    t.TraceY[i + 1] = float(r * std::sin(a));
+  }
+  t.TraceX[n] = t.TraceX[1];
+  t.TraceY[n] = t.TraceY[1];
+  t.TraceNpt = n;
+}
+
+// The map: 500 traces of 100 points, named by elevations that the expansion also makes.
+void writeMap() {
+  auto& t = gTraceBuffer;
+  t.OpenSlot = 1;
+  common::OPNFIL("BASE", 1, "TR");
+  t.TraceNpt = kMapPoints;
+  for (int i = 1; i <= kMapTraces; ++i) {
+    t.TraceName = std::to_string(1175 + 15 * (i % 10)) + ".";
+    for (int k = 1; k <= kMapPoints; ++k) {
+      t.TraceX[k] = float(3000 + i * 7 + k);
+      t.TraceY[k] = float(k * 3 - i);
+    }
+    t.SlotRec[1] = t.SlotCount[1] + 1;
+    common::WriteTrace();
+  }
+  common::CloseSlot(1);
+}
+
+// A fresh working pair copied from the map, open as slot 1 (read and write slot).
+void openWorkingPair() {
+  rt::closeAllUnits();
+  for (const char* ext : {".TR1", ".TR2"})
+    fs::copy_file(std::string("BASE") + ext, std::string("TILK") + ext,
+                  fs::copy_options::overwrite_existing);
+  gTraceBuffer.OpenSlot = 0;
+  common::OPNFIL("TILK", 0, "TR");
+}
+
+void prepare() {
+  fs::current_path(benchFolder());
+  if (!fs::exists("BASE.TR1")) writeMap();
+}
+
+void BM_Expand(benchmark::State& state) {
+  prepare();
+  const int n = int(state.range(0));
+  int written = 0, points = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    openWorkingPair();
+    setContour(n);
+    auto& rq = pitdesign::gExpandRequest;
+    rq = pitdesign::ExpandRequest{};
+    rq.ReqExpansions = kBenches;
+    rq.ReqInterval = 15;
+    rq.ReqSlope = 45;
+    pitdesign::ExpandOptions opt;
+    state.ResumeTiming();
+    if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+      state.SkipWithError("the expansion did not finish");
+      return;
+    }
+    written = gTraceBuffer.SlotCount[1] - kMapTraces;
+    points = gTraceBuffer.TraceNpt;
+  }
+  state.counters["traces written"] = written;
+  state.counters["points of the last"] = points;
+}
+
+// The limit: every trace of the map read once per bench, and ten traces of the contour's size
+// written.
+void BM_ExpandLimit(benchmark::State& state) {
+  prepare();
+  const int n = int(state.range(0));
+  auto& t = gTraceBuffer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    openWorkingPair();
+    state.ResumeTiming();
+    double sum = 0;
+    for (int b = 1; b <= kBenches; ++b) {
+      rt::Text<16> name;
+      float x0, x1, y0, y1;
+      for (int rec = 1;; ++rec) {
+        t.SlotRec[1] = rec;
+        if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
+        common::ReadTracePoints(name);
+        sum += t.TraceX[1];
+      }
+      setContour(n);
+      t.SlotRec[1] = t.SlotCount[1] + 1;
+      common::WriteTrace();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps the time per iteration of every run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto& t = reporter.times;
+  const auto ratio = [&](const char* a, const char* b) {
+    return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : -1.0;
+  };
+  std::printf("8,000 points against 1,000 points: %.2f (goal at most 10)\n",
+              ratio("BM_Expand/8000/iterations:3", "BM_Expand/1000/iterations:3"));
+  std::printf("8,000 points against its limit:    %.2f (goal at most 3)\n",
+              ratio("BM_Expand/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
+  rt::closeAllUnits();
+  std::error_code ec;
+  fs::current_path(fs::temp_directory_path(), ec);
+  fs::remove_all(benchFolder(), ec);
+  return 0;
+}

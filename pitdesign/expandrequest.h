@@ -1,5 +1,7 @@
 // The request block of one pit or dump expansion: filled by the EXPANDUP/EXPANDDOWN command,
-// read and partly updated by the expansion engine. Road arrays are indexed 1 .. 3.
+// read and partly updated by the expansion engine. Road arrays are indexed 1 .. 3. The number
+// of roads picked and the direction chosen by the command loop are the editor's pit work data
+// (RoadCount, ExpandDir); the engine goes by the sign of ReqInterval.
 #pragma once
 #include <array>
 
@@ -14,7 +16,6 @@ struct ExpandRequest {
   // -1 .. -5 slope template 1 .. 5, -6 the current waste dump design surface.
   float ReqSlope = 0;
   std::array<float, kMaxRoads + 1> ReqGrade{};  // percent
-  int RoadCount = 0;
   std::array<int, kMaxRoads + 1> RoadVertex{};
   std::array<float, kMaxRoads + 1> RoadX1{}, RoadY1{}, RoadX2{}, RoadY2{};
   std::array<float, kMaxRoads + 1> RoadWidth{};
@@ -23,7 +24,6 @@ struct ExpandRequest {
   std::array<int, kMaxRoads + 1> RoadFirstRec{}, RoadLastRec{};
   float BenchElevation = 0;  // elevation of the bench being built
   int SlopeUnit = 0;         // unit of the open slope template data file, 0 when none
-  int ExpandDir = 0;         // 1 up, 2 down, as chosen by the command loop
 };
 inline ExpandRequest gExpandRequest;
 

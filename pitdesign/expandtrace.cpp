@@ -247,7 +247,7 @@ int ExpandTrace(ExpandOptions& opt) {
     ThinPolyline(w.x, w.y, w.n, nullptr, 0, w.x, w.y, kept);
 
     // A contour that is there already is not written again; the next bench starts from it.
-    if (!findDuplicate(newName, kept)) {
+    if (!findDuplicate(newName, kept) && opt.RampOption != 2) {
       t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
       const int rec = t.SlotRec[t.WriteSlot];
       if (common::WriteTrace() != 0) return finish(kExpandStopped);  // the writer said why

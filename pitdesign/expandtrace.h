@@ -4,7 +4,7 @@
 // Each bench offsets the current contour sideways by the horizontal run of one bench (fixed
 // angle, horizontal offset or slope template), names the new contour after its elevation and
 // appends it to the write slot; the new contour is the source of the next bench. Roads are not
-// built here: RoadCount is taken as 0.
+// built here: the contour is expanded as if no road segment were picked.
 #pragma once
 
 namespace pitdesign {
@@ -16,6 +16,7 @@ struct ExpandOptions {
   float DensifyInterval = 0;
   int DoOffset = 0;  // 1: a horizontal offset that keeps the contour's name
   float OffsetDistance = 0;
+  int RampOption = 0;  // 2: ramp lines only, the contours are built but not written
   void (*DrawNew)(int record) = nullptr;  // draws a trace just written, when set
 };
 

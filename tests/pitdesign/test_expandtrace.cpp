@@ -347,11 +347,29 @@ TEST_F(ExpandTraceTest, DensifiedSquareStillGrowsByTheRun) {
   for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, kClockwise), 15.0, 0.015);
 }
 
-TEST_F(ExpandTraceTest, NoBenchesAskedBuildsNothing) {
-  source("1160", kClockwise);
-  EXPECT_EQ(expand(0, 15, 45), kExpandDone);
-  EXPECT_EQ(storedTraces().size(), 1u);
-  EXPECT_TRUE(boxes().empty());
+TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
+  struct Case {
+    const char* what;
+    int count, rampOption;
+  } cases[] = {{"no benches asked", 0, 0}, {"ramp lines only", 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source("1160", kClockwise);
+    ExpandOptions opt;
+    opt.RampOption = c.rampOption;
+    EXPECT_EQ(expand(c.count, 15, 45, opt), kExpandDone);
+    EXPECT_EQ(storedTraces().size(), 1u);
+    EXPECT_TRUE(boxes().empty());
+  }
+  // The benches are still built one from the other: the last one lies 30 outside (less the
+  // little the corner arcs of the first bench cut off).
+  const auto& t = common::gTraceBuffer;
+  EXPECT_EQ(t.TraceName, "1190.");
+  ASSERT_GE(t.TraceNpt, 9);
+  for (int i = 1; i <= t.TraceNpt; ++i)
+    EXPECT_NEAR(lineDistance(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)], kClockwise), 30.0,
+                0.1);
 }
 
 }  // namespace

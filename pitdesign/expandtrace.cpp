@@ -11,7 +11,6 @@
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
 #include "runtime/fmt.h"
-#include "runtime/freefmt.h"
 #include "runtime/text.h"
 
 namespace pitdesign {
@@ -27,11 +26,9 @@ void errorBox(std::string_view message) {
 
 // The elevation in a trace name, when the name is a number.
 bool nameValue(const rt::Text<16>& name, float& value) {
-  std::string_view s = name.trimmed();
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  double v = 0;
-  if (s.empty() || !rt::parseReal(s, v) || !std::isfinite(v)) return false;
-  value = float(v);
+  float v = 0;
+  if (!common::TextToReal(name.view(), v) || !std::isfinite(v)) return false;
+  value = v;
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/tracefile.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
@@ -102,7 +102,7 @@ void checkValues(ProjectParams& p) {
 }
 
 void fillProjectInfo(const ProjectParams& p) {
-  dxfconvert::ProjectInfo& i = dxfconvert::gProjectInfo;
+  ProjectInfo& i = gProjectInfo;
   i.XORIG = p.ProjX0;
   i.YORIG = p.ProjY0;
   i.ZORIG = p.ProjZ0;

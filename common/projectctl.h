@@ -39,7 +39,7 @@ bool ProjectIsMetric();  // ProjUnits is "METERS"
 // Reads the project control file of the current folder into gProjectParams (defaults first,
 // then the values read, then a check), or creates it with the defaults when it is missing.
 // After a complete read (and after creating the file) the project fields of
-// dxfconvert::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
+// common::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
 // could not be read completely (reported), 2 when it could not be created.
 int VKRPROJN();
 

@@ -8,13 +8,13 @@
 #include "common/answerset.h"
 #include "common/plotrecord.h"
 #include "dxfconvert/answers.h"
-#include "dxfconvert/cpustate.h"
+#include "common/cpustate.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
 #include "dxfconvert/options.h"
 #include "dxfconvert/prescan.h"
-#include "dxfconvert/projectinfo.h"
-#include "dxfconvert/settings.h"
+#include "common/projectinfo.h"
+#include "common/settings.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/tables.h"
 #include "dxfconvert/ui.h"
@@ -76,10 +76,10 @@ void readWindowSize(int& width, int& height) {
   height = 700;
   std::string here = kit::currentFolder();
   std::string folder;
-  ProgramFolder(folder);
+  common::ProgramFolder(folder);
   kit::changeFolder(folder);
   std::string path;
-  PAppData("WININFO.DAT", path, "QV");
+  common::PAppData("WININFO.DAT", path, "QV");
   if (rt::pathExists(path)) {
     int u = rt::firstFreeUnit(10);
     if (rt::openUnit(u, path, rt::FileStatus::Old) == rt::kOk) {
@@ -181,7 +181,7 @@ void readUnitsFile(const std::string& name) {
     throw RunEnd{1};
   }
   std::string line;
-  if (rt::readLine(u, line) == rt::kOk) gProjectInfo.UNITS = line;
+  if (rt::readLine(u, line) == rt::kOk) common::gProjectInfo.UNITS = line;
   rt::closeUnit(u);
 }
 
@@ -268,7 +268,7 @@ int runDelvor(const std::vector<std::string>& args) {
   // Every run starts from the program's initial state (tests run several in one process).
   gConverterRun = ConverterRun{};
   gConverterAnswerSet = ConverterAnswerSet{};
-  gProjectInfo = ProjectInfo{};
+  common::gProjectInfo = common::ProjectInfo{};
   gPlotState = PlotState{};
   gPlotGeometryTable = PlotGeometryTable{};
   ConverterRun& run = gConverterRun;
@@ -325,7 +325,7 @@ int runDelvor(const std::vector<std::string>& args) {
   if (cl.unitsGiven) {
     readUnitsFile(run.UnitsFileName.str());
   } else {
-    ReadProjInfo();
+    if (common::ReadProjInfo() != 0) throw RunEnd{1};
   }
   if (cl.batch) {
     if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
@@ -374,7 +374,7 @@ int runDelvor(const std::vector<std::string>& args) {
   run.TextWidthFactor = 0.857142866f;
   gPlotState.CurrentElevation = kElevationNone;
   run.PlotScaleFactor = a.PlotScale;
-  if (gProjectInfo.UNITS == "METERS") run.PlotScaleFactor = run.PlotScaleFactor / 39.37;
+  if (common::gProjectInfo.UNITS == "METERS") run.PlotScaleFactor = run.PlotScaleFactor / 39.37;
   if (cl.batch && run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
 
   // Scale file and plot file.
@@ -391,7 +391,7 @@ int runDelvor(const std::vector<std::string>& args) {
   std::string dxfName = a.DxfFileName.str();
   SetupRunGeometry();
   for (;;) {
-    ClearVectorUpperState();
+    common::ClearVectorUpperState();
     ResetPlotState();
     if (run.PlotNumber == 1) {
       run.PenUsed.fill(false);

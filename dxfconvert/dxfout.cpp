@@ -7,7 +7,7 @@
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
 #include "runtime/paths.h"
@@ -494,7 +494,7 @@ void WritePolylineHeader(DxfFile& f) {
     f.shortInt(8);
     f.groupReal(10, 0.0);
     f.groupReal(20, 0.0);
-    double z = elevationGiven() ? gPlotState.CurrentElevation : gPlotState.Z1 + gProjectInfo.ZORIG;
+    double z = elevationGiven() ? gPlotState.CurrentElevation : gPlotState.Z1 + common::gProjectInfo.ZORIG;
     f.groupReal(30, z);
   } else {
     f.groupReal(10, 0.0);
@@ -567,7 +567,7 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
     }
   }
   f.groupReal(40, s.TextHeight);
-  f.groupReal(50, s.PlanPlot ? rotation - gProjectInfo.ROTATION : rotation);
+  f.groupReal(50, s.PlanPlot ? rotation - common::gProjectInfo.ROTATION : rotation);
   f.groupReal(41, gConverterRun.TextWidthFactor);
   f.group(7, s.TextStyle.trimmed());
   f.group(1, text);

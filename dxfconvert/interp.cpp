@@ -5,8 +5,8 @@
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/dxfout.h"
-#include "dxfconvert/projectinfo.h"
-#include "dxfconvert/projtoworld.h"
+#include "common/projectinfo.h"
+#include "common/projtoworld.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
 
@@ -206,12 +206,13 @@ void PlotToModel(double x, double y, double elevation, double& mx, double& my, d
     return;
   }
   if (s.PlanPlot) {
-    mz = elevation == kElevationNone ? s.Z1 + gProjectInfo.ZORIG : elevation;
+    mz = elevation == kElevationNone ? s.Z1 + common::gProjectInfo.ZORIG : elevation;
     mx = x;
     my = y;
-    if (gProjectInfo.ROTATION != 0.0f) {
+    if (common::gProjectInfo.ROTATION != 0.0f) {
       double z = 0.0;
-      ProjToWorld(gProjectInfo.XORIG, gProjectInfo.YORIG, gProjectInfo.ZORIG, gProjectInfo.ROTATION, mx, my, z);
+      const common::ProjectInfo& pi = common::gProjectInfo;
+      common::ProjToWorld(pi.XORIG, pi.YORIG, pi.ZORIG, pi.ROTATION, mx, my, z);
     }
     return;
   }
@@ -224,7 +225,7 @@ void SetupRunGeometry() {
   gPlotState.FlatPlot = false;
   if (gConverterAnswerSet.NoPlanRotation == 1) {
     gPlotState.FlatPlot = true;
-    gProjectInfo.ROTATION = 0.0f;
+    common::gProjectInfo.ROTATION = 0.0f;
   }
 }
 
@@ -255,7 +256,7 @@ void SetupPlotGeometry(int plot) {
     plan = true;
     if (z1 <= -9998.0) {
       s.FlatPlot = true;
-      gProjectInfo.ROTATION = 0.0f;
+      common::gProjectInfo.ROTATION = 0.0f;
     } else {
       s.FlatPlot = false;
     }

@@ -5,7 +5,7 @@
 #include "common/numtext.h"
 #include "dxfconvert/answers.h"
 #include "dxfconvert/pengrids.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "dxfconvert/state.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
@@ -46,7 +46,7 @@ void build(Pass& p) {
   kit::loadDialog(kOptionsDialog);
   kit::selectDialog(kOptionsDialog);
   kit::setDialogTitle(rt::Text<64>(p.caption).view());
-  if (gProjectInfo.UNITS == "METERS") kit::putText(ScaleUnit, "Meters/Meter");
+  if (common::gProjectInfo.UNITS == "METERS") kit::putText(ScaleUnit, "Meters/Meter");
   kit::putReal(Scale, a.PlotScale, common::rfmt(a.PlotScale).trimmed());
   p.shownScale = kit::getText(Scale);
   kit::putText(Title, a.Title.view());

@@ -1,17 +1,8 @@
 #include "dxfconvert/ui.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "common/boxes.h"
 #include "common/dbname.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
-#include "runtime/paths.h"
-
-namespace fs = std::filesystem;
 
 namespace dxfconvert {
 
@@ -33,69 +24,4 @@ void FailRunBox(std::string_view text) {
   throw RunEnd{1};
 }
 
-namespace ui {
-
-void Beep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
-void BusyCursor(bool busy) { kit::setCursor(busy ? kit::CursorBusy : kit::CursorArrow); }
-
-bool CopyFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
-}
-
-bool SameContents(const std::string& a, const std::string& b) {
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  if (!fa || !fb) return false;
-  char ba[8192], bb[8192];
-  for (;;) {
-    fa.read(ba, sizeof ba);
-    fb.read(bb, sizeof bb);
-    const std::streamsize na = fa.gcount(), nb = fb.gcount();
-    if (na != nb || std::memcmp(ba, bb, std::size_t(na)) != 0) return false;
-    if (na < std::streamsize(sizeof ba)) return true;  // both ended at the same byte
-  }
-}
-
-bool DeleteFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  return !fs::exists(path, ec);
-}
-
-bool RenameFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
-
-long long FileSizeOf(const std::string& path) {
-  std::error_code ec;
-  auto n = fs::file_size(path, ec);
-  return ec ? -1 : static_cast<long long>(n);
-}
-
-bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.read(reinterpret_cast<char*>(buf), std::streamsize(n));
-  return std::size_t(in.gcount()) == n;
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-bool MakeFolders(const std::string& path) {
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
-}
-
-}  // namespace ui
 }  // namespace dxfconvert

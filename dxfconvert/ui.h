@@ -1,10 +1,9 @@
 // What the converter asks of the GUI kit and the file system, in one place: the "DELVOR"
-// message box, the busy cursor, the beep and the few file operations of the run.
+// message box, the run's end, the shared boxes and (from common/) the file helpers.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "common/ui.h"
 
 namespace dxfconvert {
 
@@ -28,19 +27,7 @@ void InfoBox(std::string_view text);
 // Deletes a file before it is written anew (the shared helper): false, reported, when it stays.
 bool DeleteOldFile(std::string_view name);
 
-namespace ui {
-void Beep();
-void BusyCursor(bool busy);
-bool CopyFile(const std::string& from, const std::string& to);  // overwrites `to`
-// True when both files can be read and hold the same bytes.
-bool SameContents(const std::string& a, const std::string& b);
-bool DeleteFile(const std::string& path);                       // true when absent afterwards
-bool RenameFile(const std::string& from, const std::string& to);
-long long FileSizeOf(const std::string& path);  // -1 when missing
-// Reads the first n bytes of a file; false when it cannot be opened or is shorter.
-bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
-bool IsFolder(const std::string& path);
-bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
-}  // namespace ui
+// The file helpers, the beep and the busy cursor are the shared ones.
+namespace ui = common::ui;
 
 }  // namespace dxfconvert

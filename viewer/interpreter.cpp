@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/plotrecord.h"
-#include "dxfconvert/cpustate.h"
+#include "common/cpustate.h"
 #include "viewer/displaylist.h"
 #include "viewer/plotwindow.h"
 #include "viewer/stop.h"
@@ -297,7 +297,7 @@ ReadEnd InterpretPlotFile(common::PlotStream& in) {
   common::PlotRecord r;
   // The GUI libraries may leave the wide vector registers in use, which slows every scalar
   // floating-point step of the long read that follows.
-  dxfconvert::ClearVectorUpperState();
+  common::ClearVectorUpperState();
   for (;;) {
     common::PlotStatus st = common::readPlotRecord(in, r);
     if (st == common::PlotStatus::BadCode) illegalCode();

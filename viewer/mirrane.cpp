@@ -5,7 +5,6 @@
 
 #include "common/palette.h"
 #include "common/plotrecord.h"
-#include "dxfconvert/ui.h"
 #include "kit/dialog.h"
 #include "kit/os.h"
 #include "kit/window.h"
@@ -167,8 +166,6 @@ int MirraneMain(int argc, char** argv) {
     status = run();
   } catch (const ProgramStop& stop) {
     status = stop.status;
-  } catch (const dxfconvert::RunEnd& end) {
-    status = end.status;
   }
   RemoveWorkFolder();
   rt::closeAllUnits();

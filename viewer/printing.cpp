@@ -5,7 +5,7 @@
 
 #include "common/help.h"
 #include "common/numtext.h"
-#include "dxfconvert/settings.h"
+#include "common/settings.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
@@ -34,7 +34,7 @@ int ClampJustification(int v) { return v < 2 ? 1 : (v > 3 ? 3 : v); }
 
 std::string AlignmentPath() {
   std::string path;
-  dxfconvert::PAppData("MIRRALIGN.ANS", path, "GEN");
+  common::PAppData("MIRRALIGN.ANS", path, "GEN");
   return path;
 }
 

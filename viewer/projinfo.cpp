@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dxfconvert/projectinfo.h"
-#include "dxfconvert/settings.h"
-#include "dxfconvert/ui.h"
+#include "common/projectinfo.h"
+#include "common/settings.h"
+#include "common/ui.h"
 #include "runtime/codec.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
@@ -23,40 +23,40 @@ constexpr const char* kOldRenamed = "PROJINFO.V40";
 }  // namespace
 
 void READPROJINFO() {
-  dxfconvert::ProjectInfo& p = dxfconvert::gProjectInfo;
+  common::ProjectInfo& p = common::gProjectInfo;
   if (rt::pathExists(kDatName)) {
     int u = rt::firstFreeUnit(10);
     if (rt::openUnit(u, kDatName, rt::FileStatus::Old) != rt::kOk) return;
-    dxfconvert::ParseProjInfo(rt::unitLines(u), p);  // a short or damaged file is not reported
+    common::ParseProjInfo(rt::unitLines(u), p);  // a short or damaged file is not reported
     rt::closeUnit(u);
     return;
   }
   if (rt::pathExists(kOldName)) {
     // One unformatted sequential record: its byte count, the record, the byte count again.
     std::string old = rt::resolveExisting(kOldName);
-    std::vector<std::uint8_t> buf(4 + dxfconvert::kOldProjInfoBytes);
-    if (!dxfconvert::ui::ReadFileHead(old, buf.data(), buf.size()) ||
-        rt::getI4(buf.data(), 0) < static_cast<int>(dxfconvert::kOldProjInfoBytes)) {
+    std::vector<std::uint8_t> buf(4 + common::kOldProjInfoBytes);
+    if (!common::ui::ReadFileHead(old, buf.data(), buf.size()) ||
+        rt::getI4(buf.data(), 0) < static_cast<int>(common::kOldProjInfoBytes)) {
       WarnBox("Unexpected error reading project information file " + old, "PLOT FILE Error");
       StopProgram(1);
     }
-    if (!rt::pathExists(kOldRenamed)) dxfconvert::ui::RenameFile(old, kOldRenamed);
-    dxfconvert::FromOldProjInfo(buf.data() + 4, p);
+    if (!rt::pathExists(kOldRenamed)) common::ui::RenameFile(old, kOldRenamed);
+    common::FromOldProjInfo(buf.data() + 4, p);
     p.IPAR2 = 1;
-    dxfconvert::WriteProjInfo();
+    common::WriteProjInfo();
     return;
   }
-  dxfconvert::DefaultProjInfo(p);
-  dxfconvert::WriteProjInfo();
+  common::DefaultProjInfo(p);
+  common::WriteProjInfo();
 }
 
 void GETPROJINFO(rt::Text<64>& title, ProjectValues& o) {
   if (title.view().substr(0, 2) == "NP")
     READPROJINFO();
-  else
-    dxfconvert::ReadProjInfo();
-  dxfconvert::CheckMinCurveFlag();
-  const dxfconvert::ProjectInfo& p = dxfconvert::gProjectInfo;
+  else if (common::ReadProjInfo() != 0)
+    StopProgram(1);  // an older file that cannot be read ends the run
+  common::CheckMinCurveFlag();
+  const common::ProjectInfo& p = common::gProjectInfo;
   title = p.PROJTITLE;
   o.XORIG = p.XORIG;
   o.YORIG = p.YORIG;

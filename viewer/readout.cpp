@@ -4,7 +4,7 @@
 
 #include "common/clip.h"
 #include "common/numtext.h"
-#include "dxfconvert/projtoworld.h"
+#include "common/projtoworld.h"
 #include "runtime/fmt.h"
 #include "runtime/text.h"
 
@@ -34,7 +34,7 @@ WorldPoint CursorWorld(const ReadoutGeometry& g, double GX, double GY) {
       p.XECHO = p.XLOC;
       p.YECHO = p.YLOC;
       double z = 0;
-      dxfconvert::ProjToWorld(g.XORIG, g.YORIG, g.ZORIG, g.ROTATION, p.XECHO, p.YECHO, z);
+      common::ProjToWorld(g.XORIG, g.YORIG, g.ZORIG, g.ROTATION, p.XECHO, p.YECHO, z);
     }
     return p;
   }

@@ -1,6 +1,6 @@
 #include <sstream>
 
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "tests/common/datatest.h"
 
 using namespace datatest;
@@ -12,7 +12,7 @@ class ProjectCtl : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    dxfconvert::gProjectInfo = dxfconvert::ProjectInfo{};
+    common::gProjectInfo = common::ProjectInfo{};
   }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ProjectCtl, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(l[16], "    1   3 GB                               ");
   EXPECT_EQ(l[114], "    2   1                                  ");
   EXPECT_EQ(l[513], "    5 100                                  ");
-  EXPECT_EQ(dxfconvert::gProjectInfo.DX, 20.0f);
+  EXPECT_EQ(common::gProjectInfo.DX, 20.0f);
 
   // A second start reads the file back unchanged and does not rewrite it.
   gProjectParams = common::ProjectParams{};
@@ -120,7 +120,7 @@ TEST_F(ProjectCtl, WrittenValuesReadBackAndFillTheProjectInformation) {
   ASSERT_EQ(common::VKRPROJN(), 0);
   expectSame(gProjectParams, p);
   EXPECT_TRUE(common::ProjectIsMetric());
-  const auto& i = dxfconvert::gProjectInfo;
+  const auto& i = common::gProjectInfo;
   EXPECT_EQ(i.XORIG, 451200.5);
   EXPECT_EQ(i.YORIG, 6723400.25);
   EXPECT_EQ(i.ZORIG, 800);
@@ -160,7 +160,7 @@ TEST_F(ProjectCtl, EarlyEndKeepsWhatWasReadOverTheDefaults) {
   EXPECT_EQ(gProjectParams.LayerTraceNames[1][1], "BORDER");  // the default, not a stale value
   EXPECT_EQ(gProjectParams.LayerTraceNames[2][1], "");
   EXPECT_FALSE(rt::unitOpen(15));
-  EXPECT_EQ(dxfconvert::gProjectInfo.NX, 0);  // only a complete read fills it
+  EXPECT_EQ(common::gProjectInfo.NX, 0);  // only a complete read fills it
 }
 
 struct BadFile {

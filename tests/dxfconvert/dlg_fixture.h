@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dxfconvert/answers.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "dxfconvert/state.h"
 #include "kit/record.h"
 #include "kit/resources.h"
@@ -63,7 +63,7 @@ class DialogTest : public ::testing::Test {
     fs::create_directories(dir_);
     fs::current_path(dir_);
     dxfconvert::gConverterRun = dxfconvert::ConverterRun{};
-    dxfconvert::gProjectInfo = dxfconvert::ProjectInfo{};
+    common::gProjectInfo = common::ProjectInfo{};
     dxfconvert::gConverterAnswerSet = dxfconvert::ConverterAnswerSet{};
     dxfconvert::DefaultAnswerSet(dxfconvert::gConverterAnswerSet);
   }

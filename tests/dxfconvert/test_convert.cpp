@@ -6,7 +6,7 @@
 
 #include "dxfcheck.h"
 #include "dxfconvert/delvor.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "dxfconvert/tables.h"
 #include "kit/record.h"
 
@@ -19,7 +19,7 @@ using SetEdit = std::function<void(ConverterAnswerSet&)>;
 
 // Writes the plot, its scale file, the answer file (one set, current) and, when given, the
 // project information; then converts in batch mode. Returns the exit status.
-int convert(const std::string& plot, const SetEdit& edit, const ProjectInfo* project = nullptr,
+int convert(const std::string& plot, const SetEdit& edit, const common::ProjectInfo* project = nullptr,
             std::vector<std::string> args = {"BATCH", "T.PLT", "OUT.DXF"}) {
   writeFile("T.PLT", plot);
   writeFile("T.SCL", " 0. 100. 0. 100.\n");
@@ -28,7 +28,7 @@ int convert(const std::string& plot, const SetEdit& edit, const ProjectInfo* pro
   writeAnswerFile("DELVOR.ANS", {a}, 1);
   if (project) {
     std::string text;
-    for (const auto& l : ProjInfoLines(*project)) text += l + "\n";
+    for (const auto& l : common::ProjInfoLines(*project)) text += l + "\n";
     writeFile("PROJINFO.DAT", text);
     for (const char* f : {"SAMP", "SHED", "COMP", "CHED", "DBINFO"}) writeFile(f, "x");
   }
@@ -211,8 +211,8 @@ TEST(ExactText, SectionTextExtrusionLines) {
 }
 
 TEST(RotatedProject, PlanPointsTurnUnlessRotationIsSwitchedOff) {
-  ProjectInfo p;
-  DefaultProjInfo(p);
+  common::ProjectInfo p;
+  common::DefaultProjInfo(p);
   p.XORIG = 1000;
   p.YORIG = 2000;
   p.ROTATION = 30;
@@ -342,8 +342,8 @@ TEST(SingleFile, ColourOnlyForAPlotLayerSomePenIsNamedAfter) {
 }
 
 TEST(RotatedProject, FlatPlanPlotSwitchesTheRotationOffForLaterPlots) {
-  ProjectInfo p;
-  DefaultProjInfo(p);
+  common::ProjectInfo p;
+  common::DefaultProjInfo(p);
   p.XORIG = 1000;
   p.YORIG = 2000;
   p.ROTATION = 30;

@@ -9,7 +9,7 @@
 
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
-#include "dxfconvert/projtoworld.h"
+#include "common/projtoworld.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
 #include "kit/record.h"
@@ -132,7 +132,7 @@ TEST(ProjToWorldTurn, ClockwiseAboutTheOrigin) {
   };
   for (const auto& c : cases) {
     double x = c.x, y = c.y, z = 1;
-    ProjToWorld(1000, 2000, 300, c.rot, x, y, z);
+    common::ProjToWorld(1000, 2000, 300, c.rot, x, y, z);
     EXPECT_NEAR(x, c.wx, 1e-5) << c.rot << " " << c.x << " " << c.y;
     EXPECT_NEAR(y, c.wy, 1e-5) << c.rot << " " << c.x << " " << c.y;
     EXPECT_EQ(z, 301);

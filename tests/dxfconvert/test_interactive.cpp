@@ -4,7 +4,7 @@
 
 #include "dlg_fixture.h"
 #include "dxfconvert/delvor.h"
-#include "dxfconvert/settings.h"
+#include "common/settings.h"
 #include "dxfconvert/ui.h"
 #include "kit/core/core.h"
 #include "kit/dialog.h"
@@ -154,7 +154,7 @@ class WindowSize : public Interactive, public ::testing::WithParamInterface<Size
 TEST_P(WindowSize, ComesFromTheUsersSettings) {
   if (GetParam().file) {
     std::string path;
-    PAppData("WININFO.DAT", path, "QV");
+    common::PAppData("WININFO.DAT", path, "QV");
     writeFile(path, GetParam().file);
   }
   run({"FN=T"}, "");

@@ -124,7 +124,7 @@ TEST_F(OptionsDialog, ShowsTheSetAndTheMetricUnit) {
   a.HasXdata = 2;  // neither 0 nor 1: shown unchecked, kept as 0
   a.Force2D = -1;
   a.NoPlanRotation = 1;
-  gProjectInfo.UNITS = "METERS";
+  common::gProjectInfo.UNITS = "METERS";
   ASSERT_TRUE(runsOut([] { show(); }));
   EXPECT_EQ(kit::getText(1026), "Meters/Meter");
   EXPECT_EQ(kit::getText(1002), "Set A");
@@ -144,7 +144,7 @@ TEST_F(OptionsDialog, ShowsTheSetAndTheMetricUnit) {
 }
 
 TEST_F(OptionsDialog, FeetUnlessTheProjectIsMetric) {
-  gProjectInfo.UNITS = "FEET";
+  common::gProjectInfo.UNITS = "FEET";
   ASSERT_TRUE(runsOut([] { show(); }));
   EXPECT_EQ(kit::getText(1026), "Feet/Inch");
 }

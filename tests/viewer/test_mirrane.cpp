@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "kit/record.h"
 #include "kit/resources.h"
 #include "viewer/displaylist.h"
@@ -119,9 +119,9 @@ TEST_F(MainLoop, AStopCodeEndsTheRunWithoutTheWindow) {
 }
 
 TEST_F(MainLoop, MetricProjectsScaleThePreviewScale) {
-  dxfconvert::DefaultProjInfo(dxfconvert::gProjectInfo);
-  dxfconvert::gProjectInfo.UNITS = "METERS";
-  dxfconvert::WriteProjInfo();
+  common::DefaultProjInfo(common::gProjectInfo);
+  common::gProjectInfo.UNITS = "METERS";
+  common::WriteProjInfo();
   writeFile("M.PLT", "17\n");
   EXPECT_EQ(run({"FN=M", "PREVIEW"}), 0);
   EXPECT_FLOAT_EQ(viewer::gPlotReaderState.SCOLD, 0.0254f);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dxfconvert/settings.h"
+#include "common/settings.h"
 #include "output_fixture.h"
 #include "viewer/output.h"
 
@@ -148,7 +148,7 @@ class Alignment : public outtest::OutputTest {
  protected:
   std::string path() {
     std::string p;
-    dxfconvert::PAppData("MIRRALIGN.ANS", p, "GEN");
+    common::PAppData("MIRRALIGN.ANS", p, "GEN");
     return p;
   }
   PrintAlignment read(bool readOnly) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "kit/os.h"
 #include "kit/record.h"
 #include "runtime/codec.h"
@@ -41,18 +41,18 @@ class ViewerProjInfo : public ::testing::Test {
     fs::create_directories(dir_);
     old_ = fs::current_path();
     fs::current_path(dir_);
-    dxfconvert::gProjectInfo = {};
+    common::gProjectInfo = {};
   }
   void TearDown() override { fs::current_path(old_); }
 
   // Writes a PROJINFO.DAT of the default block with changes.
   template <class F>
   void writeProject(F change) {
-    dxfconvert::ProjectInfo p;
-    dxfconvert::DefaultProjInfo(p);
+    common::ProjectInfo p;
+    common::DefaultProjInfo(p);
     change(p);
     std::string text;
-    for (const auto& l : dxfconvert::ProjInfoLines(p)) text += l + "\n";
+    for (const auto& l : common::ProjInfoLines(p)) text += l + "\n";
     writeFile("PROJINFO.DAT", text);
   }
   viewer::ProjectValues get(rt::Text<64>& title) {
@@ -66,7 +66,7 @@ class ViewerProjInfo : public ::testing::Test {
 };
 
 TEST_F(ViewerProjInfo, StoredValuesPassUncorrected) {
-  writeProject([](dxfconvert::ProjectInfo& p) {
+  writeProject([](common::ProjectInfo& p) {
     p.PROJTITLE = "Demo pit";
     p.XORIG = 1000.5;
     p.ROTATION = 30;
@@ -117,14 +117,14 @@ TEST_F(ViewerProjInfo, MissingFileIsCreatedWithDefaults) {
 }
 
 TEST_F(ViewerProjInfo, OldFileIsConvertedWithTheViewersFlag) {
-  std::vector<std::uint8_t> rec(4 + dxfconvert::kOldProjInfoBytes + 4, 0);
-  rt::putI4(rec.data(), 0, int(dxfconvert::kOldProjInfoBytes));
+  std::vector<std::uint8_t> rec(4 + common::kOldProjInfoBytes + 4, 0);
+  rt::putI4(rec.data(), 0, int(common::kOldProjInfoBytes));
   std::uint8_t* r = rec.data() + 4;
   rt::putText(r, 0, 64, "Old project");
   rt::putR4(r, 64, 250.0f);
   rt::putI4(r, 80, 7);
   rt::putText(r, 104, 6, "FEET");
-  rt::putI4(rec.data(), 4 + dxfconvert::kOldProjInfoBytes, int(dxfconvert::kOldProjInfoBytes));
+  rt::putI4(rec.data(), 4 + common::kOldProjInfoBytes, int(common::kOldProjInfoBytes));
   writeFile("PROJINFO", std::string(rec.begin(), rec.end()));
   rt::Text<64> title;
   viewer::ProjectValues v = get(title);

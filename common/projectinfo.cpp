@@ -1,15 +1,15 @@
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 
 #include "common/boxes.h"
-#include "dxfconvert/settings.h"
-#include "dxfconvert/ui.h"
+#include "common/settings.h"
+#include "common/ui.h"
 #include "runtime/codec.h"
 #include "runtime/fmt.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
-namespace dxfconvert {
+namespace common {
 
 namespace {
 
@@ -134,7 +134,7 @@ void WriteProjInfo() {
   ui::DeleteFile(path);
   int u = rt::firstFreeUnit(10);
   if (rt::openUnit(u, kDatName, rt::FileStatus::New) != rt::kOk) {
-    ErrorBox(std::string("ERROR: Cannot write project information file ") + kDatName);
+    ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName);
     return;
   }
   for (const auto& l : lines) rt::writeLine(u, l);
@@ -165,23 +165,23 @@ void CheckDbFiles(int kind, int& flag) {
   if (complete) return;
   flag = 1;
   if (given == -1) return;
-  InfoBox(std::string(text) + '\r' + "missing or is zero bytes in size.  Check your data files.");
+  INFOBOX(std::string(text) + '\r' + "missing or is zero bytes in size.  Check your data files.");
 }
 
-void ReadProjInfo() {
+int ReadProjInfo() {
   CheckMinCurveFlag();
   ProjectInfo& p = gProjectInfo;
   if (rt::pathExists(kDatName)) {
     int u = rt::firstFreeUnit(10);
     if (rt::openUnit(u, kDatName, rt::FileStatus::Old) != rt::kOk) {
-      ErrorBox("Unexpected error reading project information file");
-      return;
+      ERRORBOX("Unexpected error reading project information file");
+      return 0;
     }
     int st = ParseProjInfo(rt::unitLines(u), p);
     rt::closeUnit(u);
     if (st != rt::kOk) {
-      ErrorBox("Unexpected error reading project information file");
-      return;
+      ERRORBOX("Unexpected error reading project information file");
+      return 0;
     }
     if (p.IDX1 < 1 || p.IDX1 > p.N1) p.IDX1 = 1;
     if (p.IDX2 < 1 || p.IDX2 > p.N2) p.IDX2 = 1;
@@ -202,7 +202,7 @@ void ReadProjInfo() {
       p.COMPFLAG = 0;
       WriteProjInfo();
     }
-    return;
+    return 0;
   }
   if (rt::pathExists(kOldName)) {
     // One unformatted sequential record: its byte count, the record, the byte count again.
@@ -210,15 +210,17 @@ void ReadProjInfo() {
     std::vector<std::uint8_t> buf(4 + kOldProjInfoBytes);
     if (!ui::ReadFileHead(old, buf.data(), buf.size()) ||
         rt::getI4(buf.data(), 0) < static_cast<int>(kOldProjInfoBytes)) {
-      FailRunBox("Unexpected error reading project information file " + old);
+      ERRORBOX("Unexpected error reading project information file " + old);
+      return 1;
     }
     if (!rt::pathExists(kOldRenamed)) ui::RenameFile(old, kOldRenamed);
     FromOldProjInfo(buf.data() + 4, p);
     WriteProjInfo();
-    return;
+    return 0;
   }
   DefaultProjInfo(p);
   WriteProjInfo();
+  return 0;
 }
 
-}  // namespace dxfconvert
+}  // namespace common

@@ -1,7 +1,7 @@
 // The processor's vector register state before a long run of number formatting.
 #pragma once
 
-namespace dxfconvert {
+namespace common {
 
 // Marks the upper halves of the wide vector registers clean. Libraries loaded by the GUI kit may
 // leave them in use; while they are, every scalar floating-point instruction of the conversion
@@ -9,4 +9,4 @@ namespace dxfconvert {
 // without those registers.
 void ClearVectorUpperState();
 
-}  // namespace dxfconvert
+}  // namespace common

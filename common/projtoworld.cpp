@@ -1,8 +1,8 @@
-#include "dxfconvert/projtoworld.h"
+#include "common/projtoworld.h"
 
 #include <cmath>
 
-namespace dxfconvert {
+namespace common {
 
 void ProjToWorld(double xorig, double yorig, double zorig, float rotation, double& x, double& y, double& z) {
   if (rotation == 0.0f) {
@@ -32,4 +32,4 @@ void ProjToWorld(double xorig, double yorig, double zorig, float rotation, doubl
   z += zorig;
 }
 
-}  // namespace dxfconvert
+}  // namespace common

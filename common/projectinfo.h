@@ -10,7 +10,7 @@
 #include "runtime/lines.h"
 #include "runtime/text.h"
 
-namespace dxfconvert {
+namespace common {
 
 struct ProjectInfo {
   rt::Text<64> PROJTITLE;
@@ -36,14 +36,14 @@ struct ProjectInfo {
   bool MinCurveFlag = false;  // "QV_UseMinCurveFlagFile.FLG" present in the current folder
 };
 
-// The program's one instance. Header-defined so that TILK's project reader can fill it
-// without linking the converter.
+// The program's one instance.
 inline ProjectInfo gProjectInfo;
 
 // Reads "PROJINFO.DAT" of the current folder into gProjectInfo (and MinCurveFlag). An older
 // binary "PROJINFO" is converted once (and renamed "PROJINFO.V40"); without either file a new
-// "PROJINFO.DAT" with default values is written.
-void ReadProjInfo();
+// "PROJINFO.DAT" with default values is written. Returns 0, or 1 when the older file cannot be
+// read (reported; the caller ends its run).
+int ReadProjInfo();
 // Writes gProjectInfo to "PROJINFO.DAT" (711 lines and one empty line), replacing the file.
 void WriteProjInfo();
 // The lines of "PROJINFO.DAT" for a block (without line ends), and the block of such lines:
@@ -60,4 +60,4 @@ void DefaultProjInfo(ProjectInfo& p);
 // check; otherwise an incomplete data base is also reported in the information box.
 void CheckDbFiles(int kind, int& flag);
 
-}  // namespace dxfconvert
+}  // namespace common

@@ -1,10 +1,10 @@
-#include "dxfconvert/cpustate.h"
+#include "common/cpustate.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
-namespace dxfconvert {
+namespace common {
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
@@ -18,4 +18,4 @@ void ClearVectorUpperState() {
 void ClearVectorUpperState() {}
 #endif
 
-}  // namespace dxfconvert
+}  // namespace common

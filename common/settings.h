@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace dxfconvert {
+namespace common {
 
 // The path of a per-user settings file: the application-data folder, "/VANTEROS/", the folder
 // of the program code ("QV", "VK", "QB", "QJ", "GEN"; trailing blanks ignored) and the file
@@ -19,4 +19,4 @@ void ProgramFolder(std::string& folder);
 // Sets MinCurveFlag of the project information: "QV_UseMinCurveFlagFile.FLG" in the current folder.
 void CheckMinCurveFlag();
 
-}  // namespace dxfconvert
+}  // namespace common

@@ -1,12 +1,12 @@
-#include "dxfconvert/settings.h"
+#include "common/settings.h"
 
 #include "common/boxes.h"
-#include "dxfconvert/projectinfo.h"
-#include "dxfconvert/ui.h"
+#include "common/projectinfo.h"
+#include "common/ui.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
 
-namespace dxfconvert {
+namespace common {
 
 std::string_view ProductFolder(std::string_view code) {
   std::string_view c = rt::trimRight(code);
@@ -24,7 +24,7 @@ void PAppData(std::string_view fileName, std::string& result, std::string_view c
   result = base;
   std::string_view product = ProductFolder(code);
   if (product.empty()) {
-    ErrorBox("ERROR: bad pgm name passed to PAppData: " + std::string(rt::trimRight(code)));
+    ERRORBOX("ERROR: bad pgm name passed to PAppData: " + std::string(rt::trimRight(code)));
     if (result.size() > maxLen) result.resize(maxLen);
     return;
   }
@@ -39,4 +39,4 @@ void ProgramFolder(std::string& folder) { folder = rt::programFolder(); }
 
 void CheckMinCurveFlag() { gProjectInfo.MinCurveFlag = rt::pathExists("QV_UseMinCurveFlagFile.FLG"); }
 
-}  // namespace dxfconvert
+}  // namespace common

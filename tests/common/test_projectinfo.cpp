@@ -2,23 +2,50 @@
 // folders.
 #include <gtest/gtest.h>
 
-#include "dxfcheck.h"
-#include "dxfconvert/projectinfo.h"
-#include "dxfconvert/settings.h"
+#include <cstdlib>
+#include <sstream>
+
+#include "common/projectinfo.h"
+#include "common/settings.h"
+#include "datatest.h"
 #include "kit/record.h"
 #include "runtime/codec.h"
+#include "testfiles.h"
 
-using namespace dxfconvert;
-using dxftest::enterScratch;
-using dxftest::exists;
-using dxftest::lines;
-using dxftest::readFile;
-using dxftest::testName;
-using dxftest::writeFile;
+using namespace common;
+using vt_test::readFile;
+using vt_test::writeFile;
 
 namespace {
 
-std::vector<std::string> datLines() { return lines(readFile("PROJINFO.DAT"), false); }
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The lines of "PROJINFO.DAT" without their line ends; a final line end gives an empty last line
+// only when the file ends in an empty line.
+std::vector<std::string> datLines() {
+  std::vector<std::string> out;
+  std::string text = readFile("PROJINFO.DAT");
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t e = text.find('\n', pos);
+    if (e == std::string::npos) e = text.size();
+    out.push_back(text.substr(pos, e - pos));
+    pos = e + 1;
+  }
+  return out;
+}
+
+// A fresh folder per test, with its per-user settings inside it.
+class ProjectInfoTest : public datatest::DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    setenv("APPDATA", (dir_ / "appdata").c_str(), 1);
+    gProjectInfo = ProjectInfo{};
+  }
+};
+using ProjInfo = ProjectInfoTest;
+using SettingsFolders = ProjectInfoTest;
 
 void writeDat(const ProjectInfo& p) {
   std::string text;
@@ -55,8 +82,7 @@ void makeDataBases() {
 
 }  // namespace
 
-TEST(ProjInfo, NewFileHasTheDefaultLayout) {
-  enterScratch(testName());
+TEST_F(ProjInfo, NewFileHasTheDefaultLayout) {
   kit::record::reset();
   ReadProjInfo();
   std::vector<std::string> l = datLines();
@@ -72,8 +98,7 @@ TEST(ProjInfo, NewFileHasTheDefaultLayout) {
   EXPECT_EQ(gProjectInfo.DZ, 10.0f);
 }
 
-TEST(ProjInfo, WrittenAndReadAgainGivesTheSameBlock) {
-  enterScratch(testName());
+TEST_F(ProjInfo, WrittenAndReadAgainGivesTheSameBlock) {
   kit::record::reset();
   makeDataBases();
   gProjectInfo = sample();
@@ -94,8 +119,7 @@ TEST(ProjInfo, WrittenAndReadAgainGivesTheSameBlock) {
   EXPECT_EQ(p.TEXT2[99], "last text");
 }
 
-TEST(ProjInfo, OutOfRangeValuesAreCorrectedInMemoryOnly) {
-  enterScratch(testName());
+TEST_F(ProjInfo, OutOfRangeValuesAreCorrectedInMemoryOnly) {
   kit::record::reset();
   makeDataBases();
   ProjectInfo p = sample();
@@ -113,8 +137,7 @@ TEST(ProjInfo, OutOfRangeValuesAreCorrectedInMemoryOnly) {
   EXPECT_EQ(readFile("PROJINFO.DAT"), stored);
 }
 
-TEST(ProjInfo, IncompleteDataBaseClearsItsFlagAndRewrites) {
-  enterScratch(testName());
+TEST_F(ProjInfo, IncompleteDataBaseClearsItsFlagAndRewrites) {
   kit::record::reset();
   makeDataBases();
   writeFile("SAMP", "");  // present but empty
@@ -129,8 +152,7 @@ TEST(ProjInfo, IncompleteDataBaseClearsItsFlagAndRewrites) {
   EXPECT_TRUE(kit::record::log().empty());  // the check is quiet
 }
 
-TEST(ProjInfo, ShortFileIsReportedAndKeepsWhatWasRead) {
-  enterScratch(testName());
+TEST_F(ProjInfo, ShortFileIsReportedAndKeepsWhatWasRead) {
   kit::record::reset();
   kit::record::setRootHidden(true);
   std::vector<std::string> l = ProjInfoLines(sample());
@@ -143,8 +165,7 @@ TEST(ProjInfo, ShortFileIsReportedAndKeepsWhatWasRead) {
   EXPECT_NE(kit::record::log().back().find("Unexpected error reading project information file"), std::string::npos);
 }
 
-TEST(ProjInfo, OldBinaryFileIsConvertedOnce) {
-  enterScratch(testName());
+TEST_F(ProjInfo, OldBinaryFileIsConvertedOnce) {
   kit::record::reset();
   std::vector<std::uint8_t> rec(4 + kOldProjInfoBytes + 4, 0);
   rt::putI4(rec.data(), 0, int(kOldProjInfoBytes));
@@ -168,7 +189,7 @@ TEST(ProjInfo, OldBinaryFileIsConvertedOnce) {
   for (int k = 0; k < 600; ++k) rt::putI4(r, 1954 + 4 * std::size_t(k), k);
   rt::putI4(rec.data(), 4 + kOldProjInfoBytes, int(kOldProjInfoBytes));
   writeFile("PROJINFO", std::string(reinterpret_cast<const char*>(rec.data()), rec.size()));
-  ReadProjInfo();
+  EXPECT_EQ(ReadProjInfo(), 0);
   EXPECT_FALSE(exists("PROJINFO"));
   EXPECT_TRUE(exists("PROJINFO.V40"));
   ASSERT_TRUE(exists("PROJINFO.DAT"));
@@ -193,8 +214,17 @@ TEST(ProjInfo, OldBinaryFileIsConvertedOnce) {
   EXPECT_EQ(gProjectInfo.PROJTITLE, "Old Project");
 }
 
-TEST(ProjInfo, DataBaseCheckReportsUnlessQuiet) {
-  enterScratch(testName());
+TEST_F(ProjInfo, UnreadableOldFileIsReportedAndEndsTheRun) {
+  kit::record::setRootHidden(true);
+  writeFile("PROJINFO", std::string(40, '\0'));  // far shorter than its record
+  EXPECT_EQ(ReadProjInfo(), 1);
+  ASSERT_FALSE(kit::record::log().empty());
+  EXPECT_NE(kit::record::log().back().find("Unexpected error reading project information file"), std::string::npos);
+  EXPECT_TRUE(exists("PROJINFO"));  // left as it was, nothing written
+  EXPECT_FALSE(exists("PROJINFO.DAT"));
+}
+
+TEST_F(ProjInfo, DataBaseCheckReportsUnlessQuiet) {
   kit::record::reset();
   kit::record::setRootHidden(true);
   writeFile("COMP", "x");
@@ -213,8 +243,8 @@ TEST(ProjInfo, DataBaseCheckReportsUnlessQuiet) {
   }
 }
 
-TEST(SettingsFolders, AppDataPathAndFolderCreation) {
-  std::string dir = enterScratch(testName());
+TEST_F(SettingsFolders, AppDataPathAndFolderCreation) {
+  std::string dir = dir_.string();
   kit::record::reset();
   kit::record::setRootHidden(true);
   setenv("APPDATA", (dir + "/fresh/user").c_str(), 1);  // nothing of it exists yet
@@ -233,8 +263,7 @@ TEST(SettingsFolders, AppDataPathAndFolderCreation) {
   EXPECT_EQ(path.size(), 20u);
 }
 
-TEST(SettingsFolders, ProgramFolderAndMinCurveFlag) {
-  enterScratch(testName());
+TEST_F(SettingsFolders, ProgramFolderAndMinCurveFlag) {
   std::string f;
   ProgramFolder(f);
   ASSERT_FALSE(f.empty());

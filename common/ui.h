@@ -1,0 +1,25 @@
+// The few file operations, the beep and the busy cursor that the programs' runs need, in one
+// place.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace common {
+
+namespace ui {
+void Beep();
+void BusyCursor(bool busy);
+bool CopyFile(const std::string& from, const std::string& to);  // overwrites `to`
+// True when both files can be read and hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b);
+bool DeleteFile(const std::string& path);                       // true when absent afterwards
+bool RenameFile(const std::string& from, const std::string& to);
+long long FileSizeOf(const std::string& path);  // -1 when missing
+// Reads the first n bytes of a file; false when it cannot be opened or is shorter.
+bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
+bool IsFolder(const std::string& path);
+bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
+}  // namespace ui
+
+}  // namespace common

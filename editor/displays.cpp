@@ -1,0 +1,13 @@
+#include "editor/displays.h"
+
+namespace editor {
+
+void LoadCharset() {}
+void PlotReset() {}
+void PlotRead(int) {}
+void PlotFit() {}
+void OpenDxfMap() {}
+void BlockGradeOpen() {}
+void ScanDesignSets() {}
+
+}  // namespace editor

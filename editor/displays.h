@@ -1,0 +1,16 @@
+// The displays a session opens besides the edited map, and the stroke font and background plot
+// loads of the session start. Each one that is not built yet does nothing here; the work that
+// builds it replaces its entry with the real routine (and removes it from displays.cpp).
+#pragma once
+
+namespace editor {
+
+void LoadCharset();     // the stroke font "CHARSET.ASC"
+void PlotReset();       // empties the background plot display lists
+void PlotRead(int unit);  // reads the background plot file PlotFileName
+void PlotFit();         // moves the background plot into the map's coordinates
+void OpenDxfMap();      // the converted DXF map in slot 6
+void BlockGradeOpen();  // the block-grade display (pit design)
+void ScanDesignSets();  // slope templates, dump pairs and reserve setups (pit design)
+
+}  // namespace editor

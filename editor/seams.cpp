@@ -1,0 +1,58 @@
+#include "editor/seams.h"
+
+namespace editor {
+
+void ReadDigAnswers(int& Switch) {
+  Switch = 0;
+  if (gDigitizerHooks.ReadDigAnswers) gDigitizerHooks.ReadDigAnswers(Switch);
+}
+
+void TabletOpen(int& Status) {
+  Status = 1;
+  if (gDigitizerHooks.TabletOpen) gDigitizerHooks.TabletOpen(Status);
+}
+
+void INITMENU(bool Startup) {
+  if (gDigitizerHooks.INITMENU) gDigitizerHooks.INITMENU(Startup);
+}
+
+void DIGSETUP() {
+  if (gDigitizerHooks.DIGSETUP) gDigitizerHooks.DIGSETUP();
+}
+
+void TabletPoint(int& X, int& Y, int& Button, bool& NoPoint) {
+  X = 0;
+  Y = 0;
+  NoPoint = true;
+  Button = -1;
+  if (gDigitizerHooks.TabletPoint) gDigitizerHooks.TabletPoint(X, Y, Button, NoPoint);
+}
+
+void TabletToMap(float X, float Y, float& MX, float& MY) {
+  MX = X;
+  MY = Y;
+  if (gDigitizerHooks.TabletToMap) gDigitizerHooks.TabletToMap(X, Y, MX, MY);
+}
+
+void ReserveSetup() {
+  if (gPitHooks.ReserveSetup) gPitHooks.ReserveSetup();
+}
+
+void SETEXPAN() {
+  if (gPitHooks.SETEXPAN) gPitHooks.SETEXPAN();
+}
+
+void ExpandStatus() {
+  if (gPitHooks.ExpandStatus) gPitHooks.ExpandStatus();
+}
+
+void OpenTieDB(int unit, int& error) {
+  error = 0;
+  if (gTieHooks.OpenTieDB) gTieHooks.OpenTieDB(unit, error);
+}
+
+void DropDuplicateTies(int unit) {
+  if (gTieHooks.DropDuplicateTies) gTieHooks.DropDuplicateTies(unit);
+}
+
+}  // namespace editor

@@ -14,6 +14,7 @@
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
+#include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/displays.h"
 #include "editor/phases.h"

@@ -4,6 +4,7 @@
 
 #include "editor/commands.h"
 #include "editor/dispatch.h"
+#include "editor/seams.h"
 #include "kit/window.h"
 
 namespace editor::pitstub {
@@ -34,7 +35,12 @@ void GRABPHASE() {
            "FINISH to exit");
 }
 
-void EXPAND() { protocol("EXPAND", ""); }
+// Its prompt is the summary of the expansion settings; no road is picked while it runs.
+void EXPAND() {
+  ExpandStatus();
+  protocol("EXPAND", "");
+  if (!(gCommandState.CurCommand == "EXPANDUP") && !(gCommandState.CurCommand == "EXPANDDOWN")) gPitWork.RoadCount = 0;
+}
 
 void VOLUME() {
   protocol("VOLUME", "VOLUME: Click one or more Dump Contours to Evaluate. Right Click=Multiple Picks Along Line");

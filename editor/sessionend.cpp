@@ -18,12 +18,6 @@ namespace editor {
 
 namespace {
 
-constexpr int kMenuExitSave = 40032;
-constexpr int kMenuExitNoSave = 40030;
-constexpr int kToolBackOnly = 40133;
-constexpr int kToolFrontOnly = 40130;
-constexpr int kKeypadMinus = 290;
-constexpr int kKeypadPlus = 292;
 
 // OK and Cancel, the exclamation icon, Cancel the default: true on OK.
 bool confirm(std::string_view text, std::string_view title) {
@@ -43,13 +37,12 @@ std::string backupName() {
   return rt::format("(A,I4.4,5I2.2,A)", {"EXITNOSAVE_", t.year, t.month, t.day, t.hour, t.minute, t.second, ".CNT"});
 }
 
-// The question of the close box (and of push button 2 in every mode).
-bool confirmClose() {
+}  // namespace
+
+bool ConfirmClose() {
   kit::beep();
   return confirm("Please Confirm Exit Without Save!", "Confirm EXIT Without Save");
 }
-
-}  // namespace
 
 bool ExitSaveRequest() {
   if (!commandRunning()) return true;
@@ -67,7 +60,7 @@ bool ExitNoSaveRequest() {
   return true;
 }
 
-bool CloseRequest() { return gCommandState.TieMode || confirmClose(); }
+bool CloseRequest() { return gCommandState.TieMode || ConfirmClose(); }
 
 bool NeighbourMove(bool front, bool giveUpTieCommands) {
   if (gCommandState.PitMode) return false;
@@ -83,43 +76,6 @@ bool NeighbourMove(bool front, bool giveUpTieCommands) {
   }
   (front ? gSession.GoFront : gSession.GoBack) = true;
   return true;
-}
-
-void CommandLoop(bool& Save) {
-  gCommandState.CurCommand = "NONE";
-  Save = false;
-  for (;;) {
-    kit::Event e;
-    kit::waitEvent(e);
-    switch (e.kind) {
-      case kit::Command:
-        if (e.value1 == kMenuExitSave && ExitSaveRequest()) {
-          Save = true;
-          return;
-        }
-        if (e.value1 == kMenuExitNoSave && ExitNoSaveRequest()) return;
-        if ((e.value1 == kToolBackOnly || e.value1 == kToolFrontOnly) &&
-            NeighbourMove(e.value1 == kToolFrontOnly, false)) {
-          Save = true;
-          return;
-        }
-        break;
-      case kit::KeyPress:
-        if ((e.value1 == kKeypadMinus || e.value1 == kKeypadPlus) && NeighbourMove(e.value1 == kKeypadPlus, true)) {
-          Save = true;
-          return;
-        }
-        break;
-      case kit::CloseRequest:
-        if (CloseRequest()) return;
-        break;
-      case kit::PushButton:
-        if (e.value1 == 2 && confirmClose()) return;  // asked in every mode
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 }  // namespace editor

@@ -9,16 +9,15 @@ bool ExitSaveRequest();
 // Menu 40030: true in tie mode; otherwise true after the confirmation, when the polylines of
 // the working copy have been written to "EXITNOSAVE_yyyymmddhhmmss.CNT".
 bool ExitNoSaveRequest();
-// The close box of the root window and push button 2 of a dialog: true in tie mode, otherwise
-// after the confirmation (no backup).
+// The close box of the root window: true in tie mode, otherwise after the confirmation (no
+// backup).
 bool CloseRequest();
+// The confirmation of the close box, asked in every mode for push button 2 of a dialog: true on
+// OK.
+bool ConfirmClose();
 // Keypad minus / plus and toolbar 40133 / 40130 outside pit design: true (and GoBack or GoFront
 // set) when the neighbouring section exists and no command runs. giveUpTieCommands drops a
 // running TIELINE (tie mode) or DELTIE first, as the keypad keys do.
 bool NeighbourMove(bool front, bool giveUpTieCommands);
-
-// The session's event loop. Save: true when the session ended with "Exit and Save" or a move
-// to a neighbouring map.
-void CommandLoop(bool& Save);
 
 }  // namespace editor

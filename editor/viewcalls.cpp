@@ -26,6 +26,7 @@ VT_STANDIN void CursorReadout(const kit::Event&) {}
 VT_STANDIN void HCPLOT(float, float, float, float) {}
 VT_STANDIN void Digcommand(int, int, int, int& TokenReady, int& Redraw) { TokenReady = Redraw = 0; }
 VT_STANDIN void MenuRefresh() {}
+VT_STANDIN ItemResult MenuItem(int) { return ItemResult::Nothing; }
 VT_STANDIN void DropPicks() {}
 
 VT_STANDIN void RedrawStart() {

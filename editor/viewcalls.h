@@ -33,6 +33,11 @@ void HCPLOT(float X1, float X2, float Y1, float Y2);
 void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw);
 // Rebuilds the main menu from the mode and the answer set.
 void MenuRefresh();
+// What a menu item that gives no token did: nothing more, a redraw, or a fit and redraw.
+enum class ItemResult { Nothing, Redraw, Refit };
+// The menu items of the display switches, the view, the settings dialogs and the other actions
+// (the identifiers that give no token and do not end the session).
+ItemResult MenuItem(int id);
 // Empties the pick and highlight lists (no record is drawn as picked any more).
 void DropPicks();
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "kit/msgbox.h"
 #include "kit/record.h"
+#include "runtime/freefmt.h"
 
 namespace kit::core {
 
@@ -230,16 +233,25 @@ std::vector<std::string> words(const std::string& s, std::size_t n, std::string&
   return w;
 }
 
+// Numbers of playback lines have the decimal point whatever the locale.
 bool isNumber(const std::string& s, bool real) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  if (real) std::strtod(s.c_str(), &end);
-  else std::strtol(s.c_str(), &end, 10);
-  return *end == 0;
+  long long i = 0;
+  double d = 0;
+  return real ? rt::parseReal(s, d) : rt::parseInt(s, i) && i >= INT_MIN && i <= INT_MAX;
 }
 
-int toI(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
-double toD(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+// The leading integer of a text (0 when none), as list entries and check states are given.
+int toI(const std::string& s) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  int v = 0;
+  return std::from_chars(b, e, v).ec == std::errc() ? v : 0;
+}
+double toD(const std::string& s) {
+  double v = 0;
+  return rt::parseReal(s, v) ? v : 0;
+}
 
 }  // namespace
 

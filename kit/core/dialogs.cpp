@@ -1,6 +1,7 @@
 // Dialogs: loading from the resources, field values, showing and the modal loop; message boxes
 // and file selection.
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "kit/dialog.h"
 #include "kit/msgbox.h"
 #include "runtime/fmt.h"
+#include "runtime/freefmt.h"
 
 namespace kit {
 
@@ -84,9 +86,8 @@ std::string trim(const std::string& t) {
 bool parseInt(const std::string& t, int& v) {
   std::string s = trim(t);
   if (s.empty()) return false;
-  char* end = nullptr;
-  long x = std::strtol(s.c_str(), &end, 10);
-  if (*end || x < -2147483647L - 1 || x > 2147483647L) return false;
+  long long x = 0;
+  if (!rt::parseInt(s, x) || x < -2147483647LL - 1 || x > 2147483647LL) return false;
   v = static_cast<int>(x);
   return true;
 }
@@ -94,17 +95,14 @@ bool parseInt(const std::string& t, int& v) {
 bool parseReal(const std::string& t, double& v) {
   std::string s = trim(t);
   if (s.empty()) return false;
-  for (char& c : s)
-    if (c == 'd' || c == 'D') c = 'E';
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !*end && std::isfinite(v);
+  return rt::parseReal(s, v) && std::isfinite(v);
 }
 
+// Ten significant digits, with the decimal point whatever the locale.
 std::string realText(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+  return std::string(buf, r.ptr);
 }
 
 void applyInitial(core::DialogState& d) {

@@ -8,6 +8,7 @@
 
 #include "kit/events.h"
 #include "kit/resources.h"
+#include "runtime/freefmt.h"
 
 namespace kit::core {
 namespace {
@@ -68,12 +69,8 @@ bool toInt(const std::string& s, int& v) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
-bool toDouble(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
-}
+// Numbers of the texts have the decimal point whatever the locale.
+bool toDouble(const std::string& s, double& v) { return rt::parseReal(s, v); }
 
 std::string upperCase(std::string_view s) {
   std::string r(s);

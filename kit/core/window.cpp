@@ -1,5 +1,6 @@
 // Start and end, the root window, menus, accelerators, toolbars, child windows, cursor and beep.
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,9 @@ void start(int argc, char** argv, std::string_view program) {
     }
   }
   core::backend().init(argc, argv, true);
+  // The window system takes the locale from the environment; the numbers of every file, dialog
+  // field, playback line and log keep the decimal point whatever the user's country.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 int finish(int status) {

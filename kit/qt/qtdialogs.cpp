@@ -28,9 +28,11 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "kit/msgbox.h"
 #include "kit/qt/qtkit.h"
+#include "runtime/freefmt.h"
 
 namespace kit::qt {
 
@@ -474,9 +476,10 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
                 const core::ColumnRes& cr = ct->second;
                 if (cr.upper) v = upper(v);
                 if (cr.kind != "text" && !v.empty()) {
-                  char* end = nullptr;
-                  double x = std::strtod(v.c_str(), &end);
-                  bool bad = *end != 0 || (cr.kind == "integer" && x != static_cast<long long>(x)) ||
+                  double x = 0;
+                  const std::string number = ss(qs(v).trimmed());
+                  bool bad = !rt::parseReal(number, x) || !std::isfinite(x) || std::fabs(x) > 9e15 ||
+                             (cr.kind == "integer" && x != std::trunc(x)) ||
                              (cr.hasRange && (x < cr.lo || x > cr.hi));
                   if (bad) v = fs->cell(col, row);  // the kit's range check: the old value stays
                 }

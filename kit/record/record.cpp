@@ -1,5 +1,6 @@
 // kit_record: the kit without any window. Dialogs, menus and boxes keep their state in the shared
 // core; drawing calls are kept as text lines; the log is kept in memory.
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -11,8 +12,8 @@ namespace {
 
 std::string num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
 }
 
 class RecordBackend : public Backend {

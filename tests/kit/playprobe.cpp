@@ -20,6 +20,11 @@ dialog 700 "Probe"
   end
   check 1003 "Flag"
   row
+    label 1005 "Scale"
+    real 1004 width=8
+  end
+  range 1004 0.5 2.5
+  row
     button 1 "OK" default
     button 2 "Cancel"
   end
@@ -64,7 +69,8 @@ end
     if (e.kind == kit::Command && e.value1 == 40003) {
       kit::loadDialog(700);
       kit::showDialog(kit::ShowModal);
-      std::printf("dialog %d %s %d\n", kit::dialogInfo(kit::InfoExitButton), kit::getText(1001).c_str(), kit::getCheck(1003));
+      std::printf("dialog %d %s %d %.2f\n", kit::dialogInfo(kit::InfoExitButton), kit::getText(1001).c_str(),
+                  kit::getCheck(1003), kit::getReal(1004));
       kit::unloadDialog(700);
     }
     if (e.kind == kit::Command && e.value1 == 40004) kit::startProgram("/bin/true", {"a", "b c"});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,10 +35,12 @@ std::string dir(const std::string& name) {
   return d.string();
 }
 
-ProbeRun run(const std::string& name, const std::string& script, const std::string& args = "") {
+// env: further NAME=VALUE words for the probe's environment.
+ProbeRun run(const std::string& name, const std::string& script, const std::string& args = "",
+             const std::string& env = "") {
   std::string d = dir(name);
   std::ofstream(d + "/p.play") << script;
-  std::string cmd = "cd '" + d + "' && env -u DISPLAY QT_QPA_PLATFORM=offscreen KIT_PLAYBACK=p.play KIT_LOG=log.txt '" +
+  std::string cmd = "cd '" + d + "' && env -u DISPLAY QT_QPA_PLATFORM=offscreen KIT_PLAYBACK=p.play KIT_LOG=log.txt " + env + " '" +
                     std::string(KIT_PROBE) + "' " + args + " > out.txt 2> err.txt";
   ProbeRun r;
   int st = std::system(cmd.c_str());
@@ -61,7 +64,7 @@ TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
   const std::vector<std::string> want = {
       "event 2 40027 0 0.0 0.0", "event 2 40070 0 0.0 0.0", "event 1 290 0 0.0 0.0", "event 1 302 0 0.0 0.0",
       "event 2 40001 0 0.0 0.0", "answer 3", "event 4 3 0 50.0 25.0", "event 5 3 0 50.0 25.0",
-      "event 4 4 0 10.0 10.0", "event 2 40003 0 0.0 0.0", "dialog 1 some text 1", "event 2 40002 0 0.0 0.0",
+      "event 4 4 0 10.0 10.0", "event 2 40003 0 0.0 0.0", "dialog 1 some text 1 0.00", "event 2 40002 0 0.0 0.0",
       "file /tmp/x.png", "event 2 40002 0 0.0 0.0", "file (cancelled)", "event 2 40001 0 0.0 0.0", "answer 2",
       "event 2 40004 0 0.0 0.0", "event 9 0 0 0.0 0.0"};
   EXPECT_EQ(r.out, want);
@@ -76,6 +79,22 @@ TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
   for (int y = 0; y < shot.height() && !blue; y += 4)
     for (int x = 0; x < shot.width() && !blue; x += 4) blue = shot.pixel(x, y) == qRgb(0, 0, 255);
   EXPECT_TRUE(blue);
+}
+
+// Under a comma-decimal locale the resources (a range line), the playback lines, a real field
+// and the program's own number output all keep the decimal point.
+TEST(Playback, NumbersKeepThePointUnderACommaLocale) {
+  const char* locale = "de_DE.UTF-8";
+  const std::string was = std::setlocale(LC_ALL, nullptr);
+  const bool available = std::setlocale(LC_ALL, locale) != nullptr;
+  std::setlocale(LC_ALL, was.c_str());
+  if (!available) GTEST_SKIP() << locale << " is not installed (scripts/install-deps makes it)";
+  ProbeRun r = run("comma", "click 12.5 40.5\nmenu 40003\nfield 700 1004 1.75\npush 700 1\nclose\n", "",
+                   std::string("LC_ALL=") + locale);
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> want = {"event 4 1 0 12.5 40.5", "event 5 1 0 12.5 40.5",
+                                         "event 2 40003 0 0.0 0.0", "dialog 1  0 1.75", "event 9 0 0 0.0 0.0"};
+  EXPECT_EQ(r.out, want);
 }
 
 TEST(Playback, UsedUpScriptEndsTheProgramWithStatus3) {

@@ -28,11 +28,13 @@ bool dialogShown(int dialog = 0);
 void setDialogTitle(std::string_view title);
 
 enum DialogInfo : int {
-  InfoExitButton = 1,     // the push button that ended the last modal dialog; 9 the close box
+  InfoExitButton = 1,     // the push button that ended the last modal dialog (close box: CloseBoxButton)
   InfoCurrentDialog = 3,  // number of the current dialog, 0 none
   InfoFocusField = 4,     // the control that has the focus in the current dialog
 };
 int dialogInfo(DialogInfo code);
+// The close box and Esc of a dialog give push button 2 (Cancel) when the dialog has no control 2,
+// else push button 9, so that a dialog can tell them from its own control 2.
 constexpr int CloseBoxButton = 9;
 
 // Fields. Text for labels, text fields, multi-line fields, buttons, group boxes and combo boxes.

@@ -87,7 +87,7 @@ void closeChildWindow(int handle);
 enum CursorShape : int { CursorArrow = 1, CursorBusy = 2, CursorCross = 3 };
 void setCursor(CursorShape shape);  // log: cursor arrow|busy|cross
 
-// The warning beep: "ON" switches it on, "OFF" off (it starts off), any other text sounds it
+// The warning beep: "ON" switches it on, "OFF" off (it starts on), any other text sounds it
 // when it is on (log: beep).
 void beep(std::string_view text = "");
 

@@ -171,6 +171,8 @@ void userPushes(DialogState& d, int button) {
   postEvent(e);
 }
 
+void userCloses(DialogState& d) { userPushes(d, d.field(2) ? CloseBoxButton : 2); }
+
 void userTab(DialogState& d, int field, int page) {
   if (FieldState* f = d.field(field)) f->page = page;
   Event e;
@@ -345,6 +347,7 @@ DialogState* playbackDialog(const PlayLine& p) {
 }
 
 void mouse(int kind, double ux, double uy, int button) {
+  state().activeDialog = 0;  // a click on the root window takes the keys back to it
   Event e;
   e.kind = kind;
   e.value1 = button;
@@ -374,6 +377,12 @@ void applyPlayback() {
   if (v == "key") {
     KeyStroke k;
     parseKeyName(p.args[0], k);
+    // Esc goes to the dialog that has the keys, as its close box.
+    auto active = s.dialogs.find(s.activeDialog);
+    if (k.code == key::Esc && !k.modifiers && active != s.dialogs.end() && active->second->shown) {
+      userCloses(*active->second);
+      return;
+    }
     postKey(k.code, k.modifiers);
   } else if (v == "menu") {
     Event e;
@@ -396,7 +405,7 @@ void applyPlayback() {
     int id = toI(p.args[1]);
     FieldState* f = d->field(id);
     if (v == "push") {
-      if (!f && id == CloseBoxButton) userPushes(*d, id);  // the close box
+      if (!f && id == CloseBoxButton) userCloses(*d);
       else if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
       else if (f->enabled) userPushes(*d, id);
       return;

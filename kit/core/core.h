@@ -85,6 +85,7 @@ class Backend {
   virtual int windowInfo(int code) = 0;
   virtual void menuRebuild() {}
   virtual void menuItemChanged(int) {}
+  virtual void menuItemDeleted(int) { menuRebuild(); }  // the item is gone from the menu tree
   virtual void toolbar(const ToolbarRes*) {}
   virtual void popupMenu(const MenuRes&, int, int) {}
   virtual int textViewer(const std::string& path, const std::string& title) = 0;
@@ -161,6 +162,7 @@ struct State {
   bool delivery[16] = {};
   std::map<int, std::unique_ptr<DialogState>> dialogs;
   int currentDialog = 0;
+  int activeDialog = 0;  // the dialog that takes keys (the last shown), 0 the root window
   int exitButton = 0;
   // Playback.
   bool playback = false;
@@ -180,7 +182,7 @@ struct State {
   std::vector<PenState> penStack;
   double curX = 0, curY = 0;
   long long drawCount = 0;
-  bool beepOn = false;
+  bool beepOn = true;
   int lastBox = 0;
   HardcopyOptions hc;
   bool hcActive = false;
@@ -207,6 +209,10 @@ void userEnters(DialogState& d, int to);  // the focus moves from where it is to
 // field-changed event with the control as both the field left and the field entered.
 void userClicks(DialogState& d, int field, bool changed);
 void userPushes(DialogState& d, int button);
+// The close box or Esc of a dialog: Cancel (push button 2) as the programs expect it, unless the
+// dialog has a control 2 of its own; then it is push button 9 (CloseBoxButton), and the program
+// tells the close box from its own control 2.
+void userCloses(DialogState& d);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).
 [[noreturn]] void playbackEnded();

@@ -191,6 +191,7 @@ void showDialog(ShowMode mode, int x, int y, int focus) {
   if (focus) d->focus = focus;
   bool wasShown = d->shown;
   d->shown = true;
+  s.activeDialog = d->id;
   core::backend().dialogShow(*d, x, y);
   if (focus) core::backend().dialogFocus(*d, focus);
   if (!wasShown) core::logLine("dialog show " + std::to_string(d->id));
@@ -217,6 +218,7 @@ void hideDialog(int dialog) {
   auto it = s.dialogs.find(dialog);
   if (it == s.dialogs.end() || !it->second->shown) return;
   it->second->shown = false;
+  if (s.activeDialog == dialog) s.activeDialog = 0;
   core::backend().dialogHide(*it->second);
   core::logLine("dialog hide " + std::to_string(dialog));
 }

@@ -179,7 +179,8 @@ void deleteMenuItem(int item) {
   auto* m = findItem(state().menu, item, &owner);
   if (!m) return;
   owner->erase(owner->begin() + (m - owner->data()));
-  core::backend().menuRebuild();
+  core::backend().menuItemDeleted(item);
+  core::logLine("menu delete " + std::to_string(item));
 }
 
 bool menuItemEnabled(int item) {

@@ -67,13 +67,13 @@ class KitDialog : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    // The close box is a push button of its own; the program decides what happens.
+    // The close box is Cancel, or a push button of its own; the program decides what happens.
     e->ignore();
-    if (core::DialogState* d = dialogOf(id_)) core::userPushes(*d, CloseBoxButton);
+    if (core::DialogState* d = dialogOf(id_)) core::userCloses(*d);
   }
   void reject() override {
     // Esc is the close box as well.
-    if (core::DialogState* d = dialogOf(id_)) core::userPushes(*d, CloseBoxButton);
+    if (core::DialogState* d = dialogOf(id_)) core::userCloses(*d);
   }
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
@@ -671,6 +671,7 @@ void QtBackend::focusMoved(QWidget* from, QWidget* to) {
 }
 
 void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
+  app();
   auto* dlg = static_cast<KitDialog*>(d.view);
   if (!dlg) dlg = static_cast<KitDialog*>(buildDialog(d));
   dlg->updating = true;
@@ -738,6 +739,7 @@ void QtBackend::dialogTitle(core::DialogState& d) {
 }
 
 int QtBackend::messageBox(int buttons, int icon, const std::string& text, const std::string& title, int def) {
+  app();
   QMessageBox box(root_);
   box.setWindowTitle(qs(title));
   box.setText(lines(text));
@@ -766,6 +768,7 @@ int QtBackend::messageBox(int buttons, int icon, const std::string& text, const 
 }
 
 bool QtBackend::selectFile(int flags, std::string& path, const std::string& filter, const std::string& title) {
+  app();
   // "description|pattern|description|pattern|" becomes Qt's "description (pattern)" list; the
   // patterns are offered in both cases so that they match case-blind.
   QStringList filters;

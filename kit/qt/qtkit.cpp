@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,28 +229,62 @@ class RootWindow : public QMainWindow {
 namespace {
 int gArgc = 1;
 char gArg0[] = "kit";
-char* gArgv[] = {gArg0, nullptr};
+char gPlatformOption[] = "-platform";
+char gOffscreen[] = "offscreen";
+char* gArgv[] = {gArg0, nullptr, nullptr, nullptr};
 QApplication* gApp = nullptr;
+bool gCreating = false;  // the window system is being opened
+
+bool hasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+[[noreturn]] void needsDisplay() {
+  std::fprintf(stderr,
+               "%s needs a display: start it on a desktop (DISPLAY or WAYLAND_DISPLAY naming a running one), "
+               "or with KIT_PLAYBACK for an unattended run\n",
+               state().program.c_str());
+  std::fflush(nullptr);
+  std::_Exit(2);
+}
 }  // namespace
 
 void QtBackend::init(int argc, char** argv, bool) {
   if (gApp) return;
-  // Qt's own notes (missing runtime folder, platform limits) are not the program's messages.
+  // Qt's own notes (missing runtime folder, platform limits) are not the program's messages. A
+  // display that cannot be opened ends the program with the kit's own message.
   if (!std::getenv("KIT_QT_MESSAGES"))
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+      if (type == QtFatalMsg && gCreating) needsDisplay();
       if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     });
-  // Without a display (batch runs, tests) the offscreen platform stands in.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!platform || !*platform) && (!display || !*display) && (!wayland || !*wayland))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (argc > 0 && argv) gArgv[0] = argv[0];
-  gApp = new QApplication(gArgc, gArgv);
-  QApplication::setQuitOnLastWindowClosed(false);
   back_ = QImage(800, 600, QImage::Format_RGB32);
   back_.fill(Qt::white);
+  // The window system is opened by the first call that needs it, when the kit knows whether
+  // the root window is hidden.
+}
+
+void QtBackend::app() {
+  if (gApp) return;
+  const core::State& s = state();
+  const bool hidden = s.rootOpen && s.rootHidden;
+  const bool display = hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
+  // A hidden root window (batch runs) never needs a display; an unattended run without one
+  // draws offscreen; a program for the user without a display cannot show itself.
+  if (hidden || (!hasEnv("QT_QPA_PLATFORM") && !display)) {
+    if (!hidden && !s.playback) needsDisplay();
+    gArgv[1] = gPlatformOption;
+    gArgv[2] = gOffscreen;
+    gArgc = 3;
+  }
+  gCreating = true;
+  gApp = new QApplication(gArgc, gArgv);
+  gCreating = false;
+  // Qt takes the locale from the environment; numbers keep the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(gApp, &QApplication::focusChanged,
                    [](QWidget* from, QWidget* to) { qtBackend().focusMoved(from, to); });
 }
@@ -268,6 +303,7 @@ void QtBackend::shutdown() {
 }
 
 void QtBackend::openRoot(const RootWindowSpec& spec) {
+  app();
   settling_ = true;
   if (!root_) {
     root_ = new RootWindow();
@@ -338,6 +374,7 @@ void QtBackend::statusText(int part, const std::string& t) {
 }
 
 int QtBackend::windowInfo(int code) {
+  if (code == InfoAreaWidth || code == InfoAreaHeight) menuUpToDate();  // the bar may change its height
   QScreen* sc = QGuiApplication::primaryScreen();
   switch (code) {
     case InfoAreaWidth: return back_.width();
@@ -394,8 +431,17 @@ void QtBackend::fillMenuBar() {
 }
 
 void QtBackend::menuRebuild() {
+  menuPending_ = false;
   fillMenuBar();
   settle();
+}
+
+// Deletions come in runs (a menu trimmed to the plots of a file, hundreds of items): the bar is
+// built again once, when the program next takes events or asks for the window's size.
+void QtBackend::menuItemDeleted(int) { menuPending_ = true; }
+
+void QtBackend::menuUpToDate() {
+  if (menuPending_) menuRebuild();
 }
 
 void QtBackend::menuItemChanged(int id) {
@@ -453,6 +499,7 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
 }
 
 void QtBackend::popupMenu(const core::MenuRes& m, int x, int y) {
+  app();
   QMenu menu(root_);
   std::function<void(QMenu*, const std::vector<core::MenuItemRes>&)> add = [&](QMenu* into, const std::vector<core::MenuItemRes>& items) {
     for (const auto& it : items) {
@@ -476,6 +523,7 @@ void QtBackend::popupMenu(const core::MenuRes& m, int x, int y) {
 // ---- Child windows, cursor, beep --------------------------------------------------------------
 
 int QtBackend::textViewer(const std::string& path, const std::string& title) {
+  app();
   QFile f(qs(path));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   QString text = QString::fromLocal8Bit(f.readAll());
@@ -497,6 +545,7 @@ int QtBackend::textViewer(const std::string& path, const std::string& title) {
 }
 
 bool QtBackend::helpPage(const std::string& path, const std::string& title) {
+  app();
   std::string file = path.substr(0, path.find('#'));
   if (!QFileInfo::exists(qs(file))) return false;
   auto* view = new QTextBrowser();
@@ -519,6 +568,7 @@ void QtBackend::closeChild(int h) {
 }
 
 void QtBackend::cursor(int shape) {
+  app();
   if (overrideCursor_) {
     QApplication::restoreOverrideCursor();
     overrideCursor_ = false;
@@ -532,12 +582,16 @@ void QtBackend::cursor(int shape) {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void QtBackend::beep() { QApplication::beep(); }
+void QtBackend::beep() {
+  app();
+  QApplication::beep();
+}
 
 // ---- Input ------------------------------------------------------------------------------------
 
 void QtBackend::processInput(bool wait, int timeoutMs) {
-  if (!gApp) return;
+  app();
+  menuUpToDate();
   if (dirty_) flush();
   if (!wait) {
     QApplication::processEvents(QEventLoop::AllEvents);
@@ -553,6 +607,7 @@ void QtBackend::processInput(bool wait, int timeoutMs) {
 }
 
 void QtBackend::flush() {
+  menuUpToDate();
   if (!dirty_) return;
   dirty_ = false;
   if (painting_ == &back_) endPainter();
@@ -560,6 +615,8 @@ void QtBackend::flush() {
 }
 
 bool QtBackend::screenshot(const std::string& path) {
+  app();
+  menuUpToDate();
   endPainter();
   if (!root_) return back_.save(qs(path), "PNG");
   QApplication::processEvents();
@@ -607,6 +664,7 @@ double QtBackend::pageScale() const {
 }
 
 QPainter& QtBackend::painter(const core::PenState& p) {
+  app();
   if (state().hcActive && pageEnded_) {
     if (page_) {
       nextPage();
@@ -817,6 +875,7 @@ QString numberedFile(const QString& file, int page) {
 }  // namespace
 
 int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
+  app();
   QSizeF pt = pagePoints(o);
   if (o.device == DevicePrinter) {
     QPrinter pr;
@@ -835,6 +894,7 @@ int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
 }
 
 bool QtBackend::hcDialog(HardcopyOptions& o) {
+  app();
   QDialog dlg(root_);
   dlg.setWindowTitle("Hardcopy Options");
   auto* form = new QFormLayout;
@@ -879,6 +939,7 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
 }
 
 bool QtBackend::hcBegin(const HardcopyOptions& o) {
+  app();
   endPainter();
   hc_ = o;
   pageNo_ = 1;

@@ -34,6 +34,7 @@ class QtBackend : public core::Backend {
   int windowInfo(int code) override;
   void menuRebuild() override;
   void menuItemChanged(int) override;
+  void menuItemDeleted(int) override;
   void toolbar(const core::ToolbarRes*) override;
   void popupMenu(const core::MenuRes&, int, int) override;
   int textViewer(const std::string& path, const std::string& title) override;
@@ -80,6 +81,7 @@ class QtBackend : public core::Backend {
   void focusMoved(QWidget* from, QWidget* to);  // QApplication::focusChanged
   bool settling() const { return settling_; }
   void settle();
+  void app();  // opens the window system when it is not open yet
 
  private:
   QPainter& painter(const core::PenState& p);
@@ -87,6 +89,7 @@ class QtBackend : public core::Backend {
   double pageScale() const;
   void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
   void fillMenuBar();
+  void menuUpToDate();  // builds the menu bar again when deletions are pending
   QDialog* buildDialog(core::DialogState& d);
 
   QImage back_;
@@ -115,6 +118,7 @@ class QtBackend : public core::Backend {
   void nextPage();
   bool dirty_ = false;
   bool settling_ = false;
+  bool menuPending_ = false;
 };
 
 QtBackend& qtBackend();

@@ -1,5 +1,5 @@
 // The built program in batch runs: the demo plot converts to the same bytes whatever the locale
-// of the user, and with or without a display.
+// of the user, and with or without a working display.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -57,6 +57,17 @@ TEST_F(BatchRun, ACommaDecimalLocaleWritesTheSameBytes) {
     EXPECT_NE(point.find(".0"), std::string::npos);
     EXPECT_TRUE(point == readFile(dir_ / ("COMMA" + std::string(plot)))) << "the DXF files differ";
   }
+}
+
+// A display named but not answering (a closed X server) is never opened by a batch run.
+TEST_F(BatchRun, ADisplayThatDoesNotAnswerIsNotNeeded) {
+  int n = 90;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+  ASSERT_EQ(delvor("OFF.DXF", {"QT_QPA_PLATFORM=offscreen"}), 0);
+  ASSERT_EQ(delvor("DEAD.DXF", {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY=:" + std::to_string(n)}), 0);
+  const std::string off = readFile(dir_ / "OFF_0001.DXF");
+  ASSERT_GT(off.size(), 1000u);
+  EXPECT_TRUE(off == readFile(dir_ / "DEAD_0001.DXF")) << "the DXF files differ";
 }
 
 }  // namespace

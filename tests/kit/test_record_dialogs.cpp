@@ -287,7 +287,52 @@ TEST_F(RecordDialogs, MenuStatesAreLoggedOnChange) {
   kit::deleteMenuItem(40050);
   EXPECT_FALSE(kit::menuItemExists(40051));
   EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"menu state 40051 unchecked", "menu state 40050 greyed",
-                                                          "menu text 40002 | Later\tF5"}));
+                                                          "menu text 40002 | Later\tF5", "menu delete 40050"}));
+}
+
+// The sound is on from the start; OFF and ON switch it.
+TEST_F(RecordDialogs, SoundIsOnFromTheStart) {
+  kit::beep();
+  kit::beep("OFF");
+  kit::beep();
+  kit::beep("ON");
+  kit::beep();
+  EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"beep", "beep"}));
+}
+
+// The close box and Esc end a dialog as Cancel (2) when it has no control 2 of its own; a dialog
+// with its own control 2 gets the close box as button 9. Esc goes to the dialog last shown until
+// the root window is clicked.
+TEST_F(RecordDialogs, CloseBoxAndEscAreCancelUnlessTheDialogHasAControl2) {
+  ASSERT_TRUE(kit::addResources("dialog 501 \"Plain\"\n text 3 \"Read me\"\nend\n", "plain"));
+  struct Case {
+    int dialog;
+    const char* script;
+    int exit;
+  };
+  const Case cases[] = {{501, "push 501 9\n", 2}, {501, "key Esc\n", 2}, {500, "push 500 9\n", 9}, {500, "key Esc\n", 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script + std::to_string(c.dialog));
+    kit::record::playback(c.script);
+    kit::loadDialog(c.dialog);
+    kit::showDialog(kit::ShowModal);
+    EXPECT_EQ(kit::dialogInfo(kit::InfoExitButton), c.exit);
+    EXPECT_FALSE(kit::dialogShown(c.dialog));
+    kit::unloadDialog(c.dialog);
+  }
+  kit::record::playback("key Esc\nclick 0.5 0.5\nkey Esc\n");
+  kit::loadDialog(501);
+  kit::showDialog(kit::ShowModeless);
+  kit::Event e;
+  ASSERT_TRUE(kit::nextEvent(e));
+  EXPECT_EQ(e.kind, kit::PushButton);
+  EXPECT_EQ(e.dialog, 501);
+  EXPECT_EQ(e.value1, 2);
+  for (int kind : {kit::MouseDown, kit::MouseUp, kit::KeyPress}) {
+    ASSERT_TRUE(kit::nextEvent(e));
+    EXPECT_EQ(e.kind, kind);
+  }
+  EXPECT_EQ(e.value1, kit::key::Esc);
 }
 
 }  // namespace

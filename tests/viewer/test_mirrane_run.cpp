@@ -65,6 +65,19 @@ TEST_F(MirraneRun, ShowsTheDemoPlotAndEndsCleanly) {
     EXPECT_EQ(e.path().filename().string().find("Mirrane"), std::string::npos) << e.path();
 }
 
+// Started for a user on a machine without a display, the program says what it needs and ends,
+// instead of running where nobody can see it.
+TEST_F(MirraneRun, WithoutADisplayOrPlaybackItSaysWhyAndEnds) {
+  ASSERT_EQ(runIn(dir_, bin_ + "/vt-demo", {dir_.string()}, {}), 0);
+  const std::string mirrane = bin_ + "/mirrane";
+  EXPECT_EQ(runIn(dir_, "/bin/sh", {"-c", "exec timeout 60 '" + mirrane + "' FN=DEMOPLOT 2> err.txt"},
+                  {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "KIT_PLAYBACK=", "ASAN_OPTIONS=detect_leaks=0"}),
+            2);
+  const std::string err = readFile(dir_ / "err.txt");
+  EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
+  EXPECT_NE(err.find("KIT_PLAYBACK"), std::string::npos) << err;
+}
+
 TEST_F(MirraneRun, ADamagedPlotFileEndsWithItsMessage) {
   writeFile(dir_ / "BAD.PLT", "3\n0,0\n1\n5\n");
   EXPECT_EQ(mirrane({"FN=BAD", "PREVIEW"}, "idle\n"), 1) << log();

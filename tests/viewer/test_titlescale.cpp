@@ -51,6 +51,8 @@ const ScaleCase kCases[] = {
     // Closing the dialog skips the file and writes the old value back, not the one typed.
     {"CloseSkipsAndKeepsOldValue", " 75.0\n", "field 102 1004 500\npush 102 9\n", 75.0f, true, 75.0f},
     {"CloseWithoutFileWritesDefault", nullptr, "field 102 1004 500\npush 102 9\n", 200.0f, true, 200.0f},
+    // Esc is the close box: of the help (which has no button at all), then of the dialog.
+    {"EscClosesHelpThenSkips", " 75.0\n", "push 102 1002\nkey Esc\nkey Esc\n", 75.0f, true, 75.0f},
     // Help, then OK: the value typed before Help is lost.
     {"HelpLosesTypedValue", " 75.0\n", "field 102 1004 30\npush 102 1002\npush 103 9\npush 102 1\n", 75.0f,
      false, 75.0f},

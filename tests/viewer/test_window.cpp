@@ -370,10 +370,26 @@ TEST_F(Window, EndAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(gWindowFlags.NEWPLOT);
 }
 
+// OK, the close box and Esc hide the help screen; Esc after a click on the plot is the plot's.
 TEST_F(Window, HelpScreenShowsAndHides) {
-  ASSERT_TRUE(run(PlanFile(1), "key F1\npush 101 1\nclose\n"));
-  EXPECT_EQ(logLines("dialog show 101").size(), 1u);
-  EXPECT_EQ(logLines("dialog hide 101").size(), 1u);
+  for (const char* closing : {"push 101 1\n", "push 101 9\n", "key Esc\n"}) {
+    SCOPED_TRACE(closing);
+    ASSERT_TRUE(run(PlanFile(1), std::string("key F1\n") + closing + "close\n"));
+    EXPECT_EQ(logLines("dialog show 101").size(), 1u);
+    EXPECT_EQ(logLines("dialog hide 101").size(), 1u);
+  }
+  ASSERT_TRUE(run(PlanFile(1), "key F1\nclick 10 10\nkey Esc\nclose\n"));
+  EXPECT_EQ(logLines("dialog hide 101").size(), 0u);
+}
+
+// The sound is on from the start: the first refusal of a fresh window is heard (no view before
+// the home view, which the first F2 shows again; no saved view).
+TEST_F(Window, AFreshWindowBeepsOnItsFirstRefusal) {
+  for (const char* refused : {"key F2\nkey F2\n", "key F6\n"}) {
+    SCOPED_TRACE(refused);
+    ASSERT_TRUE(run(PlanFile(1), std::string(refused) + "close\n"));
+    EXPECT_EQ(beeps(), 1);
+  }
 }
 
 TEST_F(Window, EmptyPlotFileShowsAUsableView) {

@@ -18,6 +18,7 @@
 #include "editor/commands.h"
 #include "editor/displays.h"
 #include "editor/phases.h"
+#include "editor/registry.h"
 #include "editor/seams.h"
 #include "editor/sectionorder.h"
 #include "editor/sessionend.h"
@@ -377,6 +378,7 @@ int MainProgram() {
   common::gDataHooks.Initmap = Initmap;
   common::gDataHooks.PitMode = pitMode;
   common::gDataHooks.TieMode = tieMode;
+  InstallEditorCommands();
   int status = 0;
   try {
     status = run();

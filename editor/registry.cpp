@@ -60,12 +60,15 @@ bool CommandCallable(std::string_view keyword) {
 void InstallEditorCommands() {
   RegisterCommand("ZOOMDISP", [] { return ZOOMDISP(); });
   RegisterCommand("ZOOMDISPRC", [] { return ZOOMDISP(); });
-  RegisterCommand("RESERVE", [] { pitstub::RESERVE(); return false; });
-  RegisterCommand("GRABPHASE", [] { pitstub::GRABPHASE(); return false; });
-  RegisterCommand("EXPANDUP", [] { pitstub::EXPAND(); return false; });
-  RegisterCommand("EXPANDDOWN", [] { pitstub::EXPAND(); return false; });
-  RegisterCommand("VOLUME", [] { pitstub::VOLUME(); return false; });
-  RegisterCommand("SWBACK", [] { pitstub::SWBACK(); return false; });
+  auto standIn = [](std::string_view keyword, void (*routine)()) {
+    if (!FindCommand(keyword)) RegisterCommand(keyword, [routine] { routine(); return false; });
+  };
+  standIn("RESERVE", pitstub::RESERVE);
+  standIn("GRABPHASE", pitstub::GRABPHASE);
+  standIn("EXPANDUP", pitstub::EXPAND);
+  standIn("EXPANDDOWN", pitstub::EXPAND);
+  standIn("VOLUME", pitstub::VOLUME);
+  standIn("SWBACK", pitstub::SWBACK);
 }
 
 }  // namespace editor

@@ -199,7 +199,16 @@ TEST(Keywords, IsCommandComparesWholeKeywordsUpToTrailingBlanks) {
 
 TEST_F(Dispatch, PitDesignStandInsPromptKeepOnCancelAndRefuseInput) {
   ClearCommands();
+  // A pit design routine registered first keeps its place; the others get stand-ins.
+  RegisterRecorder("SWBACK");
   InstallEditorCommands();
+  gCommandState.CurCommand = "SWBACK";
+  gCommandState.InToken = "SWBACK";
+  DispatchCommand();
+  EXPECT_EQ(gCalls, std::vector<std::string>{"SWBACK:SWBACK"});
+  RegisterCommand("SWBACK", nullptr);
+  InstallEditorCommands();
+  gCommandState.CurCommand = "NONE";
   // The prompt is written on every call; the status bar logs only a change of its text.
   struct Step {
     const char* token;

@@ -291,6 +291,16 @@ void QtBackend::app() {
 
 void QtBackend::shutdown() {
   endPainter();
+  // The end may come inside a modal dialog (a used-up playback): no focus changes reach the
+  // dialogs while they go, and each dialog goes whole before the root window that owns them.
+  if (gApp) QObject::disconnect(gApp, &QApplication::focusChanged, nullptr, nullptr);
+  for (auto& [id, d] : state().dialogs)
+    if (d->view) {
+      delete static_cast<QDialog*>(d->view);
+      d->view = nullptr;
+    }
+  if (root_)
+    for (QDialog* dlg : root_->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) delete dlg;
   for (auto& [id, w] : children_)
     if (w) delete w.data();
   children_.clear();

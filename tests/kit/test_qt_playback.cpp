@@ -97,11 +97,16 @@ TEST(Playback, NumbersKeepThePointUnderACommaLocale) {
   EXPECT_EQ(r.out, want);
 }
 
+// The script used up while the program waits for an event, or inside a modal dialog (which is
+// torn down in order on the way out): status 3.
 TEST(Playback, UsedUpScriptEndsTheProgramWithStatus3) {
-  ProbeRun r = run("ended", "menu 40001\n");
-  EXPECT_EQ(r.status, 3);
-  ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log.back(), "playback ended");
+  for (const char* script : {"menu 40001\n", "menu 40003\n", "menu 40003\nfield 700 1001 typed\n"}) {
+    SCOPED_TRACE(script);
+    ProbeRun r = run("ended", script);
+    EXPECT_EQ(r.status, 3);
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "playback ended");
+  }
 }
 
 TEST(Playback, HiddenRootBoxGoesToStandardErrorWithItsDefault) {

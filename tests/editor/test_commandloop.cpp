@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/projectctl.h"
 #include "editor/answerset.h"
+#include "editor/audit.h"
 #include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/dispatch.h"
@@ -19,6 +21,8 @@
 #include "kit/record.h"
 #include "kit/resources.h"
 #include "kit/window.h"
+#include "testfiles.h"
+#include "runtime/units.h"
 
 using namespace editor;
 
@@ -84,7 +88,11 @@ void RegisterRecorder(const std::string& keyword) {
 
 class Loop : public ::testing::Test {
  protected:
+  // The cases run side by side in one folder; each writes its audit file in a folder of its own.
+  std::optional<vt_test::CaseFolder> folder_;
   void SetUp() override {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_.emplace(std::string(t->test_suite_name()) + "_" + t->name());
     kit::record::reset();
     kit::addResources(
         "menu 30002\n item 40200 \"AreaName1\"\nend\n"
@@ -114,7 +122,11 @@ class Loop : public ::testing::Test {
     }
     gAnswerSet.CurLevel = 2;
   }
-  void TearDown() override { ClearCommands(); }
+  void TearDown() override {
+    ClearCommands();
+    rt::closeUnit(kAuditUnit);
+    folder_.reset();
+  }
   // Runs the loop over the script; true when it ended (Save in save).
   bool Run(const std::string& script, bool& save) {
     kit::record::playback(script);

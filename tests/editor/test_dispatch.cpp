@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,11 @@ void RegisterRecorder(const std::string& keyword) {
 
 class Dispatch : public ::testing::Test {
  protected:
+  // The cases run side by side in one folder; each writes its audit file in a folder of its own.
+  std::optional<vt_test::CaseFolder> folder_;
   void SetUp() override {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_.emplace(std::string(t->test_suite_name()) + "_" + t->name());
     kit::record::reset();
     ClearCommands();
     gCommandState = CommandState{};
@@ -58,7 +63,11 @@ class Dispatch : public ::testing::Test {
     gCalls.clear();
     for (const char* k : kRows) RegisterRecorder(k);
   }
-  void TearDown() override { ClearCommands(); }
+  void TearDown() override {
+    ClearCommands();
+    rt::closeUnit(kAuditUnit);
+    folder_.reset();
+  }
   bool Token(const char* cur, const char* token) {
     gCommandState.CurCommand = cur;
     gCommandState.InToken = token;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "digitizer/evdev.h"
+#include "digitizer/kitsource.h"
 #include "runtime/paths.h"
 
 namespace digitizer {
@@ -47,7 +48,7 @@ std::uint32_t StatusOfButton(int button) { return button >= 1 && button <= 16 ? 
 
 TabletSource* DefaultTabletSource() {
   if (!rt::envVar("VT_TABLET_DEVICE").empty()) return &EvdevTabletSource();
-  return nullptr;
+  return &KitTabletSource();
 }
 
 int TabletDriverOpen(int& status) {

@@ -274,7 +274,7 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
       {"wheel", 3, 3, "irr", false},   {"field", 2, 2, "ii", true},      {"radio", 2, 2, "ii", false},
       {"cell", 4, 4, "iiii", true},    {"push", 2, 2, "ii", false},      {"answer", 1, 1, "i", false},
       {"file", 0, 0, "", true},        {"close", 0, 0, "", false},       {"idle", 0, 0, "", false},
-      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},
+      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},        {"tablet", 2, 3, "iii", false},
   };
   while (std::getline(in, line)) {
     ++no;
@@ -318,6 +318,14 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
       KeyStroke k;
       if (!parseKeyName(p.args[0], k)) {
         bad("unknown key");
+        continue;
+      }
+    }
+    if (p.verb == "tablet") {
+      const long x = std::strtol(p.args[0].c_str(), nullptr, 10), y = std::strtol(p.args[1].c_str(), nullptr, 10);
+      const long long st = p.args.size() > 2 ? std::strtoll(p.args[2].c_str(), nullptr, 10) : 0;
+      if (x < 0 || x > 65535 || y < 0 || y > 65535 || st < 0 || st > 0xFFFFFFFFLL) {
+        bad("out of range");
         continue;
       }
     }
@@ -466,6 +474,14 @@ void applyPlayback() {
   } else if (v == "wait") {
     s.block = State::Wait;
     s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(toI(p.args[0]));
+  } else if (v == "tablet") {
+    TabletInput t;
+    t.x = static_cast<std::uint16_t>(toI(p.args[0]));
+    t.y = static_cast<std::uint16_t>(toI(p.args[1]));
+    t.status = p.args.size() > 2 ? static_cast<std::uint32_t>(std::strtoll(p.args[2].c_str(), nullptr, 10)) : 0;
+    s.tablet.push_back(t);
+    s.block = State::Tablet;
+    s.idleMark = -1;
   } else if (v == "shot") {
     backend().flush();
     if (!backend().screenshot(p.rest)) std::fprintf(stderr, "playback line %d: cannot write %s\n", p.lineNo, p.rest.c_str());
@@ -478,6 +494,23 @@ bool playbackNext(const char* verb) {
   return s.playback && !s.lines.empty() && s.lines.front().verb == verb;
 }
 
+bool tabletHeld() {
+  State& s = state();
+  if (s.block != State::Tablet) return false;
+  if (s.tablet.empty()) {
+    s.block = State::None;
+    return false;
+  }
+  return true;
+}
+
+void dropTablet() {
+  State& s = state();
+  for (const TabletInput& t : s.tablet) logLine("tablet unread " + std::to_string(t.x) + " " + std::to_string(t.y));
+  s.tablet.clear();
+  if (s.block == State::Tablet) s.block = State::None;
+}
+
 // One step of input for a loop that needs something to happen (a modal dialog).
 void inputStep() {
   State& s = state();
@@ -486,6 +519,8 @@ void inputStep() {
     return;
   }
   backend().processInput(false, 0);
+  // A modal loop reads no tablet.
+  if (tabletHeld()) dropTablet();
   if (s.block == State::Wait) {
     auto now = std::chrono::steady_clock::now();
     if (now < s.waitUntil) {
@@ -531,6 +566,15 @@ bool nextEvent(Event& e) {
         return false;
       }
       s.block = core::State::None;
+    }
+    if (core::tabletHeld()) {
+      // The program polls the tablet between events; one that polls twice with nothing drawn
+      // and the packet still there has gone idle without reading it.
+      if (s.idleMark != s.drawCount) {
+        s.idleMark = s.drawCount;
+        return false;
+      }
+      core::dropTablet();
     }
     if (s.lines.empty()) core::playbackEnded();
     core::applyPlayback();

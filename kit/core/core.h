@@ -15,6 +15,7 @@
 #include "kit/events.h"
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
+#include "kit/tablet.h"
 #include "kit/window.h"
 
 namespace kit::core {
@@ -169,7 +170,9 @@ struct State {
   std::deque<PlayLine> lines;
   std::deque<int> answers;
   std::deque<std::optional<std::string>> files;
-  enum Block { None, Idle, Wait } block = None;
+  // Tablet: a `tablet` line holds the script until the program takes its packet.
+  enum Block { None, Idle, Wait, Tablet } block = None;
+  std::deque<TabletInput> tablet;
   long long idleMark = -1;
   std::chrono::steady_clock::time_point waitUntil;
   // Log.
@@ -218,6 +221,10 @@ void userTab(DialogState& d, int field, int page);
 [[noreturn]] void playbackEnded();
 void applyPlayback();            // applies the next playback line
 bool playbackNext(const char* verb);  // the next playback line has this verb
+// A held tablet packet: taken by the program (the script goes on), or dropped with the log line
+// `tablet unread X Y` when the program has gone idle without taking it.
+bool tabletHeld();
+void dropTablet();
 void inputStep();                // one step of input for a modal loop
 // Pixel position of the root drawing area for a point in its user units, and back.
 void rootUserToPixel(double ux, double uy, double& px, double& py);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "digitizer/driver.h"
+#include "kit/events.h"
+#include "kit/record.h"
 
 namespace {
 
@@ -218,6 +220,31 @@ TEST_F(Driver, NamedDeviceThatIsNoTabletDoesNotOpen) {
     EXPECT_NE(gReported[0].find(c.text), std::string::npos) << gReported[0];
   }
   unsetenv("VT_TABLET_DEVICE");
+}
+
+TEST_F(Driver, WithNoDeviceNamedTheKitsTabletQueueIsRead) {
+  digitizer::gTabletHooks.Load = nullptr;
+  unsetenv("VT_TABLET_DEVICE");
+  kit::record::reset();
+  kit::record::playback("tablet 10 20 2049\ntablet 65535 0 1104\nkey a\n");
+  open();
+  EXPECT_EQ(status, 0);
+  kit::Event e;
+  Point got[2];
+  for (Point& p : got) {
+    EXPECT_FALSE(kit::nextEvent(e));
+    p = read();
+  }
+  EXPECT_EQ(got[0].x, 10);
+  EXPECT_EQ(got[0].y, 20);
+  EXPECT_EQ(got[0].button, 1);
+  EXPECT_EQ(got[1].x, 65535);
+  EXPECT_EQ(got[1].button, 16);
+  EXPECT_EQ(read().button, -1);
+  ASSERT_TRUE(kit::nextEvent(e));
+  EXPECT_EQ(e.value1, 'a');
+  EXPECT_TRUE(kit::record::log().empty());
+  EXPECT_TRUE(gReported.empty());
 }
 
 }  // namespace

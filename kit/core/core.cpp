@@ -599,6 +599,8 @@ bool waitEvent(Event& e, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     if (nextEvent(e)) return true;
+    // A program that waits with a timeout polls the tablet after it: let it take the packet.
+    if (s.playback && core::tabletHeld()) return false;
     auto now = std::chrono::steady_clock::now();
     if (now >= until) return false;
     if (s.playback) {

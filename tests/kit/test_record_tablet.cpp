@@ -62,6 +62,22 @@ TEST_F(RecordTablet, PacketWaitsWhileTheProgramDrawsAndIsDroppedWhenItGoesIdle) 
   EXPECT_EQ(kit::record::takeLog(), std::vector<std::string>{"tablet unread 9 9"});
 }
 
+TEST_F(RecordTablet, TimedWaitReturnsForThePollAndDropsAnUntakenPacketOnTheNext) {
+  kit::record::playback("tablet 3 4 1\nkey y\ntablet 5 6\nkey z\n");
+  kit::Event e;
+  EXPECT_FALSE(kit::waitEvent(e, 20));
+  kit::TabletInput t[2];
+  ASSERT_EQ(kit::takeTablet(t, 2), 1);
+  EXPECT_EQ(t[0].x, 3);
+  ASSERT_TRUE(kit::waitEvent(e, 20));
+  EXPECT_EQ(e.value1, 'y');
+  // The program waits again without polling: the second packet is not read.
+  EXPECT_FALSE(kit::waitEvent(e, 20));
+  ASSERT_TRUE(kit::waitEvent(e, 20));
+  EXPECT_EQ(e.value1, 'z');
+  EXPECT_EQ(kit::record::log(), std::vector<std::string>{"tablet unread 5 6"});
+}
+
 TEST_F(RecordTablet, ModalDialogDropsThePacket) {
   ASSERT_TRUE(kit::addResources("dialog 7 \"T\"\n button 1 \"OK\"\nend\n", "test"));
   kit::record::playback("tablet 1 2 16\npush 7 1\n");

@@ -4,6 +4,7 @@
 
 #include "digitizer/evdev.h"
 #include "digitizer/kitsource.h"
+#include "editor/audit.h"
 #include "runtime/paths.h"
 
 namespace digitizer {
@@ -17,6 +18,7 @@ constexpr std::uint32_t kButtonCodes[16] = {0x001, 0x004, 0x010, 0x040, 0x401, 0
 void report(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   if (gTabletHooks.Report) gTabletHooks.Report(line);
+  else editor::AuditLine(line);
 }
 
 // Takes the error code of a source call; a nonzero code is reported with its text, unless it

@@ -36,8 +36,9 @@ class TabletSource {
 };
 
 // The seam of the layer: which source an open takes, and where error texts go besides standard
-// error. Load unset: the evdev device named by VT_TABLET_DEVICE, or the kit's tablet queue when
-// none is named. A Load that returns nullptr means no source is available.
+// error (unset: the audit file). Load unset: the evdev device named by VT_TABLET_DEVICE, or the
+// kit's tablet queue when none is named. A Load that returns nullptr means no source is
+// available.
 struct TabletHooks {
   TabletSource* (*Load)() = nullptr;
   void (*Report)(std::string_view line) = nullptr;

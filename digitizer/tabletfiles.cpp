@@ -1,0 +1,169 @@
+#include "digitizer/tabletfiles.h"
+
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/help.h"
+#include "digitizer/driver.h"
+#include "editor/seams.h"
+#include "kit/msgbox.h"
+#include "runtime/codec.h"
+#include "runtime/iostat.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace digitizer {
+
+namespace {
+constexpr int kCommUnit = 15;
+constexpr const char* kCommReadError = "ERROR: Read Error on Digitizer setup file SETCOMM.ANS";
+}  // namespace
+
+DigitizerCommSet DigitizerCommSet::read(const std::uint8_t* r) {
+  DigitizerCommSet s;
+  s.Head = common::AnswerSetHeader::read(r);
+  s.Wintab = rt::getI4(r, kOffWintab);
+  s.Labels = rt::getText(r, kOffLabels, 16);
+  return s;
+}
+
+void DigitizerCommSet::write(std::uint8_t* r) const {
+  Head.write(r);
+  rt::putI4(r, kOffWintab, Wintab);
+  rt::putText(r, kOffLabels, 16, Labels.view());
+}
+
+DigitizerCommSet DigitizerCommSet::defaults() {
+  DigitizerCommSet s;
+  s.Head.Set = 1;
+  s.Head.Title = "Default Answers for Calcomp Drawing Board COM2";
+  s.Head.RecordLength = kRecl;
+  s.Wintab = 1;
+  s.Labels = "0123456789ABCDEF";
+  return s;
+}
+
+ButtonCommandSet ButtonCommandSet::read(const std::uint8_t* r) {
+  ButtonCommandSet s;
+  s.Head = common::AnswerSetHeader::read(r);
+  for (std::size_t i = 0; i < 16; ++i) {
+    s.Text[i] = rt::getText(r, kOffText + 40 * i, 40);
+    s.Command[i] = rt::getText(r, kOffCommand + 32 * i, 32);
+  }
+  return s;
+}
+
+void ButtonCommandSet::write(std::uint8_t* r) const {
+  Head.write(r);
+  for (std::size_t i = 0; i < 16; ++i) {
+    rt::putText(r, kOffText + 40 * i, 40, Text[i].view());
+    rt::putText(r, kOffCommand + 32 * i, 32, Command[i].view());
+  }
+}
+
+ButtonCommandSet ButtonCommandSet::defaults() {
+  static const char* const kButtons[16][2] = {
+      {"Digitize a point", "ID_ITEM_XYPOINTDIG"},
+      {"End the trace", "ID_ITEM_END"},
+      {"Close the trace", "ID_ITEM_CLOSE"},
+      {"Finish the command", "ID_ITEM_FINISH"},
+      {"Cancel", "ID_ITEM_CANCEL"},
+      {"New pick", "ID_ITEM_NEWPICK"},
+      {"Undo", "ID_ITEM_UNDOIT"},
+      {"Redraw", "ID_ITEM_REDRAW"},
+      {"Zoom", "ID_ITEM_ZOOM"},
+      {"Digitize a polyline", "ID_ITEM_POLYLINE"},
+      {"Digitize a location", "ID_ITEM_LOCATION"},
+      {"Delete", "ID_ITEM_DELETE"},
+      {"Extend", "ID_ITEM_EXTEND"},
+      {"Replace", "ID_ITEM_REPLACE"},
+      {"Split", "ID_ITEM_SPLIT"},
+      {"Identify", "ID_ITEM_IDENT"},
+  };
+  ButtonCommandSet s;
+  s.Head.Set = 1;
+  s.Head.Title = "Default Puck Buttons";
+  s.Head.RecordLength = kRecl;
+  for (std::size_t i = 0; i < 16; ++i) {
+    s.Text[i] = kButtons[i][0];
+    s.Command[i] = kButtons[i][1];
+  }
+  return s;
+}
+
+std::string SetCommPath() {
+  std::string path;
+  common::ExeDirFile(kSetCommFile, path);
+  if (rt::pathExists(path)) return rt::resolveExisting(path);
+  return rt::resolveExisting(common::PProgData(kSetCommFile, "VK"));
+}
+
+int ReadCurrentSet(int unit, const std::string& path, int recl, std::uint8_t* record) {
+  if (!rt::pathExists(path)) return kSetMissing;
+  if (rt::openUnit(unit, path, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
+    rt::closeUnit(unit);
+    return kSetOpenFailed;
+  }
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(recl));
+  int status = kSetUnreadable;
+  if (rt::readRecord(unit, 1, buf.data()) == rt::kOk) {
+    const int current = rt::getI4(buf.data(), common::AnswerSetHeader::kOffSet);
+    if (current == 1 || rt::readRecord(unit, current, buf.data()) == rt::kOk) status = kSetRead;
+  }
+  rt::closeUnit(unit);
+  // Only a set read in full reaches the caller.
+  if (status == kSetRead) std::copy(buf.begin(), buf.end(), record);
+  return status;
+}
+
+namespace {
+
+// Reads the current set into the editor's copy; an unreadable set is reported and keeps the
+// file, which nothing in this program could make again.
+int readComm() {
+  std::uint8_t rec[DigitizerCommSet::kRecl];
+  const int status = ReadCurrentSet(kCommUnit, SetCommPath(), DigitizerCommSet::kRecl, rec);
+  if (status == kSetUnreadable) common::ERRORBOX(kCommReadError);
+  if (status != kSetRead) return status;
+  const DigitizerCommSet set = DigitizerCommSet::read(rec);
+  editor::DigitizerComm& c = editor::gDigitizerComm;
+  c.SetNumber = set.Head.Set;
+  c.SetTitle = set.Head.Title;
+  c.RecordLength = set.Head.RecordLength;
+  c.TabletSwitch = set.Wintab;
+  for (int i = 1; i <= 16; ++i) c.ButtonLabel[i] = std::string_view(&set.Labels[i - 1], 1);
+  return status;
+}
+
+}  // namespace
+
+void ReadDigAnswers(int& wintab) {
+  wintab = 0;
+  if (readComm() == kSetRead) wintab = editor::gDigitizerComm.TabletSwitch;
+}
+
+void TabletOpen(int& status) {
+  status = 0;
+  if (!rt::pathExists(SetCommPath())) {
+    kit::messageBox(kit::BoxOk, kit::IconInformation,
+                    " You must initialize your digitizer communication parameters\r"
+                    " before running this program.  See the pulldown File menu.",
+                    "Braxenhold Error", 1);
+    status = 1;
+    return;
+  }
+  if (readComm() != kSetRead) {
+    status = 1;
+    return;
+  }
+  TabletDriverOpen(status);
+}
+
+void TabletPoint(int& x, int& y, int& button, bool& noPoint) {
+  TabletDriverRead(x, y, button);
+  noPoint = button == -1;
+}
+
+void TabletClose() { TabletDriverClose(); }
+
+}  // namespace digitizer

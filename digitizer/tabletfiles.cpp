@@ -131,7 +131,7 @@ int readComm() {
   c.SetTitle = set.Head.Title;
   c.RecordLength = set.Head.RecordLength;
   c.TabletSwitch = set.Wintab;
-  for (int i = 1; i <= 16; ++i) c.ButtonLabel[i] = std::string_view(&set.Labels[i - 1], 1);
+  for (int i = 1; i <= 16; ++i) c.ButtonLabel[i] = set.Labels.view().substr(static_cast<std::size_t>(i - 1), 1);
   return status;
 }
 

@@ -274,7 +274,7 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
       {"wheel", 3, 3, "irr", false},   {"field", 2, 2, "ii", true},      {"radio", 2, 2, "ii", false},
       {"cell", 4, 4, "iiii", true},    {"push", 2, 2, "ii", false},      {"answer", 1, 1, "i", false},
       {"file", 0, 0, "", true},        {"close", 0, 0, "", false},       {"idle", 0, 0, "", false},
-      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},        {"tablet", 2, 3, "iii", false},
+      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},        {"tablet", 2, 3, "ii-", false},
   };
   while (std::getline(in, line)) {
     ++no;
@@ -323,7 +323,12 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
     }
     if (p.verb == "tablet") {
       const long x = std::strtol(p.args[0].c_str(), nullptr, 10), y = std::strtol(p.args[1].c_str(), nullptr, 10);
-      const long long st = p.args.size() > 2 ? std::strtoll(p.args[2].c_str(), nullptr, 10) : 0;
+      // The status word is 32 bits unsigned: wider than the integers of the other lines.
+      long long st = 0;
+      if (p.args.size() > 2 && !rt::parseInt(p.args[2], st)) {
+        bad("not a number");
+        continue;
+      }
       if (x < 0 || x > 65535 || y < 0 || y > 65535 || st < 0 || st > 0xFFFFFFFFLL) {
         bad("out of range");
         continue;

@@ -106,7 +106,9 @@ TEST_F(TabletFiles, SettingsAtStartUp) {
     }
     // The file is only read: kept, byte for byte, whatever it holds.
     EXPECT_EQ(fs::exists(file()), c.exists);
-    if (c.exists) EXPECT_EQ(svctest::readFile(file()), c.bytes);
+    if (c.exists) {
+      EXPECT_EQ(svctest::readFile(file()), c.bytes);
+    }
   }
 }
 

@@ -46,7 +46,11 @@ struct Unit {
   char* lineBuf = nullptr;
   std::size_t lineCap = 0;
   std::unique_ptr<UnitLines> lines;
-  ~Unit() { std::free(lineBuf); }
+  std::unique_ptr<char[]> buffer;  // the stream's buffer: must outlive the stream
+  ~Unit() {
+    if (f) std::fclose(f);
+    std::free(lineBuf);
+  }
 };
 
 std::vector<std::unique_ptr<Unit>>& table() {
@@ -102,7 +106,11 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     if (!u->f) return kIoError;
     u->path = p;
   }
-  std::setvbuf(u->f, nullptr, _IOFBF, 1 << 16);
+  // The C library ignores a size given without a buffer (and would use the file system's block
+  // size, a system call for every 4 KB): the unit brings its own.
+  constexpr std::size_t kBufferSize = 1 << 16;
+  u->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  std::setvbuf(u->f, u->buffer.get(), _IOFBF, kBufferSize);
   u->pos = 0;
   if (access == Access::Append) {
     std::fseek(u->f, 0, SEEK_END);
@@ -118,6 +126,7 @@ int closeUnit(int unit, bool deleteFile) {
   Unit* u = get(unit);
   if (!u) return kOk;
   int st = std::fclose(u->f) == 0 ? kOk : kIoError;
+  u->f = nullptr;
   if (deleteFile && !u->scratch && !u->path.empty() && u->path != "/dev/null") std::remove(u->path.c_str());
   table()[static_cast<std::size_t>(unit)].reset();
   return st;

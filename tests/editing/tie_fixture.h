@@ -6,16 +6,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/datatest.h"
 #include "editing/tiedb.h"
 #include "kit/record.h"
-#include "runtime/units.h"
 
 namespace tietest {
 
@@ -61,44 +58,23 @@ struct Tie {
 
 inline int kindOf(const Bytes& rec) { return int(std::int32_t(getLE(rec, 20, 4))); }
 
-inline Bytes fileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-inline void writeBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using datatest::fileBytes;
+using datatest::writeBytes;
 inline Bytes concat(const std::vector<Bytes>& recs) {
   Bytes out;
-  for (const Bytes& r : recs) out.insert(out.end(), r.begin(), r.end());
+  for (const Bytes& r : recs) datatest::append(out, r);
   return out;
 }
 // Record k (from 1) of a file's bytes; empty when the file is shorter.
-inline Bytes recordOf(const Bytes& file, int k) {
-  const std::size_t off = std::size_t(k - 1) * 144;
-  if (off + 144 > file.size()) return {};
-  return Bytes(file.begin() + long(off), file.begin() + long(off + 144));
-}
+inline Bytes recordOf(const Bytes& file, int k) { return datatest::slice(file, std::size_t(k - 1) * 144, 144); }
 
-class TieTest : public ::testing::Test {
+// A fresh folder per test (the project-data fixture) and a clean tie buffer.
+class TieTest : public datatest::DataTest {
  protected:
   void SetUp() override {
-    const char* work = std::getenv("VT_TEST_WORK");
-    fs::path base = work && *work ? fs::path(work) : fs::temp_directory_path() / "vt-tie-tests";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = base / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    rt::closeAllUnits();
+    DataTest::SetUp();
     editing::gTieRecord = editing::TieRecord{};
-    kit::record::reset();
   }
-  void TearDown() override { rt::closeAllUnits(); }
 
   // The error boxes shown so far (the recording kit logs them as "box TITLE | TEXT | ANSWER").
   static std::vector<std::string> errorBoxes() {
@@ -108,8 +84,6 @@ class TieTest : public ::testing::Test {
       if (l.rfind(head, 0) == 0) out.push_back(l.substr(head.size(), l.rfind(" | ") - head.size()));
     return out;
   }
-
-  fs::path dir_;
 };
 
 }  // namespace tietest

@@ -1,8 +1,21 @@
 #include "editing/install.h"
 
-namespace editing {
+#include "editing/tiedb.h"
+#include "editor/seams.h"
 
-// Nothing of this folder is installed yet: the editor keeps its neutral entries.
-void InstallEditing() {}
+namespace editing {
+namespace {
+
+void openTieDB(int unit, int& error) { error = OpenTieDB(unit); }
+void dropDuplicateTies(int unit) { MarkDuplicateTies(unit); }
+
+}  // namespace
+
+// The tie line database behind the editor's start-up and shutdown in tie mode. The editing
+// commands follow as they are built.
+void InstallEditing() {
+  editor::gTieHooks.OpenTieDB = openTieDB;
+  editor::gTieHooks.DropDuplicateTies = dropDuplicateTies;
+}
 
 }  // namespace editing

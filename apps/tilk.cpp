@@ -1,16 +1,17 @@
-// TILK: opens its root window and runs until the window is closed.
-#include "kit/events.h"
+// TILK: the interactive digitizer and pit-design editor.
+#include "digitizer/install.h"
+#include "editing/install.h"
+#include "editor/mainprogram.h"
+#include "editor/registry.h"
 #include "kit/window.h"
+#include "pitdesign/install.h"
 
 int main(int argc, char** argv) {
   kit::start(argc, argv, "tilk");
-  kit::RootWindowSpec spec;
-  spec.style = kit::StyleCaption | kit::StyleMinimise | kit::StyleMaximise | kit::StyleStatusBar;
-  spec.title = "TILK";
-  kit::openRootWindow(spec);
-  kit::Event e;
-  do {
-    kit::waitEvent(e);
-  } while (e.kind != kit::CloseRequest);
-  return kit::finish(0);
+  // The editor's own commands first, so that the folders above it can replace its stand-ins.
+  editor::InstallEditorCommands();
+  editing::InstallEditing();
+  digitizer::InstallDigitizer();
+  pitdesign::InstallPitDesign();
+  return kit::finish(editor::MainProgram());
 }

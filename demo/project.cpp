@@ -1,6 +1,7 @@
 // The demo project: a small open pit on a hill in a rotated block grid. It writes the project
-// control file, the map catalogue (topography, four benches, three sections) and every map's
-// trace file pair through the project's own routines.
+// control file with its project information, the map catalogue (topography, four benches, an
+// empty bench, five sections, three of them a tie set of parallel north-south sections), every
+// map's trace file pair and TILK's two answer files, through the project's own routines.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +10,12 @@
 
 #include "common/mapcatalog.h"
 #include "common/mapcoord.h"
+#include "common/projectinfo.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
+#include "editor/answerset.h"
+#include "runtime/codec.h"
 #include "runtime/units.h"
 
 namespace {
@@ -127,12 +131,13 @@ void appendLocation(std::string_view name, Pt at, int type) {
   t.TraceNpt = 5;
   t.TraceX[1] = common::XLOCAL(at.x, type);
   t.TraceY[1] = common::YLOCAL(at.y, type);
-  // Label angle, size and offset of the label; the display shift (none).
-  t.TraceX[2] = 0;
-  t.TraceY[2] = 0;
-  t.TraceX[3] = 0;
-  t.TraceY[3] = 0;
-  t.TraceX[4] = 1;
+  // Point 2 the same point, point 3 the label's length and size, points 4 and 5 (label offset
+  // and display shift) none.
+  t.TraceX[2] = t.TraceX[1];
+  t.TraceY[2] = t.TraceY[1];
+  t.TraceX[3] = float(rt::lenTrim(name));
+  t.TraceY[3] = 1.0f;
+  t.TraceX[4] = 0;
   t.TraceY[4] = 0;
   t.TraceX[5] = 0;
   t.TraceY[5] = 0;
@@ -219,18 +224,20 @@ void writeBench(int map, double elev) {
 
 // The world section line of a section map: from grid point a towards grid point b; north-south
 // and east-west sections keep to the world axes.
-void sectionLine(int type, Pt aGrid, Pt bGrid, Pt& a, Pt& b) {
+void sectionLine(int type, Pt aGrid, Pt bGrid, Pt& a, Pt& b, double eastShift = 0) {
   a = gridToWorld(aGrid.x, aGrid.y);
   b = gridToWorld(bGrid.x, bGrid.y);
+  a.x += eastShift;
+  b.x += eastShift;
   if (type == 2 || type == 3) b.x = a.x;
   if (type == 4 || type == 5) b.y = a.y;
 }
 
 // A section through the pit along the line from a to b (grid coordinates).
-void writeSection(int map, int type, Pt aGrid, Pt bGrid) {
+void writeSection(int map, int type, Pt aGrid, Pt bGrid, double eastShift = 0) {
   openMap(map, type);
   Pt a, b;
-  sectionLine(type, aGrid, bGrid, a, b);
+  sectionLine(type, aGrid, bGrid, a, b, eastShift);
   const double len = std::hypot(b.x - a.x, b.y - a.y);
   // Horizontal map value of a point at distance s along the line.
   auto along = [&](double s) -> double {
@@ -267,16 +274,23 @@ void catalogue() {
     int type;
     double zlo, zhi;
     Pt a, b;  // section line in grid coordinates (plan maps: unused)
+    const char* flags;
+    double eastShift;  // section line moved east in world metres
+    bool data;         // false: a record without traces yet
   };
   const Map maps[] = {
-      {"TOPOGRAPHY", 1, 1400, 1400, {}, {}},
-      {"Bench 1250", 1, 1250, 1250, {}, {}},
-      {"Bench 1235", 1, 1235, 1235, {}, {}},
-      {"Bench 1220", 1, 1220, 1220, {}, {}},
-      {"Bench 1205", 1, 1205, 1205, {}, {}},
-      {"Section N-S 600", 2, 1100, 1400, {600, 50}, {600, 850}},
-      {"Section E-W 450", 4, 1100, 1400, {50, 450}, {1150, 450}},
-      {"Section A-A angled", 6, 1100, 1400, {150, 150}, {1050, 750}},
+      {"TOPOGRAPHY", 1, 1400, 1400, {}, {}, "00000000", 0, true},
+      {"Bench 1250", 1, 1250, 1250, {}, {}, "00000000", 0, true},
+      {"Bench 1235", 1, 1235, 1235, {}, {}, "00000000", 0, true},
+      {"Bench 1220", 1, 1220, 1220, {}, {}, "00000000", 0, true},
+      {"Bench 1205", 1, 1205, 1205, {}, {}, "00000000", 0, true},
+      {"Section N-S 600", 2, 1100, 1400, {600, 50}, {600, 850}, "++000000", 0, true},
+      {"Section E-W 450", 4, 1100, 1400, {50, 450}, {1150, 450}, "+0000000", 0, true},
+      {"Section A-A angled", 6, 1100, 1400, {150, 150}, {1050, 750}, "+0000000", 0, true},
+      // The tie set of column 2: three parallel north-south sections 50 m apart.
+      {"Section N-S 600 West", 2, 1100, 1400, {600, 50}, {600, 850}, "0+000000", -50, true},
+      {"Section N-S 600 East", 2, 1100, 1400, {600, 50}, {600, 850}, "0+000000", 50, true},
+      {"Bench 1280", 1, 1280, 1280, {}, {}, "00000000", 0, false},
   };
   common::MapNamesFile(6);
   std::filesystem::remove(std::string(common::kMapNamesFile));
@@ -290,23 +304,99 @@ void catalogue() {
     b.MapTitle = m.title;
     b.MapType = m.type;
     b.Scale = 1000;
-    b.T1 = 13500.5 + n;
+    b.T1 = m.data ? 13500.5 + n : 0;
     b.T2 = 13400;
-    b.T3 = b.T1 - 1;
-    b.MapFlags = m.type == 1 ? "00000000" : "+0000000";
+    b.T3 = m.data ? b.T1 - 1 : 0;
+    b.MapFlags = m.flags;
     if (m.type == 1) {
       const Pt ul = gridToWorld(0, p.ProjNY * p.ProjDY), ll = gridToWorld(0, 0),
                lr = gridToWorld(p.ProjNX * p.ProjDX, 0);
       b.MapCorners = {{{ul.x, ul.y, m.zhi}, {ll.x, ll.y, m.zlo}, {lr.x, lr.y, m.zlo}}};
     } else {
       Pt a, c;
-      sectionLine(m.type, m.a, m.b, a, c);
+      sectionLine(m.type, m.a, m.b, a, c, m.eastShift);
       b.MapCorners = {{{a.x, a.y, m.zhi}, {a.x, a.y, m.zlo}, {c.x, c.y, m.zlo}}};
     }
     common::MapNamesFile(2);
   }
   common::MapNamesFile(6);
   common::LoadMapList();
+}
+
+// TILK's answer files, one set each. Plain digitizing edits the middle section of the tie set
+// and finds its neighbours; pit design edits bench 1235 with bench 1250 as a phase behind it.
+void writeAnswerSet(const char* file, void (*fill)(editor::AnswerSet&)) {
+  editor::AnswerSet a;
+  std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
+  editor::UnpackAnswerSet(rec.data(), a);
+  a.SetNumber = 1;
+  a.SetTitle = "Demonstration settings";
+  a.RecordLength = editor::kAnswerRecl;
+  a.CurLevel = 1;
+  a.CurTraceName = "1235";
+  a.CurLocName = "DH-";
+  a.NameInterval = 15;
+  a.PlotFileName = " ";
+  a.LevelsAbove = 1;
+  a.LevelsBelow = 1;
+  a.LineTypeAbove = 2;
+  a.LineTypeBelow = 3;
+  a.CloseSize = 1;
+  a.CharSizeLocation = 2;
+  a.CharSizeTrace = 2;
+  a.BullsRadius1 = 50;
+  a.BullsRadius2 = 100;
+  a.ColorErase = 0;
+  a.ColorTrace = 7;
+  a.ColorLocation = 3;
+  a.ColorHilite = 10;
+  a.ColorHiliteRoad = 12;
+  a.ColorInput = 2;
+  a.ColorRubberBand = 14;
+  a.ColorRectangle = 5;
+  a.LabelPercent = 40;
+  a.ZoomFact = 2;
+  a.PanFact = 25;
+  a.AspectFactor = 1;
+  a.AspectGiven = 1;
+  a.NeighbourColor = 8;
+  a.TieNameAns = "ORE";
+  a.CapDistance = 10;
+  a.CapPercent = 50;
+  a.ColorStartEnd = 4;
+  a.StartEndSize = 1;
+  a.AcadLayer = "0";
+  a.RampOption = 2;
+  a.ShowRamp = 1;
+  a.ShowMid = 1;
+  a.ShowCrest = 1;
+  a.RampColor = 6;
+  a.MidColor = 9;
+  a.CrestColor = 11;
+  fill(a);
+  editor::PackAnswerSet(a, rec.data());
+  std::FILE* f = std::fopen(file, "wb");
+  if (!f) return;
+  std::fwrite(rec.data(), 1, rec.size(), f);
+  std::fclose(f);
+}
+
+void writeAnswerFiles() {
+  writeAnswerSet("PLYDIG.ANS", [](editor::AnswerSet& a) {
+    a.CurMap = 6;  // "Section N-S 600", between its west and east neighbours
+    a.OrderSections = 1;
+    a.TieSet = 2;
+    a.ShowPhase1 = 1;  // the partner behind and the one in front
+    a.ShowPhase2 = 1;
+  });
+  writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
+    a.CurMap = 3;  // "Bench 1235"
+    a.PhaseMap[1] = 2;
+    a.PhaseColor[1] = 13;
+    a.ShowPhase1 = 1;
+    a.ShowPhases = 1;
+    a.TieSet = 2;
+  });
 }
 
 }  // namespace
@@ -316,7 +406,10 @@ void demo::writeProject(const std::string& folder) {
   std::filesystem::current_path(folder);
   common::gProjectParams = demoParams();
   common::WriteProjectFile(common::kProjectFile, common::gProjectParams);
+  // The project information that the plot programs read agrees with the control file.
+  common::DefaultProjInfo(common::gProjectInfo);
   common::VKRPROJN();
+  common::WriteProjInfo();
   catalogue();
 
   writeTopography(1);
@@ -326,6 +419,9 @@ void demo::writeProject(const std::string& folder) {
   writeSection(6, 2, {600, 50}, {600, 850});
   writeSection(7, 4, {50, 450}, {1150, 450});
   writeSection(8, 6, {150, 150}, {1050, 750});
+  writeSection(9, 2, {600, 50}, {600, 850}, -50);
+  writeSection(10, 2, {600, 50}, {600, 850}, 50);
+  writeAnswerFiles();
   rt::closeAllUnits();
   std::filesystem::current_path(here);
 }

@@ -71,7 +71,7 @@ void popupMenu(int menu, int x, int y);
 
 // Toolbar resource shown below the menu (0 removes it). Tips come from the string table entry of
 // each button's command.
-void showToolbar(int toolbar);
+void showToolbar(int toolbar);  // log: toolbar N
 // Accelerator table resource; the first binding of a key wins.
 void loadAccelerators(int table);
 // String table entry ("" when none).

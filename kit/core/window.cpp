@@ -213,6 +213,7 @@ void showToolbar(int toolbar) {
   auto& tbs = core::programResources().toolbars;
   auto it = tbs.find(toolbar);
   s.toolbarId = it == tbs.end() ? 0 : toolbar;
+  core::logLine("toolbar " + std::to_string(toolbar));
   core::backend().toolbar(it == tbs.end() ? nullptr : &it->second);
 }
 

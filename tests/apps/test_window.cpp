@@ -36,9 +36,16 @@ std::string bin(const std::string& prog) {
   return std::string(b ? b : ".") + "/" + prog;
 }
 
+// TILK needs a project with its answer file: the demo project.
+void layOutDemo(const std::string& d) {
+  std::string cmd = "'" + bin("vt-demo") + "' '" + d + "' > /dev/null";
+  ASSERT_EQ(status(std::system(cmd.c_str())), 0);
+}
+
 TEST(Window, TilkEndsOnCloseHeadless) {
   std::string d = folder("headless");
-  std::ofstream(d + "/t.play") << "idle\nshot " << d << "/tilk.png\nclose\n";
+  layOutDemo(d);
+  std::ofstream(d + "/t.play") << "idle\nshot " << d << "/tilk.png\nanswer 1\nclose\n";
   std::string cmd = "cd '" + d + "' && env -u DISPLAY KIT_PLAYBACK=t.play '" + bin("tilk") + "' 2> err.txt";
   EXPECT_EQ(status(std::system(cmd.c_str())), 0);
   auto [w, h] = pngSize(d + "/tilk.png");
@@ -49,7 +56,8 @@ TEST(Window, TilkEndsOnCloseHeadless) {
 TEST(Window, TilkScreenshotUnderXvfbIsNotEmpty) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   std::string d = folder("xvfb");
-  std::ofstream(d + "/t.play") << "wait 200\nidle\nshot " << d << "/tilk.png\nclose\n";
+  layOutDemo(d);
+  std::ofstream(d + "/t.play") << "wait 200\nidle\nshot " << d << "/tilk.png\nanswer 1\nclose\n";
   std::string cmd = "cd '" + d + "' && env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1024x768x24' env KIT_PLAYBACK=t.play '" +
                     bin("tilk") + "' > out.txt 2>&1";
   EXPECT_EQ(status(std::system(cmd.c_str())), 0);

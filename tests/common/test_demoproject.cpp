@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/projectinfo.h"
 #include "tests/common/datatest.h"
 
 using namespace datatest;
@@ -34,14 +35,14 @@ TEST_F(DemoProject, ReadsBackCleanly) {
   EXPECT_TRUE(common::ProjectIsMetric());
 
   common::LoadMapList();
-  ASSERT_EQ(common::gMapList.MapCount, 8);
-  for (int i = 1; i < 8; ++i)
+  ASSERT_EQ(common::gMapList.MapCount, 11);
+  for (int i = 1; i < 11; ++i)
     EXPECT_LT(common::gMapList.MapTitles[i].view(), common::gMapList.MapTitles[i + 1].view());
-  EXPECT_EQ(common::gMapList.MapTitles[8], "TOPOGRAPHY");
+  EXPECT_EQ(common::gMapList.MapTitles[11], "TOPOGRAPHY");
 
   int types[7] = {};
   int deleted = 0, locations = 0, rewritten = 0, crests = 0;
-  for (int map = 1; map <= 8; ++map) {
+  for (int map = 1; map <= 10; ++map) {
     auto& m = common::gMapRecordBuffer;
     ASSERT_EQ(common::MapNamesFile(3), 0);
     m.MapRecNo = map;
@@ -70,6 +71,18 @@ TEST_F(DemoProject, ReadsBackCleanly) {
       rt::Text<16> block;
       ASSERT_EQ(common::ReadTracePoints(block), 0) << map << " " << n;
       if (gTraceBuffer.TraceType == "CREST") ++crests;
+      if (gTraceBuffer.TraceName == common::kLocationMark) {
+        // Label point 2 on the location itself, point 3 (name length, 1.0), points 4 and 5 zero.
+        const auto& t = gTraceBuffer;
+        EXPECT_EQ(t.TraceX[2], t.TraceX[1]) << block.view();
+        EXPECT_EQ(t.TraceY[2], t.TraceY[1]) << block.view();
+        EXPECT_EQ(t.TraceX[3], float(block.len())) << block.view();
+        EXPECT_EQ(t.TraceY[3], 1.0f) << block.view();
+        EXPECT_EQ(t.TraceX[4], 0.0f);
+        EXPECT_EQ(t.TraceY[4], 0.0f);
+        EXPECT_EQ(t.TraceX[5], 0.0f);
+        EXPECT_EQ(t.TraceY[5], 0.0f);
+      }
       // Closed pit loops on the benches.
       if (m.MapType == 1 && gTraceBuffer.TraceType == "CREST") {
         const int k = gTraceBuffer.TraceNpt;
@@ -80,7 +93,7 @@ TEST_F(DemoProject, ReadsBackCleanly) {
     common::CloseSlot(1);
   }
   EXPECT_EQ(types[1], 5);
-  EXPECT_EQ(types[2], 1);
+  EXPECT_EQ(types[2], 3);
   EXPECT_EQ(types[4], 1);
   EXPECT_EQ(types[6], 1);
   EXPECT_EQ(deleted, 4);
@@ -88,6 +101,15 @@ TEST_F(DemoProject, ReadsBackCleanly) {
   EXPECT_EQ(crests, 4);
   EXPECT_GE(locations, 17);
   EXPECT_TRUE(kit::record::log().empty());
+
+  // The project information agrees with the control file; the new bench has a record only.
+  common::gProjectInfo = common::ProjectInfo{};
+  ASSERT_EQ(common::ReadProjInfo(), 0);
+  EXPECT_DOUBLE_EQ(common::gProjectInfo.XORIG, 451200);
+  EXPECT_DOUBLE_EQ(common::gProjectInfo.YORIG, 6723400);
+  EXPECT_EQ(common::gProjectInfo.ROTATION, 25.0f);
+  EXPECT_EQ(common::gProjectInfo.UNITS, "METERS");
+  EXPECT_FALSE(fs::exists("VK6X0011.TR1"));
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// TILK run on the demo project under playback: the three modes, the ways out of a session, the
+// answer set written back, the step to the neighbouring section and the refusals. The files
+// TILK wrote are decoded here, by the test's own readers.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runprogram.h"
+#include "testfiles.h"
+
+namespace fs = std::filesystem;
+using vt_test::readFile;
+using vt_test::writeFile;
+
+namespace {
+
+constexpr std::size_t kAnsRecl = 14276;
+constexpr std::size_t kMapRecl = 180;
+
+std::string binDir() {
+  const char* b = std::getenv("VT_BIN_DIR");
+  return b ? b : ".";
+}
+
+// A fresh copy of the demo project in a folder of the test's own.
+fs::path demoFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const char* w = std::getenv("VT_TEST_WORK");
+  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name());
+  fs::remove_all(d);
+  fs::create_directories(d);
+  EXPECT_EQ(vt_test::runIn(d, binDir() + "/vt-demo", {"."}, {}), 0);
+  return d;
+}
+
+struct TilkRun {
+  int status;
+  std::vector<std::string> log;
+  bool has(const std::string& line) const {
+    for (const auto& l : log)
+      if (l == line) return true;
+    return false;
+  }
+  bool hasStart(const std::string& prefix) const {
+    for (const auto& l : log)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
+  writeFile(d / "t.play", play);
+  fs::remove(d / "t.log");
+  TilkRun r;
+  r.status = vt_test::runIn(d, binDir() + "/tilk", args, {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
+  std::istringstream in(readFile(d / "t.log"));
+  for (std::string l; std::getline(in, l);) r.log.push_back(l);
+  return r;
+}
+
+std::uint32_t le32(const std::string& s, std::size_t off) {
+  return std::uint32_t(std::uint8_t(s[off])) | std::uint32_t(std::uint8_t(s[off + 1])) << 8 |
+         std::uint32_t(std::uint8_t(s[off + 2])) << 16 | std::uint32_t(std::uint8_t(s[off + 3])) << 24;
+}
+double r8(const std::string& s, std::size_t off) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+// The live traces of a pair in directory order: name and world points.
+struct Trace {
+  std::string name;
+  std::vector<std::pair<double, double>> pts;
+  bool operator==(const Trace&) const = default;
+};
+std::vector<Trace> liveTraces(const fs::path& d, const std::string& stem) {
+  const std::string dir = readFile(d / (stem + ".TR1")), blk = readFile(d / (stem + ".TR2"));
+  std::vector<Trace> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    std::string name = dir.substr(e, 16);
+    if (name == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) continue;
+    const std::size_t first = le32(dir, e + 48);
+    const std::size_t at = (first - 1) * 16;
+    const std::size_t npt = le32(blk, at + 16);
+    Trace t{name, {}};
+    for (std::size_t i = 0; i < npt; ++i) t.pts.push_back({r8(blk, at + 96 + 16 * i), r8(blk, at + 104 + 16 * i)});
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::string mapRecord(const fs::path& d, int map) { return readFile(d / "VK6X0000.NMS").substr(std::size_t(map - 1) * kMapRecl, kMapRecl); }
+std::string ansRecord(const fs::path& d, const std::string& file, int k) {
+  return readFile(d / file).substr(std::size_t(k - 1) * kAnsRecl, kAnsRecl);
+}
+
+const std::string kClose = "box Confirm EXIT Without Save | Please Confirm Exit Without Save! | 1";
+
+}  // namespace
+
+TEST(Tilk, ModesShowTheirTitleAndToolbar) {
+  const fs::path d = demoFolder();
+  struct Case {
+    std::vector<std::string> args;
+    std::string play, toolbar, title;
+  } cases[] = {
+      {{}, "menu 40032\n", "toolbar 30102", "title Digitize Section N-S 600"},
+      {{"fl=dopits"}, "menu 40032\n", "toolbar 30101", "title Digitize Bench 1235"},
+      // Tie mode on "PITDIG.ANS": the bench has no tie pair yet; it is made empty and gets its
+      // border (the question answered).
+      {{"FL=DOTIES", "FL=DOPITS"}, "push 20035 1\nmenu 40032\n", "toolbar 30103", "title Digitize Bench 1235"},
+  };
+  for (const auto& c : cases) {
+    TilkRun r = tilk(d, c.play, c.args);
+    EXPECT_EQ(r.status, 0) << c.toolbar;
+    EXPECT_TRUE(r.has(c.toolbar)) << c.toolbar;
+    EXPECT_TRUE(r.has(c.title)) << c.toolbar;
+  }
+}
+
+TEST(Tilk, ExitAndSaveWritesTheLiveTracesBackAndStampsTheMap) {
+  const fs::path d = demoFolder();
+  const std::vector<Trace> before = liveTraces(d, "VK6X0006");
+  const double t1 = r8(mapRecord(d, 6), 140);
+  TilkRun r = tilk(d, "idle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(liveTraces(d, "VK6X0006"), before);
+  EXPECT_EQ(readFile(d / "VK6X0006.TR1").size(), before.size() * 64);  // compacted
+  const std::string rec = mapRecord(d, 6);
+  EXPECT_GT(r8(rec, 140), t1);
+  EXPECT_DOUBLE_EQ(r8(rec, 156), r8(rec, 140) - 1);
+}
+
+TEST(Tilk, TieModeLeavesTheMapAsItWas) {
+  const fs::path d = demoFolder();
+  const std::string tr1 = readFile(d / "VK6X0006.TR1"), tr2 = readFile(d / "VK6X0006.TR2"), rec = mapRecord(d, 6);
+  TilkRun r = tilk(d, "push 20035 1\nmenu 40032\n", {"FL=DOTIES"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("dialog show 20035"));
+  EXPECT_TRUE(fs::exists(d / "VK6X0006.TU1"));
+  EXPECT_EQ(fs::file_size(d / "VK6X0006.TU1"), 0u);
+  EXPECT_EQ(readFile(d / "VK6X0006.TR1"), tr1);
+  EXPECT_EQ(readFile(d / "VK6X0006.TR2"), tr2);
+  EXPECT_EQ(mapRecord(d, 6), rec);
+  EXPECT_EQ(liveTraces(d, "TILK").front().name.substr(0, 6), "BORDER");
+}
+
+TEST(Tilk, ExitWithoutSaveWritesTheBackupOnceConfirmed) {
+  const fs::path d = demoFolder();
+  const std::string tr1 = readFile(d / "VK6X0006.TR1");
+  TilkRun r = tilk(d, "answer 2\nmenu 40030\nidle\nanswer 1\nmenu 40030\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("box Confirm EXIT | Please Confirm Exit Without Save! | 2"));  // the session went on
+  EXPECT_TRUE(r.has("box Confirm EXIT | Please Confirm Exit Without Save! | 1"));
+  EXPECT_EQ(readFile(d / "VK6X0006.TR1"), tr1);
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(d))
+    if (std::regex_match(e.path().filename().string(), std::regex("EXITNOSAVE_[0-9]{14}\\.CNT"))) backups.push_back(e.path());
+  ASSERT_EQ(backups.size(), 1u);
+  // The polylines named by an elevation, in world values: here the pit floor "1160".
+  std::vector<Trace> want;
+  for (const auto& t : liveTraces(d, "VK6X0006"))
+    if (t.name.find_first_not_of("0123456789. ") == std::string::npos) want.push_back(t);
+  std::istringstream in(readFile(backups[0]));
+  std::vector<Trace> got;
+  for (std::string head; std::getline(in, head);) {
+    std::istringstream h(head);
+    double elev, a, b;
+    int n;
+    h >> elev >> a >> b >> n;
+    Trace t{want.empty() ? "" : want[got.size() % want.size()].name, {}};
+    for (int i = 0; i < n; ++i) {
+      std::string line;
+      std::getline(in, line);
+      std::istringstream p(line);
+      double x, y;
+      p >> x >> y;
+      t.pts.push_back({x, y});
+    }
+    got.push_back(t);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(got[0].pts.size(), want[0].pts.size());
+  for (std::size_t i = 0; i < want[0].pts.size(); ++i) {
+    EXPECT_NEAR(got[0].pts[i].first, want[0].pts[i].first, 0.0006);
+    EXPECT_NEAR(got[0].pts[i].second, want[0].pts[i].second, 0.0006);
+  }
+}
+
+TEST(Tilk, KeypadStepsToTheNextSectionAndTheMapIsKept) {
+  const fs::path d = demoFolder();
+  const double t6 = r8(mapRecord(d, 6), 140);
+  TilkRun r = tilk(d, "idle\nkey KP+\nidle\nkey KP+\nidle\nkey KP-\nidle\nanswer 1\nclose\n");
+  ASSERT_EQ(r.status, 0);
+  // Middle, east (nothing further east), back to the middle: maps 6, 10, 6.
+  std::vector<std::string> titles;
+  for (const auto& l : r.log)
+    if (l.rfind("title ", 0) == 0) titles.push_back(l);
+  EXPECT_EQ(titles, (std::vector<std::string>{"title Digitize Section N-S 600", "title Digitize Section N-S 600 East",
+                                              "title Digitize Section N-S 600"}));
+  EXPECT_GT(r8(mapRecord(d, 6), 140), t6);  // stamped when it was left
+  EXPECT_TRUE(r.has(kClose));
+  EXPECT_EQ(le32(ansRecord(d, "PLYDIG.ANS", 1), 80), 6u);
+  // The last session ended on the east section: its number is saved.
+  TilkRun e = tilk(d, "key KP+\nidle\nmenu 40032\n");
+  ASSERT_EQ(e.status, 0);
+  EXPECT_EQ(le32(ansRecord(d, "PLYDIG.ANS", 1), 80), 10u);
+}
+
+TEST(Tilk, CurrentSetIsWrittenBackToItsOwnRecord) {
+  const fs::path d = demoFolder();
+  std::string one = ansRecord(d, "PLYDIG.ANS", 1), two = one, three = one;
+  one.replace(0, 4, std::string("\3\0\0\0", 4));
+  two.replace(0, 4, std::string("\2\0\0\0", 4));
+  three.replace(0, 4, std::string("\3\0\0\0", 4));
+  three.replace(124, 10, "NOPLOT.PLT");  // a plot file that is not there: blanked at start
+  writeFile(d / "PLYDIG.ANS", one + two + three);
+  TilkRun r = tilk(d, "menu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  const std::string after = readFile(d / "PLYDIG.ANS");
+  ASSERT_EQ(after.size(), 3 * kAnsRecl);
+  EXPECT_EQ(after.substr(0, 2 * kAnsRecl), one + two);
+  std::string want = three;
+  want.replace(124, 10, std::string(10, ' '));
+  EXPECT_EQ(after.substr(2 * kAnsRecl), want);
+}
+
+TEST(Tilk, RefusedStartsTouchNothing) {
+  struct Case {
+    const char* what;
+    int currentSet;  // 0: no answer file
+    int curMap;
+    bool locked;
+    std::string box;
+  } cases[] = {
+      {"set 7 of 3", 7, 6, false, "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS"},
+      {"no answer file", 0, 6, false, "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS"},
+      {"map not in the catalogue", 1, 99, false, "box FILE Error | ERROR: Map 99 cannot be read"},
+      {"second TILK", 1, 6, true, "box TILK | Another TILK is working in this folder."},
+  };
+  for (const auto& c : cases) {
+    const fs::path d = demoFolder();
+    std::string rec = ansRecord(d, "PLYDIG.ANS", 1);
+    rec.replace(80, 4, std::string(reinterpret_cast<const char*>(&c.curMap), 4));
+    rec.replace(1984, 4, std::string(4, '\0'));  // no section order, which would move CurMap into the tie set
+    std::string file = rec;
+    if (c.currentSet == 7) {
+      file.replace(0, 4, std::string("\7\0\0\0", 4));
+      file += rec + rec;
+    }
+    if (c.currentSet == 0)
+      fs::remove(d / "PLYDIG.ANS");
+    else
+      writeFile(d / "PLYDIG.ANS", file);
+    int lock = -1;
+    if (c.locked) {
+      lock = ::open((d / "TILK.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+      ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
+    const std::string nms = readFile(d / "VK6X0000.NMS");
+    TilkRun r = tilk(d, "menu 40032\n");
+    if (lock >= 0) ::close(lock);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_TRUE(r.hasStart(c.box)) << c.what;
+    EXPECT_FALSE(fs::exists(d / "TILK.TR1")) << c.what;
+    EXPECT_FALSE(fs::exists(d / "VK6X0099.TR1")) << c.what;
+    EXPECT_TRUE(readFile(d / "VK6X0000.NMS") == nms) << c.what;
+    if (c.currentSet != 0) {
+      EXPECT_TRUE(readFile(d / "PLYDIG.ANS") == file) << c.what;
+    }
+    if (c.locked) {
+      EXPECT_FALSE(fs::exists(d / "TKAUDIT.TMP")) << c.what;
+    }
+  }
+}

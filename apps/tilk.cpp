@@ -2,14 +2,13 @@
 #include "digitizer/install.h"
 #include "editing/install.h"
 #include "editor/mainprogram.h"
-#include "editor/registry.h"
 #include "kit/window.h"
 #include "pitdesign/install.h"
 
 int main(int argc, char** argv) {
   kit::start(argc, argv, "tilk");
-  // The editor's own commands first, so that the folders above it can replace its stand-ins.
-  editor::InstallEditorCommands();
+  // The folders above the editor register their commands and services; the main routine then
+  // adds the editor's own and stand-ins where nothing was registered.
   editing::InstallEditing();
   digitizer::InstallDigitizer();
   pitdesign::InstallPitDesign();

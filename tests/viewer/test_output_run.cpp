@@ -135,6 +135,9 @@ TEST_F(OutputRun, PrintToFitWritesPdfWithTheDrawing) {
 TEST_F(OutputRun, PrintToScaleWritesPdf) {
   fs::path pdf = dir_ / "SCALE.PDF";
   printToPdf(pdf);
+  // A project in feet (MIRRANE's default project information): at its scale the demo plot
+  // starts on the first page; in the demo's metres it begins on a later one.
+  fs::remove(dir_ / "PROJINFO.DAT");
   EXPECT_EQ(mirrane({"FN=DEMOPLOT"}, "push 102 1\nidle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
   ASSERT_TRUE(fs::exists(pdf)) << log();
   EXPECT_GT(inkOnFirstPage(pdf), 0);

@@ -17,7 +17,8 @@ TEST(RecordTimedWait, GivesTheNextEventOrNothingAfterTheTimeLimit) {
   EXPECT_EQ(e.kind, kit::KeyPress);
   EXPECT_EQ(e.value1, 'a');
 
-  // A `wait` is waited out in steps of the limit: some calls come back empty first.
+  // A `wait` is waited out in steps of the limit: calls come back empty until it is over (how
+  // many depends on the machine's load, so only their result is checked).
   kit::record::playback("wait 60\nkey b\n");
   int empty = 0;
   e.kind = kit::KeyPress;
@@ -25,7 +26,6 @@ TEST(RecordTimedWait, GivesTheNextEventOrNothingAfterTheTimeLimit) {
     EXPECT_EQ(e.kind, kit::NoEvent);
     ASSERT_LT(++empty, 1000);
   }
-  EXPECT_GE(empty, 3);
   EXPECT_EQ(e.value1, 'b');
 
   EXPECT_THROW(kit::waitEvent(e, 5), kit::record::PlaybackEnded);

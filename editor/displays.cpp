@@ -2,7 +2,6 @@
 
 namespace editor {
 
-void LoadCharset() {}
 void PlotReset() {}
 void PlotRead(int) {}
 void PlotFit() {}

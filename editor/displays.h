@@ -5,7 +5,6 @@
 
 namespace editor {
 
-void LoadCharset();     // the stroke font "CHARSET.ASC"
 void PlotReset();       // empties the background plot display lists
 void PlotRead(int unit);  // reads the background plot file PlotFileName
 void PlotFit();         // moves the background plot into the map's coordinates

@@ -17,6 +17,8 @@
 #include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/displays.h"
+#include "editor/draw.h"
+#include "editor/font.h"
 #include "editor/phases.h"
 #include "editor/registry.h"
 #include "editor/seams.h"
@@ -379,6 +381,7 @@ int MainProgram() {
   common::gDataHooks.PitMode = pitMode;
   common::gDataHooks.TieMode = tieMode;
   InstallEditorCommands();
+  InstallDrawHooks();
   int status = 0;
   try {
     status = run();

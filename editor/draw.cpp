@@ -1,0 +1,464 @@
+#include "editor/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/clip.h"
+#include "common/mapcatalog.h"
+#include "common/mapcoord.h"
+#include "common/numtext.h"
+#include "common/palette.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "common/workcopy.h"
+#include "editor/answerset.h"
+#include "editor/bench.h"
+#include "editor/commands.h"
+#include "editor/font.h"
+#include "editor/redraw.h"
+#include "editor/phases.h"
+#include "editor/sectionorder.h"
+#include "editor/mainprogram.h"
+#include "editor/viewcalls.h"
+#include "kit/graphics.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "runtime/fmt.h"
+
+namespace editor {
+
+namespace {
+
+AnswerSet& A() { return gAnswerSet; }
+common::TraceBuffer& tb() { return common::gTraceBuffer; }
+CommandState& cs() { return gCommandState; }
+
+constexpr float kCell = 0.85714287f;
+
+float viewHeight() { return std::fabs(gViewWindow.ViewYMax - gViewWindow.ViewYMin); }
+
+bool mirrored(int type) { return type == 2 || type == 5; }
+
+// Line type and label switch of a polyline.
+struct Style {
+  int lineType = 1;  // stored 1-based: 1 solid
+  bool labels = false;
+};
+
+Style styleOf(int slot, const rt::Text<16>& kind) {
+  Style s;
+  const AnswerSet& a = A();
+  const bool pit = cs().PitMode;
+  const bool above = cs().AboveBench, below = cs().BelowBench;
+  if (slot == 2 || slot == 1) {
+    s.labels = true;
+    if (pit && a.SingleLevelView != 0) {
+      if (above) s = {a.LineTypeAbove, a.LabelAbove != 0};
+      else if (below) s = {a.LineTypeBelow, a.LabelBelow != 0};
+    }
+    if (pit) {
+      const bool neither = !above && !below;
+      if (kind == "MID") {
+        s.lineType = a.MidLineType;
+        if (neither) s.labels = a.MidLabel == 1;
+      } else if (kind == "CREST") {
+        s.lineType = a.CrestLineType;
+        if (neither) s.labels = a.CrestLabel == 1;
+      } else if (kind == "RAMP") {
+        s.lineType = a.RampLineType;
+        if (neither) s.labels = a.RampLabel == 1;
+      }
+    }
+  } else if (slot >= 3 && slot <= 5 && pit) {
+    const std::size_t k = std::size_t(slot - 2);
+    s.lineType = a.PhaseLineCurrent[k];
+    if (a.SingleLevelView != 0) {
+      if (above) s.lineType = a.PhaseLineAbove[k];
+      else if (below) s.lineType = a.PhaseLineBelow[k];
+    }
+    s.labels = a.PhaseLabel[k] == 1;
+  } else if (slot == 3) {
+    s = {a.LineTypeBelow, a.LabelBelow == 1};
+  } else if (slot == 4) {
+    s = {a.LineTypeAbove, a.LabelAbove == 1};
+  }
+  return s;
+}
+
+void readErrorBox(int slot, int count) {
+  RedrawState& r = gRedrawState;
+  if (r.ReadErrorShown[std::size_t(slot)]) return;
+  r.ReadErrorShown[std::size_t(slot)] = true;
+  kit::beep("ON");
+  kit::beep();
+  kit::messageBox(kit::BoxOkCancel, kit::IconStop,
+                  "PLOTITEM Read Error for Pair " + rt::format("(I3)", {slot}) + " NUMTRC(IN) " +
+                      rt::format("(I6)", {count}),
+                  "TILK Error");
+}
+
+// The labelling walk over one run of points.
+void labelRun(const rt::Text<16>& label, float size, float gap, const std::vector<float>& x,
+              const std::vector<float>& y) {
+  LabelAlong(label, gap, int(x.size()), size, x.data(), y.data());
+}
+
+}  // namespace
+
+bool NameOnLevel(const rt::Text<16>& Name, bool& AtTop, bool& AtBottom) {
+  CommandState& s = cs();
+  const AnswerSet& a = A();
+  const common::ProjectParams& p = common::gProjectParams;
+  s.AboveBench = s.BelowBench = false;
+  AtTop = AtBottom = false;
+  if (a.SingleLevelView == 0) return true;
+  if (!s.PitMode) {
+    const int layer = a.CurLevel;
+    if (layer < 1 || layer > common::kLayers) return false;
+    const std::size_t l = std::size_t(layer);
+    const int nt = std::clamp(p.LayerTraceCount[l], 0, common::kLayerNames);
+    for (int i = 1; i <= nt; ++i)
+      if (Name == p.LayerTraceNames[l][std::size_t(i)]) return true;
+    const int nl = std::clamp(p.LayerLocCount[l], 0, common::kLayerNames);
+    for (int i = 1; i <= nl; ++i)
+      if (Name == p.LayerLocNames[l][std::size_t(i)]) return true;
+    return false;
+  }
+  float e = 0;
+  if (!common::TextToReal(Name.view(), e)) return false;
+  const int slot = tb().ReadSlot;
+  if (slot >= 3 && slot <= 5) e += a.PhaseOffset[std::size_t(slot - 2)];
+  // Elevations are compared in single precision: a name of 1250.3 meets the boundary 1250.3
+  // of a base elevation of 1100.3 only so.
+  auto level = [&](double k) { return float(p.ProjZ0 + k * p.ProjDZ); };
+  float top, bottom;
+  if (a.LevelLimitsOn == 1) {
+    top = level(a.CurLevel + a.LevelsAbove);
+    bottom = level(a.CurLevel - a.LevelsBelow - 1);
+  } else {
+    top = level(a.CurLevel);
+    bottom = level(a.CurLevel - 1);
+  }
+  const bool result = bottom <= e && e <= top;
+  AtTop = e == top;
+  AtBottom = e == bottom;
+  if (e == -9999.0f) return true;
+  if (a.LevelLimitsOn == 1) {
+    s.AboveBench = e >= level(a.CurLevel);
+    s.BelowBench = e < level(a.CurLevel - 1);
+  }
+  return result;
+}
+
+void DrawRotChar(float& X, float& Y, char Char, float Size, float Angle) {
+  const float a = Angle / 57.29578f;
+  const float x1 = X + std::cos(a) * Size * kCell, y1 = Y + std::sin(a) * Size * kCell;
+  DrawStrokeChar(X, Y, x1, y1, Char);
+  X = x1;
+  Y = y1;
+}
+
+void LabelAlong(const rt::Text<16>& Label, float Gap, int N, float Size, const float* X,
+                const float* Y) {
+  const int n = int(Label.len());
+  if (n == 0 || N < 2) return;
+  const float step = 0.8f * Size;
+  if (!(step > 0) || !(Gap >= 0)) return;
+  int placed = 0;      // characters of the current label placed so far
+  float along = 0;     // distance of the next place from the start of the current segment
+  for (int k = 0; k + 1 < N; ++k) {
+    const float dx = X[k + 1] - X[k], dy = Y[k + 1] - Y[k];
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0) {
+      const float angle = common::TextAngleOf(dx, dy);
+      while (along <= len) {
+        float px = X[k] + dx * (along / len), py = Y[k] + dy * (along / len);
+        DrawRotChar(px, py, Label[std::size_t(placed)], Size, angle);
+        ++placed;
+        along += step;
+        if (placed == n) {
+          placed = 0;
+          along += Gap;
+        }
+      }
+    }
+    along -= len;
+  }
+}
+
+void DrawClipped(const rt::Text<16>& Label, int Pen, float Size, float Gap, const float* X,
+                 const float* Y, int N, float XMin, float XMax, float YMin, float YMax) {
+  common::SelectPen(Pen);
+  if (N < 2) return;
+  std::vector<float> rx, ry;
+  auto code = [&](int i) { return common::OutCode(X[i], Y[i], XMin, XMax, YMin, YMax); };
+  if (code(0) == 0) {
+    rx.push_back(X[0]);
+    ry.push_back(Y[0]);
+  }
+  for (int k = 0; k + 1 < N; ++k) {
+    const int ca = code(k), cb = code(k + 1);
+    float xa = X[k], ya = Y[k], xb = X[k + 1], yb = Y[k + 1];
+    if (ca == 0 && cb == 0) {
+      rx.push_back(xb);
+      ry.push_back(yb);
+    } else if (ca == 0) {
+      if (common::ClipSeg(xa, ya, xb, yb, XMin, XMax, YMin, YMax)) {
+        rx.push_back(xb);
+        ry.push_back(yb);
+      }
+      if (rx.size() >= 2) labelRun(Label, Size, Gap, rx, ry);
+      rx.clear();
+      ry.clear();
+    } else if (cb == 0) {
+      rx.clear();
+      ry.clear();
+      if (common::ClipSeg(xa, ya, xb, yb, XMin, XMax, YMin, YMax)) {
+        rx = {xa, xb};
+        ry = {ya, yb};
+      } else {
+        rx = {X[k + 1]};
+        ry = {Y[k + 1]};
+      }
+    } else if ((ca & cb) == 0) {
+      if (common::ClipSeg(xa, ya, xb, yb, XMin, XMax, YMin, YMax))
+        labelRun(Label, Size, Gap, {xa, xb}, {ya, yb});
+    }
+  }
+  if (rx.size() >= 2) labelRun(Label, Size, Gap, rx, ry);
+}
+
+void DrawXMark(float X, float Y, float Size) {
+  const float hw = A().AspectFactor * Size * 0.5f, hh = Size * 0.5f;
+  kit::line(X - hw, Y - hh, X + hw, Y + hh);
+  kit::line(X - hw, Y + hh, X + hw, Y - hh);
+}
+
+void PointSymbol(float X, float Y, float Size, int Kind) {
+  // The circle of the symbol table: point k (1..25) every 15 degrees from 0.
+  const SymbolPoint* c = &kSymbolTable[kSymbolStart[9] - 1];
+  const float w = Size * A().AspectFactor;
+  float xs[25], ys[25];
+  if (Kind == 1) {
+    for (int k = 1; k <= 25; ++k) {
+      xs[k - 1] = X + w * c[k].x;
+      ys[k - 1] = Y + Size * c[k].y;
+    }
+    kit::polyline(xs, ys, 25);
+    return;
+  }
+  const int pts[4] = {3, 11, 19, 3};
+  for (int i = 0; i < 4; ++i) {
+    xs[i] = X + w * c[pts[i]].x;
+    ys[i] = Y + Size * c[pts[i]].y;
+  }
+  kit::polyline(xs, ys, 4);
+}
+
+void RubberOn(float X, float Y) {
+  CommandState& s = cs();
+  s.RubberActive = 1;
+  s.RubberX0 = s.RubberX1 = X;
+  s.RubberY0 = s.RubberY1 = Y;
+}
+
+void RubberOff() {
+  CommandState& s = cs();
+  if (s.RubberActive != 1) return;
+  s.RubberActive = 0;
+  kit::setFillStyle(kit::FillOutline);
+  common::SelectPen(A().ColorRubberBand);
+  kit::setPlotMode('E');
+  if (s.RubberShown) kit::line(s.RubberX0, s.RubberY0, s.RubberX1, s.RubberY1);
+  kit::setPlotMode('N');
+}
+
+void DrawRec(int Rec, int TracePen, int LocPen) {
+  common::TraceBuffer& b = tb();
+  const AnswerSet& a = A();
+  const int slot = b.ReadSlot;
+  if (slot < 1 || slot > common::kTraceSlots) return;
+  const int count = b.SlotCount[std::size_t(slot)];
+  Rec = std::clamp(Rec, 1, std::max(count, 1));
+  b.SlotRec[std::size_t(slot)] = Rec;
+  float xmin, xmax, ymin, ymax;
+  if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) {
+    readErrorBox(slot, count);
+    return;
+  }
+  const bool tie = cs().TieMode, pit = cs().PitMode;
+  const int type = common::gMapGeometry.CurMapType;
+  const auto& corners = common::gMapRecordBuffer.MapCorners;
+  const int bufferType = common::gMapRecordBuffer.MapType;
+  const double x0 = common::gProjectParams.ProjX0, y0 = common::gProjectParams.ProjY0;
+  // The shifts of tie mode, where the tie partners' pairs come into the frame of the edited map.
+  const float tieDy = tie && bufferType >= 2 && bufferType <= 6 ? float(corners[1][2]) : 0.0f;
+  float tieDx = 0;
+  if (tie) {
+    switch (type) {
+      case 2: tieDx = -float(corners[0][1] - y0); break;
+      case 3: tieDx = float(corners[0][1] - y0); break;
+      case 4: tieDx = float(corners[0][0] - x0); break;
+      case 5: tieDx = -float(corners[0][0] - x0); break;
+      default: break;
+    }
+  }
+  if (!tie && mirrored(type)) {
+    xmin = -xmin;
+    xmax = -xmax;
+  } else if (tie) {
+    xmin += tieDx, xmax += tieDx, ymin += tieDy, ymax += tieDy;
+  }
+  if (xmin > xmax) std::swap(xmin, xmax);
+  if (ymin > ymax) std::swap(ymin, ymax);
+  const rt::Text<16> name = b.TraceName;
+  const bool location = name == b.LocationMark || name == b.BarName;
+  if (location) xmax = xmin, ymax = ymin;
+  common::ViewBox(xmin, xmax, ymin, ymax);
+  if (xmin > xmax) std::swap(xmin, xmax);
+  if (ymin > ymax) std::swap(ymin, ymax);
+  if (name == b.DeletedName) return;
+  const common::ViewWindow& v = gViewWindow;
+  if (!location && (xmax < v.ViewXMin || xmin > v.ViewXMax || ymax < v.ViewYMin || ymin > v.ViewYMax))
+    return;
+
+  bool atTop = false, atBottom = false, onLevel = true;
+  rt::Text<16> block;
+  if (location) {
+    if (common::ReadTracePoints(block) != 0) return;
+    if (!NameOnLevel(b.LocationName, atTop, atBottom)) return;
+  } else {
+    onLevel = NameOnLevel(name, atTop, atBottom);
+    if (!onLevel && slot != 6) return;
+    if (common::ReadTracePoints(block) != 0) return;
+    const bool crest = b.TraceType == "CREST";
+    if (atTop && !crest) return;
+    if (atBottom && crest) return;
+  }
+  const rt::Text<16> kind = b.TraceType;
+
+  int pen = TracePen;
+  int dxfLineType = 0, dxfLabel = 0, dxfElev = 0;
+  rt::Text<32> layer;
+  if (slot == 6) {
+    if (!(kind == "DXF") || gDxfLayerCount < 1) return;
+    layer = std::string(b.TraceName2.view()) + std::string(b.TraceAttr3.view());
+    int shown = 0;
+    pen = 0;
+    const int n = std::min(gDxfLayerCount, kDxfLayers);
+    for (int i = 1; i <= n; ++i) {
+      if (layer == a.DxfLayerName[std::size_t(i)]) {
+        pen = a.DxfLayerColor[std::size_t(i)];
+        dxfLineType = a.DxfLineType[std::size_t(i)];
+        dxfLabel = a.DxfLayerLabel[std::size_t(i)];
+        shown = a.DxfLayerVisible[std::size_t(i)];
+        dxfElev = a.DxfTreatAsElev[std::size_t(i)];
+      }
+    }
+    if (pen == 0 || shown == 0 || (dxfElev == 1 && !onLevel)) return;
+  }
+
+  const float h = viewHeight();
+  if (location) {
+    if (LocPen == -1) return;
+    common::SelectPen(LocPen);
+    if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
+    float px = b.TraceX[1], py = b.TraceY[1];
+    if (mirrored(type)) px = -px;
+    if (type == 1) common::PlanToView(px, py);
+    if (b.TraceNpt >= 3 && b.TraceY[3] >= 0) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
+    const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
+    const float c = h * a.CharSizeLocation / 100.0f * kCell;
+    for (int i = 0; i < n; ++i) {
+      DrawStrokeChar(px, py, px + c, py, b.LocationName[std::size_t(i)]);
+      px += c;
+    }
+    return;
+  }
+
+  if (slot == 2) {
+    if (kind == "MID" && a.ShowMid == 0) return;
+    if (kind == "CREST" && a.ShowCrest == 0) return;
+    if (kind == "RAMP" && a.ShowRamp == 0) return;
+  }
+  if (tie && !(b.TraceAttr3 == cs().TieName) && !(b.TraceAttr4 == cs().TieName)) return;
+  if (slot == 2 && TracePen == a.ColorTrace) {
+    if (kind == "MID") pen = a.MidColor;
+    else if (kind == "CREST") pen = a.CrestColor;
+    else if (kind == "RAMP") pen = a.RampColor;
+  }
+  common::SelectPen(pen);
+  Style style = slot == 6 ? Style{dxfLineType, dxfLabel == 1} : styleOf(slot, kind);
+  kit::setLineType(style.lineType - 1);
+
+  const int n = b.TraceNpt;
+  float* wx = common::gWorkPoints.WorkX.data();
+  float* wy = common::gWorkPoints.WorkY.data();
+  const bool partner = slot != 2 && !pit && bufferType == 6 && (slot == 3 || slot == 4);
+  const PartnerGeometry& pg = gPartnerGeometry;
+  for (int i = 1; i <= n; ++i) {
+    float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
+    if (tie) {
+      y += tieDy;
+      x += tieDx;
+    } else if (mirrored(type)) {
+      x = -x;
+    } else if (type == 1) {
+      common::PlanToView(x, y);
+    }
+    if (partner) {
+      // A partner's distance along its own section line becomes the distance along this one.
+      const auto& c = slot == 3 ? pg.BackCorners : pg.FrontCorners;  // P2 at 3..5
+      const double dirX = slot == 3 ? pg.BackDirX : pg.FrontDirX;
+      const double dirY = slot == 3 ? pg.BackDirY : pg.FrontDirY;
+      double gx = c[3] + dirX * x, gy = c[4] + dirY * x, gz = 0;
+      common::GlobalToLocal(corners[0][0], corners[0][1], corners[0][2], gSession.SectionAngle, gx, gy,
+                            gz);
+      x = float(gx);
+    }
+    wx[i] = x;
+    wy[i] = y;
+  }
+  kit::polyline(wx + 1, wy + 1, n);
+  if (tie) {
+    const float s = a.CloseSize * 0.5f * h / 100.0f;
+    for (int i = 1; i <= n; ++i) PointSymbol(wx[i], wy[i], s, 2);
+  }
+  kit::setLineType(0);
+  if (!tie && slot == 2 && n >= 1) {
+    const bool erase = TracePen == a.ColorErase;
+    if (a.CloseSize > 0 && wx[1] == wx[n] && wy[1] == wy[n]) {
+      common::SelectPen(erase ? a.ColorErase : a.ColorHilite);
+      const float s = h * a.CloseSize / 100.0f, hw = a.AspectFactor * s * 0.5f;
+      kit::setFillStyle(kit::FillSolid);
+      kit::rectangle(wx[1] - hw, wy[1] - s * 0.5f, wx[1] + hw, wy[1] + s * 0.5f);
+      kit::setFillStyle(kit::FillOutline);
+    } else if (a.StartEndSize > 0) {
+      common::SelectPen(erase ? a.ColorErase : a.ColorStartEnd);
+      const float s = h * a.StartEndSize / 100.0f;
+      PointSymbol(wx[1], wy[1], s, 2);
+      PointSymbol(wx[n], wy[n], s, 1);
+    }
+  }
+  if (style.labels) {
+    rt::Text<16> label = name;
+    if (pit && slot >= 3 && slot <= 5 && a.PhaseOffset[std::size_t(slot - 2)] != 0) {
+      float e = 0;
+      if (!common::TextToReal(name.view(), e)) e = 0;
+      RealName(label, e + a.PhaseOffset[std::size_t(slot - 2)]);
+    } else if (tie) {
+      label = cs().TieName;
+    } else if (slot == 6 && dxfElev != 1) {
+      label = layer;
+    }
+    DrawClipped(label, pen, a.CharSizeTrace * h / 100.0f, float(a.LabelPercent) * h / 100.0f,
+                wx + 1, wy + 1, n, v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax);
+  }
+}
+
+void InstallDrawHooks() { common::gDataHooks.NameOnLevel = NameOnLevel; }
+
+}  // namespace editor

@@ -1,0 +1,138 @@
+#include "editor/font.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/help.h"
+#include "common/strokefont.h"
+#include "common/tracefile.h"
+#include "editor/mainprogram.h"
+#include "kit/graphics.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "runtime/iostat.h"
+#include "runtime/units.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kFontUnit = 20;
+constexpr float P = kSymbolPenUp;
+
+}  // namespace
+
+void LoadCharset() {
+  std::string path = common::PProgData("CHARSET.ASC", "GEN");
+  if (path.size() > 128) path.resize(128);
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (rt::openUnit(kFontUnit, path, rt::FileStatus::Old) != rt::kOk) {
+    kit::beep("ON");
+    kit::beep();
+    kit::messageBox(kit::BoxOk, kit::IconStop, "Bad Character Set File Specified: \r" + path,
+                    "CHARSET Error");
+    StopTilk(1);
+  }
+  common::LoadCharSetFrom(rt::unitLines(kFontUnit), common::gCharSet);
+  rt::closeUnit(kFontUnit);
+}
+
+void DrawStrokeChar(float X0, float Y0, float X1, float Y1, char character) {
+  common::CharStrokes(common::gCharSet, X0, Y0, X1, Y1, static_cast<unsigned char>(character),
+                      [](float xa, float ya, float xb, float yb) {
+                        kit::moveTo(xa, ya);
+                        kit::lineTo(xb, yb);
+                      });
+}
+
+// Circle points every 15 degrees on radius 0.5, held with three decimals.
+const SymbolPoint kSymbolTable[kSymbolPoints + 1] = {
+    {0, 0},
+    // 0 square (1..5)
+    {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+    // 1 asterisk (6..13)
+    {0, -0.5f}, {0, 0.5f}, {P, 0}, {0.433f, 0.25f}, {-0.433f, -0.25f}, {P, 0}, {-0.433f, 0.25f},
+    {0.433f, -0.25f},
+    // 2 diamond (14..18)
+    {0, -0.5f}, {0.4f, 0}, {0, 0.5f}, {-0.4f, 0}, {0, -0.5f},
+    // 3 triangle up (19..22)
+    {0.577f, -0.5f}, {0, 0.5f}, {-0.577f, -0.5f}, {0.577f, -0.5f},
+    // 4 plus (23..27)
+    {0, 0.5f}, {0, -0.5f}, {P, 0}, {0.5f, 0}, {-0.5f, 0},
+    // 5 diagonal cross (28..32)
+    {0.5f, 0.5f}, {-0.5f, -0.5f}, {P, 0}, {-0.5f, 0.5f}, {0.5f, -0.5f},
+    // 6 hexagon (33..39)
+    {0, -0.5f}, {0.433f, -0.25f}, {0.433f, 0.25f}, {0, 0.5f}, {-0.433f, 0.25f}, {-0.433f, -0.25f},
+    {0, -0.5f},
+    // 7 six-pointed star (40..48)
+    {-0.433f, 0.25f}, {0.433f, 0.25f}, {0, -0.5f}, {-0.433f, 0.25f}, {P, 0}, {-0.433f, -0.25f},
+    {0.433f, -0.25f}, {0, 0.5f}, {-0.433f, -0.25f},
+    // 8 arrow up (49..53)
+    {0, -0.5f}, {0, 0.5f}, {-0.2f, 0.2f}, {0.2f, 0.2f}, {0, 0.5f},
+    // 9 circle (54..78), counterclockwise from (0.5, 0)
+    {0.5f, 0}, {0.483f, 0.129f}, {0.433f, 0.25f}, {0.354f, 0.354f}, {0.25f, 0.433f},
+    {0.129f, 0.483f}, {0, 0.5f}, {-0.129f, 0.483f}, {-0.25f, 0.433f}, {-0.354f, 0.354f},
+    {-0.433f, 0.25f}, {-0.483f, 0.129f}, {-0.5f, 0}, {-0.483f, -0.129f}, {-0.433f, -0.25f},
+    {-0.354f, -0.354f}, {-0.25f, -0.433f}, {-0.129f, -0.483f}, {0, -0.5f}, {0.129f, -0.483f},
+    {0.25f, -0.433f}, {0.354f, -0.354f}, {0.433f, -0.25f}, {0.483f, -0.129f}, {0.5f, 0},
+    // 10 hourglass (79..83)
+    {-0.25f, 0.5f}, {0.25f, 0.5f}, {-0.25f, -0.5f}, {0.25f, -0.5f}, {-0.25f, 0.5f},
+    // 11 square with both diagonals (84..92)
+    {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f},
+    {P, 0}, {-0.5f, -0.5f}, {0.5f, 0.5f},
+    // 12 square with one diagonal (93..98)
+    {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f},
+    // 13 square with the other diagonal (99..104)
+    {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
+};
+const int kSymbolStart[14] = {1, 6, 14, 19, 23, 28, 33, 40, 49, 54, 79, 84, 93, 99};
+const int kSymbolCount[14] = {5, 8, 5, 4, 5, 5, 7, 9, 5, 25, 5, 9, 6, 6};
+
+std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, float Size) {
+  std::vector<std::vector<SymbolPoint>> runs;
+  if (Code < 0 || Code > 13) return runs;
+  const bool turned = SymbolAngle != 0.0f;
+  float s = 0, c = 1;
+  if (turned) {
+    const float a = SymbolAngle * 3.14159f / 180.0f;
+    s = std::sin(a);
+    c = std::cos(a);
+  }
+  runs.emplace_back();
+  const int first = kSymbolStart[Code];
+  for (int k = first; k < first + kSymbolCount[Code]; ++k) {
+    const SymbolPoint& p = kSymbolTable[k];
+    if (p.x <= -900.0f) {
+      if (!runs.back().empty()) runs.emplace_back();
+      continue;
+    }
+    const float px = Size * p.x, py = Size * p.y;
+    if (turned) runs.back().push_back({X + c * px - s * py, Y + s * px + c * py});
+    else runs.back().push_back({X + px, Y + py});
+  }
+  if (runs.back().empty()) runs.pop_back();
+  return runs;
+}
+
+void pcntr(float X, float Y, int Code, float Size) {
+  if (Code < 0 || Code > 13) {
+    kit::beep("ON");
+    kit::beep();
+    kit::messageBox(kit::BoxOk, kit::IconStop, "ERROR: Illegal symbol code in S/R pcntr",
+                    "System Error");
+    return;
+  }
+  std::vector<float> xs, ys;
+  for (const auto& run : SymbolRuns(X, Y, Code, Size)) {
+    xs.clear();
+    ys.clear();
+    for (const auto& p : run) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+    }
+    kit::polyline(xs.data(), ys.data(), int(xs.size()));
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,108 @@
+#include "editor/redraw.h"
+
+#include "common/palette.h"
+#include "common/tracefile.h"
+#include "common/viewwindow.h"
+#include "editor/answerset.h"
+#include "editor/bench.h"
+#include "editor/commands.h"
+#include "editor/draw.h"
+#include "editor/pick.h"
+#include "editor/viewcalls.h"
+#include "kit/events.h"
+#include "kit/graphics.h"
+#include "kit/window.h"
+
+namespace editor {
+
+namespace {
+
+AnswerSet& A() { return gAnswerSet; }
+
+// One record of a display slot, then the slot's cursor moves on.
+void drawSlotRecord(int slot, int tracePen, int locPen) {
+  common::gTraceBuffer.ReadSlot = slot;
+  DrawRec(gRedrawState.RedrawRec[std::size_t(slot)], tracePen, locPen);
+  gRedrawState.RedrawRec[std::size_t(slot)] += 1;
+}
+
+void drawOverlays() {
+  kit::setFillStyle(kit::FillOutline);
+  common::SelectPen(A().ColorInput);
+  kit::setPlotMode('N');
+  const DigitizedPoints& d = gDigitizedPoints;
+  if (d.NDig >= 2) kit::polyline(&d.DigX[1], &d.DigY[1], d.NDig);
+  gRedrawState.OverlaysDrawn = true;
+}
+
+}  // namespace
+
+bool PlotShowsPolygons() { return A().ShowPlot != 0 && gRedrawState.PlotHeaderEnd > 0; }
+
+void RedrawStart() {
+  kit::setStatusText(2, " ");
+  kit::setStatusText(3, " ");
+  if (!gCommandState.PitMode) {
+    kit::setStatusText(4, " ");
+    kit::setStatusText(5, " ");
+  }
+  kit::setStatusText(6, " ");
+  kit::setStatusText(7, " ");
+  const common::ViewWindow& v = gViewWindow;
+  kit::setDrawingArea(0, 0, 1, 1);
+  kit::setUserUnits(v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax);
+  kit::setPlotMode('N');
+  kit::clear();
+  kit::setFillStyle(kit::FillSolid);
+  common::SelectPen(common::BackgroundPen());
+  kit::rectangle(v.ViewXMin, v.ViewYMin, v.ViewXMax, v.ViewYMax);
+  kit::setFillStyle(kit::FillOutline);
+  common::PushView(gViewHistory, v);
+  RedrawState& r = gRedrawState;
+  for (int s = 2; s <= 6; ++s) r.RedrawRec[std::size_t(s)] = 1;
+  r.GradeRow = 1;
+  r.OverlaysDrawn = false;
+  r.ReadErrorShown.fill(false);
+  kit::setEventDelivery(kit::MouseMove, true);
+}
+
+bool RedrawLayersDone() {
+  return GradeRowsDone(gRedrawState.GradeRow) && PlotHeadersDone() && PlotPointsDone() &&
+         PhaseDone(1) && PhaseDone(2) && PhaseDone(3) && PhaseDone(0);
+}
+
+bool RedrawStep() {
+  RedrawState& r = gRedrawState;
+  const bool pit = gCommandState.PitMode;
+  // Each stage's done test is taken when the stage is reached, after the stages before it have
+  // drawn their item of this pass.
+  bool below = GradeRowsDone(r.GradeRow);
+  below = below && PlotHeadersDone();
+  below = below && PlotPointsDone();
+  if (below && !PhaseDone(1)) {
+    if (pit) drawSlotRecord(3, A().PhaseColor[1], A().ColorLocation);
+    else drawSlotRecord(3, A().NeighbourColor, -1);
+  }
+  below = below && PhaseDone(1);
+  if (below && !PhaseDone(2)) {
+    if (pit) drawSlotRecord(4, A().PhaseColor[2], A().ColorLocation);
+    else drawSlotRecord(4, A().NeighbourColor, -1);
+  }
+  below = below && PhaseDone(2);
+  if (below && !PhaseDone(3)) drawSlotRecord(5, A().PhaseColor[3], A().ColorLocation);
+  below = below && PhaseDone(3);
+  if (below && !SlotPending()) drawSlotRecord(6, A().ColorTrace, A().ColorLocation);
+  const bool dxfDone = SlotPending();
+  if (below && dxfDone && !PhaseDone(0)) {
+    common::gTraceBuffer.ReadSlot = 2;
+    const int rec = r.RedrawRec[2];
+    if (IsPicked(rec)) DrawRec(rec, A().ColorHilite, A().ColorHilite);
+    else DrawRec(rec, A().ColorTrace, A().ColorLocation);
+    r.RedrawRec[2] += 1;
+  }
+  below = below && PhaseDone(0);
+  if (below && !r.OverlaysDrawn) drawOverlays();
+  return below && r.OverlaysDrawn && dxfDone;
+}
+
+}  // namespace editor

@@ -9,40 +9,16 @@
 #include <vector>
 
 #include "runtime/lines.h"
+#include "fonttest.h"
 
 namespace {
 
 using common::CharSet;
 
-// A font line in the file's fixed columns (2I4).
-std::string L(int a, int b) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%4d%4d\n", a, b);
-  return buf;
-}
-
-// A character: header, the ignored line, then the points.
-std::string Ch(int code, const std::vector<std::pair<int, int>>& pts) {
-  std::string s = L(code, int(pts.size()) + 1) + L(0, 0);
-  for (auto [x, y] : pts) s += L(x, y);
-  return s;
-}
-
-CharSet load(const std::string& text) {
-  CharSet f;
-  rt::StringLines src(text);
-  common::LoadCharSetFrom(src, f);
-  return f;
-}
-
-// Points of the character in slot s as (x, y) pairs.
-std::vector<std::pair<int, int>> pointsOf(const CharSet& f, int code) {
-  std::vector<std::pair<int, int>> out;
-  int s = code - 31;
-  for (int k = f.CHARSTART[s]; k < f.CHARSTART[s + 1]; ++k)
-    out.push_back({f.CHARPTS[k][0], f.CHARPTS[k][1]});
-  return out;
-}
+using fonttest::Ch;
+using fonttest::L;
+using fonttest::load;
+using fonttest::pointsOf;
 
 struct LoadCase {
   const char* name;

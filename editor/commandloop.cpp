@@ -82,6 +82,7 @@ class Loop {
   Outcome nameItem(int id);
   Outcome mouseDown(const kit::Event& e);
   void mouseMove(const kit::Event& e);
+  void bullseye(float x, float y);  // the circles of the bullseye cursor, exclusive or
   void tabletPoint();
   Outcome restoreView(int which);
   // The session ends (the requests of sessionend.h decided it).
@@ -128,7 +129,6 @@ void Loop::run() {
   gDigitizedPoints.NDig = 0;
   DropPicks();
   MenuRefresh();
-  kit::setMenuItemChecked(40115, !gSession.PlotText);
   kit::setDrawingArea(0, 0, 1, 1);
   if (gSession.FirstView) {
     gViewWindow = HomeView();
@@ -351,6 +351,33 @@ Outcome Loop::menu(int id) {
     case 40030: return ExitNoSaveRequest() ? end(false) : Outcome::ViewChange;
     case 40133:
     case 40130: return NeighbourMove(id == 40130, false) ? end(true) : Outcome::Nothing;
+    // The view items act as their keys.
+    case 40020: return Outcome::ViewChange;
+    case 40021: return key(kit::key::PageDown);
+    case 40022: return key(kit::key::PageUp);
+    case 40024: return key(kit::key::Right);
+    case 40025: return key(kit::key::Left);
+    case 40026: return key(kit::key::Up);
+    case 40047: return key(kit::key::Down);
+    case 40055: return key(kit::key::CtrlRight);
+    case 40074: return key(kit::key::CtrlLeft);
+    case 40075: return key(kit::key::CtrlUp);
+    case 40080: return key(kit::key::CtrlDown);
+    case 40098: return key(kit::key::F1 + 8);
+    case 40113: return key(kit::key::Home);
+    case 40115: return key(kit::key::F1 + 2);
+    case 40140: return key(kit::key::F1 + 4);
+    case 40142: return key(kit::key::F1 + 5);
+    case 40141: return key(kit::key::F1 + 6);
+    case 40143: return key(kit::key::F1 + 7);
+    case 40078:
+      MenuToggle(gAnswerSet.Bullseye, 40078);
+      // Switched off: the circles on the screen are taken away; no redraw.
+      if (gAnswerSet.Bullseye == 0 && !bullsFirst_) {
+        bullseye(bullsX_, bullsY_);
+        bullsFirst_ = true;
+      }
+      return Outcome::Nothing;
     default:
       switch (MenuItem(id)) {
         case ItemResult::Nothing: return Outcome::Nothing;
@@ -438,22 +465,23 @@ void Loop::mouseMove(const kit::Event& e) {
     rubberFirst_ = false;
   }
   if (RedrawLayersDone() && (gAnswerSet.Bullseye == 1)) {
-    kit::savePen();
-    common::SelectPen(5);
-    kit::setPlotMode('E');
-    kit::setFillStyle(kit::FillOutline);
-    auto circles = [](float x, float y) {
-      if (gAnswerSet.BullsRadius1 > 0 && (gAnswerSet.BullsOn1 == 1)) kit::circle(x, y, gAnswerSet.BullsRadius1);
-      if (gAnswerSet.BullsRadius2 > 0 && (gAnswerSet.BullsOn2 == 1)) kit::circle(x, y, gAnswerSet.BullsRadius2);
-    };
-    if (!bullsFirst_) circles(bullsX_, bullsY_);
-    circles(mx, my);
+    if (!bullsFirst_) bullseye(bullsX_, bullsY_);
+    bullseye(mx, my);
     bullsX_ = mx;
     bullsY_ = my;
-    kit::restorePen();
     bullsFirst_ = false;
   }
   CursorReadout(e);
+}
+
+void Loop::bullseye(float x, float y) {
+  kit::savePen();
+  common::SelectPen(5);
+  kit::setPlotMode('E');
+  kit::setFillStyle(kit::FillOutline);
+  if (gAnswerSet.BullsRadius1 > 0 && (gAnswerSet.BullsOn1 == 1)) kit::circle(x, y, gAnswerSet.BullsRadius1);
+  if (gAnswerSet.BullsRadius2 > 0 && (gAnswerSet.BullsOn2 == 1)) kit::circle(x, y, gAnswerSet.BullsRadius2);
+  kit::restorePen();
 }
 
 void Loop::tabletPoint() {

@@ -3,6 +3,7 @@
 namespace editor {
 
 void PlotReset() {}
+void PlotListsEmpty() {}
 void PlotRead(int) {}
 void PlotFit() {}
 void OpenDxfMap() {}

@@ -6,6 +6,7 @@
 namespace editor {
 
 void PlotReset();       // empties the background plot display lists
+void PlotListsEmpty();  // sets the ends of the plot's vector and polygon lists to 0
 void PlotRead(int unit);  // reads the background plot file PlotFileName
 void PlotFit();         // moves the background plot into the map's coordinates
 void OpenDxfMap();      // the converted DXF map in slot 6

@@ -8,8 +8,6 @@ namespace editor {
 
 VT_STANDIN void HCPLOT(float, float, float, float) {}
 VT_STANDIN void Digcommand(int, int, int, int& TokenReady, int& Redraw) { TokenReady = Redraw = 0; }
-VT_STANDIN void MenuRefresh() {}
-VT_STANDIN ItemResult MenuItem(int) { return ItemResult::Nothing; }
 
 #undef VT_STANDIN
 

@@ -5,6 +5,8 @@
 
 #include "common/viewwindow.h"
 #include "editor/bench.h"
+#include "editor/menuitems.h"
+#include "editor/menustate.h"
 #include "editor/pick.h"
 #include "editor/redraw.h"
 #include "editor/view.h"
@@ -21,12 +23,5 @@ void HCPLOT(float X1, float X2, float Y1, float Y2);
 // The tablet command of a puck button: TokenReady -1 when InToken holds a token, Redraw -1
 // when the redraw must restart.
 void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw);
-// Rebuilds the main menu from the mode and the answer set.
-void MenuRefresh();
-// What a menu item that gives no token did: nothing more, a redraw, or a fit and redraw.
-enum class ItemResult { Nothing, Redraw, Refit };
-// The menu items of the display switches, the view, the settings dialogs and the other actions
-// (the identifiers that give no token and do not end the session).
-ItemResult MenuItem(int id);
 
 }  // namespace editor

@@ -65,6 +65,12 @@ bool menuItemEnabled(int item);
 bool menuItemChecked(int item);
 std::string menuItemText(int item);
 bool menuItemExists(int item);
+// The state that the toolbar buttons of a command show: that of its menu item while the menu has
+// one, else what the two state calls above last set on the identifier (they act on buttons of
+// commands without a menu item too, and log it the same way). A new button is enabled and
+// unchecked.
+bool toolButtonEnabled(int item);
+bool toolButtonChecked(int item);
 // Opens the floating menu resource at a pixel position of the drawing area; the choice arrives later
 // as a Command event (nothing when the menu is dismissed).
 void popupMenu(int menu, int x, int y);

@@ -87,6 +87,7 @@ class Backend {
   virtual void menuRebuild() {}
   virtual void menuItemChanged(int) {}
   virtual void menuItemDeleted(int) { menuRebuild(); }  // the item is gone from the menu tree
+  virtual void toolButtonChanged(int) {}  // the state of a command that no menu item carries
   virtual void toolbar(const ToolbarRes*) {}
   virtual void popupMenu(const MenuRes&, int, int) {}
   virtual int textViewer(const std::string& path, const std::string& title) = 0;
@@ -159,6 +160,12 @@ struct State {
   std::vector<MenuItemRes> menu;
   std::vector<std::pair<KeyStroke, int>> accels;
   int toolbarId = 0;
+  // The state of commands that no menu item carries (toolbar buttons only, or items deleted
+  // since): a button follows its menu item while there is one, else this.
+  struct ButtonState {
+    bool greyed = false, checked = false, checkable = false;
+  };
+  std::map<int, ButtonState> buttons;
   std::deque<Event> queue;
   bool delivery[16] = {};
   std::map<int, std::unique_ptr<DialogState>> dialogs;

@@ -150,9 +150,29 @@ void loadMenu(int menu) {
   core::backend().menuRebuild();
 }
 
+namespace {
+
+// A command that no menu item carries keeps its state for its toolbar buttons; the log shows
+// every change of it as it does for menu items.
+void buttonState(int item, bool enabled, bool checked, bool setChecked) {
+  auto& b = state().buttons[item];
+  const bool greyed = setChecked ? b.greyed : !enabled;
+  const bool check = setChecked ? checked : b.checked;
+  if (setChecked) b.checkable = true;
+  if (b.greyed == greyed && b.checked == check) return;
+  b.greyed = greyed;
+  b.checked = check;
+  core::backend().toolButtonChanged(item);
+  core::logLine("menu state " + std::to_string(item) +
+                (setChecked ? (checked ? " checked" : " unchecked") : (enabled ? " enabled" : " greyed")));
+}
+
+}  // namespace
+
 void setMenuItemEnabled(int item, bool enabled) {
   auto* m = findItem(state().menu, item);
-  if (!m || m->greyed == !enabled) return;
+  if (!m) return buttonState(item, enabled, false, false);
+  if (m->greyed == !enabled) return;
   m->greyed = !enabled;
   core::backend().menuItemChanged(item);
   core::logLine("menu state " + std::to_string(item) + (enabled ? " enabled" : " greyed"));
@@ -160,7 +180,8 @@ void setMenuItemEnabled(int item, bool enabled) {
 
 void setMenuItemChecked(int item, bool checked) {
   auto* m = findItem(state().menu, item);
-  if (!m || m->checked == checked) return;
+  if (!m) return buttonState(item, false, checked, true);
+  if (m->checked == checked) return;
   m->checked = checked;
   core::backend().menuItemChanged(item);
   core::logLine("menu state " + std::to_string(item) + (checked ? " checked" : " unchecked"));
@@ -178,6 +199,11 @@ void deleteMenuItem(int item) {
   std::vector<core::MenuItemRes>* owner = nullptr;
   auto* m = findItem(state().menu, item, &owner);
   if (!m) return;
+  // Its toolbar buttons stay as the item was.
+  auto& b = state().buttons[item];
+  b.greyed = m->greyed;
+  b.checked = m->checked;
+  b.checkable = b.checkable || m->checked;
   owner->erase(owner->begin() + (m - owner->data()));
   core::backend().menuItemDeleted(item);
   core::logLine("menu delete " + std::to_string(item));
@@ -199,6 +225,20 @@ std::string menuItemText(int item) {
 }
 
 bool menuItemExists(int item) { return findItem(state().menu, item) != nullptr; }
+
+bool toolButtonEnabled(int item) {
+  if (auto* m = findItem(state().menu, item)) return !m->greyed;
+  auto& bs = state().buttons;
+  auto it = bs.find(item);
+  return it == bs.end() || !it->second.greyed;
+}
+
+bool toolButtonChecked(int item) {
+  if (auto* m = findItem(state().menu, item)) return m->checked;
+  auto& bs = state().buttons;
+  auto it = bs.find(item);
+  return it != bs.end() && it->second.checked;
+}
 
 void popupMenu(int menu, int x, int y) {
   auto& menus = core::programResources().menus;

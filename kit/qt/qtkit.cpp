@@ -443,8 +443,27 @@ void QtBackend::fillMenuBar() {
 void QtBackend::menuRebuild() {
   menuPending_ = false;
   fillMenuBar();
+  for (auto& [id, a] : buttons_) showButtonState(id);
   settle();
 }
+
+void QtBackend::showButtonState(int id) {
+  auto [from, to] = buttons_.equal_range(id);
+  if (from == to) return;
+  const bool enabled = toolButtonEnabled(id), checked = toolButtonChecked(id);
+  const auto& bs = state().buttons;
+  auto b = bs.find(id);
+  const bool checkable = checked || (b != bs.end() && b->second.checkable);
+  for (auto it = from; it != to; ++it) {
+    QAction* a = it->second;
+    if (!a) continue;
+    a->setEnabled(enabled);
+    a->setCheckable(checkable || a->isCheckable());
+    a->setChecked(checked);
+  }
+}
+
+void QtBackend::toolButtonChanged(int id) { showButtonState(id); }
 
 // Deletions come in runs (a menu trimmed to the plots of a file, hundreds of items): the bar is
 // built again once, when the program next takes events or asks for the window's size.
@@ -476,6 +495,7 @@ void QtBackend::menuItemChanged(int id) {
     mt->second->setTitle(qs(m->text));
     mt->second->setEnabled(!m->greyed);
   }
+  showButtonState(id);
 }
 
 void QtBackend::toolbar(const core::ToolbarRes* t) {
@@ -485,6 +505,7 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
     delete toolbar_;
     toolbar_ = nullptr;
   }
+  buttons_.clear();
   if (!t) return;
   toolbar_ = new QToolBar(root_);
   toolbar_->setMovable(false);
@@ -502,8 +523,15 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
     QString label = tip.section(' ', 0, 0).left(8);
     QAction* a = toolbar_->addAction(label);
     a->setToolTip(tip);
-    QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+    // A click checks or unchecks a checkable button by itself: it shows the command's state
+    // again, which the program then changes.
+    QObject::connect(a, &QAction::triggered, [this, id] {
+      commandFromUi(id);
+      showButtonState(id);
+    });
+    buttons_.emplace(id, a);
   }
+  for (auto& [id, a] : buttons_) showButtonState(id);
   root_->addToolBar(Qt::TopToolBarArea, toolbar_);
   settle();
 }

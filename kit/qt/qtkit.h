@@ -35,6 +35,7 @@ class QtBackend : public core::Backend {
   void menuRebuild() override;
   void menuItemChanged(int) override;
   void menuItemDeleted(int) override;
+  void toolButtonChanged(int) override;
   void toolbar(const core::ToolbarRes*) override;
   void popupMenu(const core::MenuRes&, int, int) override;
   int textViewer(const std::string& path, const std::string& title) override;
@@ -90,6 +91,7 @@ class QtBackend : public core::Backend {
   void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
   void fillMenuBar();
   void menuUpToDate();  // builds the menu bar again when deletions are pending
+  void showButtonState(int id);  // the toolbar buttons of a command take its state
   QDialog* buildDialog(core::DialogState& d);
 
   QImage back_;
@@ -101,6 +103,7 @@ class QtBackend : public core::Backend {
   std::map<int, QPointer<QAction>> actions_;
   std::map<int, QPointer<QMenu>> menus_;
   QToolBar* toolbar_ = nullptr;
+  std::multimap<int, QPointer<QAction>> buttons_;  // toolbar buttons by command (one may stand twice)
   std::map<int, QPointer<QWidget>> children_;
   int nextChild_ = 1;
   bool overrideCursor_ = false;

@@ -205,7 +205,7 @@ TEST_F(Loop, NameItemsBeepWithoutALayerAndTieTokensBeepOutsideTieMode) {
     const char* script;
   } cases[] = {
       {true, false, 7, "menu 40058\nmenu 40205\n"},  // a bench is no layer of names
-      {false, false, 0, "menu 40305\n"},
+      {true, false, 0, "menu 40305\n"},              // (outside pit design the menu refresh makes it layer 1)
       {false, false, 2, "menu 40011\n"},             // no tie database outside tie mode
       {false, true, 2, "menu 40070\n"},              // editing is closed in tie mode
       {false, true, 2, "menu 40205\n"},

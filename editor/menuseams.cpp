@@ -1,0 +1,53 @@
+#include "editor/menuseams.h"
+
+#include "kit/window.h"
+
+namespace editor {
+
+namespace {
+
+// A dialog that is not there: the user hears that the item did nothing.
+void missing() {
+  kit::beep("ON");
+  kit::beep();
+}
+
+void call(void (*f)()) {
+  if (f) f();
+  else missing();
+}
+
+void call(void (*f)(int&), int& Changed) {
+  Changed = 0;
+  if (f) f(Changed);
+  else missing();
+}
+
+}  // namespace
+
+void SETGRADE(int& Changed) { call(gMenuDialogHooks.SETGRADE, Changed); }
+void ShowCutoffs() { call(gMenuDialogHooks.ShowCutoffs); }
+void BkgPlot(int& Changed) { call(gMenuDialogHooks.BkgPlot, Changed); }
+void PhaseSettings(int& Changed) { call(gMenuDialogHooks.PhaseSettings, Changed); }
+void MidCrestSettings() { call(gMenuDialogHooks.MidCrestSettings); }
+void DxfLayerSettings(int& Changed, int First) {
+  Changed = 0;
+  if (gMenuDialogHooks.DxfLayerSettings) gMenuDialogHooks.DxfLayerSettings(Changed, First);
+  else missing();
+}
+void DxfMapSelect(int& Changed) { call(gMenuDialogHooks.DxfMapSelect, Changed); }
+void LevelsShown(int& Changed) { call(gMenuDialogHooks.LevelsShown, Changed); }
+void LevelMenuText() {
+  if (gMenuDialogHooks.LevelMenuText) gMenuDialogHooks.LevelMenuText();
+}
+void SetNameInterval() { call(gMenuDialogHooks.SetNameInterval); }
+void EnterElevation() { call(gMenuDialogHooks.EnterElevation); }
+void TraceNameUp() { call(gMenuDialogHooks.TraceNameUp); }
+void TraceNameDown() { call(gMenuDialogHooks.TraceNameDown); }
+void IntervalMenuText() {
+  if (gMenuDialogHooks.IntervalMenuText) gMenuDialogHooks.IntervalMenuText();
+}
+void SelectDumpPair() { call(gMenuDialogHooks.SelectDumpPair); }
+void SetLabelControl() { call(gMenuDialogHooks.SetLabelControl); }
+
+}  // namespace editor

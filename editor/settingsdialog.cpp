@@ -1,0 +1,54 @@
+#include "editor/settingsdialog.h"
+
+#include "kit/dialog.h"
+#include "kit/events.h"
+#include "kit/window.h"
+
+namespace editor {
+
+bool RunSettingsDialog(const SettingsDialog& d) {
+  const bool fieldEvents = kit::eventDelivery(kit::FieldChanged);
+  const bool frameEvents = kit::eventDelivery(kit::FramePress);
+  kit::setEventDelivery(kit::FieldChanged, true);
+  kit::setEventDelivery(kit::FramePress, true);
+  kit::showDialog(kit::ShowSemiModeless, kit::windowInfo(kit::InfoLeft) + d.dx, kit::windowInfo(kit::InfoTop) + d.dy,
+                  d.focus);
+  bool accepted = false;
+  for (bool done = false; !done;) {
+    kit::Event e;
+    kit::waitEvent(e);
+    switch (e.kind) {
+      case kit::PushButton:
+        if (e.dialog != d.dialog) break;
+        if (e.value1 == 1 || e.value1 == 2 || e.value1 == kit::CloseBoxButton) {
+          accepted = e.value1 == 1;
+          done = true;
+        } else if (d.help != 0 && e.value1 == d.help && d.onHelp) {
+          d.onHelp();
+          kit::selectDialog(d.dialog);
+          if (e.value2 != 0) kit::setFocus(e.value2);
+        }
+        break;
+      case kit::Resize:
+      case kit::CloseRequest:
+        accepted = true;
+        done = true;
+        break;
+      case kit::FieldChanged:
+        if (e.dialog == d.dialog && e.value1 != 0 && d.onLeave) {
+          kit::selectDialog(d.dialog);
+          d.onLeave(e.value1);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  kit::selectDialog(d.dialog);
+  kit::hideDialog(d.dialog);
+  kit::setEventDelivery(kit::FieldChanged, fieldEvents);
+  kit::setEventDelivery(kit::FramePress, frameEvents);
+  return accepted;
+}
+
+}  // namespace editor

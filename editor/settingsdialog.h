@@ -1,0 +1,23 @@
+// The run of a small settings dialog: shown semi-modeless beside the root window with field and
+// frame events switched on, it takes its own events until push button 1 (accept), 2 or its close
+// box (cancel), or a resize or close request of the root window (accept) ends it. A value typed
+// into a field is handed over when the focus leaves that field.
+#pragma once
+#include <functional>
+
+namespace editor {
+
+struct SettingsDialog {
+  int dialog = 0;
+  int dx = 100, dy = 100;  // position right of and below the root window
+  int focus = 0;           // the control that gets the focus first (0 none)
+  int help = 0;            // push button of the help text, 0 none
+  std::function<void()> onHelp;
+  std::function<void(int field)> onLeave;  // the focus left this field
+};
+
+// Runs the loaded, filled and current dialog, then hides it (it stays loaded for the caller to
+// read and unload). True when accepted. Event delivery is as before afterwards.
+bool RunSettingsDialog(const SettingsDialog& d);
+
+}  // namespace editor

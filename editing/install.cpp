@@ -1,6 +1,11 @@
 #include "editing/install.h"
 
+#include "editing/join.h"
+#include "editing/location.h"
+#include "editing/polyline.h"
+#include "editing/rename.h"
 #include "editing/tiedb.h"
+#include "editor/registry.h"
 #include "editor/seams.h"
 
 namespace editing {
@@ -9,13 +14,29 @@ namespace {
 void openTieDB(int unit, int& error) { error = OpenTieDB(unit); }
 void dropDuplicateTies(int unit) { MarkDuplicateTies(unit); }
 
+// A command routine of the registry: the editing commands never ask for a redraw.
+template <void (*Routine)()>
+bool command() {
+  Routine();
+  return false;
+}
+
 }  // namespace
 
-// The tie line database behind the editor's start-up and shutdown in tie mode. The editing
-// commands follow as they are built.
+// The editing commands in the editor's registry, the location label and the label-control
+// dialog behind the editor's seams, and the tie line database behind its start-up and shutdown
+// in tie mode.
 void InstallEditing() {
   editor::gTieHooks.OpenTieDB = openTieDB;
   editor::gTieHooks.DropDuplicateTies = dropDuplicateTies;
+  editor::gEditingHooks.LocationLabel = LocationLabel;
+  editor::gEditingHooks.SetLabelControl = SetLabelControl;
+  editor::RegisterCommand("POLYLINE", command<POLYLINE>);
+  editor::RegisterCommand("LOCATION", command<LOCATION>);
+  editor::RegisterCommand("RENAMELOC", command<RENAMELOC>);
+  editor::RegisterCommand("RENAMEPOLY", command<RENAMEPOLY>);
+  editor::RegisterCommand("IDENT", command<IDENTCMD>);
+  editor::RegisterCommand("JOINPOLY", command<JOINPOLY>);
 }
 
 }  // namespace editing

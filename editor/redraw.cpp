@@ -8,6 +8,7 @@
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/pick.h"
+#include "editor/seams.h"
 #include "editor/viewcalls.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -32,6 +33,9 @@ void drawOverlays() {
   kit::setPlotMode('N');
   const DigitizedPoints& d = gDigitizedPoints;
   if (d.NDig >= 2) kit::polyline(&d.DigX[1], &d.DigY[1], d.NDig);
+  // The location being entered is not in the trace files yet.
+  if (gCommandState.CurCommand == "LOCATION" && d.NDig > 0)
+    LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
   gRedrawState.OverlaysDrawn = true;
 }
 

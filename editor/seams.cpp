@@ -55,4 +55,12 @@ void DropDuplicateTies(int unit) {
   if (gTieHooks.DropDuplicateTies) gTieHooks.DropDuplicateTies(unit);
 }
 
+void LocationLabel(float X, float Y, int Pen, const rt::Text<16>& Name) {
+  if (gEditingHooks.LocationLabel) gEditingHooks.LocationLabel(X, Y, Pen, Name);
+}
+
+void SetLabelControl() {
+  if (gEditingHooks.SetLabelControl) gEditingHooks.SetLabelControl();
+}
+
 }  // namespace editor

@@ -113,4 +113,18 @@ void OpenTieDB(int unit, int& error);
 // At shutdown: marks the earlier of equal tie lines deleted and closes the unit (unset: nothing).
 void DropDuplicateTies(int unit);
 
+// ---- Editing commands ----
+
+struct EditingHooks {
+  void (*LocationLabel)(float X, float Y, int Pen, const rt::Text<16>& Name) = nullptr;
+  void (*SetLabelControl)() = nullptr;
+};
+inline EditingHooks gEditingHooks;
+
+// The location mark and its name at (X, Y), view coordinates, in the pen (unset: nothing).
+// The overlays of the redraw and the hardcopy draw the pending location with it.
+void LocationLabel(float X, float Y, int Pen, const rt::Text<16>& Name);
+// The label-control naming dialog of pit design (unset: nothing).
+void SetLabelControl();
+
 }  // namespace editor

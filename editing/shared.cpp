@@ -1,0 +1,44 @@
+#include "editing/shared.h"
+
+#include <cmath>
+
+#include "common/mapcoord.h"
+#include "common/tracefile.h"
+#include "editor/commands.h"
+#include "editor/viewcalls.h"
+#include "kit/window.h"
+
+namespace editing {
+
+void WarningBeep() {
+  kit::beep("ON");
+  kit::beep();
+}
+
+void ErrorBox(std::string_view Text, std::string_view Title, kit::BoxIcon Icon, bool Beep) {
+  if (Beep) WarningBeep();
+  kit::messageBox(kit::BoxOkCancel, Icon, Text, Title, 1);
+}
+
+void UseEditedMap() {
+  common::gTraceBuffer.ReadSlot = 2;
+  common::gTraceBuffer.WriteSlot = 2;
+}
+
+float PickTolerance() {
+  const common::ViewWindow& v = editor::gViewWindow;
+  return 0.025f * std::fabs(v.ViewYMax - v.ViewYMin);
+}
+
+void ViewToMap(float& X, float& Y) {
+  const int type = common::gMapGeometry.CurMapType;
+  if (type == 2 || type == 5) X = -X;
+  common::ViewToPlan(X, Y);
+}
+
+void EndCommand() {
+  kit::setStatusText(1, editor::kNoCommand);
+  editor::gCommandState.CurCommand = "NONE";
+}
+
+}  // namespace editing

@@ -1,0 +1,31 @@
+// What the editing commands share: their message boxes, the edited map's slots, the pick
+// tolerance and the change from view to map coordinates.
+#pragma once
+#include <string_view>
+
+#include "kit/msgbox.h"
+
+namespace editing {
+
+// The error box of the editing commands: the warning beep (unless Beep is false), then OK and
+// Cancel with the first button as default; the answer is not read.
+void ErrorBox(std::string_view Text, std::string_view Title, kit::BoxIcon Icon = kit::IconExclamation,
+              bool Beep = true);
+// The warning beep, switched on first.
+void WarningBeep();
+
+// Makes slot 2, the map being edited, the read and write slot. Every token that reads or writes
+// the edited map calls it first: the redraw moves the read slot between tokens.
+void UseEditedMap();
+
+// The pick tolerance of the commands: 0.025 of the view height.
+float PickTolerance();
+
+// A display point as a point of the edited map: X negated on maps of types 2 and 5, then turned
+// back by the display rotation of plan maps.
+void ViewToMap(float& X, float& Y);
+
+// Ends the running command: status part 1 "(No Current Command)", CurCommand "NONE".
+void EndCommand();
+
+}  // namespace editing

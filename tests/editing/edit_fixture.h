@@ -39,6 +39,7 @@ inline double r8(const std::string& s, std::size_t off) {
   for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
   return std::bit_cast<double>(v);
 }
+inline std::string padded(std::string s) { return s.append(16 - s.size(), ' '); }
 inline std::string trim(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // Every directory entry of the pair STEM.TR1 / STEM.TR2 in the current folder, in order.
@@ -79,6 +80,7 @@ class EditTest : public drawtest::DrawTest {
     a.ColorInput = 3;
     a.ColorRubberBand = 7;
     a.CharSizeLocation = 2;
+    a.AspectFactor = 1;
     a.CurTraceName = "1200";
     a.CurLocName = "DH-7";
     openSlot(2);
@@ -86,6 +88,7 @@ class EditTest : public drawtest::DrawTest {
 
   // One token through the command loop's token handling, with its point.
   void token(const char* t, float x = 0, float y = 0) {
+    if (editor::gCommandState.CurCommand == "FINISH") editor::gCommandState.CurCommand = "NONE";  // as the loop does
     editor::gCommandState.InToken = t;
     editor::gCommandState.PointX = x;
     editor::gCommandState.PointY = y;

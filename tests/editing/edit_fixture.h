@@ -50,10 +50,14 @@ inline std::vector<Record> readPair(const std::string& stem = "TILK") {
     Record r;
     r.dirName = dir.substr(e, 16);
     const std::size_t at = (std::size_t(le32(dir, e + 48)) - 1) * 16;
+    if (at + 96 > blk.size()) {  // an entry whose block never reached the file
+      out.push_back(r);
+      continue;
+    }
     r.blockName = blk.substr(at, 16);
     const std::size_t npt = le32(blk, at + 16);
     for (std::size_t k = 0; k < 4; ++k) r.attr[k] = blk.substr(at + 32 + 16 * k, 16);
-    for (std::size_t i = 0; i < npt; ++i) r.pts.push_back({r8(blk, at + 96 + 16 * i), r8(blk, at + 104 + 16 * i)});
+    for (std::size_t i = 0; i < npt && at + 112 + 16 * i <= blk.size(); ++i) r.pts.push_back({r8(blk, at + 96 + 16 * i), r8(blk, at + 104 + 16 * i)});
     out.push_back(r);
   }
   return out;
@@ -100,6 +104,15 @@ class EditTest : public drawtest::DrawTest {
     for (const std::string& l : kit::record::log())
       if (l.rfind("box ", 0) == 0) out.push_back(l.substr(4, l.rfind(" | ") - 4));
     return out;
+  }
+  // The pen of the last polyline drawn.
+  static int lastPolylinePen() {
+    int pen = -1, last = -1;
+    for (const auto& l : kit::record::drawing()) {
+      if (l.rfind("pen ", 0) == 0) pen = int(drawtest::numbers(l)[0]);
+      if (l.rfind("polyline ", 0) == 0) last = pen;
+    }
+    return last;
   }
   // The last text of status part 1.
   static std::string status1() {

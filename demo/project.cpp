@@ -2,6 +2,7 @@
 // control file with its project information, the map catalogue (topography, four benches, an
 // empty bench, five sections, three of them a tie set of parallel north-south sections), every
 // map's trace file pair and TILK's two answer files, through the project's own routines.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -247,23 +248,26 @@ void writeSection(int map, int type, Pt aGrid, Pt bGrid, double eastShift = 0) {
     return s;
   };
   std::vector<Pt> topo, pit;
+  // The hill rises to the east; a section off the pit's centre cuts a narrower pit.
   for (int i = 0; i <= 60; ++i) {
     const double s = len * i / 60;
-    topo.push_back({along(s), 1270 + 60 * std::sin(kPi * s / len) + 8 * std::sin(s / 37)});
+    topo.push_back({along(s), 1270 + 0.2 * eastShift + 60 * std::sin(kPi * s / len) + 8 * std::sin(s / 37)});
   }
   append("TOPOLINE", topo, type);
+  auto halfWidth = [&](double r) { return std::sqrt(std::max(r * r - eastShift * eastShift, 0.25 * r * r)); };
   // Pit walls in benches of 15 m from the crest at 1265 down to the floor at 1160.
   const double mid = len / 2;
   for (int side : {-1, 1}) {
     std::vector<Pt> wall;
     for (double e = 1265; e >= 1160; e -= 15) {
-      const double s = mid + side * pitRadius(e) * 1.1;
+      const double s = mid + side * halfWidth(pitRadius(e) * 1.1);
       wall.push_back({along(s), e});
       wall.push_back({along(s - side * 6), e});
     }
     append(side < 0 ? "PIT-WEST" : "PIT-EAST", wall, type);
   }
-  append("1160", {{along(mid - pitRadius(1160)), 1160}, {along(mid + pitRadius(1160)), 1160}}, type);
+  const double floor = halfWidth(pitRadius(1160));
+  append("1160", {{along(mid - floor), 1160}, {along(mid + floor), 1160}}, type);
   common::CloseSlot(1);
 }
 
@@ -386,8 +390,9 @@ void writeAnswerFiles() {
     a.CurMap = 6;  // "Section N-S 600", between its west and east neighbours
     a.OrderSections = 1;
     a.TieSet = 2;
-    a.ShowPhase1 = 1;  // the partner behind and the one in front
+    a.ShowPhase1 = 1;  // the partner behind and the one in front, drawn as the level limits say
     a.ShowPhase2 = 1;
+    a.LevelLimitsOn = 1;
   });
   writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.CurMap = 3;  // "Bench 1235"

@@ -63,6 +63,10 @@ class Loop {
   float margin_ = 0;
   int resizeValue_ = 1;
   bool drawn_ = false;  // the redraw has nothing left to draw
+  // The last fit, and whether it fitted the home limits: a resize that finds that view untouched
+  // fits the home limits again, so that the margin is added once and not at every resize.
+  common::ViewWindow fitted_{};
+  bool homeFitted_ = false;
   bool rubberFirst_ = true, bullsFirst_ = true, tabletFirst_ = true;
   float bullsX_ = 0, bullsY_ = 0, tabletX_ = 0, tabletY_ = 0;
 
@@ -95,8 +99,10 @@ class Loop {
 
 void Loop::fit() {
   kit::setCursor(kit::CursorCross);
+  homeFitted_ = gViewWindow == HomeView();
   FitView(gViewWindow, kit::windowInfo(kit::InfoAreaWidth), kit::windowInfo(kit::InfoAreaHeight),
           gAnswerSet.AspectFactor, margin_);
+  fitted_ = gViewWindow;
   common::ResetHistory(gViewHistory, gViewWindow);
   gLoopFlags.DoneFlag = 0;
   refit_ = false;
@@ -175,7 +181,7 @@ Outcome Loop::event(const kit::Event& e) {
     case kit::MouseMove: mouseMove(e); return Outcome::Nothing;
     case kit::Redraw: return Outcome::ViewChange;
     case kit::Resize:
-      if (resizeValue_ < 0) gViewWindow = HomeView();
+      if (resizeValue_ < 0 || (homeFitted_ && gViewWindow == fitted_)) gViewWindow = HomeView();
       resizeValue_ = e.value1;
       refit_ = true;
       return Outcome::ViewChange;

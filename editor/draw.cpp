@@ -276,18 +276,18 @@ void RubberOff() {
   kit::setPlotMode('N');
 }
 
-void DrawRec(int Rec, int TracePen, int LocPen) {
+bool DrawRec(int Rec, int TracePen, int LocPen) {
   common::TraceBuffer& b = tb();
   const AnswerSet& a = A();
   const int slot = b.ReadSlot;
-  if (slot < 1 || slot > common::kTraceSlots) return;
+  if (slot < 1 || slot > common::kTraceSlots) return false;
   const int count = b.SlotCount[std::size_t(slot)];
   Rec = std::clamp(Rec, 1, std::max(count, 1));
   b.SlotRec[std::size_t(slot)] = Rec;
   float xmin, xmax, ymin, ymax;
   if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) {
     readErrorBox(slot, count);
-    return;
+    return false;
   }
   const bool tie = cs().TieMode, pit = cs().PitMode;
   const int type = common::gMapGeometry.CurMapType;
@@ -320,23 +320,23 @@ void DrawRec(int Rec, int TracePen, int LocPen) {
   common::ViewBox(xmin, xmax, ymin, ymax);
   if (xmin > xmax) std::swap(xmin, xmax);
   if (ymin > ymax) std::swap(ymin, ymax);
-  if (name == b.DeletedName) return;
+  if (name == b.DeletedName) return false;
   const common::ViewWindow& v = gViewWindow;
   if (!location && (xmax < v.ViewXMin || xmin > v.ViewXMax || ymax < v.ViewYMin || ymin > v.ViewYMax))
-    return;
+    return false;
 
   bool atTop = false, atBottom = false, onLevel = true;
   rt::Text<16> block;
   if (location) {
-    if (common::ReadTracePoints(block) != 0) return;
-    if (!NameOnLevel(b.LocationName, atTop, atBottom)) return;
+    if (common::ReadTracePoints(block) != 0) return false;
+    if (!NameOnLevel(b.LocationName, atTop, atBottom)) return false;
   } else {
     onLevel = NameOnLevel(name, atTop, atBottom);
-    if (!onLevel && slot != 6) return;
-    if (common::ReadTracePoints(block) != 0) return;
+    if (!onLevel && slot != 6) return false;
+    if (common::ReadTracePoints(block) != 0) return false;
     const bool crest = b.TraceType == "CREST";
-    if (atTop && !crest) return;
-    if (atBottom && crest) return;
+    if (atTop && !crest) return false;
+    if (atBottom && crest) return false;
   }
   const rt::Text<16> kind = b.TraceType;
 
@@ -344,7 +344,7 @@ void DrawRec(int Rec, int TracePen, int LocPen) {
   int dxfLineType = 0, dxfLabel = 0, dxfElev = 0;
   rt::Text<32> layer;
   if (slot == 6) {
-    if (!(kind == "DXF") || gDxfLayerCount < 1) return;
+    if (!(kind == "DXF") || gDxfLayerCount < 1) return false;
     layer = std::string(b.TraceName2.view()) + std::string(b.TraceAttr3.view());
     int shown = 0;
     pen = 0;
@@ -358,33 +358,34 @@ void DrawRec(int Rec, int TracePen, int LocPen) {
         dxfElev = a.DxfTreatAsElev[std::size_t(i)];
       }
     }
-    if (pen == 0 || shown == 0 || (dxfElev == 1 && !onLevel)) return;
+    if (pen == 0 || shown == 0 || (dxfElev == 1 && !onLevel)) return false;
   }
 
   const float h = viewHeight();
   if (location) {
-    if (LocPen == -1) return;
+    if (LocPen == -1) return false;
     common::SelectPen(LocPen);
     if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
     float px = b.TraceX[1], py = b.TraceY[1];
     if (mirrored(type)) px = -px;
     if (type == 1) common::PlanToView(px, py);
-    if (b.TraceNpt >= 3 && b.TraceY[3] >= 0) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
+    const bool marked = b.TraceNpt >= 3 && b.TraceY[3] >= 0;
+    if (marked) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
     const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
     const float c = h * a.CharSizeLocation / 100.0f * kCell;
     for (int i = 0; i < n; ++i) {
       DrawStrokeChar(px, py, px + c, py, b.LocationName[std::size_t(i)]);
       px += c;
     }
-    return;
+    return marked || n > 0;
   }
 
   if (slot == 2) {
-    if (kind == "MID" && a.ShowMid == 0) return;
-    if (kind == "CREST" && a.ShowCrest == 0) return;
-    if (kind == "RAMP" && a.ShowRamp == 0) return;
+    if (kind == "MID" && a.ShowMid == 0) return false;
+    if (kind == "CREST" && a.ShowCrest == 0) return false;
+    if (kind == "RAMP" && a.ShowRamp == 0) return false;
   }
-  if (tie && !(b.TraceAttr3 == cs().TieName) && !(b.TraceAttr4 == cs().TieName)) return;
+  if (tie && !(b.TraceAttr3 == cs().TieName) && !(b.TraceAttr4 == cs().TieName)) return false;
   if (slot == 2 && TracePen == a.ColorTrace) {
     if (kind == "MID") pen = a.MidColor;
     else if (kind == "CREST") pen = a.CrestColor;
@@ -457,6 +458,7 @@ void DrawRec(int Rec, int TracePen, int LocPen) {
     DrawClipped(label, pen, a.CharSizeTrace * h / 100.0f, float(a.LabelPercent) * h / 100.0f,
                 wx + 1, wy + 1, n, v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax);
   }
+  return true;
 }
 
 void InstallDrawHooks() { common::gDataHooks.NameOnLevel = NameOnLevel; }

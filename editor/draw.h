@@ -19,8 +19,9 @@ bool NameOnLevel(const rt::Text<16>& Name, bool& AtTop, bool& AtBottom);
 // Draws record Rec of the read slot (clamped to its records; it becomes the slot's current
 // record and stays in the trace buffer): TracePen for polylines, LocPen for locations (-1 leaves
 // them undrawn). Callers pass (ColorTrace, ColorLocation), (ColorHilite, ColorHilite) or
-// (ColorErase, ColorErase).
-void DrawRec(int Rec, int TracePen, int LocPen);
+// (ColorErase, ColorErase). True when something was drawn; false for a record that is deleted,
+// outside the view, off the shown levels, switched off or unreadable.
+bool DrawRec(int Rec, int TracePen, int LocPen);
 
 // Draws the label repeatedly along the parts of the polyline X, Y (0-based, N points) inside
 // the rectangle, in the pen; characters Size high, Gap between repeats. Draws no line.

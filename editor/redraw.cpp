@@ -1,5 +1,7 @@
 #include "editor/redraw.h"
 
+#include <algorithm>
+
 #include "common/palette.h"
 #include "common/tracefile.h"
 #include "common/viewwindow.h"
@@ -20,11 +22,19 @@ namespace {
 
 AnswerSet& A() { return gAnswerSet; }
 
-// One record of a display slot, then the slot's cursor moves on.
+// The next record of a display slot that shows something; the slot's cursor moves past it.
+// Records that draw nothing (deleted, outside the view, off the shown levels) cost only their
+// directory entry and are passed over in the same pass, so that every pass draws: a zoomed-in
+// view of a large map is not spread over thousands of idle passes.
 void drawSlotRecord(int slot, int tracePen, int locPen) {
   common::gTraceBuffer.ReadSlot = slot;
-  DrawRec(gRedrawState.RedrawRec[std::size_t(slot)], tracePen, locPen);
-  gRedrawState.RedrawRec[std::size_t(slot)] += 1;
+  int& rec = gRedrawState.RedrawRec[std::size_t(slot)];
+  const int count = common::gTraceBuffer.SlotCount[std::size_t(slot)];
+  do {
+    const bool drew = DrawRec(rec, tracePen, locPen);
+    rec += 1;
+    if (drew) return;
+  } while (rec <= count);
 }
 
 void drawOverlays() {
@@ -56,6 +66,11 @@ void RedrawStart() {
   kit::setDrawingArea(0, 0, 1, 1);
   kit::setUserUnits(v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax);
   kit::setPlotMode('N');
+  // Exclusive-or figures (zoom box, rubber band, bullseye, tablet marker) show in their own pen
+  // only when the kit knows the colour they are drawn over.
+  const auto& pens = common::gPenTable;
+  const auto bg = std::size_t(std::clamp(common::BackgroundPen(), 0, common::kMaxPen));
+  kit::setBackground(pens.red[bg], pens.green[bg], pens.blue[bg]);
   kit::clear();
   kit::setFillStyle(kit::FillSolid);
   common::SelectPen(common::BackgroundPen());
@@ -99,10 +114,14 @@ bool RedrawStep() {
   const bool dxfDone = SlotPending();
   if (below && dxfDone && !PhaseDone(0)) {
     common::gTraceBuffer.ReadSlot = 2;
-    const int rec = r.RedrawRec[2];
-    if (IsPicked(rec)) DrawRec(rec, A().ColorHilite, A().ColorHilite);
-    else DrawRec(rec, A().ColorTrace, A().ColorLocation);
-    r.RedrawRec[2] += 1;
+    const int count = common::gTraceBuffer.SlotCount[2];
+    bool drew = false;
+    do {
+      const int rec = r.RedrawRec[2];
+      if (IsPicked(rec)) drew = DrawRec(rec, A().ColorHilite, A().ColorHilite);
+      else drew = DrawRec(rec, A().ColorTrace, A().ColorLocation);
+      r.RedrawRec[2] += 1;
+    } while (!drew && r.RedrawRec[2] <= count);
   }
   below = below && PhaseDone(0);
   if (below && !r.OverlaysDrawn) drawOverlays();

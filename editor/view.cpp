@@ -138,6 +138,8 @@ bool ZOOMDISP() {
   if (t == "XYPOINT" || t == "XYPOINTDIG" || t == "ZOOMDISPRC") {
     s.ZoomCorners += 1;
     if (s.ZoomCorners <= 1) {
+      // Started by a right click: the next right click gives the other corner.
+      if (t == "ZOOMDISPRC") s.NextToken = "XYPOINT";
       s.ZoomX0 = s.ZoomX1 = s.PointX;
       s.ZoomY0 = s.ZoomY1 = s.PointY;
       s.ZoomActive = 1;

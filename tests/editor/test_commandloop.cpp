@@ -228,4 +228,19 @@ TEST_F(Loop, NameItemsBeepWithoutALayerAndTieTokensBeepOutsideTieMode) {
   }
 }
 
+TEST_F(Loop, TwoRightClicksZoomToTheirBox) {
+  InstallEditorCommands();
+  bool save = false;
+  // The home view 100 x 50 fitted to 800 x 600 pixels is 100 x 75; the box 40 x 20 is heightened
+  // about its centre to that shape.
+  ASSERT_TRUE(Run("click 20 10 2\nclick 60 30 2\nmenu 40032\n", save));
+  for (const auto& l : kit::record::log()) EXPECT_EQ(l.find("ZOOMDISP Error"), std::string::npos) << l;
+  const common::ViewWindow& v = gViewWindow;
+  EXPECT_NEAR(v.ViewXMin, 20.0f, 1e-3f);
+  EXPECT_NEAR(v.ViewXMax, 60.0f, 1e-3f);
+  EXPECT_NEAR(v.ViewYMin, 5.0f, 1e-3f);
+  EXPECT_NEAR(v.ViewYMax, 35.0f, 1e-3f);
+  EXPECT_EQ(gCommandState.CurCommand.str(), "NONE");
+}
+
 }  // namespace

@@ -78,6 +78,24 @@ TEST_F(RedrawTest, OneItemPerStagePerPassInLayerOrder) {
   EXPECT_TRUE(done);
 }
 
+TEST_F(RedrawTest, RecordsThatShowNothingArePassedInTheSamePass) {
+  // Behind: two records outside the view before the last. Edited map: one before the last.
+  openSlot(3, 1, "BEHIND2");
+  addTrace("B1", {{10, 10}, {20, 20}});
+  addTrace("FAR", {{500, 500}, {600, 600}});
+  addTrace("FAR", {{-500, 10}, {-400, 20}});
+  addTrace("B4", {{10, 30}, {20, 40}});
+  openSlot(2, 1, "TILK2");
+  addTrace("FAR", {{500, 500}, {600, 600}});
+  addTrace("E2", {{30, 30}, {40, 40}});
+  editor::gViewWindow = {0, 0, 100, 100};
+  editor::RedrawStart();
+  bool done = true;
+  EXPECT_EQ(pass(done), (std::vector<int>{8}));
+  EXPECT_EQ(pass(done), (std::vector<int>{8, 1}));  // B4, then E2 past the far record
+  EXPECT_TRUE(done);
+}
+
 TEST_F(RedrawTest, NeighbourAtTwoLevelsDoesNotHoldTheEditedMap) {
   gAnswerSet.LevelsBelow = 2;
   editor::RedrawStart();

@@ -393,6 +393,7 @@ void writeAnswerFiles() {
     a.ShowPhase1 = 1;  // the partner behind and the one in front, drawn as the level limits say
     a.ShowPhase2 = 1;
     a.LevelLimitsOn = 1;
+    a.NeighbourColor = 12;  // light blue beside the orange of the edited section
   });
   writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.CurMap = 3;  // "Bench 1235"
@@ -401,6 +402,11 @@ void writeAnswerFiles() {
     a.ShowPhase1 = 1;
     a.ShowPhases = 1;
     a.TieSet = 2;
+    // Crest, mid and ramp lines of the edited bench in their own line types, labelled.
+    a.CrestLineType = 2;  // dots
+    a.MidLineType = 3;    // dashes
+    a.RampLineType = 4;   // dot-dash
+    a.CrestLabel = a.MidLabel = a.RampLabel = 1;
   });
 }
 

@@ -15,70 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "runprogram.h"
-#include "testfiles.h"
+#include "tilkrun.h"
 
 namespace fs = std::filesystem;
+using namespace tilkrun;
 using vt_test::readFile;
 using vt_test::writeFile;
 
 namespace {
-
-constexpr std::size_t kAnsRecl = 14276;
-constexpr std::size_t kMapRecl = 180;
-
-std::string binDir() {
-  const char* b = std::getenv("VT_BIN_DIR");
-  return b ? b : ".";
-}
-
-// A fresh copy of the demo project in a folder of the test's own.
-fs::path demoFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const char* w = std::getenv("VT_TEST_WORK");
-  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(d);
-  fs::create_directories(d);
-  EXPECT_EQ(vt_test::runIn(d, binDir() + "/vt-demo", {"."}, {}), 0);
-  return d;
-}
-
-struct TilkRun {
-  int status;
-  std::vector<std::string> log;
-  bool has(const std::string& line) const {
-    for (const auto& l : log)
-      if (l == line) return true;
-    return false;
-  }
-  bool hasStart(const std::string& prefix) const {
-    for (const auto& l : log)
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-};
-
-TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
-  writeFile(d / "t.play", play);
-  fs::remove(d / "t.log");
-  TilkRun r;
-  r.status = vt_test::runIn(d, binDir() + "/tilk", args, {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
-  std::istringstream in(readFile(d / "t.log"));
-  for (std::string l; std::getline(in, l);) r.log.push_back(l);
-  return r;
-}
-
-std::uint32_t le32(const std::string& s, std::size_t off) {
-  return std::uint32_t(std::uint8_t(s[off])) | std::uint32_t(std::uint8_t(s[off + 1])) << 8 |
-         std::uint32_t(std::uint8_t(s[off + 2])) << 16 | std::uint32_t(std::uint8_t(s[off + 3])) << 24;
-}
-double r8(const std::string& s, std::size_t off) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
 
 // The live traces of a pair in directory order: name and world points.
 struct Trace {

@@ -1,0 +1,93 @@
+// Running the built TILK on a fresh copy of the demo project under playback, and reading the
+// little-endian fields of the files it writes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runprogram.h"
+#include "testfiles.h"
+
+namespace tilkrun {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kAnsRecl = 14276;
+constexpr std::size_t kMapRecl = 180;
+
+inline std::string binDir() {
+  const char* b = std::getenv("VT_BIN_DIR");
+  return b ? b : ".";
+}
+
+// A fresh copy of the demo project in a folder of the test's own (plus a suffix).
+inline fs::path demoFolder(const std::string& suffix = "") {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const char* w = std::getenv("VT_TEST_WORK");
+  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name() + suffix);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  EXPECT_EQ(vt_test::runIn(d, binDir() + "/vt-demo", {"."}, {}), 0);
+  return d;
+}
+
+struct TilkRun {
+  int status;
+  std::vector<std::string> log;
+  bool has(const std::string& line) const {
+    for (const auto& l : log)
+      if (l == line) return true;
+    return false;
+  }
+  bool hasStart(const std::string& prefix) const {
+    for (const auto& l : log)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  // Position of the first line starting with prefix at or after `from`; log.size() when none.
+  std::size_t find(const std::string& prefix, std::size_t from = 0) const {
+    for (std::size_t i = from; i < log.size(); ++i)
+      if (log[i].rfind(prefix, 0) == 0) return i;
+    return log.size();
+  }
+};
+
+inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
+  vt_test::writeFile(d / "t.play", play);
+  fs::remove(d / "t.log");
+  TilkRun r;
+  r.status = vt_test::runIn(d, binDir() + "/tilk", args, {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
+  std::istringstream in(vt_test::readFile(d / "t.log"));
+  for (std::string l; std::getline(in, l);) r.log.push_back(l);
+  return r;
+}
+
+inline std::uint32_t le32(const std::string& s, std::size_t off) {
+  return std::uint32_t(std::uint8_t(s[off])) | std::uint32_t(std::uint8_t(s[off + 1])) << 8 |
+         std::uint32_t(std::uint8_t(s[off + 2])) << 16 | std::uint32_t(std::uint8_t(s[off + 3])) << 24;
+}
+inline double r8(const std::string& s, std::size_t off) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+// Replaces 32-bit fields of record 1 of an answer file (offset, value).
+inline void patchAnswers(const fs::path& file, const std::vector<std::pair<std::size_t, std::int32_t>>& fields) {
+  std::string rec = vt_test::readFile(file);
+  for (const auto& [off, value] : fields) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) rec[off + std::size_t(k)] = char((u >> (8 * k)) & 0xFF);
+  }
+  vt_test::writeFile(file, rec);
+}
+
+}  // namespace tilkrun

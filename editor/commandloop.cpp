@@ -11,6 +11,7 @@
 #include "editor/audit.h"
 #include "editor/commands.h"
 #include "editor/dispatch.h"
+#include "editor/draw.h"
 #include "editor/answerset.h"
 #include "editor/mainprogram.h"
 #include "editor/seams.h"
@@ -67,7 +68,7 @@ class Loop {
   // fits the home limits again, so that the margin is added once and not at every resize.
   common::ViewWindow fitted_{};
   bool homeFitted_ = false;
-  bool rubberFirst_ = true, bullsFirst_ = true, tabletFirst_ = true;
+  bool bullsFirst_ = true, tabletFirst_ = true;
   float bullsX_ = 0, bullsY_ = 0, tabletX_ = 0, tabletY_ = 0;
 
   bool idle() const { return cs_.CurCommand == "NONE"; }
@@ -111,7 +112,8 @@ void Loop::fit() {
 void Loop::startRedraw() {
   RedrawStart();
   drawn_ = false;
-  rubberFirst_ = bullsFirst_ = tabletFirst_ = true;
+  bullsFirst_ = tabletFirst_ = true;
+  gRubberDrawn = false;  // the redraw cleared the screen
 }
 
 void Loop::step() {
@@ -459,16 +461,16 @@ void Loop::mouseMove(const kit::Event& e) {
     kit::savePen();
     common::SelectPen(gAnswerSet.ColorRubberBand);
     kit::setPlotMode('E');
-    if (!rubberFirst_ && cs_.RubberShown) kit::line(cs_.RubberX0, cs_.RubberY0, cs_.RubberX1, cs_.RubberY1);
+    if (gRubberDrawn) kit::line(cs_.RubberX0, cs_.RubberY0, cs_.RubberX1, cs_.RubberY1);
     cs_.RubberX1 = mx;
     cs_.RubberY1 = my;
+    gRubberDrawn = cs_.RubberShown;
     if (cs_.RubberShown) kit::line(cs_.RubberX0, cs_.RubberY0, cs_.RubberX1, cs_.RubberY1);
     kit::restorePen();
     if ((gAnswerSet.ShowDistance == 1) && gRunLength.RunLengthOn) {
       float d = std::hypot(cs_.RubberX1 - cs_.RubberX0, cs_.RubberY1 - cs_.RubberY0) + gRunLength.RunLength;
       kit::setStatusText(1, rt::format("('DIST: ',F12.1)", {d}));
     }
-    rubberFirst_ = false;
   }
   if (RedrawLayersDone() && (gAnswerSet.Bullseye == 1)) {
     if (!bullsFirst_) bullseye(bullsX_, bullsY_);

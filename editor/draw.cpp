@@ -263,6 +263,7 @@ void RubberOn(float X, float Y) {
   s.RubberActive = 1;
   s.RubberX0 = s.RubberX1 = X;
   s.RubberY0 = s.RubberY1 = Y;
+  gRubberDrawn = false;  // the new band shows with the next mouse move
 }
 
 void RubberOff() {
@@ -272,7 +273,10 @@ void RubberOff() {
   kit::setFillStyle(kit::FillOutline);
   common::SelectPen(A().ColorRubberBand);
   kit::setPlotMode('E');
-  if (s.RubberShown) kit::line(s.RubberX0, s.RubberY0, s.RubberX1, s.RubberY1);
+  // Drawn again only when it is on the screen: a band no mouse move has drawn yet would be left
+  // behind across the line just digitized.
+  if (gRubberDrawn) kit::line(s.RubberX0, s.RubberY0, s.RubberX1, s.RubberY1);
+  gRubberDrawn = false;
   kit::setPlotMode('N');
 }
 

@@ -41,6 +41,9 @@ void DrawXMark(float X, float Y, float Size);
 void PointSymbol(float X, float Y, float Size, int Kind);
 
 // The rubber band: on from (X, Y) (both ends); off removes it from the screen when shown.
+// gRubberDrawn: the band is on the screen (drawn in exclusive-or by the command loop's mouse
+// moves since RubberOn and the last redraw start).
+inline bool gRubberDrawn = false;
 void RubberOn(float X, float Y);
 void RubberOff();
 

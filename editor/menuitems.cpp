@@ -15,6 +15,7 @@
 #include "editor/menustate.h"
 #include "editor/phases.h"
 #include "editor/seams.h"
+#include "editor/tracename.h"
 #include "editor/viewcalls.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"

@@ -42,12 +42,9 @@ void LevelMenuText() {
 }
 void SetNameInterval() { call(gMenuDialogHooks.SetNameInterval); }
 void EnterElevation() { call(gMenuDialogHooks.EnterElevation); }
-void TraceNameUp() { call(gMenuDialogHooks.TraceNameUp); }
-void TraceNameDown() { call(gMenuDialogHooks.TraceNameDown); }
 void IntervalMenuText() {
   if (gMenuDialogHooks.IntervalMenuText) gMenuDialogHooks.IntervalMenuText();
 }
 void SelectDumpPair() { call(gMenuDialogHooks.SelectDumpPair); }
-void SetLabelControl() { call(gMenuDialogHooks.SetLabelControl); }
 
 }  // namespace editor

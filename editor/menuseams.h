@@ -19,11 +19,8 @@ struct MenuDialogHooks {
   void (*LevelMenuText)() = nullptr;                // text of item 40094
   void (*SetNameInterval)() = nullptr;              // up/down interval (20028)
   void (*EnterElevation)() = nullptr;               // elevation of the next polyline (20027)
-  void (*TraceNameUp)() = nullptr;                  // CurTraceName up by NameInterval
-  void (*TraceNameDown)() = nullptr;                //   ... and down
   void (*IntervalMenuText)() = nullptr;             // texts of items 40072 and 40073
   void (*SelectDumpPair)() = nullptr;               // waste dump design pair (20031)
-  void (*SetLabelControl)() = nullptr;              // label control name (20036)
 };
 inline MenuDialogHooks gMenuDialogHooks;
 
@@ -38,10 +35,7 @@ void LevelsShown(int& Changed);
 void LevelMenuText();     // unset: the item keeps its text
 void SetNameInterval();
 void EnterElevation();
-void TraceNameUp();
-void TraceNameDown();
 void IntervalMenuText();  // unset: the items keep their texts
 void SelectDumpPair();
-void SetLabelControl();
 
 }  // namespace editor

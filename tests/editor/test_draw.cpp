@@ -455,9 +455,15 @@ TEST_F(DrawTest, DrawClippedCutsTheLabelAtTheWindowEdge) {
 
 TEST_F(DrawTest, RubberBandComesOffOnlyWhenShown) {
   gAnswerSet.ColorRubberBand = 9;
+  // Not yet drawn by a mouse move: nothing to take off.
+  editor::RubberOn(1, 2);
+  editor::RubberOff();
+  EXPECT_TRUE(drawn("line").empty());
   editor::RubberOn(1, 2);
   gCommandState.RubberX1 = 5;
   gCommandState.RubberY1 = 6;
+  editor::gRubberDrawn = true;  // as the command loop leaves it after a move
+  kit::record::clearDrawing();
   editor::RubberOff();
   auto lines = drawn("line");
   ASSERT_EQ(lines.size(), 1u);
@@ -469,6 +475,7 @@ TEST_F(DrawTest, RubberBandComesOffOnlyWhenShown) {
   editor::RubberOn(1, 2);
   editor::RubberOff();
   EXPECT_EQ(drawn("line").size(), 1u);
+  EXPECT_FALSE(editor::gRubberDrawn);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/fmt.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
+#include "runtime/pending.h"
 #include "runtime/units.h"
 
 namespace common {
@@ -128,17 +129,18 @@ void DefaultProjInfo(ProjectInfo& p) {
   p.ITEMATTR.fill(-1);
 }
 
-void WriteProjInfo() {
-  std::vector<std::string> lines = ProjInfoLines(gProjectInfo);
-  std::string path = rt::resolveExisting(kDatName);
-  ui::DeleteFile(path);
-  int u = rt::firstFreeUnit(10);
-  if (rt::openUnit(u, kDatName, rt::FileStatus::New) != rt::kOk) {
-    ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName);
-    return;
+bool WriteProjInfo() {
+  // The new file takes the place of the old one only when it is complete: a full disk or a
+  // folder that cannot be written leaves the old file whole.
+  std::string text;
+  text.reserve(712 * 40);
+  for (const auto& l : ProjInfoLines(gProjectInfo)) {
+    text += l;
+    text += '\n';
   }
-  for (const auto& l : lines) rt::writeLine(u, l);
-  rt::closeUnit(u);
+  if (rt::replaceFile(kDatName, text)) return true;
+  ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName + ".  The file was left as it was.");
+  return false;
 }
 
 void CheckDbFiles(int kind, int& flag) {
@@ -175,13 +177,13 @@ int ReadProjInfo() {
     int u = rt::firstFreeUnit(10);
     if (rt::openUnit(u, kDatName, rt::FileStatus::Old) != rt::kOk) {
       ERRORBOX("Unexpected error reading project information file");
-      return 0;
+      return 2;
     }
     int st = ParseProjInfo(rt::unitLines(u), p);
     rt::closeUnit(u);
     if (st != rt::kOk) {
       ERRORBOX("Unexpected error reading project information file");
-      return 0;
+      return 2;
     }
     if (p.IDX1 < 1 || p.IDX1 > p.N1) p.IDX1 = 1;
     if (p.IDX2 < 1 || p.IDX2 > p.N2) p.IDX2 = 1;
@@ -190,19 +192,20 @@ int ReadProjInfo() {
     if (p.IPAR3 > 10) p.IPAR3 = 10;
     if (p.IPAR4 < 1) p.IPAR4 = 1;
     if (p.IPAR4 > 10) p.IPAR4 = 10;
+    bool ok = true;
     int flag = -1;
     CheckDbFiles(1, flag);
     if (flag == 1) {
       p.SAMPFLAG = 0;
-      WriteProjInfo();
+      ok = WriteProjInfo() && ok;
     }
     flag = -1;
     CheckDbFiles(4, flag);
     if (flag == 1) {
       p.COMPFLAG = 0;
-      WriteProjInfo();
+      ok = WriteProjInfo() && ok;
     }
-    return 0;
+    return ok ? 0 : 2;
   }
   if (rt::pathExists(kOldName)) {
     // One unformatted sequential record: its byte count, the record, the byte count again.
@@ -215,12 +218,10 @@ int ReadProjInfo() {
     }
     if (!rt::pathExists(kOldRenamed)) ui::RenameFile(old, kOldRenamed);
     FromOldProjInfo(buf.data() + 4, p);
-    WriteProjInfo();
-    return 0;
+    return WriteProjInfo() ? 0 : 2;
   }
   DefaultProjInfo(p);
-  WriteProjInfo();
-  return 0;
+  return WriteProjInfo() ? 0 : 2;
 }
 
 }  // namespace common

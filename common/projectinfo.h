@@ -41,11 +41,13 @@ inline ProjectInfo gProjectInfo;
 
 // Reads "PROJINFO.DAT" of the current folder into gProjectInfo (and MinCurveFlag). An older
 // binary "PROJINFO" is converted once (and renamed "PROJINFO.V40"); without either file a new
-// "PROJINFO.DAT" with default values is written. Returns 0, or 1 when the older file cannot be
-// read (reported; the caller ends its run).
+// "PROJINFO.DAT" with default values is written. Returns 0; 1 when the older file cannot be
+// read (reported; the caller ends its run); 2 when "PROJINFO.DAT" could not be read or written
+// (reported; the values read so far, or the defaults, stay in use).
 int ReadProjInfo();
-// Writes gProjectInfo to "PROJINFO.DAT" (711 lines and one empty line), replacing the file.
-void WriteProjInfo();
+// Writes gProjectInfo to "PROJINFO.DAT" (711 lines and one empty line), replacing the file only
+// once the new one is complete. False, after a message, when it could not be written.
+bool WriteProjInfo();
 // The lines of "PROJINFO.DAT" for a block (without line ends), and the block of such lines:
 // kOk, or kEof / kBadValue at the first line that cannot be read (values read so far stay).
 std::vector<std::string> ProjInfoLines(const ProjectInfo& p);

@@ -70,6 +70,11 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
 bool MakeFolders(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);

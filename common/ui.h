@@ -19,6 +19,7 @@ long long FileSizeOf(const std::string& path);  // -1 when missing
 // Reads the first n bytes of a file; false when it cannot be opened or is shorter.
 bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
 bool IsFolder(const std::string& path);
+bool SameFile(const std::string& a, const std::string& b);  // both exist and are one file
 bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
 }  // namespace ui
 

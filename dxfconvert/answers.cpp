@@ -183,6 +183,8 @@ void UpdateVn(std::string_view programName, std::string_view ansFile, int foundR
   if (foundRecl == currentRecl) return;
   int v = 0;
   for (int i = 0; i < 5; ++i) {
+    // Slots without a backup name (length -1) stand for no version.
+    if (backups[i].blank() || oldRecl[i] < 1) continue;
     if (oldRecl[i] == foundRecl) {
       v = i + 1;
       break;

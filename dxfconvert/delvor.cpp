@@ -102,14 +102,34 @@ std::string dxfRoot(std::string_view dxfName) {
   return s.substr(0, p);
 }
 
-// Gives the finished output its numbered name, replacing an older file of that name.
+// Gives the finished output its numbered name. The rename replaces an older file of that name
+// in one step, so that one stays whole until the new one takes its place.
 void renameNumbered(const std::string& from, const std::string& to) {
-  if (!DeleteOldFile(to)) throw RunEnd{1};
-  if (!ui::RenameFile(rt::resolveExisting(from), to)) FailRunBox("ERROR: Cannot rename " + from + " to " + to);
+  if (!ui::RenameFile(rt::resolveExisting(from), rt::resolveExisting(to)))
+    FailRunBox("ERROR: Cannot rename " + from + " to " + to);
 }
 
-void closeOutput(DxfFile& out, const std::string& name) {
-  if (!out.close()) FailRunBox("ERROR: Could not write DXF output file " + name);
+// Puts the finished output (and its script) in place; a failure names the file not written.
+void closeOutput(DxfFile& out) {
+  if (!out.close()) FailRunBox("ERROR: Could not write " + out.failedFile() + ".  The file was left as it was.");
+}
+
+bool hasDxfExtension(std::string_view name) { return findLastNoCase(rt::trimRight(name), ".DXF") != std::string::npos; }
+
+constexpr const char* kNoDxfExtension = "Illegal output file chosen.  File MUST have .DXF extension";
+
+// True when the output name is one of the files the run reads: writing it would destroy them.
+bool namesAnInput(const std::string& out, const std::vector<std::string>& inputs) {
+  for (const auto& in : inputs) {
+    if (!in.empty() && ui::SameFile(rt::resolveExisting(out), rt::resolveExisting(in))) return true;
+  }
+  return false;
+}
+
+// An output name that would replace an input is refused before anything is written.
+void checkOutputName(const std::string& out, const std::vector<std::string>& inputs) {
+  if (namesAnInput(out, inputs))
+    FailRunBox("ERROR: The output file " + out + " is an input of this run.  Nothing was written.");
 }
 
 // Reads the answer set of a batch run: record 1 names the set used last.
@@ -129,6 +149,14 @@ bool loadBatchSet(int recl) {
   };
   int st = rt::readRecord(u, 1, rec.data());
   if (st != rt::kOk) readError(st);
+  // Records of another length (a version the upgrade does not know, or an upgrade that could
+  // not be made) would be taken apart at the wrong places.
+  if (rt::getI4(rec.data(), 68) != kAnsRecl) {
+    rt::closeUnit(u);
+    ShowDelvorMessage(std::string("There is a problem with answer file ") + kAnsName + "\r" +
+                      " The file size is not compatable with this version.");
+    throw RunEnd{1};
+  }
   int set = rt::getI4(rec.data(), 0);
   if (set <= 0) {
     rt::closeUnit(u);
@@ -171,7 +199,10 @@ void saveInteractiveSet(int unit, int set, int recl) {
   // set as edited, and the user is told it was not kept.
   if (saved && rt::readRecord(unit, set, rec.data()) == rt::kOk) UnpackAnswerSet(rec.data(), gConverterAnswerSet);
   rt::closeUnit(unit);
-  if (!saved) ErrorBox("ERROR: Could not save answer set " + std::to_string(set) + " in " + kAnsName);
+  if (!saved) {
+    ErrorBox("ERROR: Could not save answer set " + std::to_string(set) + " in " + kAnsName);
+    gConverterRun.InputWarned = true;
+  }
 }
 
 void readUnitsFile(const std::string& name) {
@@ -199,9 +230,7 @@ void checkScaleFile() {
 // Opens the real output of a plot, with its tables and the ENTITIES section start.
 void openOutput(DxfFile& out) {
   std::string name = gConverterAnswerSet.DxfFileName.str();
-  if (!DeleteOldFile(name)) throw RunEnd{1};
-  if (!out.create(name))
-    FailRunBox("ERROR: Cannot open DXF output file " + std::string(gConverterAnswerSet.DxfFileName.view()));
+  if (!out.create(name)) FailRunBox("ERROR: Cannot open DXF output file " + name);
   ResetLayerColourCache();
   out.setKeepPolylines(gConverterRun.ScanSawXdata);
   WriteDxfTables(out);
@@ -232,10 +261,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!args.empty() && upper(rt::trimRight(cut(args[0], 128))) == "BATCH") {
     c.batch = true;
     if (args.size() >= 2) {
-      c.plotRoot = plotRootOf(cut(args[1], 256));
+      c.plotRoot = plotRootOf(rt::toSlashes(cut(args[1], 256)));
       c.plotGiven = true;
     }
-    if (args.size() >= 3) c.fileOut = std::string(rt::trimRight(cut(args[2], 256)));
+    if (args.size() >= 3) c.fileOut = rt::toSlashes(rt::trimRight(cut(args[2], 256)));
     if (args.size() >= 4) {
       std::string s = upper(rt::trimRight(cut(args[3], 128)));
       double v = 0;
@@ -247,10 +276,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string a = cut(a0, 128);
     std::string rest = a.size() > 3 ? std::string(rt::trimRight(a.substr(3))) : std::string();
     if (a.rfind("FN=", 0) == 0) {
-      c.plotRoot = rest;
+      c.plotRoot = rt::toSlashes(rest);
       c.plotGiven = true;
     } else if (a.rfind("VK=", 0) == 0) {
-      c.unitsFile = cut(rest, 15);
+      c.unitsFile = rt::toSlashes(cut(rest, 15));
       c.unitsGiven = true;
     } else if (a.rfind("NU=", 0) == 0) {
       long long v = 0;
@@ -321,11 +350,27 @@ int runDelvor(const std::vector<std::string>& args) {
     if (!loadInteractiveSet(recl, ansUnit, set)) return 0;
   }
 
+  // The files the run reads: no output may take the place of one of them.
+  auto inputs = [&]() {
+    return std::vector<std::string>{run.PlotFilePath.str(), run.ScaleFilePath.str(), kAnsName, "PROJINFO.DAT",
+                                    "PROJINFO", run.UnitsFileName.str()};
+  };
+  if (cl.batch) {
+    if (run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
+    // With one file per plot the name must end in ".DXF" to be numbered: a name without it is
+    // refused before anything is written (it might name one of the inputs).
+    std::string out = cl.fileOut.empty() ? a.DxfFileName.str() : cl.fileOut;
+    if (a.SingleDxf == 0 && !hasDxfExtension(out)) FailRunBox(kNoDxfExtension);
+    checkOutputName(out, inputs());
+  }
+
   // Units.
   if (cl.unitsGiven) {
     readUnitsFile(run.UnitsFileName.str());
   } else {
-    if (common::ReadProjInfo() != 0) throw RunEnd{1};
+    int st = common::ReadProjInfo();
+    if (st == 1) throw RunEnd{1};
+    if (st == 2) run.InputWarned = true;  // the run goes on with what was read, and ends with status 1
   }
   if (cl.batch) {
     if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
@@ -345,10 +390,17 @@ int runDelvor(const std::vector<std::string>& args) {
   run.PlotNumber = 1;
 
   if (!cl.batch) {
-    DxfOptionsDialog(caption, run.PlotNumber, run.SelectedPlot);
-    if (run.OptionsCancelled != 0) {
-      rt::closeUnit(ansUnit);
-      return 0;
+    // With one file per plot the DXF name must end in ".DXF" to be numbered: a name without it
+    // is refused before any plot is written under it, and the dialog comes again with the
+    // user's entries.
+    for (;;) {
+      DxfOptionsDialog(caption, run.PlotNumber, run.SelectedPlot);
+      if (run.OptionsCancelled != 0) {
+        rt::closeUnit(ansUnit);
+        return run.InputWarned ? 1 : 0;
+      }
+      if (a.SingleDxf != 0 || run.SelectedPlot != 0 || hasDxfExtension(a.DxfFileName.view())) break;
+      ErrorBox(kNoDxfExtension);
     }
     std::string plotName = a.PlotFileName.str();
     std::size_t p = findLastNoCase(plotName, ".PLT");
@@ -356,26 +408,28 @@ int runDelvor(const std::vector<std::string>& args) {
       rt::closeUnit(ansUnit);
       FailRunBox("Illegal plot file chosen.  File MUST have .PLT extension");
     }
-    // With one file per plot the DXF name must end in ".DXF" to be numbered: a name without it
-    // is refused before any plot is written under it.
-    if (a.SingleDxf == 0 && run.SelectedPlot == 0 && findLastNoCase(a.DxfFileName.trimmed(), ".DXF") == std::string::npos) {
-      rt::closeUnit(ansUnit);
-      FailRunBox("Illegal output file chosen.  File MUST have .DXF extension");
-    }
     run.ScaleFilePath = plotName.substr(0, p + 1) + "SCL";
     run.PlotFilePath = plotName;
+    if (namesAnInput(a.DxfFileName.str(), inputs())) {
+      rt::closeUnit(ansUnit);
+      checkOutputName(a.DxfFileName.str(), inputs());
+    }
     ui::BusyCursor(true);
     if (a.PenColour[kPens] < 0) a.PenColour[kPens] = 5;
     saveInteractiveSet(ansUnit, set, recl);
   }
 
+  // Layer names of the script are upper case, as the pen grid enters them; an older or
+  // upgraded set may still hold lower-case ones.
+  if (a.PenMode == 2) {
+    for (auto& name : a.PenLayerName) name = upper(name.view());
+  }
   setPlotLayerName();
   run.NumberedDxfName = a.DxfFileName;
   run.TextWidthFactor = 0.857142866f;
   gPlotState.CurrentElevation = kElevationNone;
   run.PlotScaleFactor = a.PlotScale;
   if (common::gProjectInfo.UNITS == "METERS") run.PlotScaleFactor = run.PlotScaleFactor / 39.37;
-  if (cl.batch && run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
 
   // Scale file and plot file.
   checkScaleFile();
@@ -405,7 +459,7 @@ int runDelvor(const std::vector<std::string>& args) {
       if (!cl.batch && run.OkToAll != 1) {
         ui::BusyCursor(false);
         DxfOptionsDialog(cap, run.PlotNumber, run.SelectedPlot);
-        if (run.OptionsCancelled != 0) return 0;
+        if (run.OptionsCancelled != 0) return run.InputWarned ? 1 : 0;
         ui::BusyCursor(true);
         dxfName = a.DxfFileName.str();
       }
@@ -423,11 +477,11 @@ int runDelvor(const std::vector<std::string>& args) {
       setPlotLayerName();
       if (a.SingleDxf == 1) continue;
       WriteDxfEnd(out);
-      closeOutput(out, skipped ? std::string("NUL") : dxfName);
+      closeOutput(out);
       continue;
     }
     WriteDxfEnd(out);
-    closeOutput(out, skipped ? std::string("NUL") : dxfName);
+    closeOutput(out);
     if (run.SelectedPlot == 0 && a.SingleDxf == 0) {
       std::string root = dxfRoot(dxfName);
       if (run.PlotNumber >= 2) renameNumbered(dxfName, root + "_" + four(run.PlotNumber) + ".DXF");
@@ -440,7 +494,7 @@ int runDelvor(const std::vector<std::string>& args) {
     break;
   }
   ui::BusyCursor(false);
-  return 0;
+  return run.InputWarned ? 1 : 0;
 }
 
 }  // namespace

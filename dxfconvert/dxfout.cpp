@@ -265,18 +265,15 @@ bool gCacheValid = false;
 }  // namespace
 
 DxfFile::~DxfFile() {
-  if (file_) {
-    flushKept();
-    flushBuffer();
-    std::fclose(file_);
-  }
+  // An output that was not closed is one the run broke off: neither it nor its script replaces
+  // an older file.
+  if (file_) std::fclose(file_);
 }
 
 bool DxfFile::create(const std::string& path) {
-  std::FILE* fp = std::fopen(path.c_str(), "wbx");
-  if (!fp) return false;
-  file_ = fp;
+  if (!pending_.open(path)) return false;
   memory_ = null_ = writeFailed_ = false;
+  failedFile_.clear();
   out_.clear();
   head_.clear();
   body_.clear();
@@ -290,18 +287,42 @@ bool DxfFile::openNull() {
   if (!fp) return false;
   file_ = fp;
   null_ = true;
+  failedFile_.clear();
   return true;
 }
 
 void DxfFile::openMemory() { memory_ = true; }
 
+bool DxfFile::openScript(const std::string& path) {
+  script_.discard();
+  return script_.open(path);
+}
+
+bool DxfFile::writeScript(std::string_view text) { return script_.write(text); }
+
 bool DxfFile::close() {
   flushKept();
   bool ok = !writeFailed_;
+  if (pending_.isOpen()) {
+    flushBuffer();
+    if (!(ok = !writeFailed_ && pending_.commit())) {
+      pending_.discard();
+      failedFile_ = pending_.path();
+    }
+  }
   if (file_) {
     flushBuffer();
-    ok = !writeFailed_ && std::fclose(file_) == 0;
+    std::fclose(file_);
     file_ = nullptr;
+  }
+  if (script_.isOpen()) {
+    // The script goes in place with its DXF file, never beside a DXF file that failed.
+    if (!ok) {
+      script_.discard();
+    } else if (!script_.commit()) {
+      ok = false;
+      failedFile_ = script_.path();
+    }
   }
   memory_ = false;
   null_ = false;
@@ -312,8 +333,14 @@ bool DxfFile::close() {
 }
 
 void DxfFile::flushBuffer() {
-  if (!file_ || out_.empty()) return;
-  if (std::fwrite(out_.view().data(), 1, out_.size(), file_) != out_.size()) writeFailed_ = true;
+  if (out_.empty()) return;
+  if (pending_.isOpen()) {
+    if (!pending_.write(out_.view())) writeFailed_ = true;
+  } else if (file_) {
+    std::fwrite(out_.view().data(), 1, out_.size(), file_);  // the null device
+  } else {
+    return;
+  }
   out_.clear();
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/pending.h"
+
 namespace dxfconvert {
 
 // Growing byte buffer that formatting code writes into in place.
@@ -41,14 +43,22 @@ class DxfFile {
   DxfFile(const DxfFile&) = delete;
   DxfFile& operator=(const DxfFile&) = delete;
 
-  // Creates the file (it must not exist); false when it cannot be created.
+  // Starts the output of a file: it is written under a temporary name and replaces an older
+  // file of that name only when close() succeeds. False when it cannot be created.
   bool create(const std::string& path);
   // The null device for plots that are not wanted: written values are not checked.
   bool openNull();
   // Output into memory (tests): text() gives what was written.
   void openMemory();
-  bool close();  // flushes; false when a write failed
-  bool isOpen() const { return file_ != nullptr || memory_; }
+  // The layer colour script of this output, written the same way and put in place with it.
+  bool openScript(const std::string& path);
+  bool writeScript(std::string_view text);
+  // Flushes and puts the file and its script in place; false when a write, the close or the
+  // rename failed (failedFile() names the file: neither replaces an older one). An output
+  // destroyed without close() is discarded.
+  bool close();
+  const std::string& failedFile() const { return failedFile_; }
+  bool isOpen() const { return file_ != nullptr || pending_.isOpen() || memory_; }
   bool isNull() const { return null_; }
   std::string text() const { return std::string(out_.view()); }
 
@@ -72,7 +82,7 @@ class DxfFile {
   // take them back.
   char* reserve(std::size_t n) { return target_->extend(n); }
   void commit() {
-    if (target_ == &out_ && file_ && out_.size() >= kFlushAt) flushBuffer();
+    if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer();
   }
   void cancel(std::size_t n) { target_->drop(n); }
 
@@ -97,7 +107,10 @@ class DxfFile {
   }
   void flushBuffer();
 
-  std::FILE* file_ = nullptr;
+  rt::PendingFile pending_;  // the real output
+  rt::PendingFile script_;   // its layer colour script
+  std::string failedFile_;
+  std::FILE* file_ = nullptr;  // the null device
   bool memory_ = false;
   bool null_ = false;
   bool writeFailed_ = false;

@@ -93,6 +93,7 @@ void polyfill(const PlotRecord& r, DxfFile& f) {
   int n = r.pointCount;
   if (n > kMaxPolyfill) {
     ShowDelvorMessage(kPolyfillWarning);
+    gConverterRun.InputWarned = true;
     return;
   }
   if (n != 4 || r.points.size() != 4) return;

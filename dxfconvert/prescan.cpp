@@ -56,7 +56,10 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
     if (st == PlotStatus::BadCode) FailRun(kUnknownCode);
     const int c = r.code;
     if (c == 9 || (c >= 17 && c <= 20) || (c >= 24 && c <= 27) || c == 29 || c == 30) break;
-    if (c == 16 && r.pointCount > kMaxPolyfill) ShowDelvorMessage(kPolyfillWarning);
+    if (c == 16 && r.pointCount > kMaxPolyfill) {
+      ShowDelvorMessage(kPolyfillWarning);
+      gConverterRun.InputWarned = true;
+    }
     if (st != PlotStatus::Ok) {
       if (classify(st, r) == Failure::Stop) FailRun(kPlotInputError);
       break;  // nothing is taken from the cut-off record; the next code read meets the end

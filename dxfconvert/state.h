@@ -27,6 +27,8 @@ struct ConverterRun {
   std::array<bool, 100> PenUsed{};  // pens 1 to 99 the plot file selects (index 0 unused)
   bool ScanSawXdata = false;  // the pre-scan met code 44
   int ScanPlotCount = 0;      // plots the pre-scan counted (an empty one after a final code 7 too)
+  // A message about the input was shown and the run went on: it ends with status 1.
+  bool InputWarned = false;
 };
 inline ConverterRun gConverterRun;
 

@@ -91,7 +91,7 @@ void tablesWithXdata(DxfFile& f, bool layers) {
   f.line("ENDSEC");
 }
 
-void writeScript() {
+void writeScript(DxfFile& f) {
   const ConverterAnswerSet& a = gConverterAnswerSet;
   // Every name is checked before the script is written, so that a refused name leaves no
   // half-written script behind.
@@ -107,17 +107,14 @@ void writeScript() {
     }
   }
   std::string path = ScriptName(gConverterRun.NumberedDxfName.trimmed());
-  std::FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp) FailRun("ERROR: Cannot open layer colour script " + path);
+  if (!f.openScript(path)) FailRun("ERROR: Cannot open layer colour script " + path);
   std::string text;
   for (int k = 1; k <= kPens; ++k) {
     if (!gConverterRun.PenUsed[std::size_t(k)]) continue;
     text += ScriptLine(a.PenColour[std::size_t(k)], a.PenLayerName[std::size_t(k)].trimmed());
     text += "\r\n\r\n";
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  ok = std::fclose(fp) == 0 && ok;
-  if (!ok) FailRun("ERROR: Cannot write layer colour script " + path);
+  f.writeScript(text);  // a failed write is reported when the output is closed
 }
 
 }  // namespace
@@ -149,7 +146,7 @@ void WriteDxfTables(DxfFile& f) {
   // APPID table whatever the answer set says. The layer-table form registers it already.
   bool xdata = a.HasXdata == 1 || (gConverterRun.ScanSawXdata && a.PenMode != 1);
   if (a.PenMode == 2) {
-    writeScript();
+    writeScript(f);
     if (gConverterRun.ScanSawXdata) tablesWithXdata(f, false);
     return;
   }

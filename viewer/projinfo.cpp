@@ -53,7 +53,7 @@ void READPROJINFO() {
 void GETPROJINFO(rt::Text<64>& title, ProjectValues& o) {
   if (title.view().substr(0, 2) == "NP")
     READPROJINFO();
-  else if (common::ReadProjInfo() != 0)
+  else if (common::ReadProjInfo() == 1)
     StopProgram(1);  // an older file that cannot be read ends the run
   common::CheckMinCurveFlag();
   const common::ProjectInfo& p = common::gProjectInfo;

@@ -46,6 +46,16 @@ using vt_test::writeFile;
 
 inline bool exists(const std::string& path) { return fs::exists(path); }
 
+// The files of the current folder (folders aside) are exactly these: nothing half-written or
+// temporary is left beside them.
+inline void expectOnlyFiles(const std::set<std::string>& names) {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(".")) {
+    if (!e.is_directory()) found.insert(e.path().filename().string());
+  }
+  EXPECT_EQ(found, names);
+}
+
 // Writes an answer file of the given sets; record 1's set number names `current`.
 inline void writeAnswerFile(const std::string& path, std::vector<dxfconvert::ConverterAnswerSet> sets, int current) {
   std::string bytes;

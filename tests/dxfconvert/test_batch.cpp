@@ -233,13 +233,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "too large for its DXF field"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Failures, BrokenOffOutputLacksItsClosingLines) {
-  enterScratch(testName());
-  fixture("39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n43\n1e12,0\n2\n1\n9\n", defaultSet());
-  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
-  std::string t = readFile("OUT.DXF");
-  EXPECT_EQ(t.find("ENDSEC"), std::string::npos);
-  EXPECT_EQ(t.find("*"), std::string::npos);
+// A run broken off by an error leaves no cut file: an older output stays as it was, a new one is
+// not made, and no temporary file is left.
+TEST(Failures, BrokenOffOutputLeavesTheOlderFile) {
+  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n43\n1e12,0\n2\n1\n9\n";
+  for (bool older : {false, true}) {
+    enterScratch(testName() + (older ? "_older" : ""));
+    fixture(plot, defaultSet());
+    if (older) writeFile("OUT.DXF", "older file");
+    EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
+    EXPECT_EQ(exists("OUT.DXF"), older);
+    if (older) EXPECT_EQ(readFile("OUT.DXF"), "older file");
+    expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", older ? "OUT.DXF" : "CELL.PLT"});
+  }
 }
 
 TEST(Failures, RecordOneNamingNoSetEndsSilently) {
@@ -251,12 +257,12 @@ TEST(Failures, RecordOneNamingNoSetEndsSilently) {
   EXPECT_FALSE(exists("OUT.DXF"));
 }
 
-TEST(Warnings, OversizedPolyfillIsSkippedAndTheRunGoesOn) {
+TEST(Warnings, OversizedPolyfillIsSkippedAndTheRunGoesOnToStatusOne) {
   enterScratch(testName());
   std::string fill = "16\n2049\n";
   for (int k = 0; k < 2049; ++k) fill += std::to_string(k) + ",0\n";
   fixture("39\n0,0,0,0,0,0\n6\n1\n" + fill + "43\n0,0\n2\n1\n9\n", defaultSet());
-  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0);
+  EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
   EXPECT_NE(lastBox().find("Warning: Maximum ACAD Polyfill points exceeded!"), std::string::npos);
   expectValidDxf("OUT.DXF");
   EXPECT_NE(readFile("OUT.DXF").find("CIRCLE"), std::string::npos);

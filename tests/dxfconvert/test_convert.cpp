@@ -299,13 +299,23 @@ TEST(Script, WhiteForColourEightAndRefusedNames) {
   ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) { a.PenMode = 2; a.PenColour[1] = 8; a.PenLayerName[1] = "$A-B_9"; }), 0);
   EXPECT_EQ(readFile("OUT.SCR"), "LAYER COLOR WHITE $A-B_9\r\n\r\n");
   // A name that would add words to the script is refused with the rule, and the run fails.
-  for (const char* bad : {"PEN 1", "pen1", "A;B", "A\"B"}) {
+  for (const char* bad : {"PEN 1", "A;B", "A\"B", "a-b c"}) {
     std::filesystem::remove("OUT.SCR");
     EXPECT_EQ(convert(plot, [&](ConverterAnswerSet& a) { a.PenMode = 2; a.PenLayerName[1] = bad; }), 1) << bad;
     EXPECT_FALSE(exists("OUT.SCR")) << bad;
     ASSERT_FALSE(kit::record::log().empty());
     EXPECT_NE(kit::record::log().back().find("A-Z, the digits 0-9, $, - and _"), std::string::npos) << kit::record::log().back();
   }
+}
+
+// A lower-case name (from an older or upgraded set) is upper-cased, as the pen grid enters it:
+// in the script and on the entities alike.
+TEST(Script, LowerCaseNamesAreUpperCased) {
+  enterScratch(testName());
+  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n0,0\n2\n1\n9\n";
+  ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) { a.PenMode = 2; a.PenLayerName[1] = "crest_1"; }), 0);
+  EXPECT_EQ(readFile("OUT.SCR"), "LAYER COLOR 7 CREST_1\r\n\r\n");
+  EXPECT_NE(readFile("OUT.DXF").find("  8\r\nCREST_1\r\n"), std::string::npos);
 }
 
 TEST(Script, NamedAfterEachNumberedOutput) {

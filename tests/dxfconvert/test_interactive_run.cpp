@@ -197,20 +197,36 @@ TEST_F(InteractiveRun, TheFileNamedOnTheCommandLineIsConverted) {
   EXPECT_EQ(readSet("DELVOR.ANS", 1).PlotFileName.str(), "T.PLT");
 }
 
-// A wrong extension ends the run with the error box (its text is checked on the recording kit)
-// before anything is converted or saved.
-TEST_F(InteractiveRun, ABadExtensionEndsTheRunBeforeAnythingIsWritten) {
-  for (const char* field : {"field 101 1033 T.TXT\n", "field 101 1016 OUT.TXT\n"}) {
-    fixture(2);
-    const std::string before = readFile("DELVOR.ANS");
-    std::filesystem::remove("log.txt");
-    EXPECT_EQ(delvor({"FN=T"}, std::string("push 20001 1\n") + field + "push 101 1\npush 10520 1\n"), 1) << log();
-    EXPECT_EQ(count("dialog show 10520"), 1u) << log();
-    EXPECT_EQ(log().find("playback ended"), std::string::npos) << log();
-    EXPECT_EQ(readFile("DELVOR.ANS"), before);
-    EXPECT_FALSE(exists("OUT.DXF"));
-    EXPECT_FALSE(exists("OUT.TXT"));
-  }
+// A plot file name without ".PLT" ends the run with the error box (its text is checked on the
+// recording kit) before anything is converted or saved.
+TEST_F(InteractiveRun, ABadPlotExtensionEndsTheRunBeforeAnythingIsWritten) {
+  fixture(2);
+  const std::string before = readFile("DELVOR.ANS");
+  EXPECT_EQ(delvor({"FN=T"}, "push 20001 1\nfield 101 1033 T.TXT\npush 101 1\npush 10520 1\n"), 1) << log();
+  EXPECT_EQ(count("dialog show 10520"), 1u) << log();
+  EXPECT_EQ(log().find("playback ended"), std::string::npos) << log();
+  EXPECT_EQ(readFile("DELVOR.ANS"), before);
+  EXPECT_FALSE(exists("OUT.DXF"));
+}
+
+// A DXF name without ".DXF" is refused with the error box and the dialog comes again with every
+// entry of the user kept: mending the name is enough, and the set saved holds all the edits.
+TEST_F(InteractiveRun, ABadDxfExtensionShowsTheDialogAgainWithTheEdits) {
+  fixture(2);
+  EXPECT_EQ(delvor({"FN=T"}, "push 20001 1\nfield 101 1002 Edited title\nfield 101 1016 OUT.TXT\n"
+                             "field 101 1018 250\npush 101 1\npush 10520 1\n"
+                             "field 101 1016 NEW.DXF\npush 101 1\npush 101 1\n"),
+            0)
+      << log();
+  EXPECT_EQ(count("dialog show 10520"), 1u) << log();
+  EXPECT_EQ(log().find("playback ended"), std::string::npos) << log();
+  EXPECT_FALSE(exists("OUT.TXT"));
+  expectValidDxf("NEW_0001.DXF");
+  expectValidDxf("NEW_0002.DXF");
+  ConverterAnswerSet saved = readSet("DELVOR.ANS", 1);
+  EXPECT_EQ(saved.Title.str(), "Edited title");
+  EXPECT_EQ(saved.DxfFileName.str(), "NEW.DXF");
+  EXPECT_EQ(saved.PlotScale, 250.0f);
 }
 
 // A new set starts from the defaults; with no answer file the selector makes one.

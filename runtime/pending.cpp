@@ -1,0 +1,80 @@
+#include "runtime/pending.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "runtime/paths.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+namespace {
+
+// The permissions a newly created file gets under the process's umask.
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool PendingFile::open(std::string_view path) {
+  discard();
+  path_ = resolveExisting(trimRight(path));
+  std::size_t slash = path_.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  if (base.empty()) return false;
+  std::string pattern = dir + "." + base + ".XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  // A file that already exists keeps its permissions; a new one gets the usual ones.
+  struct stat st {};
+  mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
+  ::fchmod(fd, mode);
+  fp_ = ::fdopen(fd, "wb");
+  if (!fp_) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return false;
+  }
+  temp_ = pattern;
+  failed_ = false;
+  return true;
+}
+
+bool PendingFile::write(const void* data, std::size_t n) {
+  if (!fp_ || failed_) return false;
+  if (n != 0 && std::fwrite(data, 1, n, fp_) != n) failed_ = true;
+  return !failed_;
+}
+
+bool PendingFile::commit() {
+  if (!fp_) return false;
+  bool ok = !failed_ && std::fflush(fp_) == 0;
+  ok = std::fclose(fp_) == 0 && ok;
+  fp_ = nullptr;
+  if (ok) ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  temp_.clear();
+  return ok;
+}
+
+void PendingFile::discard() {
+  if (!fp_) return;
+  std::fclose(fp_);
+  fp_ = nullptr;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool replaceFile(std::string_view path, std::string_view contents) {
+  PendingFile f;
+  return f.open(path) && f.write(contents) && f.commit();
+}
+
+}  // namespace rt

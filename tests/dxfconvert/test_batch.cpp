@@ -1,11 +1,17 @@
 // Batch runs end to end: the command line, the output names, the selected plot, and the
 // failures with their messages and exit status.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "dxfcheck.h"
 #include "dxfconvert/delvor.h"
+#include "dxfconvert/projectinfo.h"
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "runprogram.h"
 
 using namespace dxfconvert;
 using namespace dxftest;
@@ -305,4 +311,172 @@ TEST_F(SelectedPlot, BeyondTheLastPlotIsReported) {
   EXPECT_EQ(runSelected(9, 3), 1);
   EXPECT_FALSE(exists("QVPLOT.DXF"));
   EXPECT_NE(lastBox().find("Plot # 0009"), std::string::npos) << lastBox();
+}
+
+namespace {
+
+// Every message box of the last run, one per line.
+std::string allBoxes() {
+  std::string t;
+  for (const auto& l : kit::record::log()) {
+    if (l.rfind("box ", 0) == 0) t += l + "\n";
+  }
+  return t;
+}
+
+// A project file the run rewrites (its sample data-base flag is set, the data base is missing).
+void projectFile() {
+  ProjectInfo p;
+  DefaultProjInfo(p);
+  p.SAMPFLAG = 1;
+  std::string text;
+  for (const auto& l : ProjInfoLines(p)) text += l + "\n";
+  writeFile("PROJINFO.DAT", text);
+}
+
+// Runs with the files the process writes limited to `bytes` (a full disk), or -1 for none.
+int runLimited(const std::vector<std::string>& args, long long bytes) {
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  if (bytes >= 0) {
+    struct rlimit lim = old;
+    lim.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  int status = run(args);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  return status;
+}
+
+}  // namespace
+
+// A run that cannot write its output (a full disk, a folder that cannot be written) keeps the
+// DXF file, its script and the project file as they were, leaves no temporary file, names the
+// file it could not write and ends with status 1.
+TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
+  struct Case {
+    const char* name;
+    long long limit;       // bytes a file may grow to; -1 for a folder that cannot be written
+    const char* message;   // the first file named
+  } cases[] = {
+      {"NothingFits", 0, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"OnlyTheScriptFits", 60, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"ReadOnlyFolder", -1, "ERROR: Cannot write project information file PROJINFO.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enterScratch(testName() + "_" + c.name);
+    ConverterAnswerSet a = defaultSet();
+    a.PenMode = 2;
+    fixture(plots(1), a);
+    projectFile();
+    writeFile("OUT.DXF", "older DXF file");
+    writeFile("OUT.SCR", "older script");
+    const std::string project = readFile("PROJINFO.DAT");
+    int status = 0;
+    if (c.limit >= 0) {
+      status = runLimited({"BATCH", "CELL", "OUT.DXF"}, c.limit);
+    } else {
+      if (geteuid() == 0) continue;  // the superuser writes into any folder
+      std::filesystem::permissions(".", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+      status = run({"BATCH", "CELL", "OUT.DXF"});
+      std::filesystem::permissions(".", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+    EXPECT_EQ(status, 1);
+    const std::string boxes = allBoxes();
+    EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("OUT.DXF"), std::string::npos) << boxes;
+    EXPECT_EQ(readFile("OUT.DXF"), "older DXF file");
+    EXPECT_EQ(readFile("OUT.SCR"), "older script");
+    EXPECT_EQ(readFile("PROJINFO.DAT"), project);
+    expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF", "OUT.SCR"});
+  }
+}
+
+// An output name that names one of the run's inputs is refused before anything is written: the
+// input stays as it was.
+TEST(OutputNames, AnInputIsNeverOverwritten) {
+  struct Case {
+    const char* out;
+    int singleDxf;
+    const char* message;
+  } cases[] = {
+      {"cell.plt", 0, "MUST have .DXF extension"},
+      {"DELVOR.ANS", 0, "MUST have .DXF extension"},
+      {"PROJINFO.DAT", 0, "MUST have .DXF extension"},
+      {"CELL.SCL", 0, "MUST have .DXF extension"},
+      {"CELL.PLT", 1, "is an input of this run"},
+      {"projinfo.dat", 1, "is an input of this run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    enterScratch(testName());
+    ConverterAnswerSet a = defaultSet();
+    a.SingleDxf = c.singleDxf;
+    fixture(plots(2), a);
+    projectFile();
+    std::map<std::string, std::string> before;
+    for (const char* f : {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT"}) before[f] = readFile(f);
+    EXPECT_EQ(run({"BATCH", "CELL", c.out}), 1);
+    EXPECT_NE(lastBox().find(c.message), std::string::npos) << lastBox();
+    for (const auto& [f, text] : before) EXPECT_EQ(readFile(f), text) << f;
+    expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT"});
+  }
+}
+
+// The built program: messages that let the run go on still end it with status 1, a path with
+// backslashes is read with slashes, and a lower-case layer name of the script is upper-cased.
+TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
+  const std::string program = std::string(std::getenv("VT_BIN_DIR")) + "/delvor";
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    std::vector<std::string> args;
+    int status;
+    const char* message;   // in the log ("" for none)
+    const char* output;    // the DXF file made
+  } cases[] = {
+      {"DamagedProjectFile", [] { writeFile("PROJINFO.DAT", " North Pit\n 1.0 2.0\n"); },
+       {"BATCH", "CELL", "OUT.DXF"}, 1, "Unexpected error reading project information file", "OUT.DXF"},
+      {"UnknownRecordLength",
+       [] {
+         std::string ans = readFile("DELVOR.ANS");
+         ans[68] = char(0xE8);  // 1000
+         ans[69] = char(0x03);
+         ans[70] = ans[71] = 0;
+         writeFile("DELVOR.ANS", ans);
+       },
+       {"BATCH", "CELL", "OUT.DXF"}, 1, "The file size is not compatable with this version.", ""},
+      {"BackslashedOutput", [] { std::filesystem::create_directory("sub"); }, {"BATCH", "CELL", "sub\\OUT.DXF"}, 0, "",
+       "sub/OUT.DXF"},
+      {"LowerCaseScriptLayer",
+       [] {
+         ConverterAnswerSet a = defaultSet();
+         a.PenMode = 2;
+         a.PenLayerName[1] = "crest";
+         writeAnswerFile("DELVOR.ANS", {a}, 1);
+       },
+       {"BATCH", "CELL", "OUT.DXF"}, 0, "", "OUT.DXF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = enterScratch(testName() + "_" + c.name);
+    fixture(kPlot1 + "9\n", defaultSet());
+    c.setUp();
+    const std::string ans = readFile("DELVOR.ANS");
+    EXPECT_EQ(vt_test::runIn(dir, program, c.args, {"KIT_LOG=" + dir + "/log.txt", "APPDATA=" + dir + "/appdata"}),
+              c.status);
+    const std::string log = readFile("log.txt");
+    if (*c.message) EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    if (*c.output) {
+      expectValidDxf(c.output);
+    } else {
+      EXPECT_FALSE(exists("OUT.DXF"));
+    }
+    EXPECT_EQ(readFile("DELVOR.ANS"), ans);  // a batch run never writes the answer file
+    EXPECT_FALSE(exists("sub\\OUT.DXF"));
+  }
+  EXPECT_EQ(readFile("OUT.SCR"), "LAYER COLOR 7 CREST\r\n\r\n");
 }

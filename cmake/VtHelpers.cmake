@@ -26,16 +26,17 @@ function(vt_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
+  # Per-user settings stay in the scratch folder: no test writes into the user's own folders.
+  set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
   # The environment goes through a launcher: gtest_discover_tests would split a list of
   # ENVIRONMENT entries into separate properties.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}"
+    PROPERTIES ENVIRONMENT "${env}"
                LABELS "${A_LABELS}")
 endfunction()

@@ -88,7 +88,7 @@ int writePoint(int unit, int rec, double x, double y) {
   return rt::writeRecord(unit, rec, buf);
 }
 
-int writeText16(int unit, int rec, const rt::Text<16>& t) {
+int writeText16(int unit, long long rec, const rt::Text<16>& t) {
   std::uint8_t buf[kTraceBlockRecl];
   rt::putText(buf, 0, 16, t.view());
   return rt::writeRecord(unit, rec, buf);
@@ -334,7 +334,7 @@ int ReadTraceAttr(int first, rt::Text<16>& value, int k) {
   const int slot = tb().ReadSlot;
   std::uint8_t buf[kTraceBlockRecl];
   if (!validSlot(slot) || first < 1 ||
-      rt::readRecord(tb().SlotUnit2[slot], first + 1 + k, buf) != rt::kOk) {
+      rt::readRecord(tb().SlotUnit2[slot], (long long)first + 1 + k, buf) != rt::kOk) {
     value = kDeletedName;
     return kTraceReadError;
   }
@@ -348,8 +348,11 @@ int ReadTraceAttr(int first, rt::Text<16>& value, int k) {
 int WriteTraceAttr(int first, const rt::Text<16>& value, int k) {
   if (k < 1 || k > 4) return 0;
   const int slot = tb().WriteSlot;
-  if (!validSlot(slot) || first < 1 ||
-      writeText16(tb().SlotUnit2[slot], first + 1 + k, value) != rt::kOk) {
+  // The field is rewritten inside its block: a damaged entry pointing past the file's end must
+  // not make the file grow to it.
+  const long long rec = (long long)first + 1 + k;
+  if (!validSlot(slot) || first < 1 || rec > rt::recordCount(tb().SlotUnit2[slot]) ||
+      writeText16(tb().SlotUnit2[slot], rec, value) != rt::kOk) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Attribute Itstr=" + recordNo(first));
     return kTraceWriteError;
   }

@@ -191,8 +191,15 @@ TEST_F(TraceFile, AttributeFieldsReadAndRewritten) {
   ASSERT_EQ(common::ReadTraceAttr(1, v, 2), 0);
   EXPECT_EQ(v, common::kDeletedName);
   EXPECT_EQ(fileBytes("VK6X0001.TR2").size(), 160u);
-  EXPECT_NE(common::ReadTraceAttr(200, v, 1), 0);  // beyond the file: the empty value
-  EXPECT_EQ(v, common::kDeletedName);
+  // Beyond the file, also where the record number would overflow: the empty value, and a write
+  // there is refused without the file growing.
+  for (int first : {200, 2147483647 - 5, 2147483647}) {
+    v = "RAMP";
+    EXPECT_NE(common::ReadTraceAttr(first, v, 4), 0) << first;
+    EXPECT_EQ(v, common::kDeletedName) << first;
+    EXPECT_NE(common::WriteTraceAttr(first, "CREST", 4), 0) << first;
+  }
+  EXPECT_EQ(fileBytes("VK6X0001.TR2").size(), 160u);
 }
 
 // Blocks whose stored count or record range cannot be right are reported and skipped.

@@ -1,0 +1,19 @@
+// The stroke font "CHARSET.ASC": loaded, then every character drawn into a cell.
+#include "fuzzing.h"
+#include "runtime/lines.h"
+#include "viewer/strokefont.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzing::begin();
+  static viewer::CharSet font;
+  font = viewer::CharSet{};
+  rt::StringLines lines(std::string(reinterpret_cast<const char*>(data), size));
+  viewer::LoadCharSetFrom(lines, font);
+  double sum = 0;
+  for (int c = 0; c < 256; ++c) {
+    viewer::CharStrokes(font, 0, 0, 6, 0, static_cast<unsigned char>(c),
+                        [&](float xa, float ya, float xb, float yb) { sum += xa + ya + xb + yb; });
+  }
+  fuzzing::end();
+  return sum == -1.0;  // keeps the strokes from being optimised away
+}

@@ -8,7 +8,7 @@
 
 #include "dxfcheck.h"
 #include "dxfconvert/delvor.h"
-#include "dxfconvert/projectinfo.h"
+#include "common/projectinfo.h"
 #include "kit/record.h"
 #include "kit/resources.h"
 #include "runprogram.h"
@@ -326,6 +326,7 @@ std::string allBoxes() {
 
 // A project file the run rewrites (its sample data-base flag is set, the data base is missing).
 void projectFile() {
+  using namespace common;
   ProjectInfo p;
   DefaultProjInfo(p);
   p.SAMPFLAG = 1;

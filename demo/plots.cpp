@@ -1,5 +1,7 @@
-// The demo plot file "DEMOPLOT.PLT" and its scale file: a plan plot of the pit at the 1200 bench
-// and an east-west section through it at northing 5500, written with the plot writer.
+// The demo plot files, written with the plot writer, each with its scale file: "DEMOPLOT.PLT"
+// holds plan plots of the pit at the 1200 and the 1180 bench, "DEMOSECT.PLT" east-west
+// sections through it at northings 6723550 and 6723450. A file holds plots of one kind, since a
+// reader takes the kind of its plots from the file's geometry.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,9 +15,17 @@ namespace {
 using namespace common;
 
 // Plot coordinates are relative to the first point of each plot's geometry record; in the
-// section the vertical coordinate is relative to its elevation.
-constexpr float kPlan[6] = {1000, 5000, 1200, 2000, 6000, 1200};
-constexpr float kSection[6] = {1000, 5500, 1100, 2000, 5500, 1300};
+// section the vertical coordinate is relative to its elevation. A plan's geometry is in project
+// coordinates (the plot's centre on the pit's, its elevation above the origin at 1100: 100 is
+// the 1200 bench), a section's in world coordinates (east-west lines through the pit).
+constexpr float kPlan[6] = {100, -50, 100, 1100, 950, 100};
+constexpr float kPlanBelow[6] = {100, -50, 80, 1100, 950, 80};
+constexpr float kSection[6] = {451434, 6723550, 1100, 452434, 6723550, 1300};
+constexpr float kSectionSouth[6] = {451434, 6723450, 1100, 452434, 6723450, 1300};
+
+// The pen of the frame, title block, legend and scale bar: grey shows on the black screen and on
+// white paper alike.
+constexpr int kSheetPen = 9;
 
 int gUnit = 0;
 
@@ -72,6 +82,29 @@ void sectionName(const char* name) {
   rt::writeLine(gUnit, name);
 }
 
+// The frame, legend, title block and scale bar of a sheet.
+void sheet(const std::string& title) {
+  PLTWPEN(kSheetPen);
+  code(PLTLEGEND);
+  text(20, 120, 10, 0, 1, 1, "LEGEND");
+  rectangle(20, 80, 50, 95);
+  text(60, 88, 8, 0, 1, 3, "CRUSHER / PADS");
+  code(PLTLEGEND);
+  code(PLTFRAME);
+  line({0, 0, 1000, 0, 1000, 1000, 0, 1000, 0, 0});
+  code(PLTFRAME);
+  code(PLTTITLEBLOCK);
+  line({600, 0, 600, 60, 1000, 60});
+  text(800, 40, 14, 0, 2, 3, title.c_str());
+  text(800, 15, 8, 0, 2, 3, "Scale 1 in = 100 ft, \"demo\"");
+  code(PLTTITLEBLOCK);
+  code(PLTSCALEBAR);
+  const float barX[2] = {620, 720}, barY[2] = {80, 80};
+  QVRECTA(barX, barY, 4);
+  text(670, 90, 8, 0, 2, 4, "100 FT");
+  code(PLTSCALEBAR);
+}
+
 void planPlot() {
   sectionName("PLAN 1200 BENCH");
   PLTWELEV(1200);
@@ -105,26 +138,7 @@ void planPlot() {
   text(860, 810, 10, 0, 2, 1, "CRUSHER");
   const float haulX[2] = {820, 500}, haulY[2] = {850, 850};
   QVRECTA(haulX, haulY, 6);  // haul road as a wide line
-  // Legend, frame, title block and scale bar groups.
-  PLTWPEN(1);
-  code(PLTLEGEND);
-  text(20, 120, 10, 0, 1, 1, "LEGEND");
-  rectangle(20, 80, 50, 95);
-  text(60, 88, 8, 0, 1, 3, "CRUSHER / PADS");
-  code(PLTLEGEND);
-  code(PLTFRAME);
-  line({0, 0, 1000, 0, 1000, 1000, 0, 1000, 0, 0});
-  code(PLTFRAME);
-  code(PLTTITLEBLOCK);
-  line({600, 0, 600, 60, 1000, 60});
-  text(800, 40, 14, 0, 2, 3, "DEMO PIT - PLAN 1200");
-  text(800, 15, 8, 0, 2, 3, "Scale 1 in = 100 ft, \"demo\"");
-  code(PLTTITLEBLOCK);
-  code(PLTSCALEBAR);
-  const float barX[2] = {620, 720}, barY[2] = {80, 80};
-  QVRECTA(barX, barY, 4);
-  text(670, 90, 8, 0, 2, 4, "100 FT");
-  code(PLTSCALEBAR);
+  sheet("DEMO PIT - PLAN 1200");
   // Coordinate grid last: a reader may hide everything after code 40 until the next plot.
   PLTW40(gUnit);
   PLTWPEN(7);
@@ -132,28 +146,49 @@ void planPlot() {
     float v = 250.0f * float(k);
     line({v, 0, v, 1000});
     line({0, v, 1000, v});
-    text(v, 1005, 8, 0, 2, 4, std::to_string(1000 + int(v)).c_str());
-    text(-5, v, 8, 90, 2, 1, std::to_string(5000 + int(v)).c_str());
+    // Labelled in project coordinates (the plot's offset from its geometry added).
+    text(v, 1005, 8, 0, 2, 4, std::to_string(int(kPlan[0] + v)).c_str());
+    text(-5, v, 8, 90, 2, 1, std::to_string(int(kPlan[1] + v)).c_str());
   }
 }
 
-void sectionPlot() {
-  PLTWSECT(gUnit, kSection);
-  sectionName("SECTION 5500 N");
+// The plan of the bench below: its crest, the ramp and the sheet.
+void planBelowPlot() {
+  PLTWSECT(gUnit, kPlanBelow);
+  sectionName("PLAN 1180 BENCH");
+  PLTWELEV(1180);
+  PLTWPEN(2);
+  ring(500, 500, 240, 170, 40);
+  PLTWPENC(3);
+  ring(500, 500, 180, 120, 32);
+  PLTWPEN(4);
+  line({740, 500, 800, 380, 840, 200, 880, 40});
+  text(820, 300, 12, 0, 1, 4, "RAMP 10%");
+  sheet("DEMO PIT - PLAN 1180");
+}
+
+// An east-west section; `inner` narrows the pit bottom (the section further south).
+void sectionPlot(const float geometry[6], const char* name, float inner, bool first) {
+  if (!first) PLTWSECT(gUnit, geometry);
+  sectionName(name);
   // Topography and the pit profile; Y is the elevation above 1100.
   PLTWPEN(3);
   line({0, 150, 150, 160, 300, 170, 450, 165, 600, 175, 800, 170, 1000, 160});
   PLTWPEN(2);
-  line({200, 168, 260, 120, 320, 120, 360, 100, 640, 100, 680, 120, 740, 120, 800, 170});
+  line({200, 168, 260, 120, 320 + inner, 120, 360 + inner, 100, 640 - inner, 100, 680 - inner, 120, 740, 120, 800,
+        170});
   text(500, 102, 8, 0, 2, 4, "1200 BENCH");
   text(290, 122, 8, 0, 2, 4, "1220");
   // The bench below, filled, and a drill hole.
   PLTWPEN(6);
-  polygon({360, 100, 640, 100, 600, 80, 400, 80});
+  polygon({360 + inner, 100, 640 - inner, 100, 600 - inner, 80, 400 + inner, 80});
   marker(PLTMARK, 500, 90, 6);
   marker(PLTCIRCLE, 500, 60, 6);
-  PLTWPEN(1);
-  text(500, 190, 12, 0, 2, 3, "SECTION 5500 N");
+  PLTWPEN(kSheetPen);
+  text(500, 190, 12, 0, 2, 3, name);
+  code(PLTFRAME);
+  line({0, 0, 1000, 0, 1000, 200, 0, 200, 0, 0});
+  code(PLTFRAME);
 }
 
 }  // namespace
@@ -170,7 +205,13 @@ void demo::writePlots(const std::string& folder) {
   if (gUnit < 0 || PLTOPEN(gUnit, folder + "/DEMOPLOT", kPlan) != 0) return;
   planPlot();
   code(PLTENDPLOT);
-  sectionPlot();
+  planBelowPlot();
+  code(PLTENDFILE);
+  rt::closeUnit(gUnit);
+  if (PLTOPEN(gUnit, folder + "/DEMOSECT", kSection) != 0) return;
+  sectionPlot(kSection, "SECTION 6723550 N", 0, true);
+  code(PLTENDPLOT);
+  sectionPlot(kSectionSouth, "SECTION 6723450 N", 40, false);
   code(PLTENDFILE);
   rt::closeUnit(gUnit);
 }

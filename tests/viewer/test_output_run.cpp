@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,21 +29,60 @@ using vt_test::readFile;
 using vt_test::runIn;
 using vt_test::writeFile;
 
-// The pixels of a binary PPM picture (P6, 8 bits) that are not near white.
-long long inkedPixels(const std::string& ppm) {
+// A binary PPM picture (P6, 8 bits) as a grid of inked (not near white) pixels; false when it is
+// not one.
+bool inkGrid(const std::string& ppm, int& w, int& h, std::vector<bool>& ink) {
   std::istringstream in(ppm);
   std::string magic;
-  int w = 0, h = 0, max = 0;
+  int max = 0;
+  w = h = 0;
   in >> magic >> w >> h >> max;
   in.get();
-  if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return -1;
-  long long inked = 0;
-  for (long long i = 0; i < static_cast<long long>(w) * h; ++i) {
+  if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return false;
+  ink.assign(std::size_t(w) * std::size_t(h), false);
+  for (std::size_t i = 0; i < ink.size(); ++i) {
     unsigned char rgb[3];
-    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return -1;
-    if (rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200) ++inked;
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return false;
+    ink[i] = rgb[0] < 200 || rgb[1] < 200 || rgb[2] < 200;
   }
-  return inked;
+  return true;
+}
+
+// The pixels of a PPM picture that are not near white.
+long long inkedPixels(const std::string& ppm) {
+  int w = 0, h = 0;
+  std::vector<bool> ink;
+  if (!inkGrid(ppm, w, h, ink)) return -1;
+  return std::count(ink.begin(), ink.end(), true);
+}
+
+// How much of its width the fullest row near the top and near the bottom of the inked area of a
+// PPM picture holds ink (the lesser of the two): near 1 when a frame encloses the drawing (marks
+// just outside the frame may stand a few rows further out).
+double frameRowsInked(const std::string& ppm) {
+  int w = 0, h = 0;
+  std::vector<bool> ink;
+  if (!inkGrid(ppm, w, h, ink)) return -1;
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (ink[std::size_t(y) * std::size_t(w) + std::size_t(x)]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 < x0) return 0;
+  auto rowShare = [&](int y) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) n += ink[std::size_t(y) * std::size_t(w) + std::size_t(x)] ? 1 : 0;
+    return double(n) / double(x1 - x0 + 1);
+  };
+  double top = 0, bottom = 0;
+  for (int k = 0; k < 5 && y0 + k <= y1; ++k) {
+    top = std::max(top, rowShare(y0 + k));
+    bottom = std::max(bottom, rowShare(y1 - k));
+  }
+  return std::min(top, bottom);
 }
 
 class OutputRun : public ::testing::Test {
@@ -82,14 +122,18 @@ class OutputRun : public ::testing::Test {
     writeFile(share() / "VANTEROS" / "General" / "HARDCOPY.ANS",
               "device=1\nfile=" + pdf.string() + "\nlandscape=1\npaper=Letter\n");
   }
-  // Renders page 1 of a PDF with pdftoppm and counts its inked pixels.
-  long long inkOnFirstPage(const fs::path& pdf) {
+  // Renders page 1 of a PDF with pdftoppm: its PPM picture ("" when it cannot be rendered).
+  std::string firstPage(const fs::path& pdf) {
     fs::path stem = dir_ / "page";
     int rc = runIn(dir_, "/usr/bin/pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-singlefile", pdf.string(),
                                                stem.string()},
                    {});
-    if (rc != 0) return -2;
-    return inkedPixels(readFile(stem.string() + ".ppm"));
+    return rc != 0 ? std::string() : readFile(stem.string() + ".ppm");
+  }
+  // The inked pixels of page 1.
+  long long inkOnFirstPage(const fs::path& pdf) {
+    std::string ppm = firstPage(pdf);
+    return ppm.empty() ? -2 : inkedPixels(ppm);
   }
 
   std::string bin_;
@@ -130,6 +174,24 @@ TEST_F(OutputRun, PrintToFitWritesPdfWithTheDrawing) {
   EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
   long long ink = inkOnFirstPage(pdf);
   EXPECT_GT(ink, 500) << "page 1 of the print holds too little drawing";
+}
+
+// The demo's plan file as a user meets it: the plot menu names both plots by their elevations,
+// and the frame of the plan shows on paper (it is drawn in a pen that is not white).
+TEST_F(OutputRun, DemoPlanFileNamesItsPlotsAndPrintsItsFrame) {
+  fs::path pdf = dir_ / "PLAN.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+  const std::string l = log();
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(l, m, std::regex(R"(menu text \d+ \| Elev +1200\.0* \(Level +7\))"))) << l;
+  EXPECT_TRUE(std::regex_search(l, m, std::regex(R"(menu text \d+ \| Elev +1180\.0* \(Level +6\))"))) << l;
+  EXPECT_EQ(l.find("Angled"), std::string::npos) << l;
+  // The read-out of the plan: world coordinates inside the project, the plan's elevation.
+  EXPECT_TRUE(std::regex_search(l, m, std::regex(R"(status 1 \| X: +45\d{4}\.\d+\n)"))) << l;
+  EXPECT_TRUE(std::regex_search(l, m, std::regex(R"(status 3 \| Z: +1200\.0*\n)"))) << l;
+  ASSERT_TRUE(fs::exists(pdf)) << l;
+  EXPECT_GT(frameRowsInked(firstPage(pdf)), 0.8);
 }
 
 TEST_F(OutputRun, PrintToScaleWritesPdf) {

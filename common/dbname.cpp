@@ -131,7 +131,7 @@ void DBCHECK(int, int type, int a, int b, int c, int& error) {
   }
   std::string path = existingPath(name.view());
   if (rt::pathExists(path) && fileIsOpen(path)) {
-    std::string m = " ERROR: File " + std::string(name.view()) + " is already opened";
+    std::string m = " ERROR: File " + name.str() + " is already opened";
     m += kCr;
     m += " This error is caused by specifying the same file";
     m += kCr;
@@ -172,7 +172,7 @@ void NewDbFile(int, int type, int a, int b, int c, int& flag) {
   if (size < 0 || size == expected) return;
   flag = 1;
   std::string bad = name.str() + ".BAD";
-  std::string head = " WARNING: The file size for " + std::string(name.view()) + " is zero, or not";
+  std::string head = " WARNING: The file size for " + name.str() + " is zero, or not";
   head += kCr;
   head += " compatible with the current project limits.  This file";
   head += kCr;
@@ -180,7 +180,7 @@ void NewDbFile(int, int type, int a, int b, int c, int& flag) {
   std::string oldBad = rt::resolveExisting(bad);
   if (oldBad != bad && rt::pathExists(oldBad)) kit::deleteFile(oldBad);
   if (!kit::copyFile(path, bad)) {
-    std::string m = " ERROR: The file size for " + std::string(name.view()) + " is zero, or not";
+    std::string m = " ERROR: The file size for " + name.str() + " is zero, or not";
     m += kCr;
     m += " compatible with the current project limits.  This file";
     m += kCr;

@@ -194,8 +194,8 @@ void UpdateVn(std::string_view programName, std::string_view ansFile, int foundR
   ui::Beep();
   rt::Text<12> ans = ansFile;
   const char cr = '\r';
-  std::string text = "Current answerset is not current.  Copying old to " + std::string(backups[v - 1].view()) +
-                     cr + "and updating " + std::string(ans.view()) + cr + cr +
+  std::string text = "Current answerset is not current.  Copying old to " + backups[v - 1].str() +
+                     cr + "and updating " + ans.str() + cr + cr +
                      "Your old answers will be retained, but updated to new version." + cr + cr +
                      "(Please note that this is NOT an error)";
   InfoBox(text.substr(0, 256));

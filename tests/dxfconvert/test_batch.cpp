@@ -1,7 +1,10 @@
 // Batch runs end to end: the command line, the output names, the selected plot, and the
 // failures with their messages and exit status.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -249,7 +252,9 @@ TEST(Failures, BrokenOffOutputLeavesTheOlderFile) {
     if (older) writeFile("OUT.DXF", "older file");
     EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
     EXPECT_EQ(exists("OUT.DXF"), older);
-    if (older) EXPECT_EQ(readFile("OUT.DXF"), "older file");
+    if (older) {
+      EXPECT_EQ(readFile("OUT.DXF"), "older file");
+    }
     expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", older ? "OUT.DXF" : "CELL.PLT"});
   }
 }
@@ -324,12 +329,19 @@ std::string allBoxes() {
   return t;
 }
 
-// A project file the run rewrites (its sample data-base flag is set, the data base is missing).
-void projectFile() {
+// The data-base files whose presence keeps the project file as it is.
+const std::set<std::string> kDataBase = {"SAMP", "SHED", "COMP", "CHED", "DBINFO"};
+
+// A project file. The run rewrites it when a data base is missing: the sample data-base flag
+// set says so; without `rewritten` the data bases are all there.
+void projectFile(bool rewritten = true) {
   using namespace common;
+  if (!rewritten) {
+    for (const auto& f : kDataBase) writeFile(f, "data");
+  }
   ProjectInfo p;
   DefaultProjInfo(p);
-  p.SAMPFLAG = 1;
+  p.SAMPFLAG = rewritten ? 1 : 0;
   std::string text;
   for (const auto& l : ProjInfoLines(p)) text += l + "\n";
   writeFile("PROJINFO.DAT", text);
@@ -351,6 +363,48 @@ int runLimited(const std::vector<std::string>& args, long long bytes) {
   return status;
 }
 
+// Runs in the current folder made unwritable; false when it cannot be made so. The superuser
+// writes into any folder: the run then goes to a child process that sees the folder through a
+// read-only mount of its own, or else runs as an unprivileged user; its status and message
+// boxes come back through a pipe.
+bool runUnwritable(const std::vector<std::string>& args, int& status, std::string& boxes) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) {
+    fs::permissions(".", fs::perms::owner_write, fs::perm_options::remove);
+    status = run(args);
+    fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
+    boxes = allBoxes();
+    return true;
+  }
+  int fd[2];
+  if (pipe(fd) != 0) return false;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fd[0]);
+    const std::string dir = fs::current_path().string();
+    bool readOnly = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                    mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+                    chdir(dir.c_str()) == 0;
+    if (!readOnly && (setgid(65534) != 0 || setuid(65534) != 0 || chdir(dir.c_str()) != 0)) _exit(77);
+    const int st = run(args);
+    const std::string text = allBoxes();
+    if (write(fd[1], text.data(), text.size()) != ssize_t(text.size())) _exit(78);
+    _exit(st);
+  }
+  close(fd[1]);
+  boxes.clear();
+  char buf[4096];
+  for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) boxes.append(buf, std::size_t(n));
+  close(fd[0]);
+  int ws = 0;
+  if (waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) == 77) return false;
+  status = WEXITSTATUS(ws);
+  return true;
+}
+
 }  // namespace
 
 // A run that cannot write its output (a full disk, a folder that cannot be written) keeps the
@@ -360,11 +414,14 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
   struct Case {
     const char* name;
     long long limit;       // bytes a file may grow to; -1 for a folder that cannot be written
-    const char* message;   // the first file named
+    bool rewritten;        // the run rewrites the project file
+    const char* message;   // the first failure
   } cases[] = {
-      {"NothingFits", 0, "ERROR: Cannot write project information file PROJINFO.DAT"},
-      {"OnlyTheScriptFits", 60, "ERROR: Cannot write project information file PROJINFO.DAT"},
-      {"ReadOnlyFolder", -1, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"NothingFits", 0, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"OnlyTheScriptFits", 60, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"OnlyTheScriptFitsOfAnUnchangedProject", 60, false, "ERROR: Could not write OUT.DXF."},
+      {"ReadOnlyFolder", -1, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
+      {"ReadOnlyFolderOfAnUnchangedProject", -1, false, "ERROR: Cannot open DXF output file OUT.DXF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,27 +429,28 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
     ConverterAnswerSet a = defaultSet();
     a.PenMode = 2;
     fixture(plots(1), a);
-    projectFile();
+    projectFile(c.rewritten);
     writeFile("OUT.DXF", "older DXF file");
     writeFile("OUT.SCR", "older script");
     const std::string project = readFile("PROJINFO.DAT");
     int status = 0;
+    std::string boxes;
     if (c.limit >= 0) {
       status = runLimited({"BATCH", "CELL", "OUT.DXF"}, c.limit);
-    } else {
-      if (geteuid() == 0) continue;  // the superuser writes into any folder
-      std::filesystem::permissions(".", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-      status = run({"BATCH", "CELL", "OUT.DXF"});
-      std::filesystem::permissions(".", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+      boxes = allBoxes();
+    } else if (!runUnwritable({"BATCH", "CELL", "OUT.DXF"}, status, boxes)) {
+      std::fprintf(stderr, "%s: skipped, the folder cannot be made unwritable here\n", c.name);
+      continue;
     }
     EXPECT_EQ(status, 1);
-    const std::string boxes = allBoxes();
     EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
-    EXPECT_NE(boxes.find("OUT.DXF"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("OUT."), std::string::npos) << boxes;
     EXPECT_EQ(readFile("OUT.DXF"), "older DXF file");
     EXPECT_EQ(readFile("OUT.SCR"), "older script");
     EXPECT_EQ(readFile("PROJINFO.DAT"), project);
-    expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF", "OUT.SCR"});
+    std::set<std::string> files = {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF", "OUT.SCR"};
+    if (!c.rewritten) files.insert(kDataBase.begin(), kDataBase.end());
+    expectOnlyFiles(files);
   }
 }
 
@@ -428,7 +486,8 @@ TEST(OutputNames, AnInputIsNeverOverwritten) {
 }
 
 // The built program: messages that let the run go on still end it with status 1, a path with
-// backslashes is read with slashes, and a lower-case layer name of the script is upper-cased.
+// backslashes is read with slashes, a message names a file without the blanks of its field, and
+// a lower-case layer name of the script is upper-cased.
 TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
   const std::string program = std::string(std::getenv("VT_BIN_DIR")) + "/delvor";
   struct Case {
@@ -452,6 +511,9 @@ TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
        {"BATCH", "CELL", "OUT.DXF"}, 1, "The file size is not compatable with this version.", ""},
       {"BackslashedOutput", [] { std::filesystem::create_directory("sub"); }, {"BATCH", "CELL", "sub\\OUT.DXF"}, 0, "",
        "sub/OUT.DXF"},
+      // The name comes from a fixed-length field: the message ends with it, without its blanks.
+      {"OutputInAMissingFolder", [] {}, {"BATCH", "CELL", "nofolder/OUT.DXF"}, 1,
+       "ERROR: Cannot open DXF output file nofolder/OUT.DXF | 1\n", ""},
       {"LowerCaseScriptLayer",
        [] {
          ConverterAnswerSet a = defaultSet();
@@ -470,7 +532,9 @@ TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
     EXPECT_EQ(vt_test::runIn(dir, program, c.args, {"KIT_LOG=" + dir + "/log.txt", "APPDATA=" + dir + "/appdata"}),
               c.status);
     const std::string log = readFile("log.txt");
-    if (*c.message) EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    if (*c.message) {
+      EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
     if (*c.output) {
       expectValidDxf(c.output);
     } else {

@@ -298,11 +298,17 @@ TEST(Script, WhiteForColourEightAndRefusedNames) {
   const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n0,0\n2\n1\n9\n";
   ASSERT_EQ(convert(plot, [](ConverterAnswerSet& a) { a.PenMode = 2; a.PenColour[1] = 8; a.PenLayerName[1] = "$A-B_9"; }), 0);
   EXPECT_EQ(readFile("OUT.SCR"), "LAYER COLOR WHITE $A-B_9\r\n\r\n");
-  // A name that would add words to the script is refused with the rule, and the run fails.
+  // A name that would add words to the script is refused with the rule, and the run fails
+  // leaving nothing under the output names, not even a temporary file.
   for (const char* bad : {"PEN 1", "A;B", "A\"B", "a-b c"}) {
     std::filesystem::remove("OUT.SCR");
+    std::filesystem::remove("OUT.DXF");
     EXPECT_EQ(convert(plot, [&](ConverterAnswerSet& a) { a.PenMode = 2; a.PenLayerName[1] = bad; }), 1) << bad;
     EXPECT_FALSE(exists("OUT.SCR")) << bad;
+    EXPECT_FALSE(exists("OUT.DXF")) << bad;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+      EXPECT_NE(e.path().filename().string().rfind(".OUT.", 0), 0u) << e.path();
+    }
     ASSERT_FALSE(kit::record::log().empty());
     EXPECT_NE(kit::record::log().back().find("A-Z, the digits 0-9, $, - and _"), std::string::npos) << kit::record::log().back();
   }

@@ -290,6 +290,26 @@ TEST_F(RecordDialogs, MenuStatesAreLoggedOnChange) {
                                                           "menu text 40002 | Later\tF5", "menu delete 40050"}));
 }
 
+// A command without a menu item (a toolbar button) keeps the state set on it, logged like an
+// item's; a deleted item's buttons keep the state the item had.
+TEST_F(RecordDialogs, ButtonStatesWithoutAMenuItemAreKeptAndLogged) {
+  kit::loadMenu(30001);
+  kit::setMenuItemEnabled(40050, false);
+  kit::deleteMenuItem(40050);
+  kit::record::takeLog();
+  EXPECT_FALSE(kit::toolButtonEnabled(40050));
+  EXPECT_TRUE(kit::toolButtonEnabled(49999));
+  kit::setMenuItemChecked(49999, true);
+  kit::setMenuItemChecked(49999, true);
+  kit::setMenuItemEnabled(49999, false);
+  kit::setMenuItemEnabled(40050, true);
+  EXPECT_TRUE(kit::toolButtonChecked(49999));
+  EXPECT_FALSE(kit::toolButtonEnabled(49999));
+  EXPECT_TRUE(kit::toolButtonEnabled(40050));
+  EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"menu state 49999 checked", "menu state 49999 greyed",
+                                                          "menu state 40050 enabled"}));
+}
+
 // The sound is on from the start; OFF and ON switch it.
 TEST_F(RecordDialogs, SoundIsOnFromTheStart) {
   kit::beep();

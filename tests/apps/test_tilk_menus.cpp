@@ -1,0 +1,162 @@
+// TILK's menu items and settings dialogs on the demo project under playback: the settings kept
+// in the answer file after shutdown (decoded here), the boxes, the picture save and the
+// accelerators whose keys are bound twice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runprogram.h"
+#include "testfiles.h"
+
+namespace fs = std::filesystem;
+using vt_test::readFile;
+using vt_test::writeFile;
+
+namespace {
+
+constexpr std::size_t kAnsRecl = 14276;
+
+fs::path demoFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const char* w = std::getenv("VT_TEST_WORK");
+  const char* b = std::getenv("VT_BIN_DIR");
+  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name());
+  fs::remove_all(d);
+  fs::create_directories(d);
+  EXPECT_EQ(vt_test::runIn(d, std::string(b ? b : ".") + "/vt-demo", {"."}, {}), 0);
+  return d;
+}
+
+struct TilkRun {
+  int status = -1;
+  std::vector<std::string> log;
+  std::string audit;
+  bool has(const std::string& line) const {
+    for (const auto& l : log)
+      if (l == line) return true;
+    return false;
+  }
+  std::string startingWith(const std::string& prefix) const {
+    for (const auto& l : log)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return "";
+  }
+};
+
+TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
+  const char* b = std::getenv("VT_BIN_DIR");
+  writeFile(d / "t.play", play);
+  fs::remove(d / "t.log");
+  TilkRun r;
+  r.status = vt_test::runIn(d, std::string(b ? b : ".") + "/tilk", args,
+                            {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
+  std::istringstream in(readFile(d / "t.log"));
+  for (std::string l; std::getline(in, l);) r.log.push_back(l);
+  r.audit = readFile(d / "TKAUDIT.TMP");
+  return r;
+}
+
+// The current set of an answer file (record 1 names it).
+std::string currentSet(const fs::path& file) {
+  const std::string all = readFile(file);
+  std::uint32_t k = 0;
+  std::memcpy(&k, all.data(), 4);
+  return all.substr((k - 1) * kAnsRecl, kAnsRecl);
+}
+std::int32_t i4(const std::string& rec, std::size_t off) {
+  std::int32_t v = 0;
+  std::memcpy(&v, rec.data() + off, 4);
+  return v;
+}
+float r4(const std::string& rec, std::size_t off) {
+  float v = 0;
+  std::memcpy(&v, rec.data() + off, 4);
+  return v;
+}
+
+}  // namespace
+
+TEST(TilkMenus, SettingsDialogsChangeTheAnswerSetAndTheMenu) {
+  const fs::path d = demoFolder();
+  const TilkRun r = tilk(d,
+                     "idle\n"
+                     // A colour typed and then Cancel: the colour stays.
+                     "menu 40033\nfield 20023 8103 7\npush 20023 2\n"
+                     // Circle 1 switched off with a new radius, circle 2 on; then a cancelled change.
+                     "menu 40079\nfield 20026 8003 12.5\nfield 20026 8005 0\nfield 20026 8006 1\npush 20026 1\n"
+                     "menu 40079\nfield 20026 8004 7\nfield 20026 8006 0\npush 20026 2\n"
+                     "menu 40082\nfield 104 1043 layer-a1\npush 104 1\n"
+                     "menu 40032\n",
+                     {"FL=DOPITS"});
+  ASSERT_EQ(r.status, 0);
+  const std::string a = currentSet(d / "PITDIG.ANS");
+  EXPECT_EQ(i4(a, 1824), 7);
+  EXPECT_TRUE(r.has("menu text 40079 | Set Bullseye Cursor (0.,100.)"));
+  EXPECT_FLOAT_EQ(r4(a, 1812), 12.5f);
+  EXPECT_FLOAT_EQ(r4(a, 1816), 100.0f);
+  EXPECT_EQ(i4(a, 1804), 0);
+  EXPECT_EQ(i4(a, 1808), 1);
+  EXPECT_TRUE(r.has("status 1 | NONE: Acad Layer Name = LAYER-A1"));
+  EXPECT_EQ(a.substr(2032, 32), "LAYER-A1" + std::string(24, ' '));
+  // The phase of the demo's pit answer set is shown: its toolbar button is checked.
+  EXPECT_TRUE(r.has("menu state 40139 checked"));
+
+  const TilkRun blank = tilk(d, "idle\nmenu 40082\nfield 104 1043 \npush 104 1\nmenu 40032\n", {"FL=DOPITS"});
+  ASSERT_EQ(blank.status, 0);
+  EXPECT_EQ(currentSet(d / "PITDIG.ANS").substr(2032, 32), "0" + std::string(31, ' '));
+}
+
+TEST(TilkMenus, BoxesPictureSaveAndGuards) {
+  const fs::path d = demoFolder();
+  const std::string pic = (d / "PLOT.BMP").string(), other = (d / "OTHER.BMP").string();
+  const TilkRun r = tilk(d,
+                     "idle\n"
+                     "menu 40118\nmenu 40108\n"
+                     "menu 40124\nfile " + pic + "\n"
+                     "menu 40124\nfile\n"
+                     "menu 40124\nfile " + (d / "missing" / "PLOT.BMP").string() + "\n"
+                     "menu 40100\n"
+                     "key Ctrl+Z\nmenu 40034\nkey Esc\n"
+                     "menu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  const std::string about = r.startingWith("box About Velkrin | ");
+  EXPECT_EQ(about.rfind("box About Velkrin | Velkrin Geologic Digitizing\\nand Pit Planning Program", 0), 0u) << about;
+  const std::string buttons = r.startingWith("box Current Digitizer Button Commands: | ");
+  std::size_t lines = 0;
+  for (std::size_t at = buttons.find("\\n"); at != std::string::npos; at = buttons.find("\\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 16u) << buttons;
+  EXPECT_NE(buttons.find("\\n0 =\\n1 ="), std::string::npos) << buttons;  // the labels of the default set
+  EXPECT_TRUE(r.has("image " + pic));
+  EXPECT_EQ(readFile(pic).substr(0, 2), "BM");
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_FALSE(fs::exists(d / "missing"));
+  EXPECT_NE(r.startingWith("box FILE Error | The picture could not be saved in"), "");
+  EXPECT_TRUE(r.has("box TILK Warning | INITMENU: Cannot Initialize Menus.  Please setup Digitizer First | 1"));
+  EXPECT_TRUE(r.has("box FINISH Needed | Please FINISH current command to SAVE (F1) | 2"));
+  EXPECT_NE(r.audit.find("ZOOMDISP"), std::string::npos);
+}
+
+TEST(TilkMenus, KeysBoundTwiceGiveTheirFirstCommand) {
+  const fs::path d = demoFolder();
+  struct Case {
+    std::vector<std::string> args;
+    std::string key, token, play;
+  } cases[] = {
+      {{"FL=DOTIES", "FL=DOPITS"}, "Ctrl+T", "TIELINE", "push 20035 1\nidle\nkey Ctrl+T\nclose\n"},
+      {{"FL=DOPITS"}, "Ctrl+G", "GRABPHASE", "idle\nkey Ctrl+G\nanswer 1\nclose\n"},
+      {{}, "Ctrl+Alt+D", "SHOWDIST", "idle\nkey Ctrl+Alt+D\nanswer 1\nclose\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const TilkRun r = tilk(d, c.play, c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.audit.find(c.token), std::string::npos) << r.audit;
+  }
+}

@@ -93,6 +93,7 @@ TEST(TilkMenus, SettingsDialogsChangeTheAnswerSetAndTheMenu) {
                      "menu 40079\nfield 20026 8003 12.5\nfield 20026 8005 0\nfield 20026 8006 1\npush 20026 1\n"
                      "menu 40079\nfield 20026 8004 7\nfield 20026 8006 0\npush 20026 2\n"
                      "menu 40082\nfield 104 1043 layer-a1\npush 104 1\n"
+                     "key Ctrl+Y\n"
                      "menu 40032\n",
                      {"FL=DOPITS"});
   ASSERT_EQ(r.status, 0);
@@ -103,6 +104,8 @@ TEST(TilkMenus, SettingsDialogsChangeTheAnswerSetAndTheMenu) {
   EXPECT_FLOAT_EQ(r4(a, 1816), 100.0f);
   EXPECT_EQ(i4(a, 1804), 0);
   EXPECT_EQ(i4(a, 1808), 1);
+  EXPECT_EQ(i4(a, 1800), 1);  // the bullseye switched on
+  EXPECT_TRUE(r.has("menu state 40078 checked"));
   EXPECT_TRUE(r.has("status 1 | NONE: Acad Layer Name = LAYER-A1"));
   EXPECT_EQ(a.substr(2032, 32), "LAYER-A1" + std::string(24, ' '));
   // The phase of the demo's pit answer set is shown: its toolbar button is checked.

@@ -244,3 +244,26 @@ TEST_F(Loop, TwoRightClicksZoomToTheirBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bullseye switched off takes its circles off the screen (drawn once more in exclusive or),
+// with no redraw; switched on again it waits for the next mouse move.
+TEST_F(Loop, BullseyeSwitchedOffTakesItsCirclesAway) {
+  gAnswerSet.Bullseye = 1;
+  gAnswerSet.BullsOn1 = 1;
+  gAnswerSet.BullsRadius1 = 5;
+  bool save = false;
+  ASSERT_TRUE(Run("idle\nmove 10 10\nidle\nmenu 40078\nidle\nmenu 40078\nidle\nmenu 40032\n", save));
+  int circles = 0, fills = 0;
+  for (const std::string& d : kit::record::drawing()) {
+    circles += d.rfind("circle ", 0) == 0;
+    fills += d.rfind("fill ", 0) == 0;
+  }
+  EXPECT_EQ(circles, 2);
+  EXPECT_EQ(fills, 1);  // the first redraw only
+  EXPECT_EQ(gAnswerSet.Bullseye, 1);
+  EXPECT_EQ(Count("menu state 40078 unchecked"), 1);
+}
+
+}  // namespace

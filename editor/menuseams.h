@@ -1,8 +1,7 @@
 // The dialogs and menu texts that the menu items call but that other parts of TILK supply: the
 // display option dialogs, the block-grade dialogs, the trace naming dialogs and the dump pair
-// choice. Each is an entry of a table that its
-// owner fills (at start, by an install call); an empty entry answers "nothing changed" and, for
-// a dialog the user asked for, sounds the warning beep.
+// choice. Each is an entry of a table that its owner fills (at start, by an install call); an
+// empty entry answers "nothing changed" and, for a dialog the user asked for, sounds the beep.
 #pragma once
 
 namespace editor {

@@ -20,6 +20,13 @@ struct Picture {
     const std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
     return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
   }
+  // Pixels of one colour (0xRRGGBB).
+  int count(std::uint32_t colour) const {
+    int n = 0;
+    for (unsigned y = 0; y < height; ++y)
+      for (unsigned x = 0; x < width; ++x) n += at(x, y) == colour;
+    return n;
+  }
 };
 
 inline Picture readPng(const std::filesystem::path& path) {

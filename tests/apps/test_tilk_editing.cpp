@@ -79,14 +79,6 @@ std::pair<double, double> world(double x, double y) {
 
 double dist(std::pair<double, double> a, std::pair<double, double> b) { return std::hypot(a.first - b.first, a.second - b.second); }
 
-// Pixels of one colour in a shot.
-int pixelsOf(const vt_test::Picture& p, std::uint32_t rgb) {
-  int n = 0;
-  for (unsigned y = 0; y < p.height; ++y)
-    for (unsigned x = 0; x < p.width; ++x) n += p.at(x, y) == rgb;
-  return n;
-}
-
 }  // namespace
 
 TEST(TilkEditing, PolylineWithArcAndLastSegmentEndsAndClosesAsDigitized) {
@@ -164,5 +156,5 @@ TEST(TilkEditing, PolylineWithArcAndLastSegmentEndsAndClosesAsDigitized) {
   // The new line stays on the screen in the input pen (red) until the map is drawn again.
   const vt_test::Picture a = vt_test::readPng(d / "before.png"), b = vt_test::readPng(d / "stored.png");
   ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_GT(pixelsOf(b, 0xFF2828) - pixelsOf(a, 0xFF2828), 40);
+  EXPECT_GT(b.count(0xFF2828) - a.count(0xFF2828), 40);
 }

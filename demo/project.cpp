@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ Pt gridToWorld(double u, double v) {
 
 // The pit's centre and the half-axes of its outline at an elevation (it narrows with depth).
 const double kCentreU = 600, kCentreV = 450;
+// Elevation of the bottom corners of every section.
+constexpr double kSectionBottom = 1100;
 double pitRadius(double elev) { return 120 + (elev - 1160) * 1.6; }
 
 // A closed, slightly irregular loop around the pit centre, in world coordinates.
@@ -234,8 +237,51 @@ void sectionLine(int type, Pt aGrid, Pt bGrid, Pt& a, Pt& b, double eastShift = 
   if (type == 4 || type == 5) b.y = a.y;
 }
 
-// A section through the pit along the line from a to b (grid coordinates).
-void writeSection(int map, int type, Pt aGrid, Pt bGrid, double eastShift = 0) {
+// An ore body of a section: a closed polygon about the point at distance s along the section
+// line and elevation e, of half-width w and half-height h.
+struct OreBody {
+  double s, e, w, h;
+};
+
+std::vector<Pt> orePolygon(const OreBody& o, const std::function<double(double)>& along) {
+  std::vector<Pt> pts;
+  for (int i = 0; i < 10; ++i) {
+    const double a = 2 * kPi * i / 10;
+    const double k = 1 + 0.15 * std::sin(3 * a + o.s / 50);
+    pts.push_back({along(o.s + o.w * k * std::cos(a)), o.e + o.h * k * std::sin(a)});
+  }
+  pts.push_back(pts.front());
+  return pts;
+}
+
+// The ore bodies as polygons tagged with the tie name "ORE" in their third attribute field.
+void appendOre(const std::vector<OreBody>& ore, const std::function<double(double)>& along,
+               const std::function<void(std::vector<Pt>&)>& toPair) {
+  int k = 0;
+  for (const OreBody& o : ore) {
+    std::vector<Pt> pts = orePolygon(o, along);
+    toPair(pts);
+    auto& t = gTraceBuffer;
+    setAttrs({});
+    t.TraceAttr3 = "ORE";
+    const std::string name = "ORE-" + std::to_string(++k);
+    t.TraceName = name;
+    t.TraceNpt = int(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      t.TraceX[i + 1] = float(pts[i].x);
+      t.TraceY[i + 1] = float(pts[i].y);
+    }
+    t.SlotRec[1] = t.SlotCount[1] + 1;
+    common::WriteTrace();
+  }
+}
+
+// A section through the pit along the line from a to b (grid coordinates). The sections of the
+// tie set also get their ore bodies: in the map's own pair, and in its tie pair (extensions TU1
+// and TU2), which holds them in the section's own frame: along the section from its first
+// corner, and above the elevation of its second corner.
+void writeSection(int map, int type, Pt aGrid, Pt bGrid, double eastShift = 0,
+                  const std::vector<OreBody>& ore = {}) {
   openMap(map, type);
   Pt a, b;
   sectionLine(type, aGrid, bGrid, a, b, eastShift);
@@ -268,6 +314,26 @@ void writeSection(int map, int type, Pt aGrid, Pt bGrid, double eastShift = 0) {
   }
   const double floor = halfWidth(pitRadius(1160));
   append("1160", {{along(mid - floor), 1160}, {along(mid + floor), 1160}}, type);
+  if (ore.empty()) {
+    common::CloseSlot(1);
+    return;
+  }
+  // World values (northing or easting, elevation) into the map's own pair.
+  appendOre(ore, along, [type](std::vector<Pt>& pts) {
+    for (Pt& p : pts) p = {common::XLOCAL(p.x, type), common::YLOCAL(p.y, type)};
+  });
+  common::CloseSlot(1);
+  gTraceBuffer.OpenSlot = 1;
+  gTraceBuffer.ReadSlot = gTraceBuffer.WriteSlot = 1;
+  common::OPNFIL(common::MapFileStem(map), 1, "TU");
+  const double p1 = type == 2 || type == 3 ? a.y : a.x, p2z = kSectionBottom;
+  appendOre(ore, along, [type, p1, p2z](std::vector<Pt>& pts) {
+    for (Pt& p : pts) {
+      const double n = p.x;
+      p.x = type == 2 || type == 5 ? p1 - n : n - p1;
+      p.y -= p2z;
+    }
+  });
   common::CloseSlot(1);
 }
 
@@ -327,8 +393,8 @@ void catalogue() {
   common::LoadMapList();
 }
 
-// TILK's answer files, one set each. Plain digitizing edits the middle section of the tie set
-// and finds its neighbours; pit design edits bench 1235 with bench 1250 as a phase behind it.
+// TILK's answer files, one set each. Plain digitizing (and tie mode, "FL=DOTIES" alone) edits
+// the middle section of the tie set and shows its neighbours; pit design edits bench 1235 with bench 1250 as a phase behind it.
 void writeAnswerSet(const char* file, void (*fill)(editor::AnswerSet&)) {
   editor::AnswerSet a;
   std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
@@ -393,7 +459,8 @@ void writeAnswerFiles() {
     a.ShowPhase1 = 1;  // the partner behind and the one in front, drawn as the level limits say
     a.ShowPhase2 = 1;
     a.LevelLimitsOn = 1;
-    a.NeighbourColor = 12;  // light blue beside the orange of the edited section
+    a.NeighbourColor = 6;  // cyan beside the orange of the edited section and the light blue
+                           // (pen 12) of the tie lines
   });
   writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.CurMap = 3;  // "Bench 1235"
@@ -427,11 +494,13 @@ void demo::writeProject(const std::string& folder) {
   const double benches[] = {1250, 1235, 1220, 1205};
   for (int i = 0; i < 4; ++i) writeBench(2 + i, benches[i]);
 
-  writeSection(6, 2, {600, 50}, {600, 850});
   writeSection(7, 4, {50, 450}, {1150, 450});
   writeSection(8, 6, {150, 150}, {1050, 750});
-  writeSection(9, 2, {600, 50}, {600, 850}, -50);
-  writeSection(10, 2, {600, 50}, {600, 850}, 50);
+  // The tie set: west, middle and east section, each with its ore bodies (the middle one with a
+  // third, small one).
+  writeSection(9, 2, {600, 50}, {600, 850}, -50, {{380, 1150, 40, 22}, {560, 1215, 55, 18}});
+  writeSection(6, 2, {600, 50}, {600, 850}, 0, {{400, 1150, 45, 25}, {545, 1210, 50, 20}, {470, 1125, 15, 8}});
+  writeSection(10, 2, {600, 50}, {600, 850}, 50, {{420, 1155, 38, 20}, {530, 1205, 45, 17}});
   writeAnswerFiles();
   rt::closeAllUnits();
   std::filesystem::current_path(here);

@@ -5,6 +5,7 @@
 #include "editing/polyline.h"
 #include "editing/rename.h"
 #include "editing/tiedb.h"
+#include "editing/tielines.h"
 #include "editor/registry.h"
 #include "editor/seams.h"
 
@@ -24,11 +25,12 @@ bool command() {
 }  // namespace
 
 // The editing commands in the editor's registry, the location label and the label-control
-// dialog behind the editor's seams, and the tie line database behind its start-up and shutdown
-// in tie mode.
+// dialog behind the editor's seams, the tie line database behind its start-up and shutdown in
+// tie mode, and the tie display in the redraw's overlays.
 void InstallEditing() {
   editor::gTieHooks.OpenTieDB = openTieDB;
   editor::gTieHooks.DropDuplicateTies = dropDuplicateTies;
+  editor::gTieHooks.DrawTies = DrawTies;
   editor::gEditingHooks.LocationLabel = LocationLabel;
   editor::gEditingHooks.SetLabelControl = SetLabelControl;
   editor::RegisterCommand("POLYLINE", command<POLYLINE>);
@@ -37,6 +39,7 @@ void InstallEditing() {
   editor::RegisterCommand("RENAMEPOLY", command<RENAMEPOLY>);
   editor::RegisterCommand("IDENT", command<IDENTCMD>);
   editor::RegisterCommand("JOINPOLY", command<JOINPOLY>);
+  InstallTieCommands();
 }
 
 }  // namespace editing

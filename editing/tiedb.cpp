@@ -19,18 +19,6 @@
 namespace editing {
 namespace {
 
-constexpr std::size_t kOffTieSet = 0;
-constexpr std::size_t kOffName = 4;
-constexpr std::size_t kOffKind = 20;
-constexpr std::size_t kOffFirstMap = 24;
-constexpr std::size_t kOffSecondMap = 28;
-constexpr std::size_t kOffPoint1 = 32;
-constexpr std::size_t kOffPoint2 = 56;
-constexpr std::size_t kOffPoint3 = 80;
-constexpr std::size_t kOffCapSize = 104;
-constexpr std::size_t kOffCapOffset = 108;
-constexpr std::size_t kOffSpare = 112;
-
 constexpr const char* kReadError = "ERROR: Cannot read current line record";
 constexpr const char* kDeleteError = "ERROR: Cannot update tieline record to delete";
 
@@ -81,32 +69,32 @@ std::string_view trimLeft(std::string_view s) {
 
 TieLineRecord TieLineRecord::read(const std::uint8_t* r) {
   TieLineRecord t;
-  t.TieSet = rt::getI4(r, kOffTieSet);
-  t.TieName = rt::getText(r, kOffName, 16);
-  t.Kind = rt::getI4(r, kOffKind);
-  t.FirstMap = rt::getI4(r, kOffFirstMap);
-  t.SecondMap = rt::getI4(r, kOffSecondMap);
-  getPoint(r, kOffPoint1, t.Point1);
-  getPoint(r, kOffPoint2, t.Point2);
-  getPoint(r, kOffPoint3, t.Point3);
-  t.CapSize = rt::getI4(r, kOffCapSize);
-  t.CapOffset = rt::getR4(r, kOffCapOffset);
-  t.Spare = rt::getText(r, kOffSpare, 32);
+  t.TieSet = rt::getI4(r, kTieOffTieSet);
+  t.TieName = rt::getText(r, kTieOffName, 16);
+  t.Kind = rt::getI4(r, kTieOffKind);
+  t.FirstMap = rt::getI4(r, kTieOffFirstMap);
+  t.SecondMap = rt::getI4(r, kTieOffSecondMap);
+  getPoint(r, kTieOffPoint1, t.Point1);
+  getPoint(r, kTieOffPoint2, t.Point2);
+  getPoint(r, kTieOffPoint3, t.Point3);
+  t.CapSize = rt::getI4(r, kTieOffCapSize);
+  t.CapOffset = rt::getR4(r, kTieOffCapOffset);
+  t.Spare = rt::getText(r, kTieOffSpare, 32);
   return t;
 }
 
 void TieLineRecord::write(std::uint8_t* r) const {
-  rt::putI4(r, kOffTieSet, TieSet);
-  rt::putText(r, kOffName, 16, TieName.view());
-  rt::putI4(r, kOffKind, Kind);
-  rt::putI4(r, kOffFirstMap, FirstMap);
-  rt::putI4(r, kOffSecondMap, SecondMap);
-  putPoint(r, kOffPoint1, Point1);
-  putPoint(r, kOffPoint2, Point2);
-  putPoint(r, kOffPoint3, Point3);
-  rt::putI4(r, kOffCapSize, CapSize);
-  rt::putR4(r, kOffCapOffset, CapOffset);
-  rt::putText(r, kOffSpare, 32, Spare.view());
+  rt::putI4(r, kTieOffTieSet, TieSet);
+  rt::putText(r, kTieOffName, 16, TieName.view());
+  rt::putI4(r, kTieOffKind, Kind);
+  rt::putI4(r, kTieOffFirstMap, FirstMap);
+  rt::putI4(r, kTieOffSecondMap, SecondMap);
+  putPoint(r, kTieOffPoint1, Point1);
+  putPoint(r, kTieOffPoint2, Point2);
+  putPoint(r, kTieOffPoint3, Point3);
+  rt::putI4(r, kTieOffCapSize, CapSize);
+  rt::putR4(r, kTieOffCapOffset, CapOffset);
+  rt::putText(r, kTieOffSpare, 32, Spare.view());
 }
 
 int OpenTieDB(int unit) {
@@ -140,6 +128,8 @@ int ReadTie(int unit) {
   if (st == 0) t.Line = TieLineRecord::read(buf);
   return st;
 }
+
+int ReadTieBytes(int unit, long long k, std::uint8_t* bytes) { return readStored(unit, k, bytes); }
 
 int AppendTie(int unit) {
   auto& t = gTieRecord;
@@ -200,7 +190,7 @@ int MarkDuplicateTies(int unit) {
     const int st = readStored(unit, i, r);
     if (st < 0) break;
     readable[std::size_t(i)] = st == 0;
-    if (st > 0 || rt::getI4(r, kOffKind) == kTieDeleted) continue;
+    if (st > 0 || rt::getI4(r, kTieOffKind) == kTieDeleted) continue;
     std::size_t h = keyHash(r) & (slots - 1);
     while (latest[h] != 0 && std::memcmp(at(latest[h]), r, kTieKeyBytes) != 0) h = (h + 1) & (slots - 1);
     if (latest[h] != 0) marked.push_back(latest[h]);
@@ -216,7 +206,7 @@ int MarkDuplicateTies(int unit) {
   for (std::size_t m = 0; m < marked.size() && !failed; ++m) {
     const int j = marked[m];
     std::uint8_t* r = at(j);
-    rt::putI4(r, kOffKind, kTieDeleted);
+    rt::putI4(r, kTieOffKind, kTieDeleted);
     failed = rt::writeRecord(unit, j, r) != rt::kOk;
     done += !failed;
     if (m + 1 < marked.size() && marked[m + 1] - j <= kRunGap) {

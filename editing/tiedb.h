@@ -18,6 +18,19 @@ constexpr int kTieRecl = 144;
 constexpr int kTieKeyBytes = 104;  // tie set .. point 3: the bytes that make two tie lines equal
 inline constexpr std::string_view kTieFileName = "JQTIELINE.DAT";
 
+// Byte offsets of the fields in a record.
+constexpr std::size_t kTieOffTieSet = 0;
+constexpr std::size_t kTieOffName = 4;
+constexpr std::size_t kTieOffKind = 20;
+constexpr std::size_t kTieOffFirstMap = 24;
+constexpr std::size_t kTieOffSecondMap = 28;
+constexpr std::size_t kTieOffPoint1 = 32;
+constexpr std::size_t kTieOffPoint2 = 56;
+constexpr std::size_t kTieOffPoint3 = 80;
+constexpr std::size_t kTieOffCapSize = 104;
+constexpr std::size_t kTieOffCapOffset = 108;
+constexpr std::size_t kTieOffSpare = 112;
+
 enum TieKind : int {
   kTieDeleted = -1,
   kTieCap = 0,    // end cap: point 1 only, with cap size and offset
@@ -52,6 +65,8 @@ inline TieRecord gTieRecord;
 int OpenTieDB(int unit);
 // Reads record TieCurrent into the buffer: 0 read, -1 no such record (no message), 1 read error.
 int ReadTie(int unit);
+// Record k as stored (kTieRecl bytes), leaving the buffer alone: statuses and message as ReadTie.
+int ReadTieBytes(int unit, long long k, std::uint8_t* bytes);
 // Writes the buffer as record TieCount + 1 and counts it: 0, or 1 when the write failed (the
 // count is then unchanged, so no gap is left in the file).
 int AppendTie(int unit);

@@ -1,6 +1,8 @@
 // Tie line commands and their display (the records themselves: tiedb.h).
 #pragma once
 
+#include "editing/tiedb.h"
+
 namespace editing {
 
 constexpr int kEndCapDialog = 103;
@@ -16,5 +18,30 @@ void TieTo3D(float X, float Y, int which, double& WX, double& WY, double& WZ);
 // 1018, 1 to 100). OK (or a resize or close request of the main window) stores the values shown
 // and gives true; Cancel and the dialog's close box leave both values as they were.
 bool EndCapDialog(float& capDistance, int& capPercent);
+
+// The neighbouring section of the current map in the tie set: in front (1) or behind (-1);
+// 0 or less when there is none.
+int PartnerMap(int which);
+
+// True when the tie display of the current map shows the record: it belongs to the session's tie
+// set and tie name and has an end on the edited map; a line (kinds 1 and 2) only while both its
+// maps are shown (the level limits on, the partner's side switched on). Deleted records never.
+bool TieShown(const TieLineRecord& line);
+
+// Draws the shown tie lines of records first..last (0 stands for the last record) in pen 12: a
+// line with a circle at each point, an end cap as two circles and its label. first = last (not
+// 0) draws that record in the erase pen. The tie buffer is left alone.
+void DrawTies(int first, int last);
+
+// Deletes the shown tie line whose end on the edited map lies nearest the world point W (3-D,
+// strictly nearer than Tol, which becomes that distance) and erases it. True when one was found.
+bool NearTieEnd(float& Tol, double WX, double WY, double WZ);
+
+// The command routines of the keywords "TIELINE" and "DELTIE" (they read InToken).
+void TIELINE();
+void DELTIE();
+
+// Registers TIELINE and DELTIE with the editor's command registry.
+void InstallTieCommands();
 
 }  // namespace editing

@@ -46,6 +46,7 @@ void drawOverlays() {
   // The location being entered is not in the trace files yet.
   if (gCommandState.CurCommand == "LOCATION" && d.NDig > 0)
     LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
+  if (gCommandState.TieMode) DrawTies(1, 0);
   gRedrawState.OverlaysDrawn = true;
 }
 

@@ -63,4 +63,8 @@ void SetLabelControl() {
   if (gEditingHooks.SetLabelControl) gEditingHooks.SetLabelControl();
 }
 
+void DrawTies(int first, int last) {
+  if (gTieHooks.DrawTies) gTieHooks.DrawTies(first, last);
+}
+
 }  // namespace editor

@@ -104,6 +104,7 @@ void ExpandStatus();  // expansion summary in status part 1 (unset: nothing)
 struct TieHooks {
   void (*OpenTieDB)(int unit, int& error) = nullptr;
   void (*DropDuplicateTies)(int unit) = nullptr;
+  void (*DrawTies)(int first, int last) = nullptr;
 };
 inline TieHooks gTieHooks;
 
@@ -112,6 +113,9 @@ inline TieHooks gTieHooks;
 void OpenTieDB(int unit, int& error);
 // At shutdown: marks the earlier of equal tie lines deleted and closes the unit (unset: nothing).
 void DropDuplicateTies(int unit);
+// Draws the tie lines of records first..last (0: the last record) shown on the edited map; the
+// redraw's overlays call it with (1, 0) in tie mode (unset: nothing).
+void DrawTies(int first, int last);
 
 // ---- Editing commands ----
 

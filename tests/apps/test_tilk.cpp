@@ -90,6 +90,9 @@ TEST(Tilk, ExitAndSaveWritesTheLiveTracesBackAndStampsTheMap) {
 
 TEST(Tilk, TieModeLeavesTheMapAsItWas) {
   const fs::path d = demoFolder();
+  // Without its tie pair the section starts one, empty, and gives it a border.
+  fs::remove(d / "VK6X0006.TU1");
+  fs::remove(d / "VK6X0006.TU2");
   const std::string tr1 = readFile(d / "VK6X0006.TR1"), tr2 = readFile(d / "VK6X0006.TR2"), rec = mapRecord(d, 6);
   TilkRun r = tilk(d, "push 20035 1\nmenu 40032\n", {"FL=DOTIES"});
   ASSERT_EQ(r.status, 0);

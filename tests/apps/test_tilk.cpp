@@ -19,37 +19,8 @@
 
 namespace fs = std::filesystem;
 using namespace tilkrun;
-using vt_test::readFile;
-using vt_test::writeFile;
 
 namespace {
-
-// The live traces of a pair in directory order: name and world points.
-struct Trace {
-  std::string name;
-  std::vector<std::pair<double, double>> pts;
-  bool operator==(const Trace&) const = default;
-};
-std::vector<Trace> liveTraces(const fs::path& d, const std::string& stem) {
-  const std::string dir = readFile(d / (stem + ".TR1")), blk = readFile(d / (stem + ".TR2"));
-  std::vector<Trace> out;
-  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
-    std::string name = dir.substr(e, 16);
-    if (name == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) continue;
-    const std::size_t first = le32(dir, e + 48);
-    const std::size_t at = (first - 1) * 16;
-    const std::size_t npt = le32(blk, at + 16);
-    Trace t{name, {}};
-    for (std::size_t i = 0; i < npt; ++i) t.pts.push_back({r8(blk, at + 96 + 16 * i), r8(blk, at + 104 + 16 * i)});
-    out.push_back(t);
-  }
-  return out;
-}
-
-std::string mapRecord(const fs::path& d, int map) { return readFile(d / "VK6X0000.NMS").substr(std::size_t(map - 1) * kMapRecl, kMapRecl); }
-std::string ansRecord(const fs::path& d, const std::string& file, int k) {
-  return readFile(d / file).substr(std::size_t(k - 1) * kAnsRecl, kAnsRecl);
-}
 
 const std::string kClose = "box Confirm EXIT Without Save | Please Confirm Exit Without Save! | 1";
 

@@ -17,6 +17,8 @@
 namespace tilkrun {
 
 namespace fs = std::filesystem;
+using vt_test::readFile;
+using vt_test::writeFile;
 
 constexpr std::size_t kAnsRecl = 14276;
 constexpr std::size_t kMapRecl = 180;
@@ -88,6 +90,34 @@ inline void patchAnswers(const fs::path& file, const std::vector<std::pair<std::
     for (int k = 0; k < 4; ++k) rec[off + std::size_t(k)] = char((u >> (8 * k)) & 0xFF);
   }
   vt_test::writeFile(file, rec);
+}
+
+// The live traces of a pair in directory order: name and world points.
+struct Trace {
+  std::string name;
+  std::vector<std::pair<double, double>> pts;
+  bool operator==(const Trace&) const = default;
+};
+// kind "TR" the map's own pair, "TU" its tie pair.
+inline std::vector<Trace> liveTraces(const fs::path& d, const std::string& stem, const std::string& kind = "TR") {
+  const std::string dir = readFile(d / (stem + "." + kind + "1")), blk = readFile(d / (stem + "." + kind + "2"));
+  std::vector<Trace> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    std::string name = dir.substr(e, 16);
+    if (name == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) continue;
+    const std::size_t first = le32(dir, e + 48);
+    const std::size_t at = (first - 1) * 16;
+    const std::size_t npt = le32(blk, at + 16);
+    Trace t{name, {}};
+    for (std::size_t i = 0; i < npt; ++i) t.pts.push_back({r8(blk, at + 96 + 16 * i), r8(blk, at + 104 + 16 * i)});
+    out.push_back(t);
+  }
+  return out;
+}
+
+inline std::string mapRecord(const fs::path& d, int map) { return readFile(d / "VK6X0000.NMS").substr(std::size_t(map - 1) * kMapRecl, kMapRecl); }
+inline std::string ansRecord(const fs::path& d, const std::string& file, int k) {
+  return readFile(d / file).substr(std::size_t(k - 1) * kAnsRecl, kAnsRecl);
 }
 
 }  // namespace tilkrun

@@ -459,8 +459,7 @@ void writeAnswerFiles() {
     a.ShowPhase1 = 1;  // the partner behind and the one in front, drawn as the level limits say
     a.ShowPhase2 = 1;
     a.LevelLimitsOn = 1;
-    a.NeighbourColor = 6;  // cyan beside the orange of the edited section and the light blue
-                           // (pen 12) of the tie lines
+    a.NeighbourColor = 12;  // light blue beside the orange of the edited section
   });
   writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.CurMap = 3;  // "Bench 1235"

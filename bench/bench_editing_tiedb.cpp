@@ -1,6 +1,8 @@
 // The shutdown scan for duplicate tie lines over 20,000 records of which 10 % repeat an earlier
 // one, beside a plain sequential read of the same file record by record as the limit (the scan
-// should stay within three times the limit).
+// should stay within three times the limit). The tie display and the search for the tie line
+// nearest a pick over 100,000 records of a tie set of 100 sections, beside the sequential read of
+// that file (both should stay within 1.5 times it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,7 +11,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/mapcatalog.h"
 #include "editing/tiedb.h"
+#include "editing/tielines.h"
+#include "editor/answerset.h"
+#include "editor/commands.h"
+#include "editor/mainprogram.h"
+#include "editor/sectionorder.h"
+#include "editor/viewcalls.h"
+#include "kit/record.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
 
@@ -88,6 +98,83 @@ void BM_SequentialReadLimit(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+constexpr int kDisplayRecords = 100000;
+constexpr int kSections = 100, kCurMap = 50;
+
+// Lines between neighbouring sections 1..100 of tie set 2, every fifth of another tie name.
+void writeDisplayFile() {
+  std::vector<std::uint8_t> out(std::size_t(kDisplayRecords) * editing::kTieRecl);
+  editing::TieLineRecord t;
+  t.TieSet = 2;
+  for (int i = 1; i <= kDisplayRecords; ++i) {
+    t.TieName = i % 5 == 0 ? "WASTE" : "ORE";
+    t.FirstMap = 1 + i % kSections;
+    t.SecondMap = 1 + (i + 1) % kSections;
+    t.Kind = i % 7 == 0 ? 0 : 1;
+    t.Point1 = {1000.0 + t.FirstMap * 50, 5000.0 + i % 300, 300.0 + i % 40};
+    t.Point2 = {1000.0 + t.SecondMap * 50, 5000.0 + i % 290, 300.0 + i % 30};
+    t.write(&out[std::size_t(i - 1) * editing::kTieRecl]);
+  }
+  std::FILE* f = std::fopen(editing::kTieFileName.data(), "wb");
+  if (!f) return;
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fclose(f);
+}
+
+void openDisplay() {
+  fs::current_path(benchFolder());
+  writeDisplayFile();
+  rt::closeUnit(editor::kTieUnit);
+  editing::OpenTieDB(editor::kTieUnit);
+  editor::gAnswerSet.TieSet = 2;
+  editor::gAnswerSet.CurMap = kCurMap;
+  editor::gAnswerSet.LevelLimitsOn = editor::gAnswerSet.LevelsAbove = editor::gAnswerSet.LevelsBelow = 1;
+  editor::gAnswerSet.CloseSize = 1;
+  editor::gCommandState.TieName = "ORE";
+  editor::gMapNeighbours.BackMap[kCurMap] = kCurMap - 1;
+  editor::gMapNeighbours.FrontMap[kCurMap] = kCurMap + 1;
+  common::gMapRecordBuffer.MapRecNo = kCurMap;
+  common::gMapRecordBuffer.MapType = 3;
+  editor::gViewWindow = {0, 0, 300, 300};
+}
+
+void BM_DrawTies(benchmark::State& state) {
+  openDisplay();
+  for (auto _ : state) {
+    editing::DrawTies(1, 0);
+    state.PauseTiming();
+    kit::record::clearDrawing();
+    state.ResumeTiming();
+  }
+  rt::closeUnit(editor::kTieUnit);
+}
+
+void BM_NearTieEnd(benchmark::State& state) {
+  openDisplay();
+  for (auto _ : state) {
+    float tol = 0.001f;  // nothing within reach: every record is looked at, none deleted
+    benchmark::DoNotOptimize(editing::NearTieEnd(tol, 3500.0, 5100.0, 310.0));
+  }
+  rt::closeUnit(editor::kTieUnit);
+}
+
+void BM_DisplayReadLimit(benchmark::State& state) {
+  openDisplay();
+  std::uint8_t buf[editing::kTieRecl];
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int i = 1; i <= kDisplayRecords; ++i) {
+      rt::readRecord(editor::kTieUnit, i, buf);
+      sum += buf[24];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  rt::closeUnit(editor::kTieUnit);
+}
+
+BENCHMARK(BM_DrawTies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearTieEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayReadLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialReadLimit)->Unit(benchmark::kMillisecond);
 

@@ -237,9 +237,7 @@ void JOINPOLY() {
     int start = 1;
     editor::PickItem(x, y, start, true, tol, true, false);
   } else if (tok == "CANCEL") {
-    const int records = tb().SlotCount[2];
-    for (int r = 1; r <= records; ++r)
-      if (editor::IsPicked(r)) drawNormal(r);
+    RedrawPicked();
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {

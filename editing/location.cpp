@@ -51,16 +51,6 @@ void renamePrompt() {
                             " Right Click=Select New Name from List");
 }
 
-// Every picked record of the edited map drawn again in the normal pens.
-void redrawPicked() {
-  const int count = common::gTraceBuffer.SlotCount[2];
-  for (int r = 1; r <= count; ++r) {
-    if (!editor::IsPicked(r)) continue;
-    UseEditedMap();
-    editor::DrawRec(r, A().ColorTrace, A().ColorLocation);
-  }
-}
-
 }  // namespace
 
 void LocationLabel(float X, float Y, int Pen, const rt::Text<16>& Name) {
@@ -131,7 +121,6 @@ void RENAMELOC() {
   const float tol = PickTolerance();
   levelCheck();
   renamePrompt();
-  editor::PickList& p = editor::gPickList;
   const editor::Token& tok = cs().InToken;
   if (tok == "RIGHTCLICKMENU") {
   } else if (tok == "LOCNAM") {
@@ -144,20 +133,7 @@ void RENAMELOC() {
   } else if (tok == "NEWPICK") {
     int start = 1;
     editor::PickItem(0, 0, start, false, tol, false, true);
-  } else if (tok == "XYPOINT") {
-    float x = cs().PointX, y = cs().PointY;
-    common::ViewToPlan(x, y);
-    if (p.NPick > 0 && p.CurPick > 0) RenameRec(p.PickRec[std::size_t(p.CurPick)]);
-    int start = 1;
-    editor::PickItem(x, y, start, true, tol, false, true);
-  } else if (tok == "CANCEL") {
-    redrawPicked();
-    editor::gHighlightList.NHilite = 0;
-    p.CurPick = 0;
-  } else if (editor::IsCommand(tok.view())) {
-    RenamePicked();
-    editor::EndOrSwitchCommand();
-  } else {
+  } else if (!RenameStep(true)) {
     ErrorBox("Illegal Command in RENAMELOC.  Please select CANCEL or FINISH", "TILK: RENAME Error", kit::IconQuestion);
   }
 }

@@ -32,12 +32,6 @@ void drawNormal(int rec) {
   editor::DrawRec(rec, A().ColorTrace, A().ColorLocation);
 }
 
-void redrawPicked() {
-  const int count = tb().SlotCount[2];
-  for (int r = 1; r <= count; ++r)
-    if (editor::IsPicked(r)) drawNormal(r);
-}
-
 void renamePrompt() {
   std::string s = "RENAMEPOLY: Left-Click on item to rename. New name = " + std::string(A().CurTraceName.view());
   if (cs().PitMode) {
@@ -125,7 +119,6 @@ void RenamePicked() {
 void RENAMEPOLY() {
   const float tol = PickTolerance();
   renamePrompt();
-  editor::PickList& p = editor::gPickList;
   const editor::Token& tok = cs().InToken;
   if (tok == "RIGHTCLICKMENU") {
   } else if (tok == "RENAMEPOLY") {
@@ -139,22 +132,31 @@ void RENAMEPOLY() {
     editor::TraceNameUp();
   } else if (tok == "TRACEDOWN") {
     editor::TraceNameDown();
-  } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
+  } else if (!RenameStep(false)) {
+    ErrorBox("Illegal Command in RENAME.  Please select CANCEL or FINISH", "TILK: RENAME Error", kit::IconQuestion);
+  }
+}
+
+bool RenameStep(bool Locations) {
+  editor::PickList& p = editor::gPickList;
+  const editor::Token& tok = cs().InToken;
+  if (tok == "XYPOINT" || (!Locations && tok == "XYPOINTDIG")) {
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
     if (p.NPick > 0 && p.CurPick > 0) RenameRec(p.PickRec[std::size_t(p.CurPick)]);
     int start = 1;
-    editor::PickItem(x, y, start, true, tol, true, false);
+    editor::PickItem(x, y, start, true, PickTolerance(), !Locations, Locations);
   } else if (tok == "CANCEL") {
-    redrawPicked();
+    RedrawPicked();
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {
     RenamePicked();
     editor::EndOrSwitchCommand();
   } else {
-    ErrorBox("Illegal Command in RENAME.  Please select CANCEL or FINISH", "TILK: RENAME Error", kit::IconQuestion);
+    return false;
   }
+  return true;
 }
 
 bool IDENT() {
@@ -222,7 +224,7 @@ void IDENTCMD() {
     editor::PickItem(x, y, start, true, tol, true, false);
     IDENT();
   } else if (tok == "CANCEL") {
-    redrawPicked();
+    RedrawPicked();
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {

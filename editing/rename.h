@@ -15,6 +15,11 @@ bool RenameRec(int Rec);
 // Renames every record that the running pass has picked, when there are any, and empties the
 // pick.
 void RenamePicked();
+// The steps that RENAMEPOLY and RENAMELOC share: a click renames the candidate and picks
+// anew (polylines, or locations, whose command takes no tablet point), CANCEL drops the pick,
+// another command word renames the pick and ends or switches the command. False for any other
+// token.
+bool RenameStep(bool Locations);
 // Shows the current pick candidate in status part 1: kind, name, length and, when closed, its
 // area. False when its directory entry is missing (the command has been ended).
 bool IDENT();

@@ -4,7 +4,10 @@
 
 #include "common/mapcoord.h"
 #include "common/tracefile.h"
+#include "editor/answerset.h"
 #include "editor/commands.h"
+#include "editor/draw.h"
+#include "editor/pick.h"
 #include "editor/viewcalls.h"
 #include "kit/window.h"
 
@@ -34,6 +37,15 @@ void ViewToMap(float& X, float& Y) {
   const int type = common::gMapGeometry.CurMapType;
   if (type == 2 || type == 5) X = -X;
   common::ViewToPlan(X, Y);
+}
+
+void RedrawPicked() {
+  const int count = common::gTraceBuffer.SlotCount[2];
+  for (int r = 1; r <= count; ++r) {
+    if (!editor::IsPicked(r)) continue;
+    UseEditedMap();
+    editor::DrawRec(r, editor::gAnswerSet.ColorTrace, editor::gAnswerSet.ColorLocation);
+  }
 }
 
 void EndCommand() {

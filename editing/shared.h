@@ -25,6 +25,10 @@ float PickTolerance();
 // back by the display rotation of plan maps.
 void ViewToMap(float& X, float& Y);
 
+// Every picked record of the edited map (the candidate and the accepted ones) drawn again in
+// the normal pens.
+void RedrawPicked();
+
 // Ends the running command: status part 1 "(No Current Command)", CurCommand "NONE".
 void EndCommand();
 

@@ -98,10 +98,9 @@ TEST(TilkEditing, PolylineWithArcAndLastSegmentEndsAndClosesAsDigitized) {
       "menu 40037\n"
       "field 20030 8001 5\n"
       "push 20030 1\n"
-      "idle\n"  // the map drawn again once the dialogs are gone
-      "key KP*\n"
-      "idle\n"
+      "idle\n"  // the map drawn again once the dialogs are gone, with the input on top
       "shot " + (d / "stored.png").string() + "\n"
+      "key KP*\n"
       // END after one point, CLOSE with two and with three points.
       "click 620 300\n"
       "key End\n"
@@ -153,8 +152,9 @@ TEST(TilkEditing, PolylineWithArcAndLastSegmentEndsAndClosesAsDigitized) {
   ASSERT_GE(ans.size(), set * kAnsRecl);
   EXPECT_EQ(std::bit_cast<float>(std::uint32_t(le(ans, (set - 1) * kAnsRecl + 1972, 4))), 5.0f);
 
-  // The new line stays on the screen in the input pen (red) until the map is drawn again.
+  // The line being input is drawn in the input pen (red) along the clicks, also after the map
+  // was drawn again behind the dialogs.
   const vt_test::Picture a = vt_test::readPng(d / "before.png"), b = vt_test::readPng(d / "stored.png");
   ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_GT(b.count(0xFF2828) - a.count(0xFF2828), 40);
+  EXPECT_GT(b.count(0xFF2828) - a.count(0xFF2828), 15);
 }

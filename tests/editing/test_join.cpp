@@ -101,7 +101,9 @@ TEST_F(Join, PairsJoinEndToStartIntoANewTrace) {
     }
     const auto shown = boxes();
     EXPECT_EQ(shown.size(), *c.box ? 1u : 0u);
-    if (*c.box && !shown.empty()) EXPECT_EQ(shown[0], c.box);
+    if (*c.box && !shown.empty()) {
+      EXPECT_EQ(shown[0], c.box);
+    }
   }
 }
 

@@ -64,7 +64,9 @@ TEST_F(Polyline, EndAndCloseStoreTheHeldPointsInWorldCoordinates) {
       EXPECT_EQ(r.pts[i].first, 1000.0 + double(pts[i].first));
       EXPECT_EQ(r.pts[i].second, 500.0 + double(pts[i].second));
     }
-    if (c.stored > pts.size()) EXPECT_EQ(r.pts.back(), r.pts.front());
+    if (c.stored > pts.size()) {
+      EXPECT_EQ(r.pts.back(), r.pts.front());
+    }
   }
   EXPECT_TRUE(boxes().empty());
 }

@@ -76,6 +76,7 @@ struct WindowState {
   float XOLD = 0, YOLD = 0; // moving corner
   float ARAT = 1.0f;        // last usable aspect ratio of the drawing area
   int lastResize = 1;
+  int fitWidth = -1, fitHeight = -1;  // the drawing area the current view was fitted to
   std::string helpText;
 };
 
@@ -158,6 +159,8 @@ void QueryAspect() {
 
 void HomeFitView() {
   QueryAspect();
+  gWin.fitWidth = kit::windowInfo(kit::InfoAreaWidth);
+  gWin.fitHeight = kit::windowInfo(kit::InfoAreaHeight);
   HomeFit(gViewWindow, gWin.ARAT, gHomeExtents.PLTADJFACTOR);
   gWindowFlags.FIRSTVIEW = false;
   gWin.HOME = false;
@@ -447,6 +450,12 @@ void OnMouseMove(const kit::Event& e) {
 }
 
 Next OnResize(const kit::Event& e) {
+  // A resize to the size the view was fitted to (the first one after the window opens reports
+  // the size it has already) changes nothing: refitting would widen the view by the margin again.
+  if (gWin.lastResize >= 0 && e.value1 == gWin.fitWidth && e.value2 == gWin.fitHeight) {
+    gWin.lastResize = e.value1;
+    return Next::Loop;
+  }
   gWin.HOME = true;
   if (gWin.lastResize < 0) gViewWindow = ListExtents();
   gWin.lastResize = e.value1;

@@ -28,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -36,6 +37,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -193,6 +195,113 @@ class DrawArea : public QWidget {
   }
 };
 
+// The parts of the status bar, side by side. Each part is at least as wide as its text; the
+// width left over is shared in the proportions the program gave, so a part with room to spare
+// gives way first. When the bar is too narrow for every text, the parts whose text has no digit
+// are cut first, then the others from the widest share down: numbers are the last to lose room.
+class StatusRow : public QWidget {
+ public:
+  explicit StatusRow(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
+
+  void setParts(const std::vector<int>& weights) {
+    for (QLabel* l : parts_) delete l;
+    parts_.clear();
+    weights_.clear();
+    for (int w : weights) {
+      auto* l = new QLabel(this);
+      l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      l->show();
+      parts_.push_back(l);
+      weights_.push_back(std::max(1, w));
+    }
+    updateGeometry();
+    place();
+  }
+  void setText(int part, const QString& t) {
+    if (part < 1 || part > static_cast<int>(parts_.size())) return;
+    QLabel* l = parts_[static_cast<std::size_t>(part - 1)];
+    if (l->text() == t) return;
+    l->setText(t);
+    place();
+  }
+  QSize sizeHint() const override {
+    int w = 0, h = fontMetrics().height() + 4;
+    for (QLabel* l : parts_) {
+      w += need(l) + kGap;
+      h = std::max(h, l->sizeHint().height());
+    }
+    return {w, h};
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { place(); }
+
+ private:
+  static constexpr int kGap = 3;
+  static constexpr int kLeast = 8;  // a part cut to make room keeps a sliver of its frame
+  static int need(const QLabel* l) { return l->sizeHint().width(); }
+
+  void place() {
+    const std::size_t n = parts_.size();
+    if (!n) return;
+    const int avail = std::max(0, width() - kGap * static_cast<int>(n - 1));
+    std::vector<int> needs(n), w(n, 0);
+    long long total = 0;
+    for (std::size_t i = 0; i < n; ++i) total += needs[i] = need(parts_[i]);
+    if (total <= avail) {
+      // Shares in proportion to the weights; a part whose share is below its need takes its
+      // need, and the others share what is left, until every share holds its text.
+      std::vector<bool> fixed(n, false);
+      for (bool again = true; again;) {
+        again = false;
+        long long free = avail, weights = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          if (fixed[i]) free -= needs[i];
+          else weights += weights_[i];
+        }
+        for (std::size_t i = 0; i < n; ++i)
+          if (!fixed[i]) {
+            w[i] = static_cast<int>(free * weights_[i] / std::max(1LL, weights));
+            if (w[i] < needs[i]) {
+              fixed[i] = again = true;
+              w[i] = needs[i];
+            }
+          }
+      }
+    } else {
+      w = needs;
+      std::vector<std::size_t> order(n);
+      for (std::size_t i = 0; i < n; ++i) order[i] = i;
+      auto number = [&](std::size_t i) { return parts_[i]->text().contains(QRegularExpression("[0-9]")); };
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (number(a) != number(b)) return !number(a);
+        return weights_[a] > weights_[b];
+      });
+      long long over = total - avail;
+      for (std::size_t i : order) {
+        if (over <= 0) break;
+        const int cut = static_cast<int>(std::min<long long>(over, std::max(0, w[i] - kLeast)));
+        w[i] -= cut;
+        over -= cut;
+      }
+    }
+    // Rounding leaves a few pixels: the last part takes them, so the row ends at the bar's end.
+    int used = 0;
+    for (int x : w) used += x;
+    if (used < avail) w[n - 1] += avail - used;
+    int x = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const QRect r(x, 0, w[i], height());
+      if (parts_[i]->geometry() != r) parts_[i]->setGeometry(r);
+      x += w[i] + kGap;
+    }
+  }
+
+  std::vector<QLabel*> parts_;
+  std::vector<int> weights_;
+};
+
 class RootWindow : public QMainWindow {
  public:
   RootWindow() { setAttribute(Qt::WA_DeleteOnClose, false); }
@@ -308,7 +417,7 @@ void QtBackend::shutdown() {
   root_ = nullptr;
   area_ = nullptr;
   toolbar_ = nullptr;
-  status_.clear();
+  statusRow_ = nullptr;
   if (gApp) QApplication::processEvents();
 }
 
@@ -363,24 +472,17 @@ void QtBackend::rootTitle(const std::string& t) {
 
 void QtBackend::statusParts(const std::vector<int>& widths) {
   if (!root_) return;
-  for (QLabel* l : status_) {
-    root_->statusBar()->removeWidget(l);
-    delete l;
+  if (!statusRow_) {
+    statusRow_ = new StatusRow(root_);
+    root_->statusBar()->addWidget(statusRow_, 1);
   }
-  status_.clear();
-  for (int w : widths) {
-    auto* l = new QLabel(root_);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(10);
-    root_->statusBar()->addWidget(l, std::max(1, w));
-    status_.push_back(l);
-  }
+  statusRow_->setParts(widths);
   for (auto& [part, text] : state().status) statusText(part, text);
   settle();
 }
 
 void QtBackend::statusText(int part, const std::string& t) {
-  if (part >= 1 && part <= static_cast<int>(status_.size())) status_[static_cast<std::size_t>(part - 1)]->setText(qs(t));
+  if (statusRow_) statusRow_->setText(part, qs(t));
 }
 
 int QtBackend::windowInfo(int code) {

@@ -22,6 +22,7 @@ namespace kit::qt {
 
 class DrawArea;
 class RootWindow;
+class StatusRow;
 
 class QtBackend : public core::Backend {
  public:
@@ -99,7 +100,7 @@ class QtBackend : public core::Backend {
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
-  std::vector<QLabel*> status_;
+  StatusRow* statusRow_ = nullptr;  // the parts of the status bar
   std::map<int, QPointer<QAction>> actions_;
   std::map<int, QPointer<QMenu>> menus_;
   QToolBar* toolbar_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -63,6 +65,8 @@ class KitDialog : public QDialog {
   std::map<int, QWidget*> widgets;
   std::map<int, QButtonGroup*> groups;
   std::map<int, QWidget*> holders;  // check boxes and radio buttons with a wrapped text beside them
+  QWidget* body = nullptr;           // the controls; inside a scroll area when the screen is too small
+  QScrollArea* scroll = nullptr;
   bool updating = false;
 
  protected:
@@ -192,6 +196,53 @@ void tag(QWidget* w, int dialog, int field) {
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A text laid out in columns with blanks (a help screen, a table): some line holds a run of
+// three or more blanks. Two blanks after a full stop are not a layout.
+bool laidOutWithBlanks(const QString& text) {
+  for (const QString& line : text.split('\n')) {
+    const QString t = line.trimmed().isEmpty() ? QString() : line;
+    int run = 0;
+    for (int i = 0; i < t.size(); ++i) {
+      run = t[i] == ' ' ? run + 1 : 0;
+      if (run >= 3 && i + 1 < t.size() && t.mid(i + 1).trimmed().size() > 0) return true;
+    }
+  }
+  return false;
+}
+
+// Such a text keeps its columns in a fixed-pitch font; any other text takes the dialog's font.
+void pitchFor(QWidget* w, const QString& text) {
+  const bool fixed = laidOutWithBlanks(text);
+  if (fixed == w->property("kitFixedPitch").toBool()) return;
+  w->setProperty("kitFixedPitch", fixed);
+  w->setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+}
+
+// Grid columns are at least their width= (dialog units, a quarter of an average character), as
+// wide as their heading, and read-only columns (the row labels) as wide as their widest cell, so
+// that no text is cut. Up to 20 rows show; with more the columns fit beside the scroll bar.
+void fitGridColumns(QTableWidget* t, const std::map<int, core::ColumnRes>* columns, int rows) {
+  const int avg = t->fontMetrics().averageCharWidth();
+  QHeaderView* head = t->horizontalHeader();
+  auto* view = static_cast<QAbstractItemView*>(t);
+  int width = 2 * t->frameWidth();
+  for (int col = 0; col < t->columnCount(); ++col) {
+    int w = head->defaultSectionSize();
+    const core::ColumnRes* cr = nullptr;
+    if (columns) {
+      auto it = columns->find(col + 1);
+      if (it != columns->end()) cr = &it->second;
+    }
+    if (cr && cr->width > 0) w = cr->width * avg / 4 + 12;
+    if (cr && cr->readOnly) w = std::max(w, view->sizeHintForColumn(col));
+    if (!head->isHidden()) w = std::max(w, head->sectionSizeHint(col));
+    if (t->columnWidth(col) != w) t->setColumnWidth(col, w);
+    width += w;
+  }
+  if (rows > 20) width += t->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  t->setMinimumWidth(std::min(width, 1100));
 }
 
 }  // namespace
@@ -449,12 +500,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               QString h;
               if (it != d.res.columns.end()) {
                 auto ct = it->second.find(col);
-                if (ct != it->second.end()) {
-                  h = qs(ct->second.heading);
-                  // Column widths are in dialog units: a quarter of an average character.
-                  if (ct->second.width > 0)
-                    t->setColumnWidth(col - 1, ct->second.width * t->fontMetrics().averageCharWidth() / 4 + 12);
-                }
+                if (ct != it->second.end()) h = qs(ct->second.heading);
               }
               anyHead = anyHead || !h.isEmpty();
               heads << h;
@@ -489,14 +535,11 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               item->setText(qs(v));
               core::userSetsField(*ds, fid);
             });
-            // Rows a line of text high; up to 20 rows show without scrolling, and the columns
-            // fit beside the scroll bar when there are more.
+            // Rows a line of text high; up to 20 rows show without scrolling.
             t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
-            int frame = 2 * t->frameWidth();
-            int width = frame;
-            for (int col = 0; col < c.cols; ++col) width += t->columnWidth(col);
-            if (c.rows > 20) width += t->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            t->setMinimumWidth(std::min(width, 1100));
+            auto cols = d.res.columns.find(c.id);
+            fitGridColumns(t, cols == d.res.columns.end() ? nullptr : &cols->second, c.rows);
+            const int frame = 2 * t->frameWidth();
             int head = anyHead ? t->horizontalHeader()->sizeHint().height() : 0;
             t->setMinimumHeight(std::min(c.rows, 20) * t->verticalHeader()->defaultSectionSize() + head + frame);
             w = t;
@@ -562,7 +605,15 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
         // A row without a widening control keeps its controls together at the left.
         if (inRow && !onlyButtons && !wide) into.addStretch();
       };
-  Sink top = blockSink(dlg, 1);
+  // The controls lie on a body of their own, so that a dialog too big for the screen can show
+  // them in a scroll area; the body keeps the margins of a window.
+  dlg->body = new QWidget(dlg);
+  auto* outer = new QVBoxLayout(dlg);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(dlg->body);
+  Sink top = blockSink(dlg->body, 1);
+  const int margin = dlg->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, dlg);
+  top.box->setContentsMargins(margin, margin, margin, margin);
   build(top, d.res.controls, false);
   // Nothing but push buttons takes Enter as a push of the default button.
   for (auto& [id, w] : dlg->widgets) {
@@ -583,6 +634,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   QSignalBlocker block(w);
   if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(lines(f.text));
+    if (l->wordWrap()) pitchFor(l, l->text());
     if (l->property("kitFitWidth").isValid()) fitText(l, dlg->holders[f.id]);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->text() != qs(f.text)) e->setText(qs(f.text));
@@ -590,6 +642,16 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
     QString t = lines(f.text);
     if (m->toPlainText() != t) m->setPlainText(t);
+    pitchFor(m, t);
+    // A text laid out in columns shows its longest line whole beside the scroll bar.
+    int least = 0;
+    if (m->property("kitFixedPitch").toBool()) {
+      for (const QString& line : t.split('\n')) least = std::max(least, m->fontMetrics().horizontalAdvance(line));
+      least += 2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin()) + 4 +
+               m->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    m->setProperty("kitTextWidth", least);
+    m->setMinimumWidth(std::max(m->property("kitWidth").toInt(), least));
   } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
     QButtonGroup* g = r->group();
     if (g) g->setExclusive(false);
@@ -624,6 +686,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
         if (ct != f.columns.end() && ct->second.kind != "text" && align == 0) align = 1;
         item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       }
+    fitGridColumns(t, &f.columns, f.rows);
   } else if (auto* s = dynamic_cast<Swatch*>(w)) {
     s->colour = QColor(f.swatch.r, f.swatch.g, f.swatch.b);
     s->setProperty("kitSwatch", QVariant());
@@ -679,17 +742,20 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   // width= is the least width; contents that need more (a long drop-down entry) get it.
   for (auto& [id, w] : dlg->widgets) {
     QVariant least = w->property("kitWidth");
-    if (least.isValid()) w->setMinimumWidth(std::max(least.toInt(), w->minimumSizeHint().width()));
+    if (least.isValid())
+      w->setMinimumWidth(std::max({least.toInt(), w->property("kitTextWidth").toInt(), w->minimumSizeHint().width()}));
   }
   dlg->adjustSize();
-  if (x >= 0 && y >= 0) {
-    dlg->move(x, y);
-  } else {
-    QRect around = root_ && root_->isVisible() ? root_->frameGeometry()
-                   : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1024, 768);
-    dlg->move(around.center() - QPoint(dlg->width() / 2, dlg->height() / 2));
+  QScreen* screen = root_ && root_->isVisible() ? root_->screen() : QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  // Opens at the place asked for, or centred on its owner (the screen when the owner is hidden),
+  // and is kept wholly on the screen.
+  QPoint at(x, y);
+  if (x < 0 || y < 0) {
+    const QRect around = root_ && root_->isVisible() ? root_->frameGeometry() : avail;
+    at = around.center() - QPoint(dlg->width() / 2, dlg->height() / 2);
   }
+  fitOnScreen(dlg, avail, at);
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
@@ -700,7 +766,56 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
     if (h > dlg->height()) dlg->resize(dlg->width(), h);
     QApplication::processEvents();
   }
+  // The window frame is known once the dialog is shown: the frame stays on the screen too.
+  const QRect frame = dlg->frameGeometry();
+  if (!avail.contains(frame)) {
+    fitOnScreen(dlg, avail, frame.topLeft());
+    QApplication::processEvents();
+  }
   dlg->updating = false;
+}
+
+namespace {
+// Moves a window from `at` (its frame's top left) as little as it takes to have it, frame
+// included, inside the area.
+void placeOnScreen(QWidget* w, const QRect& avail, QPoint at) {
+  const QSize outside = w->size() + (w->frameGeometry().size() - w->geometry().size());
+  const int left = std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outside.width()));
+  const int top = std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outside.height()));
+  w->move(left, top);  // move() places the frame's top left
+}
+}  // namespace
+
+// Keeps a dialog's window, frame included, inside the screen's available area: a dialog bigger
+// than the area shows its controls in a scroll area of the area's size, and the window is moved
+// from `at` (its frame's top left) as little as it takes.
+void QtBackend::fitOnScreen(QDialog* d, const QRect& avail, QPoint at) {
+  auto* dlg = static_cast<KitDialog*>(d);
+  const QRect frame = dlg->frameGeometry();
+  const QMargins edge(dlg->geometry().left() - frame.left(), dlg->geometry().top() - frame.top(),
+                      frame.right() - dlg->geometry().right(), frame.bottom() - dlg->geometry().bottom());
+  const QSize room = avail.size().shrunkBy(edge);
+  QSize size = dlg->size();
+  if ((size.width() > room.width() || size.height() > room.height()) && room.isValid()) {
+    if (!dlg->scroll) {
+      auto* outer = static_cast<QBoxLayout*>(dlg->layout());
+      dlg->scroll = new QScrollArea(dlg);
+      dlg->scroll->setFrameShape(QFrame::NoFrame);
+      dlg->scroll->setWidgetResizable(true);
+      outer->removeWidget(dlg->body);
+      dlg->scroll->setWidget(dlg->body);
+      outer->addWidget(dlg->scroll);
+    }
+    // The controls at their size, with room for the scroll bars they need, up to the screen's.
+    const int bar = dlg->scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize want = dlg->body->sizeHint().expandedTo(dlg->body->minimumSizeHint());
+    size = QSize(std::min(room.width(), want.width() + (want.height() > room.height() ? bar : 0)),
+                 std::min(room.height(), want.height() + (want.width() > room.width() ? bar : 0)));
+    dlg->scroll->setMinimumSize(0, 0);
+    dlg->setMinimumSize(0, 0);
+    dlg->resize(size);
+  }
+  placeOnScreen(dlg, avail, at);
 }
 
 void QtBackend::dialogHide(core::DialogState& d) {
@@ -799,6 +914,20 @@ bool QtBackend::selectFile(int flags, std::string& path, const std::string& filt
   while (!preset.empty() && preset.back() == ' ') preset.pop_back();
   if (!preset.empty()) dlg.selectFile(qs(preset));
   endPainter();
+  // The details view, with its Size, Type and Date columns whole beside the names: the dialog
+  // widens for them as far as the screen allows. Qt centres it on its owner inside the screen.
+  dlg.setViewMode(QFileDialog::Detail);
+  dlg.adjustSize();
+  if (dlg.layout()) dlg.layout()->activate();
+  if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+    QHeaderView* head = tree->header();
+    for (int col = 1; col < head->count(); ++col)
+      if (!head->isSectionHidden(col)) head->resizeSection(col, std::max(head->sectionSize(col), head->sectionSizeHint(col)));
+    const int need = head->length() + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QScreen* screen = root_ && root_->isVisible() ? root_->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (need > tree->width()) dlg.resize(std::min(dlg.width() + need - tree->width(), avail.width() - 16), dlg.height());
+  }
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   path = ss(dlg.selectedFiles().front());
   return true;

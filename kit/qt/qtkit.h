@@ -94,6 +94,7 @@ class QtBackend : public core::Backend {
   void menuUpToDate();  // builds the menu bar again when deletions are pending
   void showButtonState(int id);  // the toolbar buttons of a command take its state
   QDialog* buildDialog(core::DialogState& d);
+  void fitOnScreen(QDialog* dlg, const QRect& avail, QPoint at);
 
   QImage back_;
   QPainter painter_;

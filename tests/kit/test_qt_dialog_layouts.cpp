@@ -1,20 +1,31 @@
-// Every dialog of the three programs laid out offscreen: it fits on a screen, its controls do not
-// overlap, texts are not cut off. With KIT_DIALOG_SHOTS=<folder> each dialog is also saved there
-// as <program>_<dialog>.png to look at.
+// Every dialog of the three programs laid out offscreen on a 1024 x 768 screen: it lies wholly on
+// the screen, its controls do not overlap, no label, heading or row label is cut off. With
+// KIT_DIALOG_SHOTS=<folder> each dialog is also saved there as <program>_<dialog>.png to look at.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,9 +52,47 @@ void fillSample(const kit::core::ControlRes& c) {
   if (c.kind == "list" || c.kind == "combo")
     kit::putList(c.id, {std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 12), 'W'), "second entry"});
   if (c.kind == "swatch") kit::fillField(c.id, 40 * (c.id % 7), 30 * (c.id % 9), 200);
-  if (c.kind == "grid")
+  if (c.kind == "grid") {
+    // Read-only columns are row labels: the largest pen numbers, as the pen grids label them.
     for (int row = 1; row <= c.rows; ++row)
-      for (int col = 1; col <= c.cols; ++col) kit::putCell(c.id, col, row, col % 2 ? std::to_string(row) : "LAYER_NAME");
+      for (int col = 1; col <= c.cols; ++col)
+        kit::putCell(c.id, col, row, col % 2 ? std::to_string(79 + row) + "=>" : "LAYER_NAME");
+  }
+}
+
+// The whole text of a one-line label shows.
+bool wholeLabel(QLabel* l) {
+  if (l->wordWrap()) return l->height() >= l->heightForWidth(l->width());
+  int widest = 0;
+  for (const QString& line : l->text().split('\n')) widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+  return l->contentsRect().width() >= widest;
+}
+
+// A grid's headings and its read-only cells (the row labels) are not cut.
+void expectWholeGrid(QTableWidget* t) {
+  QHeaderView* head = t->horizontalHeader();
+  for (int col = 0; col < t->columnCount(); ++col) {
+    SCOPED_TRACE("column " + std::to_string(col + 1));
+    if (head->isVisible()) {
+      EXPECT_GE(head->sectionSize(col), head->sectionSizeHint(col));
+    }
+    bool labels = t->rowCount() > 0;
+    for (int row = 0; row < t->rowCount(); ++row)
+      if (t->item(row, col) && (t->item(row, col)->flags() & Qt::ItemIsEditable)) labels = false;
+    if (labels) {
+      EXPECT_GE(t->columnWidth(col), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(col));
+    }
+  }
+}
+
+// The offscreen screen of these tests: 1024 x 768, as on a small desktop.
+void smallScreen() {
+  const auto file = std::filesystem::temp_directory_path() / ("kit-screen-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  static std::string platform;
+  platform = "offscreen:configfile=" + file.string();
+  ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 
 class QtDialogLayouts : public ::testing::Test {
@@ -51,6 +100,7 @@ class QtDialogLayouts : public ::testing::Test {
   static void SetUpTestSuite() {
     static char arg0[] = "test";
     static char* argv[] = {arg0, nullptr};
+    smallScreen();
     kit::start(1, argv, "common");
     kit::RootWindowSpec spec;
     spec.width = 800;
@@ -76,9 +126,13 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       QApplication::processEvents();
       if (shots)
         dlg->grab().save(QString("%1/%2_%3.png").arg(shots, program).arg(id));
-      // The widest are the pen grids, ten columns side by side; long choice texts wrap.
-      EXPECT_LE(dlg->width(), 1000);
-      EXPECT_LE(dlg->height(), 960);
+      // Wholly on the screen, the window's frame included; the widest are the pen grids, ten
+      // columns side by side; long choice texts wrap.
+      const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+      ASSERT_EQ(screen, QRect(0, 0, 1024, 768));
+      EXPECT_TRUE(screen.contains(dlg->frameGeometry())) << "at " << dlg->frameGeometry().x() << ","
+                                                         << dlg->frameGeometry().y() << " size " << dlg->width()
+                                                         << " by " << dlg->height();
       if (std::string(program) == "delvor" && id == 101) {
         EXPECT_LE(dlg->width(), 800);
       }
@@ -92,6 +146,10 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
         EXPECT_GE(w->width(), least.width());
         EXPECT_GE(w->height(), least.height());
         EXPECT_TRUE(dlg->rect().contains(QRect(w->mapTo(dlg, QPoint(0, 0)), w->size())));
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+          EXPECT_TRUE(wholeLabel(l)) << l->text().toStdString();
+        }
+        if (auto* t = qobject_cast<QTableWidget*>(w)) expectWholeGrid(t);
         for (QWidget* o : fields)
           if (o != w && o->parentWidget() == w->parentWidget()) {
             EXPECT_FALSE(w->geometry().intersects(o->geometry()))
@@ -223,6 +281,110 @@ TEST_F(QtDialogLayouts, PenPickerIsCompactAndItsPensAreOneGroup) {
     EXPECT_EQ(kit::getRadio(9001), p.place);
   }
   kit::unloadDialog(20010);
+}
+
+// The file selection shows its Name, Size, Type and Date columns side by side, whole, on the
+// screen.
+TEST_F(QtDialogLayouts, FileSelectionShowsItsColumns) {
+  bool looked = false;
+  auto look = [&](QFileDialog* fd) {
+    looked = true;
+    QApplication::processEvents();
+    if (const char* shots = std::getenv("KIT_DIALOG_SHOTS")) fd->grab().save(QString("%1/file_selection.png").arg(shots));
+    auto* tree = fd->findChild<QTreeView*>("treeView");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    QHeaderView* head = tree->header();
+    ASSERT_GE(head->count(), 4);
+    for (int col = 0; col < 4; ++col) {
+      SCOPED_TRACE("column " + std::to_string(col));
+      EXPECT_FALSE(head->isSectionHidden(col));
+      EXPECT_GE(head->sectionSize(col), head->sectionSizeHint(col));
+    }
+    EXPECT_LE(head->length(), tree->viewport()->width());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(fd->frameGeometry()));
+  };
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* fd = qobject_cast<QFileDialog*>(modal)) look(fd);
+    if (modal) static_cast<QDialog*>(modal)->reject();
+  });
+  std::string path;
+  EXPECT_FALSE(kit::selectFile(0, path, "Plot Files (*.PLT)|*.PLT|", "Select a Plot"));
+  EXPECT_TRUE(looked);
+}
+
+// A text laid out in columns with blanks (a help screen) shows in a fixed-pitch font, its lines
+// whole; prose keeps the dialog's font.
+TEST_F(QtDialogLayouts, TextLaidOutWithBlanksIsFixedPitch) {
+  const std::string table = " F1 = Show Help\r\n\r\n Plus Key    = Next Plot\r\n Minus Key   = Previous Plot\r\n"
+                            " Right Click - Right Click =\r\n    Show Distance and Azimuth/Dip";
+  const std::string prose = "One sentence.  Another sentence.\r\nA second line.";
+  struct Case {
+    const char* program;
+    int dialog, field;
+    std::string text;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"mirrane", 101, 1001, table, true},
+      {"mirrane", 101, 1001, prose, false},
+      {"common", 10520, 1002, table, true},
+      {"common", 10520, 1002, prose, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.dialog) + (c.fixed ? " table" : " prose"));
+    kit::core::selectProgram(c.program);
+    ASSERT_TRUE(kit::loadDialog(c.dialog));
+    kit::putText(c.field, c.text);
+    kit::showDialog(kit::ShowSemiModeless);
+    QDialog* dlg = shownDialog(c.dialog);
+    ASSERT_NE(dlg, nullptr);
+    QApplication::processEvents();
+    QWidget* w = nullptr;
+    for (QWidget* f : dlg->findChildren<QWidget*>())
+      if (f->property("kitField").toInt() == c.field) w = f;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QFontInfo(w->font()).fixedPitch(), c.fixed);
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+      int longest = 0;
+      for (const QString& line : m->toPlainText().split('\n')) longest = std::max(longest, m->fontMetrics().horizontalAdvance(line));
+      EXPECT_LT(longest, m->viewport()->width());
+    }
+    kit::unloadDialog(c.dialog);
+    QApplication::processEvents();
+  }
+}
+
+// A dialog bigger than the screen shows its controls in a scroll area and stays on the screen.
+TEST_F(QtDialogLayouts, ADialogBiggerThanTheScreenScrollsOnIt) {
+  std::string res = "dialog 612 \"Big\"\n grid 10 cols=12 rows=4\n";
+  for (int i = 0; i < 40; ++i) res += " check " + std::to_string(100 + i) + " \"Choice " + std::to_string(i) + "\"\n";
+  res += " row\n  button 1 \"OK\" default\n end\n";
+  for (int col = 1; col <= 12; ++col) res += " column 10 " + std::to_string(col) + " text width=400 \"Heading\"\n";
+  res += "end\n";
+  ASSERT_TRUE(kit::addResources(res));
+  ASSERT_TRUE(kit::loadDialog(612));
+  kit::showDialog(kit::ShowSemiModeless);
+  QDialog* dlg = shownDialog(612);
+  ASSERT_NE(dlg, nullptr);
+  QApplication::processEvents();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(dlg->frameGeometry()));
+  auto* area = dlg->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  QWidget* ok = nullptr;
+  for (QWidget* f : dlg->findChildren<QWidget*>())
+    if (f->property("kitField").toInt() == 1) ok = f;
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(area->widget()->isAncestorOf(ok));
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  // Scrolled to its end, the push button is in sight.
+  area->ensureWidgetVisible(ok);
+  QApplication::processEvents();
+  EXPECT_TRUE(area->viewport()->rect().contains(QRect(ok->mapTo(area->viewport(), QPoint(0, 0)), ok->size())));
+  kit::unloadDialog(612);
 }
 
 }  // namespace

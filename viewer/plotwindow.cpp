@@ -450,9 +450,11 @@ void OnMouseMove(const kit::Event& e) {
 }
 
 Next OnResize(const kit::Event& e) {
-  // A resize to the size the view was fitted to (the first one after the window opens reports
-  // the size it has already) changes nothing: refitting would widen the view by the margin again.
-  if (gWin.lastResize >= 0 && e.value1 == gWin.fitWidth && e.value2 == gWin.fitHeight) {
+  // A drawing area still of the size the view was fitted to (the resizes of the window's layout
+  // as it opens arrive after the first fit) changes nothing: refitting would widen the view by
+  // the margin again.
+  if (gWin.lastResize >= 0 && e.value1 >= 0 && kit::windowInfo(kit::InfoAreaWidth) == gWin.fitWidth &&
+      kit::windowInfo(kit::InfoAreaHeight) == gWin.fitHeight) {
     gWin.lastResize = e.value1;
     return Next::Loop;
   }

@@ -225,10 +225,13 @@ class StatusRow : public QWidget {
     place();
   }
   QSize sizeHint() const override {
+    // The height holds a line of text whatever the texts are, so that the drawing area keeps
+    // its size while they change.
     int w = 0, h = fontMetrics().height() + 4;
     for (QLabel* l : parts_) {
       w += need(l) + kGap;
-      h = std::max(h, l->sizeHint().height());
+      const QMargins m = l->contentsMargins();
+      h = std::max(h, l->fontMetrics().height() + m.top() + m.bottom() + 2 * l->margin());
     }
     return {w, h};
   }

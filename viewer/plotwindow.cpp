@@ -76,7 +76,6 @@ struct WindowState {
   float XOLD = 0, YOLD = 0; // moving corner
   float ARAT = 1.0f;        // last usable aspect ratio of the drawing area
   int lastResize = 1;
-  int fitWidth = -1, fitHeight = -1;  // the drawing area the current view was fitted to
   std::string helpText;
 };
 
@@ -159,8 +158,6 @@ void QueryAspect() {
 
 void HomeFitView() {
   QueryAspect();
-  gWin.fitWidth = kit::windowInfo(kit::InfoAreaWidth);
-  gWin.fitHeight = kit::windowInfo(kit::InfoAreaHeight);
   HomeFit(gViewWindow, gWin.ARAT, gHomeExtents.PLTADJFACTOR);
   gWindowFlags.FIRSTVIEW = false;
   gWin.HOME = false;
@@ -450,14 +447,6 @@ void OnMouseMove(const kit::Event& e) {
 }
 
 Next OnResize(const kit::Event& e) {
-  // A drawing area still of the size the view was fitted to (the resizes of the window's layout
-  // as it opens arrive after the first fit) changes nothing: refitting would widen the view by
-  // the margin again.
-  if (gWin.lastResize >= 0 && e.value1 >= 0 && kit::windowInfo(kit::InfoAreaWidth) == gWin.fitWidth &&
-      kit::windowInfo(kit::InfoAreaHeight) == gWin.fitHeight) {
-    gWin.lastResize = e.value1;
-    return Next::Loop;
-  }
   gWin.HOME = true;
   if (gWin.lastResize < 0) gViewWindow = ListExtents();
   gWin.lastResize = e.value1;

@@ -240,16 +240,4 @@ TEST_F(Program, SavedViewCarriesOverToTheNextRun) {
   EXPECT_EQ(a.rgb, b.rgb);
 }
 
-// The window's first resize reports the size the view was fitted to: the view just opened is
-// the home view, not one widened a second time.
-TEST_F(Program, FirstViewIsTheHomeView) {
-  WriteFixture();
-  ASSERT_EQ(Run(Picture("opened.bmp") + "key Home\n" + Picture("home.bmp") + "close\n"), 0) << readFile("log.txt");
-  Bitmap opened, home;
-  ASSERT_TRUE(readBitmap("opened.bmp", opened));
-  ASSERT_TRUE(readBitmap("home.bmp", home));
-  ASSERT_EQ(opened.width, home.width);
-  EXPECT_EQ(opened.rgb, home.rgb);
-}
-
 }  // namespace

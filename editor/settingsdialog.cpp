@@ -21,10 +21,11 @@ bool RunSettingsDialog(const SettingsDialog& d) {
       case kit::PushButton:
         if (e.dialog != d.dialog) break;
         if (e.value1 == 1 || e.value1 == 2 || e.value1 == kit::CloseBoxButton) {
-          accepted = e.value1 == 1;
+          accepted = e.value1 == 1 || (e.value1 == kit::CloseBoxButton && d.closeAccepts);
           done = true;
-        } else if (d.help != 0 && e.value1 == d.help && d.onHelp) {
-          d.onHelp();
+        } else if (d.help != 0 && e.value1 == d.help && (d.onHelp || d.onFieldHelp)) {
+          if (d.onFieldHelp) d.onFieldHelp(e.value2);
+          else d.onHelp();
           kit::selectDialog(d.dialog);
           if (e.value2 != 0) kit::setFocus(e.value2);
         }

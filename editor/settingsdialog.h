@@ -1,6 +1,6 @@
 // The run of a small settings dialog: shown semi-modeless beside the root window with field and
 // frame events switched on, it takes its own events until push button 1 (accept), 2 or its close
-// box (cancel), or a resize or close request of the root window (accept) ends it. A value typed
+// box (cancel, unless closeAccepts), or a resize or close request of the root window (accept) ends it. A value typed
 // into a field is handed over when the focus leaves that field.
 #pragma once
 #include <functional>
@@ -13,6 +13,8 @@ struct SettingsDialog {
   int focus = 0;           // the control that gets the focus first (0 none)
   int help = 0;            // push button of the help text, 0 none
   std::function<void()> onHelp;
+  std::function<void(int focus)> onFieldHelp;  // instead of onHelp: the help of the focused field
+  bool closeAccepts = false;                   // the close box ends as push button 1 does
   std::function<void(int field)> onLeave;  // the focus left this field
 };
 

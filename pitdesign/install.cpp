@@ -1,8 +1,11 @@
 #include "pitdesign/install.h"
 
+#include "editor/seams.h"
+#include "pitdesign/setexpan.h"
+
 namespace pitdesign {
 
-// Nothing of this folder is installed yet: the editor keeps its neutral entries.
-void InstallPitDesign() {}
+// The expansion parameters dialog behind the editor's pit design seam.
+void InstallPitDesign() { editor::gPitHooks.SETEXPAN = SETEXPAN; }
 
 }  // namespace pitdesign

@@ -1,11 +1,25 @@
 #include "pitdesign/install.h"
 
+#include "editor/registry.h"
 #include "editor/seams.h"
+#include "pitdesign/expand.h"
 #include "pitdesign/setexpan.h"
 
 namespace pitdesign {
 
-// The expansion parameters dialog behind the editor's pit design seam.
-void InstallPitDesign() { editor::gPitHooks.SETEXPAN = SETEXPAN; }
+// The expansion command in the editor's registry (both keywords), its parameters dialog and
+// status line behind the editor's pit design seam.
+void InstallPitDesign() {
+  editor::gPitHooks.SETEXPAN = SETEXPAN;
+  editor::gPitHooks.ExpandStatus = ExpandStatus;
+  editor::RegisterCommand("EXPANDUP", [] {
+    EXPAND();
+    return false;
+  });
+  editor::RegisterCommand("EXPANDDOWN", [] {
+    EXPAND();
+    return false;
+  });
+}
 
 }  // namespace pitdesign

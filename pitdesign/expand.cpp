@@ -1,0 +1,177 @@
+#include "pitdesign/expand.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/mapcoord.h"
+#include "common/tracefile.h"
+#include "editing/shared.h"
+#include "editor/answerset.h"
+#include "editor/commands.h"
+#include "editor/designsets.h"
+#include "editor/dispatch.h"
+#include "editor/draw.h"
+#include "editor/pick.h"
+#include "editor/seams.h"
+#include "kit/window.h"
+#include "pitdesign/expandrequest.h"
+#include "pitdesign/expandtrace.h"
+#include "runtime/fmt.h"
+#include "runtime/text.h"
+
+namespace pitdesign {
+
+namespace {
+
+editor::AnswerSet& A() { return editor::gAnswerSet; }
+
+bool running() {
+  const editor::Token& c = editor::gCommandState.CurCommand;
+  return c == "EXPANDUP" || c == "EXPANDDOWN";
+}
+
+int pickedRecord() {
+  const editor::PickList& p = editor::gPickList;
+  return p.NPick > 0 && p.CurPick > 0 ? p.PickRec[std::size_t(p.CurPick)] : 0;
+}
+
+void redrawPicked() {
+  if (const int rec = pickedRecord(); rec > 0) {
+    editing::UseEditedMap();
+    editor::DrawRec(rec, A().ColorTrace, A().ColorLocation);
+  }
+}
+
+void drawNew(int rec) { editor::DrawRec(rec, A().ColorTrace, A().ColorLocation); }
+
+// Fills the request from the answer set and expands the picked contour, read from its record
+// now: the redraw between tokens leaves other records in the trace buffer.
+void runExpansion(int rec) {
+  editor::AnswerSet& a = A();
+  redrawPicked();
+  ExpandRequest& r = gExpandRequest;
+  r.ReqSlope = a.ExpandAngle;
+  if (editor::gPitWork.ExpandDir == 1) r.ReqInterval = a.ExpandInterval;
+  else if (editor::gPitWork.ExpandDir == 2) r.ReqInterval = -a.ExpandInterval;
+  r.ReqExpansions = a.ExpandCount;
+  if (a.UseTemplate == 1) r.ReqSlope = -float(a.SlopeTemplate);
+  if (a.DoOffset == 1) r.ReqSlope = 45.0f;
+  if (r.ReqSlope == -6.0f) {
+    editing::ErrorBox("Expansion on the waste dump design surface is not available.  Expansion Aborted",
+                      "TILK: EXPAND Error");
+    return;
+  }
+  editing::UseEditedMap();
+  common::gTraceBuffer.SlotRec[2] = rec;
+  float x0, x1, y0, y1;
+  rt::Text<16> block;
+  if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(block) == common::kTraceEnd) {
+    editing::ErrorBox("Unexpected End of File in S/R EXPAND!", "TILK: EXPAND Error", kit::IconQuestion);
+    return;
+  }
+  ExpandOptions o;
+  o.Densify = a.Densify;
+  o.DensifyInterval = a.DensifyInterval;
+  o.DoOffset = a.DoOffset;
+  o.OffsetDistance = a.OffsetDistance;
+  o.RampOption = a.RampOption;
+  o.DrawNew = drawNew;
+  ExpandTrace(o);
+  if (a.Densify == 1) a.DensifyInterval = o.DensifyInterval;
+}
+
+std::string trimmed(std::string s) { return std::string(rt::trimRight(s)); }
+
+}  // namespace
+
+std::string ExpandStatusText() {
+  const editor::AnswerSet& a = A();
+  const editor::DesignSets& sets = editor::gDesignSets;
+  const int dir = editor::gPitWork.ExpandDir;
+  if (a.DoOffset == 1)
+    return std::string("OFFSET Horizontally ") + (dir == 1 ? "\"Up\" " : dir == 2 ? "\"Down\" " : "") +
+           rt::format("(F5.1)", {a.OffsetDistance});
+  std::string slope;
+  if (a.UseTemplate == 1) {
+    const bool tmpl = a.SlopeTemplate >= 1 && a.SlopeTemplate <= 5;
+    const int k = tmpl ? a.SlopeTemplate : std::clamp(a.CurrentDumpPair, 1, 5);
+    slope = (tmpl ? sets.TemplateName[std::size_t(k)] : sets.DumpPairName[std::size_t(k)]).str().substr(0, 32);
+  } else {
+    slope = rt::format("(F4.1)", {a.ExpandAngle});
+  }
+  std::string text = std::string(dir == 2 ? "EXPAND-DOWN: " : "EXPAND-UP: ") + "Slope= " + trimmed(slope) + "  " +
+                     "[Number expansions=" + rt::format(a.ExpandCount <= 9 ? "(I1)" : "(I2)", {a.ExpandCount}) + "]";
+  std::string road;
+  if (a.RoadExpansion == 1) {
+    const int k = std::clamp(editor::gPitWork.RoadCount, 0, 3);
+    const float grade = a.RoadGrade[std::size_t(std::max(k, 1))];
+    const float width = k == 0 ? 0.0f : editor::gPitWork.RoadCount > 0 ? gExpandRequest.RoadWidth[std::size_t(k)] : 0.0f;
+    road = " Road " + rt::format("(I1)", {std::max(k, 1)}) + " " + rt::format("(F4.1)", {grade}) +
+           "%  Width=" + rt::format("(F6.1)", {width});
+    if (a.RampOption == 1) road += "[Add Ramp Lines]";
+    if (a.RampOption == 2) road += "[Add *ONLY* Ramp Lines]";
+  } else {
+    road = " (No Road)";
+  }
+  text = trimmed(text) + "  " + road;
+  if (a.Densify == 1) text = trimmed(text) + "  [Densify Target = " + rt::format("(F6.1)", {a.DensifyInterval}) + "]";
+  return text.substr(0, 128);
+}
+
+void ExpandStatus() {
+  if (running()) kit::setStatusText(1, ExpandStatusText());
+}
+
+void EXPAND() {
+  editor::CommandState& cs = editor::gCommandState;
+  editor::PickList& p = editor::gPickList;
+  editor::PitWork& w = editor::gPitWork;
+  const float tol = editing::PickTolerance();
+  if (A().RoadExpansion == 0 && w.RoadCount >= 1) {
+    w.RoadCount = 0;
+    editing::ErrorBox(
+        "WARNING: You have turned off road expansion in the\rmiddle of valid road expand sequence.  This "
+        "expansion\rwill not include any currently picked roads!",
+        "TILK: EXPAND Warning");
+  }
+  const editor::Token& tok = cs.InToken;
+  if (tok == "EXPANDUP" || tok == "EXPANDDOWN") {
+    cs.NextToken = "NEWPICK";
+    if (p.CurPick == 0 && w.RoadCount <= 1) w.RoadCount = 0;
+    ExpandStatus();
+  } else if (tok == "NEWPICK") {
+    w.RoadCount = 0;
+    if (p.CurPick > 0) {
+      editing::UseEditedMap();
+      int start = 1;
+      editor::PickItem(0, 0, start, false, tol, true, false);
+    }
+  } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
+    // Road segments are not picked: every point picks the contour anew.
+    w.RoadCount = 0;
+    ExpandStatus();
+    redrawPicked();
+    p.CurPick = 0;
+    float x = cs.PointX, y = cs.PointY;
+    common::ViewToPlan(x, y);
+    editing::UseEditedMap();
+    int start = 1;
+    editor::PickItem(x, y, start, true, tol, true, false);
+  } else if (tok == "CANCEL") {
+    redrawPicked();
+    w.RoadCount = 0;
+    editor::gHighlightList.NHilite = 0;
+    p.CurPick = 0;
+    kit::setStatusText(1, "EXPAND: Last EXPANSION Cancelled.  Choose another or FINISH");
+  } else if (!editor::IsCommand(tok.view())) {
+    editing::ErrorBox("Illegal Command in EXPAND.  Please select CANCEL or FINISH", "TILK: EXPAND Error",
+                      kit::IconQuestion);
+  } else {
+    if (const int rec = pickedRecord(); rec > 0) runExpansion(rec);
+    p.CurPick = 0;
+    w.RoadCount = 0;
+    editor::EndOrSwitchCommand();
+  }
+}
+
+}  // namespace pitdesign

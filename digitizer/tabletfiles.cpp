@@ -43,6 +43,26 @@ DigitizerCommSet DigitizerCommSet::defaults() {
   return s;
 }
 
+void DigitizerCommSet::toComm(editor::DigitizerComm& c) const {
+  c.SetNumber = Head.Set;
+  c.SetTitle = Head.Title;
+  c.RecordLength = Head.RecordLength;
+  c.TabletSwitch = Wintab;
+  for (std::size_t i = 1; i <= 16; ++i) c.ButtonLabel[i] = Labels.view().substr(i - 1, 1);
+}
+
+DigitizerCommSet DigitizerCommSet::fromComm(const editor::DigitizerComm& c) {
+  DigitizerCommSet s;
+  s.Head.Set = c.SetNumber;
+  s.Head.Title = c.SetTitle;
+  s.Head.RecordLength = c.RecordLength;
+  s.Wintab = c.TabletSwitch;
+  std::string labels;
+  for (std::size_t i = 1; i <= 16; ++i) labels += c.ButtonLabel[i].view();
+  s.Labels = labels;
+  return s;
+}
+
 ButtonCommandSet ButtonCommandSet::read(const std::uint8_t* r) {
   ButtonCommandSet s;
   s.Head = common::AnswerSetHeader::read(r);
@@ -125,13 +145,7 @@ int readComm() {
   const int status = ReadCurrentSet(kCommUnit, SetCommPath(), DigitizerCommSet::kRecl, rec);
   if (status == kSetUnreadable) common::ERRORBOX(kCommReadError);
   if (status != kSetRead) return status;
-  const DigitizerCommSet set = DigitizerCommSet::read(rec);
-  editor::DigitizerComm& c = editor::gDigitizerComm;
-  c.SetNumber = set.Head.Set;
-  c.SetTitle = set.Head.Title;
-  c.RecordLength = set.Head.RecordLength;
-  c.TabletSwitch = set.Wintab;
-  for (int i = 1; i <= 16; ++i) c.ButtonLabel[i] = set.Labels.view().substr(static_cast<std::size_t>(i - 1), 1);
+  DigitizerCommSet::read(rec).toComm(editor::gDigitizerComm);
   return status;
 }
 
@@ -165,5 +179,32 @@ void TabletPoint(int& x, int& y, int& button, bool& noPoint) {
 }
 
 void TabletClose() { TabletDriverClose(); }
+
+void LoadTabletCommands(int unit) {
+  const std::string path = rt::resolveExisting(common::PProgData(kSetButtonFile, "VK"));
+  editor::ButtonRec& b = editor::gButtonRec;
+  std::uint8_t rec[ButtonCommandSet::kRecl];
+  const int status = ReadCurrentSet(unit, path, ButtonCommandSet::kRecl, rec);
+  if (status == kSetRead) {
+    const ButtonCommandSet set = ButtonCommandSet::read(rec);
+    b.SetNumber = set.Head.Set;
+    b.SetTitle = set.Head.Title;
+    b.RecordLength = set.Head.RecordLength;
+    for (std::size_t i = 1; i <= 16; ++i) {
+      b.ButtonText[i] = set.Text[i - 1];
+      b.ButtonCommand[i] = set.Command[i - 1];
+    }
+    return;
+  }
+  if (status == kSetMissing) {
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "WARNING: No Digitizer button definition file exists.\rPlease create a button definition file: " +
+                        path,
+                    "Velkrin Warning", 1);
+  } else {
+    common::ERRORBOX("ERROR: Read Error on Digitizer button definition file " + std::string(kSetButtonFile));
+  }
+  for (std::size_t i = 1; i <= 16; ++i) b.ButtonCommand[i] = "ID_ITEM_XYPOINTDIG";
+}
 
 }  // namespace digitizer

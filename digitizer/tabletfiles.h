@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/answerset.h"
+#include "editor/seams.h"
 #include "runtime/text.h"
 
 namespace digitizer {
@@ -24,6 +25,9 @@ struct DigitizerCommSet {
   void write(std::uint8_t* record) const;
   // A new set: tablet on, buttons labelled 0..9, A..F.
   static DigitizerCommSet defaults();
+  // The editor's copy of a set, and the set of the editor's copy.
+  void toComm(editor::DigitizerComm& c) const;
+  static DigitizerCommSet fromComm(const editor::DigitizerComm& c);
 };
 
 struct ButtonCommandSet {
@@ -74,5 +78,11 @@ void TabletOpen(int& status);
 // -1 and x = y = 0. Never waits.
 void TabletPoint(int& x, int& y, int& button, bool& noPoint);
 void TabletClose();
+
+// Reads the puck-button commands of "SETBUTTN.ANS" (program-data folder, code "VK") on `unit`
+// into editor::gButtonRec. A missing file is reported and every button digitizes a point; so
+// does a set that cannot be read in full (error box), never half of one. The descriptions keep
+// their contents in both cases.
+void LoadTabletCommands(int unit);
 
 }  // namespace digitizer

@@ -77,6 +77,8 @@ std::string getCell(int grid, int column, int row);
 int getCellInt(int grid, int column, int row);
 void clearCell(int grid, int column, int row);
 void setColumnIntRange(int grid, int column, int lo, int hi);
+// Gives the grid `rows` rows (at least 0): cells of the rows kept keep their texts, new rows are blank.
+void setGridRows(int grid, int rows);
 int gridRows(int grid);
 int gridColumns(int grid);
 

@@ -481,6 +481,16 @@ void setColumnIntRange(int grid, int column, int lo, int hi) {
   updated(f);
 }
 
+void setGridRows(int grid, int rows) {
+  core::FieldState* f = fieldOf(grid);
+  if (!f || f->kind != "grid") return;
+  rows = std::max(rows, 0);
+  // Cells are stored row by row: the kept rows stay where they are.
+  f->cells.resize(static_cast<std::size_t>(rows * f->cols), "");
+  f->rows = rows;
+  updated(f);
+}
+
 int gridRows(int grid) {
   core::FieldState* f = fieldOf(grid);
   return f ? f->rows : 0;

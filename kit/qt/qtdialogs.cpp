@@ -674,6 +674,12 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
     t->setCurrentIndex(f.page - 1);
   } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
+    if (t->rowCount() != f.rows) {
+      const int had = t->rowCount();
+      t->setRowCount(f.rows);
+      for (int r = had; r < f.rows; ++r)
+        for (int c = 0; c < f.cols; ++c) t->setItem(r, c, new QTableWidgetItem());
+    }
     for (int r = 1; r <= f.rows; ++r)
       for (int c = 1; c <= f.cols; ++c) {
         QTableWidgetItem* item = t->item(r - 1, c - 1);

@@ -12,6 +12,7 @@
 #include "digitizer/tabletfiles.h"
 #include "editor/seams.h"
 #include "kit/events.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -157,6 +158,86 @@ TEST_F(TabletFiles, OpeningTheTablet) {
   digitizer::TabletClose();
   EXPECT_FALSE(digitizer::gTabletDriver.Open);
   EXPECT_TRUE(kit::record::log().empty());
+}
+
+// One 1,224-byte record of "SETBUTTN.ANS": every button gets the command word given, numbered.
+std::string buttonRec(int set, const std::string& title, const std::string& word) {
+  std::string r(1224, ' ');
+  auto i4 = [&](std::size_t off, std::int32_t v) {
+    for (int k = 0; k < 4; ++k) r[off + k] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+  };
+  i4(0, set);
+  r.replace(4, title.size(), title);
+  i4(68, 1224);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::string text = title + " button " + std::to_string(i + 1), command = word + std::to_string(i + 1);
+    r.replace(72 + 40 * i, text.size(), text);
+    r.replace(712 + 32 * i, command.size(), command);
+  }
+  return r;
+}
+
+TEST_F(TabletFiles, PuckButtonCommands) {
+  struct Case {
+    const char* name;
+    bool exists;
+    std::string bytes;
+    const char* box;      // the start of the box line; nullptr none
+    const char* command;  // of button 16
+    const char* text;     // of button 16
+  };
+  const std::string warning = "box Velkrin Warning | WARNING: No Digitizer button definition file exists.\\nPlease "
+                              "create a button definition file: ";
+  const std::string readError =
+      "box Braxenhold Error | ERROR: Read Error on Digitizer button definition file SETBUTTN.ANS | 1";
+  const Case cases[] = {
+      {"missing", false, "", warning.c_str(), "ID_ITEM_XYPOINTDIG", "Before"},
+      {"set 1", true, buttonRec(1, "One", "ID_ITEM_A"), nullptr, "ID_ITEM_A16", "One button 16"},
+      {"set 2", true, buttonRec(2, "One", "ID_ITEM_A") + buttonRec(2, "Two", "ID_ITEM_B"), nullptr, "ID_ITEM_B16",
+       "Two button 16"},
+      {"set 5 of 2", true, buttonRec(5, "One", "ID_ITEM_A") + buttonRec(5, "Two", "ID_ITEM_B"), readError.c_str(),
+       "ID_ITEM_XYPOINTDIG", "Before"},
+      {"short file", true, buttonRec(1, "One", "ID_ITEM_A").substr(0, 1000), readError.c_str(), "ID_ITEM_XYPOINTDIG",
+       "Before"},
+      {"current set cut short", true, buttonRec(2, "One", "ID_ITEM_A") + buttonRec(2, "Two", "ID_ITEM_B").substr(0, 900),
+       readError.c_str(), "ID_ITEM_XYPOINTDIG", "Before"},
+  };
+  const fs::path path = folder_ / "SETBUTTN.ANS";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::record::takeLog();
+    fs::remove(path);
+    if (c.exists) svctest::writeFile(path, c.bytes);
+    editor::gButtonRec = {};
+    for (std::size_t i = 1; i <= 16; ++i) {
+      editor::gButtonRec.ButtonText[i] = "Before";
+      editor::gButtonRec.ButtonCommand[i] = "ID_ITEM_OLD";
+    }
+    digitizer::LoadTabletCommands(1);
+    const std::vector<std::string> log = kit::record::takeLog();
+    if (c.box) {
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_EQ(log[0].rfind(c.box, 0), 0u) << log[0];
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+    if (!c.exists) {
+      EXPECT_EQ(log[0], warning + path.string() + " | 1");
+    }
+    const editor::ButtonRec& b = editor::gButtonRec;
+    EXPECT_EQ(b.ButtonCommand[16].str(), c.command);
+    EXPECT_EQ(b.ButtonText[16].str(), c.text);
+    if (!c.box) {
+      EXPECT_EQ(b.ButtonCommand[1].str(), std::string(c.command).substr(0, 9) + "1");
+      EXPECT_EQ(b.RecordLength, 1224);
+    } else {
+      EXPECT_EQ(b.ButtonCommand[1].str(), "ID_ITEM_XYPOINTDIG");
+    }
+    EXPECT_FALSE(rt::unitOpen(1));
+    if (c.exists) {
+      EXPECT_EQ(svctest::readFile(path), c.bytes);
+    }
+  }
 }
 
 TEST(TabletFileRecords, FieldsAtTheirOffsets) {

@@ -109,6 +109,24 @@ TEST_F(RecordDialogs, RangesRejectValuesOutside) {
   EXPECT_EQ(kit::getCellInt(1040, 2, 1), 255);
 }
 
+TEST_F(RecordDialogs, GridRowCountChangesKeepTheRowsThatStay) {
+  kit::loadDialog(500);
+  for (int r = 1; r <= 3; ++r) kit::putCell(1040, 1, r, "r" + std::to_string(r));
+  kit::setGridRows(1040, 5);
+  EXPECT_EQ(kit::gridRows(1040), 5);
+  EXPECT_EQ(kit::getCell(1040, 1, 3), "r3");
+  EXPECT_EQ(kit::getCell(1040, 1, 5), "");
+  kit::setGridRows(1040, 2);
+  EXPECT_EQ(kit::getCell(1040, 1, 2), "r2");
+  EXPECT_EQ(kit::getCell(1040, 1, 3), "") << "a row taken away is no cell";
+  // A playback cell beyond the rows is not stored.
+  kit::record::playback("cell 500 1040 4 1 x\ncell 500 1040 2 1 y\npush 500 1\n");
+  kit::showDialog(kit::ShowModal);
+  EXPECT_EQ(kit::getCell(1040, 1, 2), "y");
+  kit::setGridRows(1040, 4);
+  EXPECT_EQ(kit::getCell(1040, 1, 4), "");
+}
+
 TEST_F(RecordDialogs, TypedValueArrivesBeforeThePushButton) {
   kit::record::playback("field 500 1002 x\nfield 500 1004 1.0\npush 500 7\n");
   kit::loadDialog(500);

@@ -53,6 +53,12 @@ QString lines(const std::string& s) {
   return q;
 }
 
+// A grid shows up to 20 rows without scrolling.
+void fitGridHeight(QTableWidget* t) {
+  t->setMinimumHeight(std::min(t->rowCount(), 20) * t->verticalHeader()->defaultSectionSize() +
+                      t->property("kitHeadHeight").toInt());
+}
+
 core::DialogState* dialogOf(int id) {
   auto& ds = state().dialogs;
   auto it = ds.find(id);
@@ -492,7 +498,10 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             });
             w = b;
           } else if (c.kind == "grid") {
-            auto* t = new QTableWidget(c.rows, c.cols, dlg);
+            // The rows the program gave the grid before it was shown.
+            const core::FieldState* gf = d.field(c.id);
+            const int rows = gf ? gf->rows : c.rows;
+            auto* t = new QTableWidget(rows, c.cols, dlg);
             QStringList heads;
             bool anyHead = false;
             for (int col = 1; col <= c.cols; ++col) {
@@ -508,7 +517,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             t->setHorizontalHeaderLabels(heads);
             t->horizontalHeader()->setVisible(anyHead);
             t->verticalHeader()->setVisible(false);
-            for (int r = 0; r < c.rows; ++r)
+            for (int r = 0; r < rows; ++r)
               for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
             QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
               if (dlg->updating) return;
@@ -538,10 +547,10 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             // Rows a line of text high; up to 20 rows show without scrolling.
             t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
             auto cols = d.res.columns.find(c.id);
-            fitGridColumns(t, cols == d.res.columns.end() ? nullptr : &cols->second, c.rows);
+            fitGridColumns(t, cols == d.res.columns.end() ? nullptr : &cols->second, rows);
             const int frame = 2 * t->frameWidth();
-            int head = anyHead ? t->horizontalHeader()->sizeHint().height() : 0;
-            t->setMinimumHeight(std::min(c.rows, 20) * t->verticalHeader()->defaultSectionSize() + head + frame);
+            t->setProperty("kitHeadHeight", (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + frame);
+            fitGridHeight(t);
             w = t;
           } else if (c.kind == "swatch") {
             w = new Swatch(dlg);
@@ -679,6 +688,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
       t->setRowCount(f.rows);
       for (int r = had; r < f.rows; ++r)
         for (int c = 0; c < f.cols; ++c) t->setItem(r, c, new QTableWidgetItem());
+      fitGridHeight(t);
     }
     for (int r = 1; r <= f.rows; ++r)
       for (int c = 1; c <= f.cols; ++c) {

@@ -765,6 +765,15 @@ bool QtBackend::screenshot(const std::string& path) {
   QApplication::processEvents();
   QPixmap pm = root_->grab();
   if (pm.isNull()) return back_.save(qs(path), "PNG");
+  // The dialogs shown over the root window are part of what the user sees.
+  QPainter p(&pm);
+  const QPoint origin = root_->mapToGlobal(QPoint(0, 0));
+  for (const auto& [id, d] : state().dialogs) {
+    auto* w = static_cast<QWidget*>(d->view);
+    if (!d->shown || !w || !w->isVisible()) continue;
+    p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+  }
+  p.end();
   return pm.save(qs(path), "PNG");
 }
 

@@ -60,11 +60,14 @@ struct TilkRun {
   }
 };
 
-inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
+// Runs TILK in the folder with the playback script; `env` adds environment entries.
+inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {},
+                    std::vector<std::string> env = {}) {
   vt_test::writeFile(d / "t.play", play);
   fs::remove(d / "t.log");
   TilkRun r;
-  r.status = vt_test::runIn(d, binDir() + "/tilk", args, {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
+  env.insert(env.end(), {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
+  r.status = vt_test::runIn(d, binDir() + "/tilk", args, env);
   std::istringstream in(vt_test::readFile(d / "t.log"));
   for (std::string l; std::getline(in, l);) r.log.push_back(l);
   return r;

@@ -1,0 +1,190 @@
+// TILK with the tablet on the demo project, the puck given by playback `tablet` lines: the map
+// set-up from the counts of a known transform, the session going on with the puck's mark, the
+// saved set-up reused by the next session, a set-up on a line refused, and a tablet switched off
+// in the settings. The files TILK wrote are decoded here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tilkrun.h"
+
+namespace fs = std::filesystem;
+using vt_test::readFile;
+using vt_test::writeFile;
+
+namespace {
+
+using tilkrun::kAnsRecl;
+
+// The set-up: northing = x/64 - y/256 + 6723200, elevation = x/256 + 17 y/1024 + 1000 (a turn,
+// a scale, a shear and an offset, all exact in single precision at counts that are multiples
+// of 1024).
+struct Counts {
+  int x, y;
+};
+const double kWant[6] = {1.0 / 64, -1.0 / 256, 6723200, 1.0 / 256, 17.0 / 1024, 1000};
+double northing(Counts c) { return kWant[0] * c.x + kWant[1] * c.y + kWant[2]; }
+double elevation(Counts c) { return kWant[3] * c.x + kWant[4] * c.y + kWant[5]; }
+const Counts kSetup[4] = {{5120, 5120}, {35840, 6144}, {34816, 14336}, {6144, 13312}};
+
+std::string tablet(Counts c, int status) {
+  return "tablet " + std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(status) + "\n";
+}
+
+// The map points typed into the grid of the set-up dialog.
+std::string mapCells(int n, const Counts* pts) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "cell 20020 8001 %d 2 %.1f\ncell 20020 8001 %d 3 %.1f\n", i + 1, northing(pts[i]),
+                  i + 1, elevation(pts[i]));
+    s += line;
+  }
+  return s;
+}
+
+std::int32_t i4(const std::string& s, std::size_t off) {
+  std::int32_t v = 0;
+  std::memcpy(&v, s.data() + off, 4);
+  return v;
+}
+float r4(const std::string& s, std::size_t off) {
+  float v = 0;
+  std::memcpy(&v, s.data() + off, 4);
+  return v;
+}
+
+// The coefficients of the audit file's fit lines, one set per fit.
+std::vector<std::vector<double>> fits(const fs::path& d) {
+  std::istringstream in(readFile(d / "TKAUDIT.TMP"));
+  const std::string head = " DIGSETUP fit A B C D E F";
+  std::vector<std::vector<double>> out;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind(head, 0) != 0) continue;
+    std::istringstream v(l.substr(head.size()));
+    out.emplace_back();
+    for (double x; v >> x;) out.back().push_back(x);
+  }
+  return out;
+}
+
+void expectKnownTransform(const std::vector<double>& c) {
+  ASSERT_EQ(c.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(c[std::size_t(i)], kWant[i], std::fabs(kWant[i]) * 1e-7) << i;
+}
+
+class TilkTablet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d_ = tilkrun::demoFolder();
+    // The program-data folder is a copy of the share tree, with its tablet settings, on a
+    // short path (the stroke font's path is cut at 128 characters).
+    const char* share = std::getenv("PROGRAMDATA");
+    ASSERT_TRUE(share);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    share_ = d_.parent_path() / ("pd-" + name.substr(0, 8));
+    fs::remove_all(share_);
+    fs::copy(share, share_, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(share_ / "VANTEROS/Velkrin10/SETCOMM.ANS"));
+    // The answer set marks the tablet as in use: every session starts with the set-up.
+    std::string ans = readFile(d_ / "PLYDIG.ANS");
+    const std::size_t current = std::size_t(i4(ans, 0) - 1) * kAnsRecl;
+    const std::int32_t one = 1;
+    ans.replace(current + 72, 4, reinterpret_cast<const char*>(&one), 4);
+    writeFile(d_ / "PLYDIG.ANS", ans);
+  }
+  tilkrun::TilkRun tilk(const std::string& play) {
+    return tilkrun::tilk(d_, play, {}, {"PROGRAMDATA=" + share_.string()});
+  }
+  fs::path d_, share_;
+};
+
+TEST_F(TilkTablet, SetUpFromKnownCountsThenTheSessionGoesOnAndTheNextReusesIt) {
+  const std::string shot = (d_ / "setup.png").string(), mark = (d_ / "mark.png").string();
+  // Four setup points (a point without a button in between), a check point, OK; then points on
+  // the map and a key.
+  const std::string play = "field 20020 8007 4\nfield 20020 8023 Section 600 sheet\n" + mapCells(4, kSetup) +
+                           "push 20020 8011\n" + tablet(kSetup[0], 1) + tablet(kSetup[1], 1) + tablet({100, 100}, 0) +
+                           tablet(kSetup[2], 1) + tablet(kSetup[3], 1) + tablet({20480, 10240}, 1) + "idle\nshot " +
+                           shot + "\npush 20020 1\nidle\n" + tablet({20480, 10240}, 1) + tablet({8192, 9216}, 0) +
+                           "idle\nshot " + mark + "\nkey F5\nidle\nmenu 40032\n";
+  tilkrun::TilkRun r = tilk(play);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("tablet unread"));
+  EXPECT_FALSE(r.hasStart("box "));
+  // The set-up ended before the session's title and the key's saved view.
+  std::size_t hide = 0, title = 0;
+  for (std::size_t i = 0; i < r.log.size(); ++i) {
+    if (r.log[i] == "dialog hide 20020") hide = i;
+    if (r.log[i] == "title Digitize Section N-S 600") title = i;
+  }
+  EXPECT_GT(title, hide);
+  EXPECT_TRUE(fs::exists(d_ / "QVZOOM01.TMP"));
+  EXPECT_GT(fs::file_size(shot), 0u);
+  EXPECT_GT(fs::file_size(mark), 0u);
+  const auto f = fits(d_);
+  ASSERT_EQ(f.size(), 1u);
+  expectKnownTransform(f[0]);
+  // The set and the digitized counts.
+  const std::string set = readFile(d_ / "DIGSETUP.ANS");
+  ASSERT_EQ(set.size(), 240u);
+  EXPECT_EQ(i4(set, 0), 1);
+  EXPECT_EQ(set.substr(4, 17), "Section 600 sheet");
+  EXPECT_EQ(i4(set, 68), 240);
+  EXPECT_EQ(i4(set, 72), 4);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(r4(set, 76 + 4 * i), float(northing(kSetup[i])));
+    EXPECT_EQ(r4(set, 156 + 4 * i), float(elevation(kSetup[i])));
+  }
+  const std::string dat = readFile(d_ / "DIGSETUP.DAT");
+  std::istringstream in(dat);
+  for (const Counts& c : kSetup) {
+    double x = 0, y = 0;
+    ASSERT_TRUE(in >> x >> y);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+
+  // The next session offers the saved set (the selector) and reuses the digitized points.
+  tilkrun::TilkRun again = tilk("push 20001 1\npush 20020 8021\nidle\npush 20020 1\nidle\nmenu 40032\n");
+  ASSERT_EQ(again.status, 0);
+  EXPECT_TRUE(again.has("dialog show 20001"));
+  EXPECT_TRUE(again.has("dialog show 20020"));
+  const auto g = fits(d_);
+  ASSERT_EQ(g.size(), 1u);
+  expectKnownTransform(g[0]);
+  EXPECT_EQ(readFile(d_ / "DIGSETUP.DAT"), dat);
+}
+
+TEST_F(TilkTablet, ASetUpOnALineIsRefusedAndTheFilesKept) {
+  const Counts line[3] = {{4096, 4096}, {8192, 8192}, {16384, 16384}};
+  tilkrun::TilkRun r = tilk(mapCells(3, kSetup) + "push 20020 8011\n" + tablet(line[0], 1) + tablet(line[1], 1) +
+                            tablet(line[2], 1) + "push 20020 1\npush 20020 2\nidle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.hasStart("box Velkrin Error | The digitized setup points lie on one line or on one spot:"));
+  EXPECT_TRUE(fits(d_).empty());
+  EXPECT_NE(readFile(d_ / "TKAUDIT.TMP").find(" DIGSETUP fit refused: tablet points on a line"), std::string::npos);
+  EXPECT_FALSE(fs::exists(d_ / "DIGSETUP.DAT"));
+  // The set file exists (made by the selector) but holds no set.
+  EXPECT_EQ(fs::file_size(d_ / "DIGSETUP.ANS"), 0u);
+}
+
+TEST_F(TilkTablet, ATabletSwitchedOffInTheSettingsIsNeverRead) {
+  const fs::path comm = share_ / "VANTEROS/Velkrin10/SETCOMM.ANS";
+  std::string bytes = readFile(comm);
+  bytes.replace(72, 4, std::string(4, '\0'));
+  writeFile(comm, bytes);
+  tilkrun::TilkRun r = tilk("tablet 100 100 1\npush 20020 2\nidle\ntablet 200 200 1\nidle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("tablet unread 100 100"));
+  EXPECT_TRUE(r.has("tablet unread 200 200"));
+  EXPECT_EQ(readFile(comm), bytes);
+}
+
+}  // namespace

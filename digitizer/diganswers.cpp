@@ -70,16 +70,9 @@ void testTablet() {
 bool save(int set) {
   std::uint8_t rec[DigitizerCommSet::kRecl] = {};
   DigitizerCommSet::fromComm(editor::gDigitizerComm).write(rec);
-  bool ok = rt::writeRecord(kUnit, set, rec) == rt::kOk;
-  std::uint8_t first[DigitizerCommSet::kRecl];
-  ok = ok && rt::readRecord(kUnit, 1, first) == rt::kOk;
-  if (ok) {
-    rt::putI4(first, common::AnswerSetHeader::kOffSet, set);
-    ok = rt::writeRecord(kUnit, 1, first) == rt::kOk;
-  }
-  ok = ok && rt::readRecord(kUnit, set, rec) == rt::kOk;
-  if (ok) DigitizerCommSet::read(rec).toComm(editor::gDigitizerComm);
-  return ok;
+  if (!SaveCurrentSet(kUnit, set, DigitizerCommSet::kRecl, rec)) return false;
+  DigitizerCommSet::read(rec).toComm(editor::gDigitizerComm);
+  return true;
 }
 
 }  // namespace

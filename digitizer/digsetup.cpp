@@ -170,14 +170,7 @@ bool writePriorPoints(int n) {
 bool saveSet(int set) {
   std::uint8_t rec[TableSetupSet::kRecl] = {};
   gTableSetupSet.write(rec);
-  bool ok = rt::writeRecord(kAnswerUnit, set, rec) == rt::kOk;
-  std::uint8_t first[TableSetupSet::kRecl];
-  ok = ok && rt::readRecord(kAnswerUnit, 1, first) == rt::kOk;
-  if (ok) {
-    rt::putI4(first, common::AnswerSetHeader::kOffSet, set);
-    ok = rt::writeRecord(kAnswerUnit, 1, first) == rt::kOk;
-  }
-  ok = ok && rt::readRecord(kAnswerUnit, set, rec) == rt::kOk;
+  const bool ok = SaveCurrentSet(kAnswerUnit, set, TableSetupSet::kRecl, rec);
   if (ok) gTableSetupSet = TableSetupSet::read(rec);
   return rt::closeUnit(kAnswerUnit) == rt::kOk && ok;
 }

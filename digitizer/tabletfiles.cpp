@@ -136,6 +136,17 @@ int ReadCurrentSet(int unit, const std::string& path, int recl, std::uint8_t* re
   return status;
 }
 
+bool SaveCurrentSet(int unit, int set, int recl, std::uint8_t* record) {
+  bool ok = rt::writeRecord(unit, set, record) == rt::kOk;
+  std::vector<std::uint8_t> first(static_cast<std::size_t>(recl));
+  ok = ok && rt::readRecord(unit, 1, first.data()) == rt::kOk;
+  if (ok) {
+    rt::putI4(first.data(), common::AnswerSetHeader::kOffSet, set);
+    ok = rt::writeRecord(unit, 1, first.data()) == rt::kOk;
+  }
+  return ok && rt::readRecord(unit, set, record) == rt::kOk;
+}
+
 namespace {
 
 // Reads the current set into the editor's copy; an unreadable set is reported and keeps the

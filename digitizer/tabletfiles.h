@@ -63,6 +63,9 @@ enum SetReadStatus : int {
   kSetUnreadable = 3,  // record 1 or the current set cannot be read in full
 };
 int ReadCurrentSet(int unit, const std::string& path, int recl, std::uint8_t* record);
+// Writes `record` as set `set` of the answer file open on `unit`, makes it the current set of
+// record 1 and reads it back into `record`; false when a step failed.
+bool SaveCurrentSet(int unit, int set, int recl, std::uint8_t* record);
 
 // The digitizer settings at start-up: the current set of "SETCOMM.ANS" becomes
 // editor::gDigitizerComm and its WINTAB switch is returned in `wintab`; 0 when the file is

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/svc_fixture.h"
+#include "records.h"
 #include "digitizer/diganswers.h"
 #include "digitizer/driver.h"
 #include "editor/seams.h"
@@ -17,18 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string rec(int set, std::string title, int wintab, std::string labels) {
-  std::string r(92, ' ');
-  auto i4 = [&](std::size_t off, std::int32_t v) {
-    for (int k = 0; k < 4; ++k) r[off + k] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
-  };
-  i4(0, set);
-  r.replace(4, title.size(), title);
-  i4(68, 92);
-  i4(72, wintab);
-  r.replace(76, labels.size(), labels);
-  return r;
-}
+const auto rec = dgtest::commRecord;
 
 class DigAnswers : public svctest::SvcTest {
  protected:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/svc_fixture.h"
+#include "records.h"
 #include "digitizer/digsetup.h"
 #include "digitizer/driver.h"
 #include "digitizer/tablefit.h"
@@ -35,23 +36,8 @@ struct Pt {
 Pt toMap(Pt t) { return {0.04 * t.x - 0.01 * t.y + 5000, 0.01 * t.x + 0.04 * t.y + 8000}; }
 const std::vector<Pt> kTablet = {{2000, 3000}, {40000, 2500}, {42000, 30000}, {3000, 31000}, {21000, 16000}};
 
-std::string i4(std::int32_t v) {
-  std::string s(4, '\0');
-  for (int k = 0; k < 4; ++k) s[std::size_t(k)] = char((std::uint32_t(v) >> (8 * k)) & 0xFF);
-  return s;
-}
-std::string r4(float v) {
-  std::uint32_t u;
-  std::memcpy(&u, &v, 4);
-  return i4(std::int32_t(u));
-}
-float getR4(const std::string& s, std::size_t off) {
-  std::uint32_t u = 0;
-  for (int k = 3; k >= 0; --k) u = u << 8 | std::uint8_t(s[off + std::size_t(k)]);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
+using dgtest::i4;
+using dgtest::r4;
 
 // One 240-byte set record: the map points of the first n tablet points of `tablet`.
 std::string setRecord(int current, const std::string& title, int n, const std::vector<Pt>& tablet = kTablet) {

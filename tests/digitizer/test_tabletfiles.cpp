@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/svc_fixture.h"
+#include "records.h"
 #include "digitizer/driver.h"
 #include "digitizer/install.h"
 #include "digitizer/tabletfiles.h"
@@ -18,19 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One 92-byte record, written by hand: set, title, record length, WINTAB switch, labels.
-std::string rec(int set, std::string title, int wintab, std::string labels) {
-  std::string r(92, ' ');
-  auto i4 = [&](std::size_t off, std::int32_t v) {
-    for (int k = 0; k < 4; ++k) r[off + k] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
-  };
-  i4(0, set);
-  r.replace(4, title.size(), title);
-  i4(68, 92);
-  i4(72, wintab);
-  r.replace(76, labels.size(), labels);
-  return r;
-}
+using dgtest::commRecord;
+const auto rec = commRecord;
 
 class TabletFiles : public svctest::SvcTest {
  protected:
@@ -163,12 +153,9 @@ TEST_F(TabletFiles, OpeningTheTablet) {
 // One 1,224-byte record of "SETBUTTN.ANS": every button gets the command word given, numbered.
 std::string buttonRec(int set, const std::string& title, const std::string& word) {
   std::string r(1224, ' ');
-  auto i4 = [&](std::size_t off, std::int32_t v) {
-    for (int k = 0; k < 4; ++k) r[off + k] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
-  };
-  i4(0, set);
+  dgtest::putI4(r, 0, set);
   r.replace(4, title.size(), title);
-  i4(68, 1224);
+  dgtest::putI4(r, 68, 1224);
   for (std::size_t i = 0; i < 16; ++i) {
     const std::string text = title + " button " + std::to_string(i + 1), command = word + std::to_string(i + 1);
     r.replace(72 + 40 * i, text.size(), text);

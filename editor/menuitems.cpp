@@ -176,7 +176,8 @@ ItemResult dialogItem(int id) {
       DIGSETUP();
       kit::setWindowTitle("Digitize " + gSession.SessionTitle.str());
       a.DigitizerInUse = 1;
-      return ItemResult::Nothing;
+      // The set-up's selector blanks the drawing area.
+      return ItemResult::Redraw;
     case 40085: return backgroundPlot();
     case 40089: ShowCutoffs(); return ItemResult::Nothing;
     case 40094:

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pngread.h"
 #include "tilkrun.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +96,7 @@ class TilkTablet : public ::testing::Test {
     ASSERT_TRUE(fs::exists(share_ / "VANTEROS/Velkrin10/SETCOMM.ANS"));
     // The answer set marks the tablet as in use: every session starts with the set-up.
     std::string ans = readFile(d_ / "PLYDIG.ANS");
+    plainAnswers_ = ans;
     const std::size_t current = std::size_t(i4(ans, 0) - 1) * kAnsRecl;
     const std::int32_t one = 1;
     ans.replace(current + 72, 4, reinterpret_cast<const char*>(&one), 4);
@@ -103,31 +106,42 @@ class TilkTablet : public ::testing::Test {
     return tilkrun::tilk(d_, play, {}, {"PROGRAMDATA=" + share_.string()});
   }
   fs::path d_, share_;
+  std::string plainAnswers_;  // the demo's answer file as it was
 };
 
 TEST_F(TilkTablet, SetUpFromKnownCountsThenTheSessionGoesOnAndTheNextReusesIt) {
-  const std::string shot = (d_ / "setup.png").string(), mark = (d_ / "mark.png").string();
-  // Four setup points (a point without a button in between), a check point, OK; then points on
-  // the map and a key.
-  const std::string play = "field 20020 8007 4\nfield 20020 8023 Section 600 sheet\n" + mapCells(4, kSetup) +
-                           "push 20020 8011\n" + tablet(kSetup[0], 1) + tablet(kSetup[1], 1) + tablet({100, 100}, 0) +
-                           tablet(kSetup[2], 1) + tablet(kSetup[3], 1) + tablet({20480, 10240}, 1) + "idle\nshot " +
-                           shot + "\npush 20020 1\nidle\n" + tablet({20480, 10240}, 1) + tablet({8192, 9216}, 0) +
-                           "idle\nshot " + mark + "\nkey F5\nidle\nmenu 40032\n";
+  // The demo's script: Settings > Redo Digitizer Setup, four setup points (a point without a
+  // button in between), a check point, OK; then points on the map and a key. The answer set
+  // does not mark the tablet as in use yet.
+  writeFile(d_ / "PLYDIG.ANS", plainAnswers_);
+  std::string play = readFile(std::string(std::getenv("VT_SOURCE_DIR")) + "/demo/tilk-tablet.play");
+  for (std::size_t at; (at = play.find("@WORK@")) != std::string::npos;) play.replace(at, 6, d_.string());
+  const std::string shot = (d_ / "tilk-tablet-setup.png").string(), mark = (d_ / "tilk-tablet-mark.png").string();
   tilkrun::TilkRun r = tilk(play);
   ASSERT_EQ(r.status, 0);
   EXPECT_FALSE(r.hasStart("tablet unread"));
   EXPECT_FALSE(r.hasStart("box "));
-  // The set-up ended before the session's title and the key's saved view.
-  std::size_t hide = 0, title = 0;
-  for (std::size_t i = 0; i < r.log.size(); ++i) {
-    if (r.log[i] == "dialog hide 20020") hide = i;
-    if (r.log[i] == "title Digitize Section N-S 600") title = i;
-  }
-  EXPECT_GT(title, hide);
+  // The set-up ran inside the session, from its menu item, which marks the tablet as in use.
+  EXPECT_LT(r.find("title Digitize Section N-S 600"), r.find("dialog show 20020"));
+  EXPECT_LT(r.find("dialog hide 20020"), r.log.size());
+  const std::string ans = readFile(d_ / "PLYDIG.ANS");
+  EXPECT_EQ(i4(ans, std::size_t(i4(ans, 0) - 1) * kAnsRecl + 72), 1);
   EXPECT_TRUE(fs::exists(d_ / "QVZOOM01.TMP"));
-  EXPECT_GT(fs::file_size(shot), 0u);
-  EXPECT_GT(fs::file_size(mark), 0u);
+  // The dialog is in the first picture; in the second the map is drawn again after the set-up
+  // (its selector had blanked the drawing area).
+  const vt_test::Picture setup = vt_test::readPng(shot), map = vt_test::readPng(mark);
+  ASSERT_TRUE(setup.ok());
+  ASSERT_TRUE(map.ok());
+  const std::uint32_t background = map.at(map.width / 2, map.height / 5);
+  EXPECT_NE(background, 0xFFFFFFu);
+  int drawn = 0, differ = 0;
+  for (unsigned y = 60; y + 30 < map.height; ++y)
+    for (unsigned x = 0; x < map.width; ++x) {
+      drawn += map.at(x, y) != background;
+      differ += setup.at(x, y) != map.at(x, y);
+    }
+  EXPECT_GT(drawn, 1000);
+  EXPECT_GT(differ, 100000) << "the dialog covers much of the window";
   const auto f = fits(d_);
   ASSERT_EQ(f.size(), 1u);
   expectKnownTransform(f[0]);

@@ -62,6 +62,24 @@ float PointSegDistance(float x, float y, float x1, float y1, float x2, float y2)
   return float(std::fabs(px * dy - py * dx) / std::hypot(dx, dy));
 }
 
+int SegIntersect(float xa1, float ya1, float xa2, float ya2, float xb1, float yb1, float xb2, float yb2,
+                 float& x, float& y) {
+  constexpr double kOnSegment = 1.0e-5;
+  const double ax = double(xa2) - xa1, ay = double(ya2) - ya1;
+  const double bx = double(xb2) - xb1, by = double(yb2) - yb1;
+  const double den = ax * by - ay * bx;
+  const double scale = std::hypot(ax, ay) * std::hypot(bx, by);
+  if (scale == 0 || std::fabs(den) <= 1.0e-12 * scale) return 0;
+  const double cx = double(xb1) - xa1, cy = double(yb1) - ya1;
+  const double s = (cx * by - cy * bx) / den;  // along A
+  const double t = (cx * ay - cy * ax) / den;  // along B
+  x = float(xa1 + s * ax);
+  y = float(ya1 + s * ay);
+  const bool onA = s >= -kOnSegment && s <= 1 + kOnSegment;
+  const bool onB = t >= -kOnSegment && t <= 1 + kOnSegment;
+  return onA && onB ? 5 : onA ? 2 : onB ? 3 : 1;
+}
+
 float TextAngleOf(float dx, float dy) {
   if (dx == 0 && dy == 0) return 0.0f;
   return std::atan2(-dx, dy) * 57.295784f + 90.0f;

@@ -15,6 +15,15 @@ bool ClipSeg(float& xa, float& ya, float& xb, float& yb, float xmin, float xmax,
 // foot of the perpendicular lies on the segment, else the distance to the nearer end; -1 when
 // the ends coincide (both coordinate differences below 1.0E-30).
 float PointSegDistance(float x, float y, float x1, float y1, float x2, float y2);
+// Where the line through segment A (xa1, ya1)-(xa2, ya2) meets the line through segment B
+// (xb1, yb1)-(xb2, yb2), in (x, y). Status: 5 the crossing lies on both segments (their end
+// points included), 2 on A only, 3 on B only, 1 on neither; 0 when there is no single crossing
+// (parallel or overlapping lines, or a segment of no length), with (x, y) left unchanged. A
+// crossing counts as on a segment when it lies within 1.0E-5 of the segment's length beyond an
+// end, so that a line through a vertex meets both segments there despite single-precision
+// rounding.
+int SegIntersect(float xa1, float ya1, float xa2, float ya2, float xb1, float yb1, float xb2, float yb2,
+                 float& x, float& y);
 // Direction of (dx, dy) in degrees counterclockwise from +X, in -90..270; 0 for a zero vector.
 float TextAngleOf(float dx, float dy);
 // Stores that angle in the plot writer's PlotTextAngle.

@@ -1,11 +1,19 @@
 #include "editing/install.h"
 
+#include "editing/closemov.h"
+#include "editing/cycledel.h"
+#include "editing/flip.h"
 #include "editing/join.h"
 #include "editing/location.h"
+#include "editing/markcmd.h"
 #include "editing/polyline.h"
 #include "editing/rename.h"
+#include "editing/showdist.h"
+#include "editing/split.h"
 #include "editing/tiedb.h"
 #include "editing/tielines.h"
+#include "editing/undo.h"
+#include "editor/commands.h"
 #include "editor/registry.h"
 #include "editor/seams.h"
 
@@ -22,6 +30,11 @@ bool command() {
   return false;
 }
 
+bool markCommand() {
+  MARKCMD(editor::gCommandState.CurCommand.view());
+  return false;
+}
+
 }  // namespace
 
 // The editing commands in the editor's registry, the location label and the label-control
@@ -33,6 +46,7 @@ void InstallEditing() {
   editor::gTieHooks.DrawTies = DrawTies;
   editor::gEditingHooks.LocationLabel = LocationLabel;
   editor::gEditingHooks.SetLabelControl = SetLabelControl;
+  editor::gEditingHooks.SessionStart = ClearUndo;
   editor::RegisterCommand("POLYLINE", command<POLYLINE>);
   editor::RegisterCommand("LOCATION", command<LOCATION>);
   editor::RegisterCommand("RENAMELOC", command<RENAMELOC>);
@@ -40,6 +54,14 @@ void InstallEditing() {
   editor::RegisterCommand("IDENT", command<IDENTCMD>);
   editor::RegisterCommand("JOINPOLY", command<JOINPOLY>);
   InstallTieCommands();
+  for (const char* k : {"DELETE", "MARKCREST", "MARKMID", "MARKRAMP", "UNMARK", "ADDDXF"})
+    editor::RegisterCommand(k, markCommand);
+  editor::RegisterCommand("CYCLEDEL", command<CYCLEDEL>);
+  editor::RegisterCommand("UNDOIT", command<UNDOIT>);
+  editor::RegisterCommand("CLOSEMOV", command<CLOSEMOVCMD>);
+  editor::RegisterCommand("FLIPPOLY", command<FLIPPOLY>);
+  editor::RegisterCommand("SPLIT", command<SPLITCMD>);
+  editor::RegisterCommand("SHOWDIST", command<SHOWDIST>);
 }
 
 }  // namespace editing

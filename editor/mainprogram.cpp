@@ -304,6 +304,7 @@ bool runSessions() {
     kit::beep("ON");
     setStatusBar();
     if (!makeWorkingCopy(mapType)) return false;
+    EditingSessionStart();
     openDisplays();
     if (gAnswerSet.DigitizerInUse == 1) DIGSETUP();
     kit::setWindowTitle("Digitize " + gSession.SessionTitle.str());

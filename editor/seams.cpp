@@ -46,6 +46,10 @@ void ExpandStatus() {
   if (gPitHooks.ExpandStatus) gPitHooks.ExpandStatus();
 }
 
+void EditingSessionStart() {
+  if (gEditingHooks.SessionStart) gEditingHooks.SessionStart();
+}
+
 void OpenTieDB(int unit, int& error) {
   error = 0;
   if (gTieHooks.OpenTieDB) gTieHooks.OpenTieDB(unit, error);

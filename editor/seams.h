@@ -1,8 +1,8 @@
-// What the editor uses of the tablet, the pit design and the tie line database, which live in
-// folders above it (digitizer/, pitdesign/, editing/). Each service is a routine of a table that
-// the program fills at start (apps/tilk.cpp, by explicit install calls); an empty entry gives
-// the neutral answer: no tablet, nothing to set up, no tie lines. The blocks that the editor
-// reads are kept here, filled by their owners through these routines.
+// What the editor uses of the tablet, the pit design, the editing commands and the tie line
+// database, which live in folders above it (digitizer/, pitdesign/, editing/). Each service is a
+// routine of a table that the program fills at start (apps/tilk.cpp, by explicit install calls);
+// an empty entry gives the neutral answer: no tablet, nothing to set up, no tie lines. The blocks
+// that the editor reads are kept here, filled by their owners through these routines.
 #pragma once
 #include <array>
 
@@ -122,6 +122,7 @@ void DrawTies(int first, int last);
 struct EditingHooks {
   void (*LocationLabel)(float X, float Y, int Pen, const rt::Text<16>& Name) = nullptr;
   void (*SetLabelControl)() = nullptr;
+  void (*SessionStart)() = nullptr;
 };
 inline EditingHooks gEditingHooks;
 
@@ -130,5 +131,7 @@ inline EditingHooks gEditingHooks;
 void LocationLabel(float X, float Y, int Pen, const rt::Text<16>& Name);
 // The label-control naming dialog of pit design (unset: nothing).
 void SetLabelControl();
+// At the start of every editing session, once the working pair is made (unset: nothing).
+void EditingSessionStart();
 
 }  // namespace editor

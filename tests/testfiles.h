@@ -1,5 +1,7 @@
-// Whole-file reads and writes for tests.
+// Whole-file reads and writes for tests, and the little-endian fields of the binary files.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,19 @@ inline std::string readFile(const std::filesystem::path& p) {
 inline void writeFile(const std::filesystem::path& p, std::string_view text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
+}
+
+// A 4-byte unsigned integer and an 8-byte real at a byte offset of a file's text.
+inline std::uint32_t le32(const std::string& s, std::size_t off) {
+  return std::uint32_t(std::uint8_t(s[off])) | std::uint32_t(std::uint8_t(s[off + 1])) << 8 |
+         std::uint32_t(std::uint8_t(s[off + 2])) << 16 | std::uint32_t(std::uint8_t(s[off + 3])) << 24;
+}
+inline double r8(const std::string& s, std::size_t off) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
 }
 
 // Moves into an empty folder named after the running test, below the current folder, and back

@@ -113,4 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SegDistCase{"ends closer than 1E-30", 3, 4, 1e-31f, 0, 0, 1e-31f, -1},
                       SegDistCase{"tiny but real segment", 0, 1, 0, 0, 1e-20f, 0, 1}));
 
+TEST(SegIntersect, StatusAndCrossing) {
+  struct Case {
+    const char* what;
+    float a[4], b[4];
+    int status;
+    float x, y;
+  } cases[] = {
+      {"crossing inside both", {0, 0, 10, 0}, {5, -5, 5, 5}, 5, 5, 0},
+      {"touch at an end of A", {0, 0, 10, 0}, {10, -5, 10, 5}, 5, 10, 0},
+      {"touch at ends of both", {0, 0, 10, 10}, {10, 10, 20, 0}, 5, 10, 10},
+      {"through a vertex with rounding", {0.1f, 0.1f, 0.7f, 0.3f}, {0.7f, 0.3f, 0.7f, 5}, 5, 0.7f, 0.3f},
+      {"on A only", {0, 0, 10, 0}, {5, 1, 5, 5}, 2, 5, 0},
+      {"on B only", {0, 0, 10, 0}, {20, -5, 20, 5}, 3, 20, 0},
+      {"on neither", {0, 0, 10, 0}, {20, 1, 20, 5}, 1, 20, 0},
+      {"just past an end", {0, 0, 10, 0}, {10.01f, -5, 10.01f, 5}, 3, 10.01f, 0},
+      {"parallel", {0, 0, 10, 0}, {0, 1, 10, 1}, 0, -7, -7},
+      {"overlapping", {0, 0, 10, 0}, {5, 0, 15, 0}, 0, -7, -7},
+      {"A of no length", {3, 3, 3, 3}, {0, 0, 10, 10}, 0, -7, -7},
+  };
+  for (const Case& c : cases) {
+    float x = -7, y = -7;
+    EXPECT_EQ(common::SegIntersect(c.a[0], c.a[1], c.a[2], c.a[3], c.b[0], c.b[1], c.b[2], c.b[3], x, y), c.status)
+        << c.what;
+    EXPECT_NEAR(x, c.x, 1e-5) << c.what;
+    EXPECT_NEAR(y, c.y, 1e-5) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,58 @@
+// What the editing commands that collect records over a pass have in common: the collection of
+// left clicks and pick lines into the highlight list, the cancel, and giving up a command after
+// a failure.
+#pragma once
+#include <string_view>
+
+#include "editing/shared.h"
+#include "runtime/text.h"
+
+namespace editing {
+
+// True on maps whose horizontal axis is shown mirrored (types 2 and 5).
+bool MirroredMap();
+// True when the trace name is the location marker or the vertical-bar name.
+bool IsLocationLike(std::string_view name);
+
+// Writes the trace record as record rec of slot 2 (one past the last appends) with its
+// attribute fields; the writer's status.
+int WriteRecord(int rec);
+// Copies the points of the trace record into the work points.
+void TraceToWork();
+// Writes points 1 .. n of the work points as record rec of slot 2 (one past the last appends)
+// under name, with the attribute fields of the trace record; the writer's status.
+int WriteFromWork(int rec, const rt::Text<16>& name, int n);
+
+// How a pass command collects: its keyword, the second line of its full-list box and the
+// title of its boxes, the command named in its refusal of a token, and whether a left click
+// picks locations too.
+struct Collection {
+  std::string_view keyword;
+  std::string_view limitLine;
+  std::string_view title;
+  std::string_view refusalName;
+  bool locations = false;
+};
+// Starts a pass: a right click gives "XYPOINTRC", no pick line, an empty highlight list.
+void StartPass();
+// Handles "NEWPICK", a left click ("XYPOINT", "XYPOINTDIG") and a right click ("XYPOINTRC"):
+// a left click accepts the current candidate into the highlight list (record, segment and pick
+// point) and searches anew, or ends a begun pick line; two right clicks draw a pick line whose
+// crossed polylines PICKLINE adds. False for any other token.
+bool CollectToken(const Collection& c);
+// One token of a pass command: its keyword starts a pass, picks are collected, "CANCEL" drops
+// them, a token that is no command keyword is refused. True when the token ends the pass
+// (FINISH or another keyword): the command then processes what was collected.
+bool PassToken(const Collection& c);
+// Drops a begun pick line (rubber band off).
+void DropPickLine();
+// "CANCEL": drops a begun pick line, draws every picked record normally again and empties the
+// candidate and the highlight list.
+void CancelPicks();
+// Empties the candidate and the highlight list.
+void ClearPicks();
+// Gives up the running command after a failure that its message has reported: the picks are
+// dropped as by CANCEL, and no command runs.
+void AbandonCommand();
+
+}  // namespace editing

@@ -73,17 +73,8 @@ inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vecto
   return r;
 }
 
-inline std::uint32_t le32(const std::string& s, std::size_t off) {
-  return std::uint32_t(std::uint8_t(s[off])) | std::uint32_t(std::uint8_t(s[off + 1])) << 8 |
-         std::uint32_t(std::uint8_t(s[off + 2])) << 16 | std::uint32_t(std::uint8_t(s[off + 3])) << 24;
-}
-inline double r8(const std::string& s, std::size_t off) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | std::uint8_t(s[off + std::size_t(i)]);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
+using vt_test::le32;
+using vt_test::r8;
 
 // Replaces 32-bit fields of record 1 of an answer file (offset, value).
 inline void patchAnswers(const fs::path& file, const std::vector<std::pair<std::size_t, std::int32_t>>& fields) {

@@ -209,16 +209,6 @@ constexpr IntSetting kIntSettings[] = {
     {8113, &AnswerSet::PanFact},      {1011, &AnswerSet::ColorStartEnd},
 };
 
-void putRealField(int field, float v) { kit::putReal(field, v, common::rfmt(v).trimmed()); }
-
-// The value of a field that was left: taken when it is a number inside the field's range, else
-// the field shows the stored value again.
-void takeReal(int field, float& stored) {
-  double d = 0;
-  if (kit::getReal(field, d)) stored = float(d);
-  else putRealField(field, stored);
-}
-
 void takeInt(int field, int& stored) {
   int v = 0;
   if (kit::getInt(field, v)) stored = v;
@@ -230,7 +220,7 @@ void takeInt(int field, int& stored) {
 void GeneralSettings() {
   AnswerSet& a = gAnswerSet;
   if (!kit::loadDialog(kGeneralSettingsDialog)) return;
-  for (const RealSetting& s : kRealSettings) putRealField(s.field, a.*s.value);
+  for (const RealSetting& s : kRealSettings) PutRealField(s.field, a.*s.value);
   for (const IntSetting& s : kIntSettings) kit::putInt(s.field, a.*s.value);
   SettingsDialog d;
   d.dialog = kGeneralSettingsDialog;
@@ -239,7 +229,7 @@ void GeneralSettings() {
   d.onHelp = [] { common::HELPEDIT("GeneralSettings", "VK"); };
   d.onLeave = [&a](int field) {
     for (const RealSetting& s : kRealSettings)
-      if (s.field == field) takeReal(field, a.*s.value);
+      if (s.field == field) TakeReal(field, a.*s.value);
     for (const IntSetting& s : kIntSettings)
       if (s.field == field) takeInt(field, a.*s.value);
   };
@@ -257,8 +247,8 @@ void SETBULLS(int& Changed) {
   const float r1 = a.BullsRadius1, r2 = a.BullsRadius2;
   const int on1 = a.BullsOn1, on2 = a.BullsOn2;
   if (!kit::loadDialog(kBullseyeDialog)) return;
-  putRealField(kRadius1, r1);
-  putRealField(kRadius2, r2);
+  PutRealField(kRadius1, r1);
+  PutRealField(kRadius2, r2);
   kit::putCheck(kOn1, on1 != 0);
   kit::putCheck(kOn2, on2 != 0);
   SettingsDialog d;
@@ -268,8 +258,8 @@ void SETBULLS(int& Changed) {
   d.onLeave = [&a](int field) {
     float* r = field == kRadius1 ? &a.BullsRadius1 : field == kRadius2 ? &a.BullsRadius2 : nullptr;
     if (!r) return;
-    takeReal(field, *r);
-    putRealField(field, *r);
+    TakeReal(field, *r);
+    PutRealField(field, *r);
   };
   const bool accepted = RunSettingsDialog(d);
   a.BullsOn1 = kit::getCheck(kOn1) ? 1 : 0;

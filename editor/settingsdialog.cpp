@@ -1,5 +1,6 @@
 #include "editor/settingsdialog.h"
 
+#include "common/numtext.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/window.h"
@@ -50,6 +51,18 @@ bool RunSettingsDialog(const SettingsDialog& d) {
   kit::setEventDelivery(kit::FieldChanged, fieldEvents);
   kit::setEventDelivery(kit::FramePress, frameEvents);
   return accepted;
+}
+
+void PutRealField(int field, float v) { kit::putReal(field, v, common::rfmt(v).trimmed()); }
+
+bool TakeReal(int field, float& stored) {
+  double d = 0;
+  if (kit::getReal(field, d)) {
+    stored = float(d);
+    return true;
+  }
+  PutRealField(field, stored);
+  return false;
 }
 
 }  // namespace editor

@@ -22,4 +22,10 @@ struct SettingsDialog {
 // read and unload). True when accepted. Event delivery is as before afterwards.
 bool RunSettingsDialog(const SettingsDialog& d);
 
+// A real field shown in the settings' number format.
+void PutRealField(int field, float v);
+// A real field that was left: its value is stored when it is a number, else the stored value is
+// shown again. True when taken.
+bool TakeReal(int field, float& stored);
+
 }  // namespace editor

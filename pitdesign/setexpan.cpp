@@ -22,18 +22,6 @@ constexpr int kGrade1 = 8013;  // 8013..8015
 constexpr int kRoads = 8016, kTemplate1 = 8017, kDumpRadio = 8022, kUseTemplate = 8023, kDoOffset = 8027,
               kDensify = 8031, kRamp0 = 1036, kHelp = 8012;
 
-void putRealField(int field, float v) { kit::putReal(field, v, common::rfmt(v).trimmed()); }
-
-// A real field that was left: its value when it is a number, else the stored value shown again.
-bool takeReal(int field, float& stored) {
-  double d = 0;
-  if (kit::getReal(field, d)) {
-    stored = float(d);
-    return true;
-  }
-  putRealField(field, stored);
-  return false;
-}
 
 }  // namespace
 
@@ -116,11 +104,11 @@ void SETEXPAN() {
   const int pair = std::clamp(a.CurrentDumpPair, 1, 5);  // an index outside the table reads nothing
   kit::putText(kDumpRadio, ("Dump Template: " + sets.DumpPairName[pair].str()).substr(0, 79));
   kit::putRadio(kTemplate1 - 1 + a.SlopeTemplate);
-  putRealField(kAngle, a.ExpandAngle);
-  putRealField(kOffset, a.OffsetDistance);
-  putRealField(kInterval, a.ExpandInterval);
-  putRealField(kDensifyStep, a.DensifyInterval);
-  for (int k = 1; k <= 3; ++k) putRealField(kGrade1 - 1 + k, a.RoadGrade[k]);
+  editor::PutRealField(kAngle, a.ExpandAngle);
+  editor::PutRealField(kOffset, a.OffsetDistance);
+  editor::PutRealField(kInterval, a.ExpandInterval);
+  editor::PutRealField(kDensifyStep, a.DensifyInterval);
+  for (int k = 1; k <= 3; ++k) editor::PutRealField(kGrade1 - 1 + k, a.RoadGrade[k]);
 
   editor::SettingsDialog d;
   d.dialog = kDialog;
@@ -133,15 +121,15 @@ void SETEXPAN() {
       if (kit::getInt(kCount, v)) a.ExpandCount = v;
       else kit::putInt(kCount, a.ExpandCount);
     } else if (field >= kGrade1 && field <= kGrade1 + 2) {
-      takeReal(field, a.RoadGrade[field - kGrade1 + 1]);
+      editor::TakeReal(field, a.RoadGrade[field - kGrade1 + 1]);
     } else if (field == kInterval) {
-      takeReal(field, a.ExpandInterval);
+      editor::TakeReal(field, a.ExpandInterval);
     } else if (field == kAngle) {
-      takeReal(field, a.ExpandAngle);
+      editor::TakeReal(field, a.ExpandAngle);
     } else if (field == kOffset) {
-      takeReal(field, a.OffsetDistance);
+      editor::TakeReal(field, a.OffsetDistance);
     } else if (field == kDensifyStep) {
-      if (takeReal(field, a.DensifyInterval)) a.DensifyInterval = std::max(a.DensifyInterval, 1.0f);
+      if (editor::TakeReal(field, a.DensifyInterval)) a.DensifyInterval = std::max(a.DensifyInterval, 1.0f);
     }
   };
   const bool ok = editor::RunSettingsDialog(d);

@@ -7,5 +7,6 @@ namespace demo {
 void writeProject(const std::string& folder);  // control file, map catalogue, trace pairs
 void writePlots(const std::string& folder);    // plot files and their scale files
 void writeConverterAnswers(const std::string& folder);  // DELVOR's answer file
+void writeDisplays(const std::string& folder);  // design sets and TILK's background displays
 
 }  // namespace demo

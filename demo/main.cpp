@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   demo::writeProject(argv[1]);
   demo::writePlots(argv[1]);
   demo::writeConverterAnswers(argv[1]);
+  demo::writeDisplays(argv[1]);
   return 0;
 }

@@ -8,6 +8,5 @@ void PlotRead(int) {}
 void PlotFit() {}
 void OpenDxfMap() {}
 void BlockGradeOpen() {}
-void ScanDesignSets() {}
 
 }  // namespace editor

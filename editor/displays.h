@@ -11,6 +11,5 @@ void PlotRead(int unit);  // reads the background plot file PlotFileName
 void PlotFit();         // moves the background plot into the map's coordinates
 void OpenDxfMap();      // the converted DXF map in slot 6
 void BlockGradeOpen();  // the block-grade display (pit design)
-void ScanDesignSets();  // slope templates, dump pairs and reserve setups (pit design)
 
 }  // namespace editor

@@ -16,6 +16,7 @@
 #include "editor/audit.h"
 #include "editor/commandloop.h"
 #include "editor/commands.h"
+#include "editor/designsets.h"
 #include "editor/displays.h"
 #include "editor/draw.h"
 #include "editor/font.h"

@@ -1,5 +1,6 @@
 #include "editor/menuseams.h"
 
+#include "editor/designsets.h"
 #include "kit/window.h"
 
 namespace editor {
@@ -45,6 +46,6 @@ void EnterElevation() { call(gMenuDialogHooks.EnterElevation); }
 void IntervalMenuText() {
   if (gMenuDialogHooks.IntervalMenuText) gMenuDialogHooks.IntervalMenuText();
 }
-void SelectDumpPair() { call(gMenuDialogHooks.SelectDumpPair); }
+void SelectDumpPair() { SelectDumpPairDialog(); }
 
 }  // namespace editor

@@ -295,7 +295,7 @@ TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
   kit::loadMenu(kMainMenu);
   gCommandState.PitMode = true;
   // (The trace name steps 40072/40073 and the label control 40116 are built: not among them.)
-  for (int id : {40005, 40013, 40046, 40050, 40053, 40060, 40062, 40071, 40085, 40089, 40094}) {
+  for (int id : {40005, 40013, 40046, 40050, 40060, 40062, 40071, 40085, 40089, 40094}) {
     SCOPED_TRACE(id);
     kit::record::takeLog();
     EXPECT_NE(MenuItem(id), ItemResult::Refit);

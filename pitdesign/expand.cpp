@@ -56,11 +56,6 @@ void runExpansion(int rec) {
   r.ReqExpansions = a.ExpandCount;
   if (a.UseTemplate == 1) r.ReqSlope = -float(a.SlopeTemplate);
   if (a.DoOffset == 1) r.ReqSlope = 45.0f;
-  if (r.ReqSlope == -6.0f) {
-    editing::ErrorBox("Expansion on the waste dump design surface is not available.  Expansion Aborted",
-                      "TILK: EXPAND Error");
-    return;
-  }
   editing::UseEditedMap();
   common::gTraceBuffer.SlotRec[2] = rec;
   float x0, x1, y0, y1;

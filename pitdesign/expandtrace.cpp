@@ -10,6 +10,7 @@
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
+#include "pitdesign/topogrid.h"
 #include "runtime/fmt.h"
 #include "runtime/text.h"
 
@@ -173,13 +174,24 @@ int ExpandTrace(ExpandOptions& opt) {
   if (rq.ReqSlope >= -5.0f && rq.ReqSlope <= -1.0f) {
     if (OpenSlopeTemplate(int(-rq.ReqSlope)) != 0) return kExpandRefused;
     templateOpen = true;
-  } else if (rq.ReqSlope == -6.0f) {
-    // The waste dump design surface cannot be opened in this build.
-    errorBox(kSlopeFileFailed);
-    return kExpandRefused;
+  }
+  bool surfaceOpen = false;
+  if (rq.ReqSlope == -6.0f) {
+    // The waste dump design surface, averaged per block.
+    bool pcf = true, mined = false, grade = false, failed = false, average = true;
+    OPNTOPO(pcf, mined, grade, failed, average);
+    if (failed) {
+      errorBox(kSlopeFileFailed);
+      return kExpandRefused;
+    }
+    surfaceOpen = true;
   }
   auto finish = [&](int result) {
     if (templateOpen) CloseSlopeTemplate();
+    if (surfaceOpen) {
+      int mode = 0;
+      CloseTopo(mode);
+    }
     return result;
   };
 

@@ -11,6 +11,7 @@
 #include "kit/window.h"
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
+#include "pitdesign/topogrid.h"
 #include "runtime/codec.h"
 #include "runtime/text.h"
 #include "runtime/units.h"
@@ -135,9 +136,39 @@ int SlopeBench() {
 
 namespace {
 
+// The weighted stencil of a grid point: the cell (col, row), its neighbours left and right in
+// the row and the cells of the rows below and above, each weighted by its distance from (s, t).
+// value(buf, c) gives a cell's value from its row record. Records rec - 1 and rec + 1 hold the
+// rows below and above. 1.0 when a record cannot be read.
+template <class Value>
+float stencilRun(int unit, long long rec, std::size_t recl, float s, float t, int col, int row, int ncol, int nrow,
+                 float cw, float rh, float scale, Value value) {
+  for (auto& b : gRowBuf) b.resize(recl);
+  if (rt::readRecord(unit, rec, gRowBuf[0].data()) != rt::kOk) return 1.0f;
+  if (row >= 2 && rt::readRecord(unit, rec - 1, gRowBuf[1].data()) != rt::kOk) return 1.0f;
+  if (row < nrow && rt::readRecord(unit, rec + 1, gRowBuf[2].data()) != rt::kOk) return 1.0f;
+  float sumTw = 0, sumW = 0;
+  auto add = [&](const std::vector<std::uint8_t>& r, int c, int rr) {
+    const float w = std::hypot(s - (float(c) - 0.5f) * cw, t - (float(rr) - 0.5f) * rh);
+    sumTw += value(r, c) * w;
+    sumW += w;
+  };
+  add(gRowBuf[0], col, row);
+  if (col >= 2) add(gRowBuf[0], col - 1, row);
+  if (col < ncol) add(gRowBuf[0], col + 1, row);
+  if (row >= 2) add(gRowBuf[1], col, row - 1);
+  if (row < nrow) add(gRowBuf[2], col, row + 1);
+  // The weights grow with the distance; only a point on the centre of a one-cell grid has none
+  // at all, and then the cell's own value holds.
+  if (sumW == 0.0f) {
+    sumTw = value(gRowBuf[0], col);
+    sumW = 1.0f;
+  }
+  return scale * gExpandRequest.ReqInterval * sumTw / sumW;
+}
+
 float templateRun(float x, float y) {
   const auto& g = gSlopeTemplateGrid;
-  const auto& rq = gExpandRequest;
   if (!g.Open) return 1.0f;  // as an unreadable record: nothing to read
 
   const float u = x - g.OriginX, v = y - g.OriginY;
@@ -151,34 +182,28 @@ float templateRun(float x, float y) {
   if (bench > nz) bench = nz;
   if (bench < 1) bench = 1;
   const long long rec = row + static_cast<long long>(g.NRow) * (bench - 1);
+  return stencilRun(gExpandRequest.SlopeUnit, rec, 2 * std::size_t(g.NCol), s, t, col, row, g.NCol, g.NRow,
+                    g.LenX / float(g.NCol), g.LenY / float(g.NRow), 0.001f,
+                    [](const std::vector<std::uint8_t>& r, int c) { return float(rt::getI2(r.data(), 2 * std::size_t(c - 1))); });
+}
 
-  const int unit = rq.SlopeUnit;
-  const std::size_t recl = 2 * std::size_t(g.NCol);
-  for (auto& b : gRowBuf) b.resize(recl);
-  if (rt::readRecord(unit, rec, gRowBuf[0].data()) != rt::kOk) return 1.0f;
-  if (row >= 2 && rt::readRecord(unit, rec - 1, gRowBuf[1].data()) != rt::kOk) return 1.0f;
-  if (row < g.NRow && rt::readRecord(unit, rec + 1, gRowBuf[2].data()) != rt::kOk) return 1.0f;
-
-  const float cw = g.LenX / float(g.NCol), rh = g.LenY / float(g.NRow);
-  float sumTw = 0, sumW = 0;
-  auto add = [&](const std::vector<std::uint8_t>& r, int c, int rr) {
-    const float value = float(rt::getI2(r.data(), 2 * std::size_t(c - 1)));
-    const float w = std::hypot(s - (float(c) - 0.5f) * cw, t - (float(rr) - 0.5f) * rh);
-    sumTw += value * w;
-    sumW += w;
-  };
-  add(gRowBuf[0], col, row);
-  if (col >= 2) add(gRowBuf[0], col - 1, row);
-  if (col < g.NCol) add(gRowBuf[0], col + 1, row);
-  if (row >= 2) add(gRowBuf[1], col, row - 1);
-  if (row < g.NRow) add(gRowBuf[2], col, row + 1);
-  // The weights grow with the distance; only a point on the centre of a one-cell grid has none
-  // at all, and then the cell's own value holds.
-  if (sumW == 0.0f) {
-    sumTw = float(rt::getI2(gRowBuf[0].data(), 2 * std::size_t(col - 1)));
-    sumW = 1.0f;
-  }
-  return 0.001f * rq.ReqInterval * sumTw / sumW;
+// The dump design surface: per stencil cell the steep ratio where the surface stands above the
+// top of the bench, else the low one.
+float dumpRun(float x, float y) {
+  const GridParams& g = gGridParams;
+  if (g.GridNCol < 1 || g.GridNRow < 1 || !rt::unitOpen(kTopoUnit)) return 1.0f;
+  const auto& p = common::gProjectParams;
+  const float u = x - g.GridX1, v = y - g.GridY1;
+  const float s = g.GridCos * u + g.GridSin * v;
+  const float t = g.GridCos * v - g.GridSin * u;
+  const int col = cellIndex(s / g.GridXLen * float(g.GridNCol), g.GridNCol);
+  const int row = cellIndex(t / g.GridYLen * float(g.GridNRow), g.GridNRow);
+  const float top = float(p.ProjZ0 + SlopeBench() * p.ProjDZ);
+  return stencilRun(kTopoUnit, row, 4 * std::size_t(g.GridNCol), s, t, col, row, g.GridNCol, g.GridNRow,
+                    g.GridXLen / float(g.GridNCol), g.GridYLen / float(g.GridNRow), 1.0f,
+                    [&](const std::vector<std::uint8_t>& r, int c) {
+                      return rt::getR4(r.data(), 4 * std::size_t(c - 1)) > top ? g.DumpCotHigh : g.DumpCotLow;
+                    });
 }
 
 }  // namespace
@@ -190,6 +215,7 @@ float SlopeRun(float x, float y, int doOffset, float offsetDistance) {
     return gExpandRequest.ReqInterval / std::tan(sel * kDegToRad);
   }
   if (sel >= -5.0f && sel < 0.0f) return templateRun(x, y);
+  if (sel == -6.0f) return dumpRun(x, y);
   return 0.0f;
 }
 

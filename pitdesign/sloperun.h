@@ -40,8 +40,9 @@ void CloseSlopeTemplate();
 int SlopeBench();
 
 // The signed horizontal run at map point (x, y) by ExpandRequest::ReqSlope: a fixed angle
-// (ReqInterval / tan angle, or offsetDistance when doOffset is 1), a template, else 0. The dump
-// design surface (-6) gives 0 here: the engine refuses it before any run is asked for.
+// (ReqInterval / tan angle, or offsetDistance when doOffset is 1), a template, the dump design
+// surface (-6, opened by OPNTOPO on kTopoUnit: the grid parameters and the averaged surface),
+// else 0.
 float SlopeRun(float x, float y, int doOffset, float offsetDistance);
 
 }  // namespace pitdesign

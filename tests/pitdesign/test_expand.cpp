@@ -103,7 +103,7 @@ TEST_F(ExpandCommand, RefusalsWriteNothing) {
   } cases[] = {
       {"finish without pick", false, nullptr, 0, nullptr, "NONE"},
       {"cancel", true, "CANCEL", 0, nullptr, "NONE"},
-      {"dump surface", true, nullptr, 6, "TILK: EXPAND Error | Expansion on the waste dump design surface is not available.  Expansion Aborted", "NONE"},
+      {"dump surface without its files", true, nullptr, 6, "TILK: EXPAND Error |  Could not open slope file.  Expansion Aborted", "NONE"},
       {"illegal token", true, "HELLO", 0, "TILK: EXPAND Error | Illegal Command in EXPAND.  Please select CANCEL or FINISH", "EXPANDUP"},
   };
   for (const Case& c : cases) {
@@ -122,8 +122,9 @@ TEST_F(ExpandCommand, RefusalsWriteNothing) {
     EXPECT_EQ(edittest::readPair().size(), 2u);
     const std::vector<std::string> b = boxes();
     if (c.box) {
-      ASSERT_EQ(b.size(), 1u);
-      EXPECT_EQ(b[0], c.box);
+      // The dump surface's own box comes before the engine's.
+      ASSERT_EQ(b.size(), c.slopeTemplate == 6 ? 2u : 1u);
+      EXPECT_EQ(b.back(), c.box);
     } else {
       EXPECT_TRUE(b.empty());
     }

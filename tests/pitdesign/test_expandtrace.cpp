@@ -262,6 +262,7 @@ TEST_F(ExpandTraceTest, RequestsThatCannotBeBuiltAreRefusedBeforeAnythingIsWritt
     float interval, slope;
     int doOffset;
     const char* message;
+    std::size_t boxCount = 1;  // the engine's box comes last
   } cases[] = {
       {"angle 0", "1160", 15, 0, 0, "Slope angle must lie between 0 and 90 degrees"},
       {"angle 90", "1160", 15, 90, 0, "Slope angle must lie between 0 and 90 degrees"},
@@ -271,7 +272,7 @@ TEST_F(ExpandTraceTest, RequestsThatCannotBeBuiltAreRefusedBeforeAnythingIsWritt
       {"interval 0", "1160", 0, 45, 0, "interval must not be 0"},
       {"name is not an elevation", "TOPOLINE", 15, 45, 0, "TOPOLINE is not named by an elevation"},
       {"template without files", "1160", 15, -3, 0, "Could not open slope file"},
-      {"dump design surface", "1160", 15, -6, 0, "Could not open slope file"},
+      {"dump design surface without its files", "1160", 15, -6, 0, "Could not open slope file", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,9 +283,9 @@ TEST_F(ExpandTraceTest, RequestsThatCannotBeBuiltAreRefusedBeforeAnythingIsWritt
     opt.DoOffset = c.doOffset;
     EXPECT_EQ(expand(1, c.interval, c.slope, opt), kExpandRefused);
     const auto b = boxes();
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0].rfind("box TILK: EXPAND Error | ", 0), 0u) << b[0];
-    EXPECT_NE(b[0].find(c.message), std::string::npos) << b[0];
+    ASSERT_EQ(b.size(), c.boxCount);
+    EXPECT_EQ(b.back().rfind("box TILK: EXPAND Error | ", 0), 0u) << b.back();
+    EXPECT_NE(b.back().find(c.message), std::string::npos) << b.back();
     EXPECT_TRUE(datatest::logHas("beep"));
     EXPECT_EQ(datatest::fileBytes("TILK.TR2"), before);
     EXPECT_EQ(storedTraces().size(), 1u);
@@ -373,3 +374,32 @@ TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
 }
 
 }  // namespace
+
+// On a flat dump design surface below the new bench every run is the low design angle's: the
+// expansion is, point for point, the one at that fixed angle; the surface is closed afterwards.
+TEST_F(ExpandTraceTest, FlatDumpSurfaceExpandsAsItsDesignAngle) {
+  pittest::DumpPair d;
+  d.ncol = 5;
+  d.nrow = 5;
+  const double corners[6] = {900, 1900, 900, 2400, 1400, 1900};
+  std::copy(std::begin(corners), std::end(corners), d.corners);
+  d.a = 37;
+  std::vector<std::vector<std::pair<double, double>>> results;
+  for (float slope : {37.0f, -6.0f}) {
+    SCOPED_TRACE(slope);
+    SetUp();
+    d.write();
+    source("1160", circle(24, 100));
+    ASSERT_EQ(expand(2, 15, slope), kExpandDone);
+    EXPECT_TRUE(boxes().empty());
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), 3u);
+    results.push_back(traces[2].pts);
+    EXPECT_FALSE(rt::unitOpen(kTopoUnit));
+  }
+  ASSERT_EQ(results[0].size(), results[1].size());
+  for (std::size_t i = 0; i < results[0].size(); ++i) {
+    EXPECT_NEAR(results[1][i].first, results[0][i].first, 1e-3) << i;
+    EXPECT_NEAR(results[1][i].second, results[0][i].second, 1e-3) << i;
+  }
+}

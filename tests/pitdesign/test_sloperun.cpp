@@ -84,7 +84,7 @@ TEST_F(SlopeRunTest, FixedAngleOffsetAndOtherSelectors) {
       {"30 degrees", 30, 10, 0, 0, 17.320508f},
       {"offset, up", 45, 15, 1, 7.5f, 7.5f},
       {"offset, down: the same run", 45, -15, 1, 7.5f, 7.5f},
-      {"dump surface: not a run of its own here", -6, 10, 0, 0, 0},
+      {"a dump surface that is not open reads nothing", -6, 10, 0, 0, 1},
       {"below the dump surface", -7, 10, 0, 0, 0},
       {"between templates and the dump surface", -5.5f, 10, 0, 0, 0},
       {"zero", 0, 10, 0, 0, 0},

@@ -1,0 +1,196 @@
+#include "pitdesign/gridcalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "common/numtext.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "editor/pick.h"
+#include "kit/msgbox.h"
+#include "pitdesign/minedbits.h"
+#include "pitdesign/topogrid.h"
+#include "runtime/codec.h"
+#include "runtime/units.h"
+
+namespace pitdesign {
+
+int GridIndex(double f, int n) {
+  if (!(f >= 1.0)) return 1;
+  if (f >= double(n)) return std::max(n, 1);
+  return int(f);
+}
+
+namespace {
+
+// The elevation a contour's name gives; a name that is no number reads as -99999.
+float nameElevation(const rt::Text<16>& name) {
+  float z = 0;
+  if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
+  return z;
+}
+
+bool outsideProject(float z) {
+  const auto& p = common::gProjectParams;
+  return z < p.ProjZ0 || z > p.ProjZ0 + p.ProjNZ * p.ProjDZ;
+}
+
+}  // namespace
+
+void CheckContourLimits(bool& Failed) {
+  GridParams& g = gGridParams;
+  const auto& p = common::gProjectParams;
+  auto& t = common::gTraceBuffer;
+  int low = 99999, high = 0;
+  float vLow = 1.0e30f, vHigh = -1.0e30f;
+  const int slot = t.ReadSlot;
+  for (int rec = 1; rec <= t.SlotCount[slot]; ++rec) {
+    if (!editor::IsPicked(rec)) continue;
+    t.SlotRec[slot] = rec;
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) {
+      Failed = true;
+      return;
+    }
+    const float z = nameElevation(t.TraceName);
+    if (outsideProject(z)) {
+      kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "ERROR: Contour is Above/Below Project limits",
+                      kOpenTopoErrorTitle);
+      Failed = true;
+      return;
+    }
+    const int b = BenchIndex(z, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);
+    low = std::min(low, b);
+    high = std::max(high, b);
+    const float cx[4] = {xmin, xmax, xmax, xmin}, cy[4] = {ymin, ymin, ymax, ymax};
+    for (int i = 0; i < 4; ++i) {
+      float u = 0, v = 0;
+      ToGrid(g, cx[i], cy[i], u, v);
+      vLow = std::min(vLow, v);
+      vHigh = std::max(vHigh, v);
+    }
+    Failed = false;
+  }
+  g.BoxColMin = low;
+  g.BoxColMax = high;
+  g.BoxRowMin = GridIndex(double(vLow) / g.GridYLen * g.GridNRow - 1.0, g.GridNRow);
+  g.BoxRowMax = GridIndex(double(vHigh) / g.GridYLen * g.GridNRow + 1.0, g.GridNRow);
+}
+
+void PolygonToGrid(int& N, bool& Failed) {
+  GridParams& g = gGridParams;
+  auto& w = common::gWorkPoints;
+  g.BoxUMin = 1.0e20f;
+  g.BoxUMax = -1.0e20f;
+  g.BoxVMin = 1.0e20f;
+  g.BoxVMax = -1.0e20f;
+  for (int i = 1; i <= N; ++i) {
+    float u = 0, v = 0;
+    ToGrid(g, w.WorkX[std::size_t(i)], w.WorkY[std::size_t(i)], u, v);
+    w.WorkX[std::size_t(i)] = u;
+    w.WorkY[std::size_t(i)] = v;
+    g.BoxUMin = std::min(g.BoxUMin, u);
+    g.BoxUMax = std::max(g.BoxUMax, u);
+    g.BoxVMin = std::min(g.BoxVMin, v);
+    g.BoxVMax = std::max(g.BoxVMax, v);
+  }
+  g.BoxColMin = GridIndex(double(g.BoxUMin) / g.GridXLen * g.GridNCol - 1.0, g.GridNCol);
+  g.BoxColMax = GridIndex(double(g.BoxUMax) / g.GridXLen * g.GridNCol + 1.0, g.GridNCol);
+  g.BoxRowMin = GridIndex(double(g.BoxVMin) / g.GridYLen * g.GridNRow - 1.0, g.GridNRow);
+  g.BoxRowMax = GridIndex(double(g.BoxVMax) / g.GridYLen * g.GridNRow + 1.0, g.GridNRow);
+  Failed = false;
+}
+
+bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax) {
+  if (N == 0) return true;
+  if (U < 0.0f || U > UMax || V < 0.0f || V > VMax) return false;
+  auto& w = common::gWorkPoints;
+  float* x = w.WorkX.data();
+  float* y = w.WorkY.data();
+  x[N + 1] = x[1];
+  y[N + 1] = y[1];
+  bool inside = false;
+  for (int m = 1; m <= N; ++m) {
+    const float v0 = y[m], v1 = y[m + 1];
+    if (v0 == v1) continue;
+    if ((V <= v0) != (v1 < V)) continue;
+    const float cross = x[m] + (x[m + 1] - x[m]) * (V - v0) / (v1 - v0);
+    if (cross < U) inside = !inside;
+  }
+  return inside;
+}
+
+float SliceHeight(float& A, float& B, float& C, int& Mode) {
+  if (Mode == 0) return C >= A ? 0.0f : std::min(A, B) - C;
+  return A >= B ? 0.0f : B - std::max(C, A);
+}
+
+void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& Failed) {
+  GridParams& g = gGridParams;
+  Volume = 0.0f;
+  if (!g.TopoOpen) {
+    Failed = true;
+    return;
+  }
+  bool polyFailed = false;
+  PolygonToGrid(N, polyFailed);
+  const int W = g.MinedWords;
+  const std::size_t minedBytes = 4 * std::size_t(g.GridNCol) * std::size_t(W);
+  const std::size_t subValues = std::size_t(g.GridNCol) * std::size_t(g.SubCols);
+  std::vector<std::uint8_t> mined(minedBytes);
+  // The surface sub-rows of one block row, read once for all its columns.
+  std::vector<std::uint8_t> surf(4 * subValues * std::size_t(g.SubRows));
+  const float colW = g.GridXLen / float(g.GridNCol), rowH = g.GridYLen / float(g.GridNRow);
+  const float subW = g.GridXLen / float(g.GridNCol * g.SubCols);
+  const float subH = g.GridYLen / float(g.GridNRow * g.SubRows);
+  float uMax = g.GridXLen, vMax = g.GridYLen;
+  int mode = 1;
+  float vol = 0.0f;
+  std::uint32_t* bits = gMinedRecord.data();
+  for (int r = g.BoxRowMin; r <= g.BoxRowMax; ++r) {
+    const long long minedRec = static_cast<long long>(Bench - 1) * g.GridNRow + r;
+    if (rt::readRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) {
+      Failed = true;
+      return;
+    }
+    for (std::size_t i = 0; i < minedBytes / 4; ++i) bits[i] = std::uint32_t(rt::getI4(mined.data(), 4 * i));
+    for (int k = 1; k <= g.SubRows; ++k)
+      if (rt::readRecord(kTopoUnit, static_cast<long long>(r - 1) * g.SubRows + k,
+                         surf.data() + 4 * subValues * std::size_t(k - 1)) != rt::kOk) {
+        Failed = true;
+        return;
+      }
+    for (int c = g.BoxColMin; c <= g.BoxColMax; ++c) {
+      for (int k = 1; k <= g.SubRows; ++k) {
+        const std::uint8_t* rec = surf.data() + 4 * subValues * std::size_t(k - 1);
+        for (int j = 1; j <= g.SubCols; ++j) {
+          float u = float(c - 1) * colW + (float(j) - 0.5f) * subW;
+          float v = float(r - 1) * rowH + (float(k) - 0.5f) * subH;
+          float h = 0.0f;
+          if (InPolygon(u, v, N, uMax, vMax)) {
+            int bit = 0;
+            GetMinedBit(c, j, k, bit, bits, g.SubCols, g.SubRows);
+            if (bit == 0) {
+              SetMinedBit(c, j, k, 1, bits, g.SubCols, g.SubRows);
+              float a = rt::getR4(rec, 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
+              float top = ZTop, bot = ZBot;
+              h = SliceHeight(a, top, bot, mode);
+            }
+          }
+          vol += g.GridYLen * g.GridXLen * h / float(g.GridNRow) / float(g.GridNCol) / float(g.SubCols) /
+                 float(g.SubRows);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < minedBytes / 4; ++i) rt::putI4(mined.data(), 4 * i, std::int32_t(bits[i]));
+    if (rt::writeRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) {
+      Failed = true;
+      return;
+    }
+  }
+  Volume = vol;
+}
+
+}  // namespace pitdesign

@@ -1,0 +1,246 @@
+#include "pitdesign/topogrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "editor/answerset.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "pitdesign/minedbits.h"
+#include "runtime/codec.h"
+#include "runtime/fmt.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
+
+namespace pitdesign {
+
+namespace {
+
+constexpr float kDegToRadF = 3.14159265358979f / 180.0f;
+
+void box(std::string_view text, kit::BoxIcon icon = kit::IconQuestion) {
+  kit::messageBox(kit::BoxOkCancel, icon, text, kOpenTopoErrorTitle);
+}
+
+void failureEnd(bool& Failed) {
+  gGridParams.TopoOpen = false;
+  Failed = true;
+}
+
+void readFailed(bool& Failed) {
+  box(kTopoReadFailed);
+  rt::closeUnit(kTopoUnit);
+  failureEnd(Failed);
+}
+
+// Opens a unit, closing whatever file it still holds first.
+int openFresh(int unit, std::string_view path, rt::FileStatus status, rt::Access access = rt::Access::Sequential,
+              int recl = 0) {
+  rt::closeUnit(unit);
+  return rt::openUnit(unit, path, status, access, recl);
+}
+
+// The grid values a control file gave, checked before anything is sized or indexed by them; the
+// text names the first bad one, empty when all hold.
+std::string gridFault(const GridParams& g, const std::string& file) {
+  auto bad = [&](const char* what, int value, const char* rule) {
+    return "ERROR: " + file + ": " + what + " = " + std::to_string(value) + " (" + rule + ")";
+  };
+  if (g.GridNCol < 1) return bad("GridNCol", g.GridNCol, "at least 1");
+  if (g.GridNRow < 1) return bad("GridNRow", g.GridNRow, "at least 1");
+  if (g.GridNBench < 1) return bad("GridNBench", g.GridNBench, "at least 1");
+  if (g.SubCols < 1 || g.SubCols > 10) return bad("SubCols", g.SubCols, "1 to 10");
+  if (g.SubRows < 1 || g.SubRows > 10) return bad("SubRows", g.SubRows, "1 to 10");
+  if (g.GridNCol * g.MinedWords > kMinedBufferWords)
+    return bad("GridNCol", g.GridNCol, "at most 8192 mined-out words per record");
+  if (!(g.GridXLen > 0.0f)) return "ERROR: " + file + ": the column axis corner P3 lies on the origin P1";
+  if (!(g.GridYLen > 0.0f)) return "ERROR: " + file + ": the row axis corner P2 lies on the origin P1";
+  return {};
+}
+
+// Grid geometry from corners given relative to the project origin.
+void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, double x3, double y3) {
+  g.GridX1 = float(x1);
+  g.GridY1 = float(y1);
+  g.GridX2 = float(x2);
+  g.GridY2 = float(y2);
+  g.GridX3 = float(x3);
+  g.GridY3 = float(y3);
+  const float dx3 = g.GridX3 - g.GridX1, dy3 = g.GridY3 - g.GridY1;
+  g.GridXLen = std::sqrt(dx3 * dx3 + dy3 * dy3);
+  g.GridYLen = std::hypot(g.GridX2 - g.GridX1, g.GridY2 - g.GridY1);
+  // atan2 keeps a column axis that points west on its own side (arcsin would fold it back).
+  float theta = std::atan2(dy3, dx3);
+  if (std::fabs(theta) < 0.001f) theta = 0.0f;
+  g.GridCos = std::cos(theta);
+  g.GridSin = std::sin(theta);
+}
+
+// Step 2: the dump pair. False after the failure end.
+bool openDumpPair(bool DoAverage, bool& Failed) {
+  GridParams& g = gGridParams;
+  const auto& p = common::gProjectParams;
+  const int pair = editor::gAnswerSet.CurrentDumpPair;
+  if (pair < 1 || pair > 5) {
+    kit::beep();
+    box("Specified topo grid does not exist");
+    failureEnd(Failed);
+    return false;
+  }
+  const std::string stem = "JQTOPO" + std::to_string(pair);
+  const std::string pcf = stem + ".PCF", dat = stem + ".DAT";
+  if (!rt::pathExists(pcf) || !rt::pathExists(dat)) {
+    kit::beep();
+    box("Specified topo grid does not exist");
+    failureEnd(Failed);
+    return false;
+  }
+
+  if (openFresh(kTopoUnit, pcf, rt::FileStatus::Old) != rt::kOk) {
+    readFailed(Failed);
+    return false;
+  }
+  std::string title;
+  float unused1 = 0, unused2 = 0, angleA = 0, angleB = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+  GridParams n = g;
+  const bool read = rt::readLine(kTopoUnit, title) == rt::kOk &&
+                    rt::readFormatted(kTopoUnit, "(5I5)", {n.GridNCol, n.GridNRow, n.GridNBench, n.SubCols, n.SubRows}) ==
+                        rt::kOk &&
+                    rt::readFree(kTopoUnit, {unused1, unused2}) == rt::kOk &&
+                    rt::readFree(kTopoUnit, {x1, y1, x2, y2, x3, y3}) == rt::kOk &&
+                    rt::readFree(kTopoUnit, {angleA, angleB}) == rt::kOk;
+  rt::closeUnit(kTopoUnit);
+  if (!read) {
+    readFailed(Failed);
+    return false;
+  }
+  n.DesignTitle = std::string_view(title).substr(0, 50);
+  n.MinedWords = n.SubCols >= 1 && n.SubRows >= 1 && n.SubCols <= 10 && n.SubRows <= 10
+                     ? MinedWordCount(n.SubCols, n.SubRows)
+                     : 1;
+  setGeometry(n, x1 - p.ProjX0, y1 - p.ProjY0, x2 - p.ProjX0, y2 - p.ProjY0, x3 - p.ProjX0, y3 - p.ProjY0);
+  if (const std::string fault = gridFault(n, pcf); !fault.empty()) {
+    kit::beep();
+    box(fault);
+    failureEnd(Failed);
+    return false;
+  }
+  n.DumpCotLow = 1.0f / std::tan(std::clamp(angleA, 10.0f, 60.0f) * kDegToRadF);
+  n.DumpCotHigh = 1.0f / std::tan(std::clamp(angleB, 60.0f, 89.0f) * kDegToRadF);
+  n.TopoOpen = g.TopoOpen;
+  n.MinedUnit = g.MinedUnit;
+  g = n;
+
+  const int subCells = g.SubCols * g.SubRows;
+  const long long needed = static_cast<long long>(g.GridNRow) * g.SubRows;
+  const int recl = 4 * g.GridNCol * g.SubCols;
+  if (DoAverage && subCells != 1) {
+    const int src = common::FreeUnit(70);
+    if (rt::openUnit(src, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
+        rt::recordCount(src) < needed ||
+        openFresh(kTopoUnit, "", rt::FileStatus::Scratch, rt::Access::Direct, 4 * g.GridNCol) != rt::kOk) {
+      rt::closeUnit(src);
+      readFailed(Failed);
+      return false;
+    }
+    std::vector<std::uint8_t> in(static_cast<std::size_t>(recl));
+    std::vector<std::uint8_t> out(4 * std::size_t(g.GridNCol));
+    std::vector<float> sum(std::size_t(g.GridNCol));
+    for (int r = 1; r <= g.GridNRow; ++r) {
+      std::fill(sum.begin(), sum.end(), 0.0f);
+      for (int k = 1; k <= g.SubRows; ++k) {
+        if (rt::readRecord(src, static_cast<long long>(r - 1) * g.SubRows + k, in.data()) != rt::kOk) {
+          rt::closeUnit(src);
+          readFailed(Failed);
+          return false;
+        }
+        for (int c = 1; c <= g.GridNCol; ++c)
+          for (int j = 1; j <= g.SubCols; ++j)
+            sum[std::size_t(c - 1)] += rt::getR4(in.data(), 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
+      }
+      for (int c = 1; c <= g.GridNCol; ++c) rt::putR4(out.data(), 4 * std::size_t(c - 1), sum[std::size_t(c - 1)] / float(subCells));
+      if (rt::writeRecord(kTopoUnit, r, out.data()) != rt::kOk) {
+        rt::closeUnit(src);
+        readFailed(Failed);
+        return false;
+      }
+    }
+    rt::closeUnit(src);
+    return true;
+  }
+  // A grid shorter than the control file says would leave sub-cells without a surface.
+  if (openFresh(kTopoUnit, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
+      rt::recordCount(kTopoUnit) < needed) {
+    readFailed(Failed);
+    return false;
+  }
+  g.TopoOpen = true;
+  return true;
+}
+
+// Step 4: a fresh work file for the bench and row window.
+bool makeMinedOut(bool& Failed) {
+  GridParams& g = gGridParams;
+  if (g.GridNCol < 1 || g.GridNCol * g.MinedWords > kMinedBufferWords) {  // no grid set up
+    readFailed(Failed);
+    return false;
+  }
+  if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit);
+  g.MinedUnit = common::FreeUnit(50);
+  const int recl = 4 * g.GridNCol * g.MinedWords;
+  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::Unknown, rt::Access::Direct, recl) == rt::kOk)
+    rt::closeUnit(g.MinedUnit, true);
+  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::New, rt::Access::Direct, recl) != rt::kOk) {
+    g.MinedUnit = 0;
+    readFailed(Failed);
+    return false;
+  }
+  const std::vector<std::uint8_t> zero(std::size_t(recl), 0);
+  for (int b = g.BoxColMin; b <= g.BoxColMax; ++b)
+    for (int r = g.BoxRowMin; r <= g.BoxRowMax; ++r)
+      if (b >= 1 && r >= 1 &&
+          rt::writeRecord(g.MinedUnit, static_cast<long long>(b - 1) * g.GridNRow + r, zero.data()) != rt::kOk) {
+        readFailed(Failed);
+        return false;
+      }
+  return true;
+}
+
+}  // namespace
+
+void OPNTOPO(bool& DoPCF, bool& DoMinedOut, bool& DoGrade, bool& Failed, bool& DoAverage) {
+  if (DoGrade && DoPCF) {
+    kit::beep();
+    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, "S/R OPNTOPO.  ERROR: DoGrade and DoPCF both set to TRUE",
+                    "TILK: OPENTOPO Warning");
+    DoPCF = false;
+  }
+  if (DoPCF && !openDumpPair(DoAverage, Failed)) return;
+  if (DoGrade) {
+    // The reserve setup is opened by the reserve calculation, which this build does not have.
+    readFailed(Failed);
+    return;
+  }
+  if (DoMinedOut) makeMinedOut(Failed);
+}
+
+void CloseTopo(int& Mode) {
+  GridParams& g = gGridParams;
+  if (Mode == 0) {
+    rt::closeUnit(kTopoUnit);
+    if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit);
+    g.MinedUnit = 0;
+  } else if (g.TopoOpen) {
+    rt::closeUnit(kTopoUnit);
+    if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit, true);
+    g.MinedUnit = 0;
+  }
+  g.TopoOpen = false;
+}
+
+}  // namespace pitdesign

@@ -8,5 +8,6 @@ void writeProject(const std::string& folder);  // control file, map catalogue, t
 void writePlots(const std::string& folder);    // plot files and their scale files
 void writeConverterAnswers(const std::string& folder);  // DELVOR's answer file
 void writeDisplays(const std::string& folder);  // design sets and TILK's background displays
+void writePitDesignTest(const std::string& folder);     // the pit design test map and slope templates
 
 }  // namespace demo

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
   demo::writePlots(argv[1]);
   demo::writeConverterAnswers(argv[1]);
   demo::writeDisplays(argv[1]);
+  demo::writePitDesignTest(argv[1]);
   return 0;
 }

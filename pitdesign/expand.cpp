@@ -5,6 +5,7 @@
 
 #include "common/mapcoord.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editing/shared.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -71,7 +72,10 @@ void runExpansion(int rec) {
   o.OffsetDistance = a.OffsetDistance;
   o.RampOption = a.RampOption;
   o.DrawNew = drawNew;
+  // Many benches of a long contour take a while: the busy cursor until the drawing area's own.
+  common::ui::BusyCursor(true);
   ExpandTrace(o);
+  kit::setCursor(kit::CursorCross);
   if (a.Densify == 1) a.DensifyInterval = o.DensifyInterval;
 }
 

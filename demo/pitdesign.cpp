@@ -1,0 +1,167 @@
+// The pit design test map of the demo: a plan map "Pit design test" with contours whose
+// expansions are known in closed form (squares digitized both ways, a 360-gon, an open L, a
+// trace not named by an elevation), the slope templates EXPSLP01 to EXPSLP03 over that map, and
+// the expansion settings of TILK's pit design answer file.
+//
+// Shapes are laid out in block-grid coordinates, so that on the screen (the grid turned upright)
+// they stand square; the map coordinates are those turned by the project rotation.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/mapcatalog.h"
+#include "common/mapcoord.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "demo/demo.h"
+#include "editor/answerset.h"
+#include "runtime/codec.h"
+#include "runtime/units.h"
+
+namespace {
+
+using common::gTraceBuffer;
+
+struct Pt {
+  double u, v;  // block grid
+};
+
+// World coordinates of a grid point.
+void toWorld(Pt g, double& x, double& y) {
+  const auto& p = common::gProjectParams;
+  x = g.u;
+  y = g.v;
+  double z = 0;
+  common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
+}
+
+void appendTrace(const char* name, const std::vector<Pt>& pts) {
+  auto& t = gTraceBuffer;
+  t.TraceType = common::kDeletedName;
+  t.TraceName2 = common::kDeletedName;
+  t.TraceAttr3 = common::kDeletedName;
+  t.TraceAttr4 = common::kDeletedName;
+  t.KeepAttrs = 1;
+  t.TraceName = name;
+  t.TraceNpt = int(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    double x, y;
+    toWorld(pts[i], x, y);
+    t.TraceX[i + 1] = common::XLOCAL(x, 1);
+    t.TraceY[i + 1] = common::YLOCAL(y, 1);
+  }
+  t.SlotRec[1] = t.SlotCount[1] + 1;
+  common::WriteTrace();
+}
+
+std::vector<Pt> polygon(double cu, double cv, double r, int n, bool clockwise) {
+  std::vector<Pt> pts;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * 3.14159265358979323846 * (i % n) / n * (clockwise ? -1 : 1);
+    pts.push_back({cu + r * std::cos(a), cv + r * std::sin(a)});
+  }
+  return pts;
+}
+
+// The map record, after the catalogue's last one.
+int addMapRecord() {
+  const auto& p = common::gProjectParams;
+  common::MapNamesFile(3);
+  const int n = common::gMapList.MapCount + 1;
+  auto& b = common::gMapRecordBuffer;
+  b = common::MapRecordBuffer{};
+  b.MapRecNo = n;
+  b.MapTitle = "Pit design test";
+  b.MapType = 1;
+  b.Scale = 1000;
+  b.T1 = 13500.5 + n;
+  b.T2 = 13400;
+  b.T3 = b.T1 - 1;
+  double ulx, uly, llx, lly, lrx, lry;
+  toWorld({0, p.ProjNY * p.ProjDY}, ulx, uly);
+  toWorld({0, 0}, llx, lly);
+  toWorld({p.ProjNX * p.ProjDX, 0}, lrx, lry);
+  b.MapCorners = {{{ulx, uly, 1400}, {llx, lly, 1100}, {lrx, lry, 1100}}};
+  common::MapNamesFile(2);
+  common::MapNamesFile(6);
+  common::LoadMapList();
+  return n;
+}
+
+void writeTraces(int map) {
+  auto& t = gTraceBuffer;
+  t.OpenSlot = 1;
+  t.ReadSlot = t.WriteSlot = 1;
+  t.SlotMapType[1] = 1;
+  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+  // A square of side 300 digitized clockwise (it grows upwards) and one counter-clockwise.
+  appendTrace("1160", {{100, 500}, {100, 800}, {400, 800}, {400, 500}, {100, 500}});
+  appendTrace("1160", {{100, 100}, {400, 100}, {400, 400}, {100, 400}, {100, 100}});
+  appendTrace("1190", polygon(650, 650, 100, 360, true));
+  appendTrace("1205", {{520, 150}, {520, 400}, {720, 400}});
+  appendTrace("TOPOLINE", {{800, 820}, {1150, 870}});
+  common::CloseSlot(1);
+}
+
+// Slope template n over the whole block grid: NCOL 10 by NROW 10 cells, 20 benches, each cell's
+// value from value(column).
+void writeTemplate(int n, const char* title, double zmax, int (*value)(int col)) {
+  const auto& p = common::gProjectParams;
+  const std::string stem = "EXPSLP0" + std::to_string(n);
+  double ox, oy, rx, ry, cx, cy;
+  toWorld({0, 0}, ox, oy);
+  toWorld({0, p.ProjNY * p.ProjDY}, rx, ry);
+  toWorld({p.ProjNX * p.ProjDX, 0}, cx, cy);
+  if (std::FILE* f = std::fopen((stem + ".PCF").c_str(), "wb")) {
+    std::fprintf(f, "%-50s\r\n%5d%5d%5d\r\n%12.3f%12.3f%12.2f\r\n", title, 10, 10, p.ProjNZ, p.ProjZ0, zmax, 0.0);
+    std::fprintf(f, "%12.2f%12.2f%12.2f%12.2f%12.2f%12.2f\r\n", ox, oy, rx, ry, cx, cy);
+    std::fclose(f);
+  }
+  std::vector<std::uint8_t> data(std::size_t(2 * 10 * 10 * p.ProjNZ));
+  for (std::size_t i = 0; i < data.size() / 2; ++i) rt::putI2(data.data(), 2 * i, value(int(i % 10) + 1));
+  if (std::FILE* f = std::fopen((stem + ".DAT").c_str(), "wb")) {
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+  }
+}
+
+// Interval 15, angle 45, one bench, pit contours written, in the pit design answer file.
+void expansionSettings() {
+  std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
+  std::FILE* f = std::fopen("PITDIG.ANS", "r+b");
+  if (!f) return;
+  if (std::fread(rec.data(), 1, rec.size(), f) == rec.size()) {
+    editor::AnswerSet a;
+    editor::UnpackAnswerSet(rec.data(), a);
+    a.ExpandCount = 1;
+    a.ExpandInterval = 15;
+    a.ExpandAngle = 45;
+    a.OffsetDistance = 15;
+    a.RoadGrade = {0, 10, 10, 10};
+    a.DensifyInterval = 10;
+    a.RampOption = 1;
+    editor::PackAnswerSet(a, rec.data());
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(rec.data(), 1, rec.size(), f);
+  }
+  std::fclose(f);
+}
+
+}  // namespace
+
+void demo::writePitDesignTest(const std::string& folder) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  common::VKRPROJN();
+  common::LoadMapList();
+  writeTraces(addMapRecord());
+  const double zmax = common::gProjectParams.ProjZ0 + common::gProjectParams.ProjNZ * common::gProjectParams.ProjDZ;
+  writeTemplate(1, "Uniform slope template", zmax, [](int) { return 1000; });
+  writeTemplate(2, "Two-zone slope template", zmax, [](int col) { return col <= 5 ? 500 : 1500; });
+  writeTemplate(3, "Top off by a thousandth", zmax + 0.001, [](int) { return 1000; });
+  expansionSettings();
+  rt::closeAllUnits();
+  std::filesystem::current_path(here);
+}

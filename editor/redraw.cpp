@@ -43,6 +43,11 @@ void drawOverlays() {
   kit::setPlotMode('N');
   const DigitizedPoints& d = gDigitizedPoints;
   if (d.NDig >= 2) kit::polyline(&d.DigX[1], &d.DigY[1], d.NDig);
+  // The road segments picked by a running expansion.
+  common::SelectPen(A().ColorHiliteRoad);
+  const PitWork& w = gPitWork;
+  for (int k = 1; k <= w.RoadCount && k <= 3; ++k)
+    kit::line(w.RoadStartX[std::size_t(k)], w.RoadStartY[std::size_t(k)], w.RoadEndX[std::size_t(k)], w.RoadEndY[std::size_t(k)]);
   // The location being entered is not in the trace files yet.
   if (gCommandState.CurCommand == "LOCATION" && d.NDig > 0)
     LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);

@@ -1,9 +1,12 @@
 #include "pitdesign/expand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/mapcoord.h"
+#include "common/palette.h"
+#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "common/ui.h"
 #include "editing/shared.h"
@@ -14,6 +17,7 @@
 #include "editor/draw.h"
 #include "editor/pick.h"
 #include "editor/seams.h"
+#include "kit/graphics.h"
 #include "kit/window.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/expandtrace.h"
@@ -81,6 +85,95 @@ void runExpansion(int rec) {
 
 std::string trimmed(std::string s) { return std::string(rt::trimRight(s)); }
 
+// Reads the picked trace through the edit slot; false when its record is missing.
+bool readPicked() {
+  editing::UseEditedMap();
+  common::gTraceBuffer.SlotRec[2] = pickedRecord();
+  float x0, x1, y0, y1;
+  rt::Text<16> block;
+  return pickedRecord() > 0 && common::ReadTraceHead(x0, x1, y0, y1) == 0 &&
+         common::ReadTracePoints(block) != common::kTraceEnd;
+}
+
+}  // namespace
+
+void ShowRoads(int& k, int& s) {
+  if (!readPicked()) {
+    editing::ErrorBox(" Unexpected End of File in S/R ShowRoads!\rPlease contact Software Support", "TILK Error");
+    return;
+  }
+  const common::TraceBuffer& t = common::gTraceBuffer;
+  if (s == t.TraceNpt) s = t.TraceNpt - 1;
+  if (k < 1 || k > kMaxRoads || s < 1) return;
+  const std::size_t i = std::size_t(s), r = std::size_t(k);
+  ExpandRequest& q = gExpandRequest;
+  q.RoadX1[r] = t.TraceX[i];
+  q.RoadY1[r] = t.TraceY[i];
+  q.RoadX2[r] = t.TraceX[i + 1];
+  q.RoadY2[r] = t.TraceY[i + 1];
+  editor::PitWork& w = editor::gPitWork;
+  float ax = q.RoadX1[r], ay = q.RoadY1[r], bx = q.RoadX2[r], by = q.RoadY2[r];
+  if (common::gProjectParams.ProjRotation != 0) {
+    common::PlanToView(ax, ay);
+    common::PlanToView(bx, by);
+  }
+  w.RoadStartX[r] = ax;
+  w.RoadStartY[r] = ay;
+  w.RoadEndX[r] = bx;
+  w.RoadEndY[r] = by;
+  common::SelectPen(A().ColorHiliteRoad);
+  kit::line(ax, ay, bx, by);
+  const float dx = q.RoadX2[r] - q.RoadX1[r], dy = q.RoadY2[r] - q.RoadY1[r];
+  q.RoadWidth[r] = std::sqrt(dx * dx + dy * dy);
+  ExpandStatus();
+}
+
+namespace {
+
+// Road 1 from the nearest segment of the current candidate, with road expansion on.
+void firstRoad() {
+  const editor::PickList& p = editor::gPickList;
+  if (p.CurPick < 1 || A().RoadExpansion != 1) return;
+  editor::gPitWork.RoadCount = 1;
+  int k = 1, s = p.PickSeg[std::size_t(p.CurPick)];
+  ShowRoads(k, s);
+}
+
+// A further road pick on the picked contour.
+void nextRoad(float tol) {
+  editor::PitWork& w = editor::gPitWork;
+  if (w.RoadCount >= 3) {
+    editing::ErrorBox("Three Road Segments is the maximum that can be expanded\rfor a single polyline.",
+                      "TILK: EXPAND Warning");
+    return;
+  }
+  if (!readPicked()) {
+    editing::ErrorBox("Unexpected End of File in S/R EXPAND!", "TILK: EXPAND Error", kit::IconQuestion);
+    return;
+  }
+  const common::TraceBuffer& t = common::gTraceBuffer;
+  common::WorkPoints& wp = common::gWorkPoints;
+  const int n = std::min(t.TraceNpt, int(wp.WorkX.size()));
+  for (int i = 1; i <= n; ++i) {
+    wp.WorkX[std::size_t(i - 1)] = t.TraceX[std::size_t(i)];
+    wp.WorkY[std::size_t(i - 1)] = t.TraceY[std::size_t(i)];
+  }
+  float x = editor::gCommandState.PointX, y = editor::gCommandState.PointY;
+  common::ViewToPlan(x, y);
+  float dist = 0;
+  int seg = 0;
+  editor::NearSeg(x, y, wp.WorkX.data(), wp.WorkY.data(), n, dist, seg);
+  if (dist > tol || seg < 1) {
+    editing::ErrorBox("Multiple Road Picks must be on original trace chosen\rfor Expansion.  Pick new road, or CANCEL.",
+                      "TILK: EXPAND Error");
+    return;
+  }
+  if (A().RoadExpansion != 1) return;
+  w.RoadCount += 1;
+  int k = w.RoadCount;
+  ShowRoads(k, seg);
+}
+
 }  // namespace
 
 std::string ExpandStatusText() {
@@ -144,18 +237,23 @@ void EXPAND() {
       editing::UseEditedMap();
       int start = 1;
       editor::PickItem(0, 0, start, false, tol, true, false);
+      firstRoad();
     }
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
-    // Road segments are not picked: every point picks the contour anew.
-    w.RoadCount = 0;
-    ExpandStatus();
-    redrawPicked();
-    p.CurPick = 0;
-    float x = cs.PointX, y = cs.PointY;
-    common::ViewToPlan(x, y);
-    editing::UseEditedMap();
-    int start = 1;
-    editor::PickItem(x, y, start, true, tol, true, false);
+    if (w.RoadCount >= 1) {
+      nextRoad(tol);
+    } else {
+      // The click that picks the contour also picks its first road segment.
+      ExpandStatus();
+      redrawPicked();
+      p.CurPick = 0;
+      float x = cs.PointX, y = cs.PointY;
+      common::ViewToPlan(x, y);
+      editing::UseEditedMap();
+      int start = 1;
+      editor::PickItem(x, y, start, true, tol, true, false);
+      firstRoad();
+    }
   } else if (tok == "CANCEL") {
     redrawPicked();
     w.RoadCount = 0;

@@ -171,3 +171,71 @@ TEST_F(ExpandCommand, StatusLine) {
 }
 
 }  // namespace
+
+// Road picks with road expansion on: the click that picks the square stores road 1, two more on
+// the square roads 2 and 3 (one off it is refused), a fourth only warns, a pick on the last
+// vertex takes the last segment, and switching road expansion off drops them with a warning.
+TEST_F(ExpandCommand, RoadPicks) {
+  editor::AnswerSet& a = editor::gAnswerSet;
+  a.RoadExpansion = 1;
+  a.RoadGrade = {0, 10, 8, 12};
+  a.ColorHiliteRoad = 11;
+  const auto& rq = pitdesign::gExpandRequest;
+  const auto& w = editor::gPitWork;
+  token("EXPANDUP");
+  struct Pick {
+    float x, y;
+    int roads;        // RoadCount afterwards
+    const char* box;  // title | text, or nullptr
+    float x1, y1, x2, y2;  // the last road stored
+  } picks[] = {
+      {20.5f, 40, 1, nullptr, 20, 20, 20, 60},
+      {40, 59.5f, 2, nullptr, 20, 60, 60, 60},
+      {100, 100, 2, "TILK: EXPAND Error | Multiple Road Picks must be on original trace chosen\\nfor Expansion.  Pick new road, or CANCEL.", 20, 60, 60, 60},
+      {59.6f, 30, 3, nullptr, 60, 60, 60, 20},
+      {40, 20.5f, 3, "TILK: EXPAND Warning | Three Road Segments is the maximum that can be expanded\\nfor a single polyline.", 60, 60, 60, 20},
+  };
+  for (const Pick& p : picks) {
+    SCOPED_TRACE(std::to_string(p.x) + " " + std::to_string(p.y));
+    kit::record::takeLog();
+    token("XYPOINT", p.x, p.y);
+    EXPECT_EQ(w.RoadCount, p.roads);
+    const std::vector<std::string> b = boxes();
+    if (p.box) {
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_EQ(b[0], p.box);
+      continue;
+    }
+    EXPECT_TRUE(b.empty());
+    const std::size_t k = std::size_t(p.roads);
+    EXPECT_EQ(rq.RoadX1[k], p.x1);
+    EXPECT_EQ(rq.RoadY1[k], p.y1);
+    EXPECT_EQ(rq.RoadX2[k], p.x2);
+    EXPECT_EQ(rq.RoadY2[k], p.y2);
+    EXPECT_EQ(rq.RoadWidth[k], 40.0f);
+    // Kept for the redraw's overlay in view coordinates (the project is not rotated).
+    EXPECT_EQ(w.RoadStartX[k], p.x1);
+    EXPECT_EQ(w.RoadEndY[k], p.y2);
+    EXPECT_NE(status1().find(" Road " + std::to_string(k) + " " + (k == 1 ? "10.0" : k == 2 ? " 8.0" : "12.0") + "%  Width=  40.0"), std::string::npos)
+        << status1();
+    bool drawn = false;
+    for (const auto& l : kit::record::drawing())
+      drawn = drawn || l.rfind("line " + std::to_string(int(p.x1)), 0) == 0;
+    EXPECT_TRUE(drawn);
+  }
+
+  // The last vertex takes the last segment.
+  int k = 1, s = 5;
+  pitdesign::ShowRoads(k, s);
+  EXPECT_EQ(s, 4);
+  EXPECT_EQ(rq.RoadX1[1], 60.0f);
+  EXPECT_EQ(rq.RoadY2[1], 20.0f);
+
+  // Road expansion switched off in the middle: the roads are dropped, with the warning.
+  a.RoadExpansion = 0;
+  kit::record::takeLog();
+  token("XYPOINT", 20.5f, 40);
+  EXPECT_EQ(w.RoadCount, 0);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes()[0].substr(0, 53), "TILK: EXPAND Warning | WARNING: You have turned off r");
+}

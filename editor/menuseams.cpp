@@ -29,23 +29,12 @@ void call(void (*f)(int&), int& Changed) {
 void SETGRADE(int& Changed) { call(gMenuDialogHooks.SETGRADE, Changed); }
 void ShowCutoffs() { call(gMenuDialogHooks.ShowCutoffs); }
 void BkgPlot(int& Changed) { call(gMenuDialogHooks.BkgPlot, Changed); }
-void PhaseSettings(int& Changed) { call(gMenuDialogHooks.PhaseSettings, Changed); }
-void MidCrestSettings() { call(gMenuDialogHooks.MidCrestSettings); }
 void DxfLayerSettings(int& Changed, int First) {
   Changed = 0;
   if (gMenuDialogHooks.DxfLayerSettings) gMenuDialogHooks.DxfLayerSettings(Changed, First);
   else missing();
 }
 void DxfMapSelect(int& Changed) { call(gMenuDialogHooks.DxfMapSelect, Changed); }
-void LevelsShown(int& Changed) { call(gMenuDialogHooks.LevelsShown, Changed); }
-void LevelMenuText() {
-  if (gMenuDialogHooks.LevelMenuText) gMenuDialogHooks.LevelMenuText();
-}
-void SetNameInterval() { call(gMenuDialogHooks.SetNameInterval); }
-void EnterElevation() { call(gMenuDialogHooks.EnterElevation); }
-void IntervalMenuText() {
-  if (gMenuDialogHooks.IntervalMenuText) gMenuDialogHooks.IntervalMenuText();
-}
 void SelectDumpPair() { SelectDumpPairDialog(); }
 
 }  // namespace editor

@@ -29,6 +29,9 @@ bool RunSettingsDialog(const SettingsDialog& d) {
           else d.onHelp();
           kit::selectDialog(d.dialog);
           if (e.value2 != 0) kit::setFocus(e.value2);
+        } else if (d.onButton) {
+          d.onButton(e.value1);
+          kit::selectDialog(d.dialog);
         }
         break;
       case kit::Resize:
@@ -42,8 +45,18 @@ bool RunSettingsDialog(const SettingsDialog& d) {
           d.onLeave(e.value1);
         }
         break;
+      case kit::Redraw:
+        if (d.onRedraw) {
+          kit::selectDialog(d.dialog);
+          d.onRedraw();
+        }
+        break;
       default:
         break;
+    }
+    if (!done && d.afterEvent) {
+      kit::selectDialog(d.dialog);
+      d.afterEvent();
     }
   }
   kit::selectDialog(d.dialog);

@@ -16,6 +16,9 @@ struct SettingsDialog {
   std::function<void(int focus)> onFieldHelp;  // instead of onHelp: the help of the focused field
   bool closeAccepts = false;                   // the close box ends as push button 1 does
   std::function<void(int field)> onLeave;  // the focus left this field
+  std::function<void(int button)> onButton;  // another push button of the dialog (a pen button)
+  std::function<void()> onRedraw;            // a redraw request: repaint the swatches
+  std::function<void()> afterEvent;          // after every event that does not end the dialog
 };
 
 // Runs the loaded, filled and current dialog, then hides it (it stays loaded for the caller to

@@ -7,17 +7,36 @@
 #include "editor/answerset.h"
 #include "editor/bench.h"
 #include "editor/commands.h"
+#include "editor/menuseams.h"
+#include "editor/settingsdialog.h"
+#include "editor/smalldialog.h"
+#include "kit/dialog.h"
 #include "kit/window.h"
+#include "runtime/fmt.h"
 
 namespace editor {
 
 namespace {
 
+void status(const char* what) {
+  std::string s = std::string(gCommandState.CurCommand.trimmed()) + what + gAnswerSet.CurTraceName.str();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  kit::setStatusText(1, s.substr(0, 64));
+}
+
 void step(float sign) {
   AnswerSet& a = gAnswerSet;
   RealName(a.CurTraceName, TraceNameValue() + sign * a.NameInterval);
-  std::string s = std::string(gCommandState.CurCommand.trimmed()) + ": New Polyline Name = " + a.CurTraceName.str();
-  kit::setStatusText(1, s.substr(0, 64));
+  status(": New Polyline Name = ");
+}
+
+constexpr int kValueField = 8002, kHelpButton = 8003;
+
+// The real of a naming dialog's field, shown again in its own format; false when not a number.
+bool readValue(float& v) {
+  if (!TakeReal(kValueField, v)) return false;
+  PutRealField(kValueField, v);
+  return true;
 }
 
 }  // namespace
@@ -30,5 +49,55 @@ float TraceNameValue() {
 
 void TraceNameUp() { step(1); }
 void TraceNameDown() { step(-1); }
+
+void EnterElevation() {
+  if (!kit::loadDialog(kElevationDialog)) return;
+  float value = TraceNameValue();
+  PutRealField(kValueField, value);
+  const bool accepted = SmallDialogLoop(kElevationDialog, kHelpButton,
+                                        "Enter the new name of your trace in the field provided.",
+                                        [&value](int field) {
+                                          if (field == kValueField) readValue(value);
+                                        });
+  kit::hideDialog(kElevationDialog);
+  if (accepted && readValue(value)) {
+    RealName(gAnswerSet.CurTraceName, value);
+    status(": Polyline Name = ");
+  }
+  kit::unloadDialog(kElevationDialog);
+}
+
+void SetNameInterval() {
+  if (!kit::loadDialog(kIntervalDialog)) return;
+  // The working value: the field's value when the focus last left it.
+  float value = gAnswerSet.NameInterval;
+  PutRealField(kValueField, value);
+  const bool accepted = SmallDialogLoop(kIntervalDialog, kHelpButton,
+                                        "Enter the new up/down interval for changing trace names\rin the field provided.",
+                                        [&value](int field) {
+                                          if (field == kValueField) TakeReal(kValueField, value);
+                                        });
+  kit::hideDialog(kIntervalDialog);
+  if (accepted) {
+    gAnswerSet.NameInterval = value;
+    IntervalMenuText();
+  }
+  kit::unloadDialog(kIntervalDialog);
+}
+
+void IntervalMenuText() {
+  if (!gCommandState.PitMode) {
+    kit::deleteMenuItem(40072);
+    kit::deleteMenuItem(40073);
+    return;
+  }
+  const float v = gAnswerSet.NameInterval;
+  std::string t = rt::format(common::rfmt(v).trimmed(), {v});
+  t.erase(0, t.find_first_not_of(' '));
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  const std::string formed = " (" + t + ")";
+  kit::setMenuItemText(40072, "Change Name Up " + formed + " F12");
+  kit::setMenuItemText(40073, "Change Name Down " + formed + " F11");
+}
 
 }  // namespace editor

@@ -10,5 +10,8 @@ float TraceNameValue();
 // CurTraceName up or down by NameInterval; status part 1 shows the command and the new name.
 void TraceNameUp();
 void TraceNameDown();
+// EnterElevation (20027), SetNameInterval (20028) and IntervalMenuText (items 40072, 40073) are
+// declared in menuseams.h.
+constexpr int kElevationDialog = 20027, kIntervalDialog = 20028;
 
 }  // namespace editor

@@ -6,7 +6,6 @@ namespace editor {
 
 #define VT_STANDIN __attribute__((weak))
 
-VT_STANDIN void HCPLOT(float, float, float, float) {}
 VT_STANDIN void Digcommand(int, int, int, int& TokenReady, int& Redraw) { TokenReady = Redraw = 0; }
 
 #undef VT_STANDIN

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hardcopy.h"
 #include "common/help.h"
 #include "common/numtext.h"
 #include "common/settings.h"
@@ -38,12 +39,7 @@ std::string AlignmentPath() {
   return path;
 }
 
-void PrintFailed() {
-  kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "The print could not be made: the printer or the output file could not be opened "
-                  "or written.",
-                  "MIRRANE: Print Error");
-}
+void PrintFailed() { common::HardcopyFailedBox("MIRRANE: Print Error"); }
 
 }  // namespace
 
@@ -191,11 +187,7 @@ void WidenFlatWindow(float& X1, float& X2, float& Y1, float& Y2) {
 }
 
 void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
-  std::string options = common::PProgData("HARDCOPY.ANS", "GEN");
-  kit::loadHardcopyOptions(options);
-  bool ok = kit::hardcopyDialog();
-  kit::saveHardcopyOptions(options);
-  if (!ok || kit::dialogInfo(kit::InfoExitButton) != kOkButton) return;
+  if (!common::HardcopyOptionsDialog()) return;
 
   DisplayList& d = gDisplayList;
   bool allPlots = true;

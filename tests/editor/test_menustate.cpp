@@ -294,8 +294,8 @@ TEST_F(MenuState, NeighbourDisplaysAndLayerItems) {
 TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
   kit::loadMenu(kMainMenu);
   gCommandState.PitMode = true;
-  // (The trace name steps 40072/40073 and the label control 40116 are built: not among them.)
-  for (int id : {40005, 40013, 40046, 40050, 40060, 40062, 40071, 40085, 40089, 40094}) {
+  // (The trace naming, the label control, the dump pair and the display dialogs are built: not among them.)
+  for (int id : {40005, 40060, 40062, 40085, 40089}) {
     SCOPED_TRACE(id);
     kit::record::takeLog();
     EXPECT_NE(MenuItem(id), ItemResult::Refit);

@@ -1,0 +1,15 @@
+// What the programs' prints share: the hardcopy options dialog with the options file
+// "HARDCOPY.ANS" of the General folder loaded before and saved after it, and the box shown when
+// the printer or the output file fails.
+#pragma once
+#include <string_view>
+
+namespace common {
+
+// Loads the options file, shows the kit's options dialog and saves the options again. True when
+// the dialog was closed with OK.
+bool HardcopyOptionsDialog();
+// The warning box after the hardcopy device could not be opened or written.
+void HardcopyFailedBox(std::string_view title);
+
+}  // namespace common

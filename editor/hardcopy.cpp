@@ -1,0 +1,144 @@
+#include "editor/hardcopy.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/hardcopy.h"
+#include "common/mapcoord.h"
+#include "common/palette.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "editor/answerset.h"
+#include "editor/audit.h"
+#include "editor/commands.h"
+#include "editor/draw.h"
+#include "editor/pick.h"
+#include "editor/redraw.h"
+#include "editor/seams.h"
+#include "editor/viewcalls.h"
+#include "kit/graphics.h"
+#include "kit/hardcopy.h"
+#include "runtime/freefmt.h"
+
+namespace editor {
+
+int HardcopyPlotChoice(const std::vector<HardcopyPlot>& plots, bool pit, int mapType, int curLevel, double z0,
+                       double dz, const std::array<double, 3>& mapEnd1) {
+  if (plots.size() < 2) return 1;
+  int chosen = 0;
+  const float tol = float(0.49 * dz);
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    const HardcopyPlot& p = plots[i];
+    bool pass = false;
+    if (pit) {
+      pass = std::fabs(p.elev - float((curLevel - 1 + 0.5) * dz)) < tol;
+    } else if (mapType == 1) {
+      pass = std::fabs(double(p.elev) + z0 - mapEnd1[2]) < 0.49 * dz;
+    } else if (mapType == 2 || mapType == 3) {
+      const float x = float(mapEnd1[0]);
+      pass = float(p.x1) == x && float(p.x2) == x;
+    } else if (mapType == 4 || mapType == 5) {
+      const float y = float(mapEnd1[1]);
+      pass = float(p.y1) == y && float(p.y2) == y;
+    }
+    if (pass) chosen = int(i) + 1;
+  }
+  return chosen;
+}
+
+void FitHardcopyArea(float& X1, float& X2, float& Y1, float& Y2, int p) {
+  if (p <= 0) return;
+  if (p < 100) {
+    const float c = 0.5f * (X1 + X2), w = float(p) / 100.0f * (Y2 - Y1);
+    X1 = c - 0.5f * w;
+    X2 = c + 0.5f * w;
+  } else {
+    const float c = 0.5f * (Y1 + Y2), h = (X2 - X1) * 100.0f / float(p);
+    Y1 = c - 0.5f * h;
+    Y2 = c + 0.5f * h;
+  }
+}
+
+namespace {
+
+AnswerSet& A() { return gAnswerSet; }
+
+bool slotDone(int slot) {
+  return gRedrawState.RedrawRec[std::size_t(slot)] > common::gTraceBuffer.SlotCount[std::size_t(slot)];
+}
+
+// A background slot 3..5 still to print: only a phase that is shown is printed, and one that is
+// not counts as done (outside pit design the sections behind and in front are not printed, so
+// the print never waits for them).
+bool phasePending(int k) { return A().ShowPhases == 1 && A().ShowPhase(k) == 1 && !slotDone(k + 2); }
+
+// The next record of a slot that prints something; records that print nothing are passed over.
+void printRecord(int slot, bool highlight, int tracePen, int locPen) {
+  common::gTraceBuffer.ReadSlot = slot;
+  int& rec = gRedrawState.RedrawRec[std::size_t(slot)];
+  const int count = common::gTraceBuffer.SlotCount[std::size_t(slot)];
+  do {
+    const bool drew = highlight && IsPicked(rec) ? DrawRec(rec, A().ColorHilite, A().ColorHilite)
+                                                 : DrawRec(rec, tracePen, locPen);
+    rec += 1;
+    if (drew) return;
+  } while (rec <= count);
+}
+
+// The current input: the digitized points, the road picks of a running expansion and the
+// location being entered. No rubber band, tie lines or DXF map.
+void printInput() {
+  kit::setFillStyle(kit::FillOutline);
+  common::SelectPen(A().ColorInput);
+  const DigitizedPoints& d = gDigitizedPoints;
+  if (d.NDig >= 2) kit::polyline(&d.DigX[1], &d.DigY[1], d.NDig);
+  const PitWork& w = gPitWork;
+  if (w.RoadCount > 0) {
+    common::SelectPen(A().ColorHiliteRoad);
+    for (int k = 1; k <= w.RoadCount && k <= 3; ++k) {
+      const auto i = std::size_t(k);
+      kit::line(w.RoadStartX[i], w.RoadStartY[i], w.RoadEndX[i], w.RoadEndY[i]);
+    }
+  }
+  if (gCommandState.CurCommand == "LOCATION" && d.NDig > 0)
+    LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
+}
+
+}  // namespace
+
+void HCPLOT(float X1, float X2, float Y1, float Y2) {
+  RedrawState& r = gRedrawState;
+  // The background plot's range and the grade rows are reset here too; until the background
+  // plot and the grade blocks print, those layers count as done.
+  for (int s = 2; s <= 5; ++s) r.RedrawRec[std::size_t(s)] = 1;
+  r.GradeRow = 1;
+  if (!common::HardcopyOptionsDialog()) return;
+  FitHardcopyArea(X1, X2, Y1, Y2, kit::hardcopyInfo(kit::HcAspect));
+  AuditLine(" HCPLOT X1,X2,Y1,Y2 " + rt::writeFree({X1, X2, Y1, Y2}));
+  if (!kit::beginHardcopy()) {
+    common::HardcopyFailedBox("TILK: Print Error");
+    return;
+  }
+  kit::setDrawingArea(0, 0, 1, 1);
+  kit::setUserUnits(X1, X2, Y1, Y2);
+  kit::setPlotMode('N');
+  kit::clear();
+  for (;;) {
+    if (phasePending(1)) {
+      printRecord(3, false, A().PhaseColor[1], A().ColorLocation);
+    } else if (phasePending(2)) {
+      printRecord(4, false, A().PhaseColor[2], A().ColorLocation);
+    } else if (phasePending(3)) {
+      printRecord(5, false, A().PhaseColor[3], A().ColorLocation);
+    } else if (!slotDone(2)) {
+      printRecord(2, true, A().ColorTrace, A().ColorLocation);
+    } else {
+      printInput();
+      break;
+    }
+  }
+  if (!kit::finishHardcopy()) common::HardcopyFailedBox("TILK: Print Error");
+  common::gTraceBuffer.ReadSlot = 2;
+}
+
+}  // namespace editor

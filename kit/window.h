@@ -84,11 +84,14 @@ void loadAccelerators(int table);
 std::string resourceString(int id);
 
 // Child windows.
-// A read-only text viewer showing a text file (report); returns its handle, 0 when unreadable.
-int openTextViewer(std::string_view path, std::string_view title);
+// A read-only text viewer showing a text file (report) in a fixed-pitch font of pointSize points
+// (0: the kit's size); returns its handle, 0 when unreadable (log: viewer open HANDLE | TITLE).
+// Its close box and the Esc key do not close it: they arrive as a CloseRequest and a KeyPress
+// event whose window is the handle, and the program closes it with closeChildWindow.
+int openTextViewer(std::string_view path, std::string_view title, int pointSize = 0);
 // Shows an HTML page (file path, optionally with "#anchor") in a viewer window; false when missing.
 bool showHelpPage(std::string_view path, std::string_view title);
-void closeChildWindow(int handle);
+void closeChildWindow(int handle);  // log: viewer close HANDLE (for a text viewer)
 
 enum CursorShape : int { CursorArrow = 1, CursorBusy = 2, CursorCross = 3 };
 void setCursor(CursorShape shape);  // log: cursor arrow|busy|cross

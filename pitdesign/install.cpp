@@ -4,6 +4,7 @@
 #include "editor/seams.h"
 #include "pitdesign/expand.h"
 #include "pitdesign/setexpan.h"
+#include "pitdesign/volume.h"
 
 namespace pitdesign {
 
@@ -18,6 +19,10 @@ void InstallPitDesign() {
   });
   editor::RegisterCommand("EXPANDDOWN", [] {
     EXPAND();
+    return false;
+  });
+  editor::RegisterCommand("VOLUME", [] {
+    VOLUME();
     return false;
   });
 }

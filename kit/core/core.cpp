@@ -275,6 +275,7 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
       {"cell", 4, 4, "iiii", true},    {"push", 2, 2, "ii", false},      {"answer", 1, 1, "i", false},
       {"file", 0, 0, "", true},        {"close", 0, 0, "", false},       {"idle", 0, 0, "", false},
       {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},        {"tablet", 2, 3, "ii-", false},
+      {"closechild", 0, 0, "", false},
   };
   while (std::getline(in, line)) {
     ++no;
@@ -473,6 +474,14 @@ void applyPlayback() {
     Event e;
     e.kind = CloseRequest;
     postEvent(e);
+  } else if (v == "closechild") {
+    // The close request of the newest open text viewer; nothing when none is open.
+    if (!s.viewers.empty()) {
+      Event e;
+      e.kind = CloseRequest;
+      e.window = s.viewers.back();
+      postEvent(e);
+    }
   } else if (v == "idle") {
     s.block = State::Idle;
     s.idleMark = -1;

@@ -90,7 +90,7 @@ class Backend {
   virtual void toolButtonChanged(int) {}  // the state of a command that no menu item carries
   virtual void toolbar(const ToolbarRes*) {}
   virtual void popupMenu(const MenuRes&, int, int) {}
-  virtual int textViewer(const std::string& path, const std::string& title) = 0;
+  virtual int textViewer(const std::string& path, const std::string& title, int pointSize) = 0;
   virtual bool helpPage(const std::string& path, const std::string& title) = 0;
   virtual void closeChild(int) {}
   virtual void cursor(int) {}
@@ -148,6 +148,7 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
 struct State {
   State() { delivery[MouseUp] = true; }
   bool started = false;
+  std::vector<int> viewers;  // open text viewers, oldest first
   bool recording = false;  // kit_record: keep log lines in memory, never exit the process
   std::string program;
   std::vector<std::string> args;

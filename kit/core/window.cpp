@@ -1,4 +1,5 @@
 // Start and end, the root window, menus, accelerators, toolbars, child windows, cursor and beep.
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -269,15 +270,27 @@ std::string resourceString(int id) {
   return it == st.end() ? "" : it->second;
 }
 
-int openTextViewer(std::string_view path, std::string_view title) {
-  return core::backend().textViewer(std::string(path), std::string(title));
+int openTextViewer(std::string_view path, std::string_view title, int pointSize) {
+  const int h = core::backend().textViewer(std::string(path), std::string(title), pointSize);
+  if (h > 0) {
+    state().viewers.push_back(h);
+    core::logLine("viewer open " + std::to_string(h) + " | " + std::string(title));
+  }
+  return h;
 }
 
 bool showHelpPage(std::string_view path, std::string_view title) {
   return core::backend().helpPage(std::string(path), std::string(title));
 }
 
-void closeChildWindow(int handle) { core::backend().closeChild(handle); }
+void closeChildWindow(int handle) {
+  auto& v = state().viewers;
+  if (auto it = std::find(v.begin(), v.end(), handle); it != v.end()) {
+    v.erase(it);
+    core::logLine("viewer close " + std::to_string(handle));
+  }
+  core::backend().closeChild(handle);
+}
 
 void setCursor(CursorShape shape) {
   core::backend().cursor(shape);

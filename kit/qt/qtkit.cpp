@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSize>
@@ -665,25 +666,68 @@ void QtBackend::popupMenu(const core::MenuRes& m, int x, int y) {
 
 // ---- Child windows, cursor, beep --------------------------------------------------------------
 
-int QtBackend::textViewer(const std::string& path, const std::string& title) {
+namespace {
+
+// A report window: the text in a read-only viewer over a status bar. The close box and Esc are
+// passed to the program as events of this window; only the program closes it.
+class ReportWindow : public QMainWindow {
+ public:
+  explicit ReportWindow(int handle) : handle_(handle) {}
+  bool closing = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (closing) {
+      e->accept();
+      return;
+    }
+    e->ignore();
+    Event ev;
+    ev.kind = CloseRequest;
+    ev.window = handle_;
+    core::postEvent(ev);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() != Qt::Key_Escape) {
+      QMainWindow::keyPressEvent(e);
+      return;
+    }
+    Event ev;
+    ev.kind = KeyPress;
+    ev.window = handle_;
+    ev.value1 = key::Esc;
+    core::postEvent(ev);
+  }
+
+ private:
+  int handle_;
+};
+
+}  // namespace
+
+int QtBackend::textViewer(const std::string& path, const std::string& title, int pointSize) {
   app();
   QFile f(qs(path));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   QString text = QString::fromLocal8Bit(f.readAll());
   text.remove('\r');
-  auto* view = new QPlainTextEdit();
+  const int h = nextChild_++;
+  auto* win = new ReportWindow(h);
+  auto* view = new QPlainTextEdit(win);
   view->setReadOnly(true);
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
+  if (pointSize > 0) mono.setPointSize(pointSize);
   view->setFont(mono);
   view->setPlainText(text);
-  view->setWindowTitle(qs(title.empty() ? path : title));
-  view->resize(800, 600);
-  view->setAttribute(Qt::WA_DeleteOnClose);
-  view->show();
-  int h = nextChild_++;
-  children_[h] = view;
+  win->setCentralWidget(view);
+  win->statusBar();
+  win->setWindowTitle(qs(title.empty() ? path : title));
+  win->resize(800, 600);
+  win->setAttribute(Qt::WA_DeleteOnClose);
+  win->show();
+  children_[h] = win;
   return h;
 }
 
@@ -706,6 +750,7 @@ bool QtBackend::helpPage(const std::string& path, const std::string& title) {
 void QtBackend::closeChild(int h) {
   auto it = children_.find(h);
   if (it == children_.end()) return;
+  if (auto* report = dynamic_cast<ReportWindow*>(it->second.data())) report->closing = true;
   if (it->second) it->second->close();
   children_.erase(it);
 }

@@ -39,7 +39,7 @@ class QtBackend : public core::Backend {
   void toolButtonChanged(int) override;
   void toolbar(const core::ToolbarRes*) override;
   void popupMenu(const core::MenuRes&, int, int) override;
-  int textViewer(const std::string& path, const std::string& title) override;
+  int textViewer(const std::string& path, const std::string& title, int pointSize) override;
   bool helpPage(const std::string& path, const std::string& title) override;
   void closeChild(int) override;
   void cursor(int) override;

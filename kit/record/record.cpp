@@ -33,7 +33,7 @@ class RecordBackend : public Backend {
     }
     return 0;
   }
-  int textViewer(const std::string& path, const std::string&) override {
+  int textViewer(const std::string& path, const std::string&, int) override {
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return 0;
     std::fclose(f);

@@ -1,0 +1,169 @@
+#include "pitdesign/volume.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/numtext.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "editing/passes.h"
+#include "editing/shared.h"
+#include "editor/answerset.h"
+#include "editor/commands.h"
+#include "editor/designsets.h"
+#include "editor/dispatch.h"
+#include "editor/draw.h"
+#include "editor/pick.h"
+#include "kit/events.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "pitdesign/gridcalc.h"
+#include "pitdesign/minedbits.h"
+#include "pitdesign/topogrid.h"
+#include "runtime/fmt.h"
+#include "runtime/text.h"
+#include "runtime/units.h"
+
+namespace pitdesign {
+
+namespace {
+
+constexpr const char* kTitle = "TILK: VOLUME Error";
+constexpr const char* kReportFile = "VKVOLUME.PRN";
+
+bool feetProject() { return rt::trimRight(common::gProjectParams.ProjUnits.view()) == "FEET"; }
+
+float elevationOf(const rt::Text<16>& name) {
+  float z = 0;
+  if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
+  return z;
+}
+
+// Writes the report anew; false when the file cannot be written.
+bool writeReport(const std::vector<float>& bench, float total) {
+  const int unit = common::FreeUnit(50);
+  if (rt::openUnit(unit, kReportFile, rt::FileStatus::Unknown) != rt::kOk) return false;
+  bool ok = true;
+  for (const std::string& line : VolumeReportLines(bench, total)) ok = ok && rt::writeLine(unit, line) == rt::kOk;
+  return rt::closeUnit(unit) == rt::kOk && ok;
+}
+
+// Shows the report and waits, passing over every other event, until the user closes it (close
+// box or Esc of its window).
+void showReport() {
+  const int h = kit::openTextViewer(kReportFile, "Dump Volume Summary (Velkrin)");
+  if (h <= 0) return;
+  kit::Event e;
+  for (;;) {
+    kit::waitEvent(e);
+    if (e.window != h) continue;
+    if (e.kind == kit::CloseRequest || (e.kind == kit::KeyPress && e.value1 == kit::key::Esc)) break;
+  }
+  kit::closeChildWindow(h);
+}
+
+// The calculation over every picked contour of the edited map.
+void calculate() {
+  const auto& p = common::gProjectParams;
+  const editor::AnswerSet& a = editor::gAnswerSet;
+  auto& t = common::gTraceBuffer;
+  kit::setCursor(kit::CursorBusy);
+  const int nz = std::max(p.ProjNZ, 1);
+  std::vector<float> bench(std::size_t(nz) + 1, 0.0f);
+  float total = 0.0f;
+  bool failed = false;
+
+  editing::UseEditedMap();
+  bool pcf = true, mined = false, grade = false, average = false;
+  OPNTOPO(pcf, mined, grade, failed, average);
+  if (!failed) CheckContourLimits(failed);
+  if (!failed) {
+    bool pcf2 = false, mined2 = true;
+    OPNTOPO(pcf2, mined2, grade, failed, average);
+  }
+
+  editing::UseEditedMap();
+  const int count = t.SlotCount[2];
+  for (int rec = 1; rec <= count; ++rec) {
+    if (!editor::IsPicked(rec)) continue;
+    editing::UseEditedMap();
+    t.SlotRec[2] = rec;
+    float x0, x1, y0, y1;
+    rt::Text<16> block;
+    if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(block) != 0) {
+      failed = true;  // the entry is missing: no report
+      continue;
+    }
+    const rt::Text<16> name = t.TraceName;
+    const int npt = t.TraceNpt;
+    editing::TraceToWork();
+    editor::DrawRec(rec, a.ColorTrace, a.ColorLocation);
+    const float z = elevationOf(name);
+    if (z < p.ProjZ0 || z > p.ProjZ0 + p.ProjNZ * p.ProjDZ) continue;
+    const int b = BenchIndex(z, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);
+    if (b == 0 || failed) continue;
+    const float zBot = float(p.ProjZ0 + p.ProjDZ * (b - 1));
+    const float zTop = float(zBot + p.ProjDZ);
+    if (!gGridParams.TopoOpen) {
+      failed = true;
+      kit::beep();
+      kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "Volume could not be calculated.", kTitle);
+      continue;
+    }
+    float volume = 0;
+    DumpVolume(npt, zTop, zBot, b, volume, failed);  // a record that cannot be read fails it
+    if (failed) continue;
+    bench[std::size_t(b)] += volume;
+    total += volume;
+  }
+
+  int mode = 0;
+  CloseTopo(mode);
+  gGridParams.TopoOpen = false;
+  editing::ClearPicks();
+  if (!failed) {
+    if (writeReport(bench, total)) showReport();
+    else editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN", kTitle, kit::IconQuestion);
+  }
+  kit::setCursor(kit::CursorArrow);
+}
+
+}  // namespace
+
+std::vector<std::string> VolumeReportLines(const std::vector<float>& benchVolume, float total) {
+  const auto& p = common::gProjectParams;
+  const bool feet = feetProject();
+  auto shown = [feet](float v) {
+    float k = v * 0.001f;
+    if (feet) k /= 27.0f;
+    return k;
+  };
+  const int pair = editor::gAnswerSet.CurrentDumpPair;
+  const std::string name = pair >= 1 && pair <= 5 ? std::string(editor::gDesignSets.DumpPairName[std::size_t(pair)].view())
+                                                  : std::string(64, ' ');
+  std::vector<std::string> out;
+  out.push_back(" Dump Setup: " + name);
+  out.emplace_back();
+  out.push_back(feet ? " Bench Toe   Volume (K-Cu-Yds)" : " Bench Toe   Volume (K-Cu-Mtrs)");
+  out.emplace_back();
+  for (int b = 1; b <= p.ProjNZ && std::size_t(b) < benchVolume.size(); ++b) {
+    if (!(benchVolume[std::size_t(b)] > 0.0f)) continue;
+    const float toe = float(p.ProjZ0 + (b - 1) * p.ProjDZ);
+    out.push_back(rt::format("(F10.1,F15.1)", {toe, shown(benchVolume[std::size_t(b)])}));
+  }
+  out.emplace_back();
+  out.push_back(rt::format("(A10,F15.1)", {"     TOTAL", shown(total)}));
+  return out;
+}
+
+void VOLUME() {
+  kit::setStatusText(1, "VOLUME: Click one or more Dump Contours to Evaluate. Right Click=Multiple Picks Along Line");
+  static const editing::Collection kCollect{"VOLUME", "attempted to choose too many contours in one pass.", kTitle,
+                                            "VOLUME"};
+  if (!editing::PassToken(kCollect)) return;
+  editing::DropPickLine();
+  if (editor::gHighlightList.NHilite >= 1 || editor::gPickList.CurPick >= 1) calculate();
+  editor::EndOrSwitchCommand();
+}
+
+}  // namespace pitdesign

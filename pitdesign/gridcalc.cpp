@@ -103,6 +103,18 @@ void PolygonToGrid(int& N, bool& Failed) {
   Failed = false;
 }
 
+namespace {
+
+// The crossing of edge m with the line at V, when the edge counts for it.
+inline bool edgeCrossing(const float* x, const float* y, int m, float V, float& cross) {
+  const float v0 = y[m], v1 = y[m + 1];
+  if (v0 == v1 || (V <= v0) != (v1 < V)) return false;
+  cross = x[m] + (x[m + 1] - x[m]) * (V - v0) / (v1 - v0);
+  return true;
+}
+
+}  // namespace
+
 bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax) {
   if (N == 0) return true;
   if (U < 0.0f || U > UMax || V < 0.0f || V > VMax) return false;
@@ -112,14 +124,24 @@ bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax) {
   x[N + 1] = x[1];
   y[N + 1] = y[1];
   bool inside = false;
-  for (int m = 1; m <= N; ++m) {
-    const float v0 = y[m], v1 = y[m + 1];
-    if (v0 == v1) continue;
-    if ((V <= v0) != (v1 < V)) continue;
-    const float cross = x[m] + (x[m + 1] - x[m]) * (V - v0) / (v1 - v0);
-    if (cross < U) inside = !inside;
-  }
+  float cross = 0;
+  for (int m = 1; m <= N; ++m)
+    if (edgeCrossing(x, y, m, V, cross) && cross < U) inside = !inside;
   return inside;
+}
+
+void RowCrossings(float V, int N, std::vector<float>& crossings) {
+  crossings.clear();
+  if (N < 1) return;
+  auto& w = common::gWorkPoints;
+  float* x = w.WorkX.data();
+  float* y = w.WorkY.data();
+  x[N + 1] = x[1];
+  y[N + 1] = y[1];
+  float cross = 0;
+  for (int m = 1; m <= N; ++m)
+    if (edgeCrossing(x, y, m, V, cross)) crossings.push_back(cross);
+  std::sort(crossings.begin(), crossings.end());
 }
 
 float SliceHeight(float& A, float& B, float& C, int& Mode) {
@@ -145,7 +167,13 @@ void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& F
   const float colW = g.GridXLen / float(g.GridNCol), rowH = g.GridYLen / float(g.GridNRow);
   const float subW = g.GridXLen / float(g.GridNCol * g.SubCols);
   const float subH = g.GridYLen / float(g.GridNRow * g.SubRows);
-  float uMax = g.GridXLen, vMax = g.GridYLen;
+  // Each sub-row's centre line is crossed with the polygon once; the centres along it, taken in
+  // increasing u, are inside where an odd number of crossings lies below them (InPolygon's
+  // answer, without testing every edge for every centre).
+  const float uMax = g.GridXLen, vMax = g.GridYLen;
+  std::vector<std::vector<float>> crossings(std::size_t(g.SubRows));
+  std::vector<std::size_t> below(std::size_t(g.SubRows));
+  std::vector<char> rowInside(std::size_t(g.SubRows));
   int mode = 1;
   float vol = 0.0f;
   std::uint32_t* bits = gMinedRecord.data();
@@ -156,20 +184,28 @@ void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& F
       return;
     }
     for (std::size_t i = 0; i < minedBytes / 4; ++i) bits[i] = std::uint32_t(rt::getI4(mined.data(), 4 * i));
-    for (int k = 1; k <= g.SubRows; ++k)
+    for (int k = 1; k <= g.SubRows; ++k) {
       if (rt::readRecord(kTopoUnit, static_cast<long long>(r - 1) * g.SubRows + k,
                          surf.data() + 4 * subValues * std::size_t(k - 1)) != rt::kOk) {
         Failed = true;
         return;
       }
+      const float v = float(r - 1) * rowH + (float(k) - 0.5f) * subH;
+      RowCrossings(v, N, crossings[std::size_t(k - 1)]);
+      below[std::size_t(k - 1)] = 0;
+      rowInside[std::size_t(k - 1)] = N == 0 || (v >= 0.0f && v <= vMax);
+    }
     for (int c = g.BoxColMin; c <= g.BoxColMax; ++c) {
       for (int k = 1; k <= g.SubRows; ++k) {
         const std::uint8_t* rec = surf.data() + 4 * subValues * std::size_t(k - 1);
+        const std::vector<float>& cr = crossings[std::size_t(k - 1)];
+        std::size_t& n = below[std::size_t(k - 1)];
         for (int j = 1; j <= g.SubCols; ++j) {
-          float u = float(c - 1) * colW + (float(j) - 0.5f) * subW;
-          float v = float(r - 1) * rowH + (float(k) - 0.5f) * subH;
+          const float u = float(c - 1) * colW + (float(j) - 0.5f) * subW;
+          while (n < cr.size() && cr[n] < u) ++n;
+          const bool inside = N == 0 || (rowInside[std::size_t(k - 1)] && u >= 0.0f && u <= uMax && n % 2 == 1);
           float h = 0.0f;
-          if (InPolygon(u, v, N, uMax, vMax)) {
+          if (inside) {
             int bit = 0;
             GetMinedBit(c, j, k, bit, bits, g.SubCols, g.SubRows);
             if (bit == 0) {

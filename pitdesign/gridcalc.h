@@ -5,6 +5,7 @@
 //
 // The polygon is points 1 .. N of the work point buffer (common::gWorkPoints).
 #pragma once
+#include <vector>
 
 namespace pitdesign {
 
@@ -21,6 +22,11 @@ void PolygonToGrid(int& N, bool& Failed);
 // True when (U, V) lies inside the polygon of points 1 .. N (grid coordinates); N = 0 counts as
 // inside, a point outside 0..UMax, 0..VMax as outside. Point N + 1 is overwritten with point 1.
 bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax);
+
+// The crossings of the line at V with the edges of the polygon of points 1 .. N, by the rule of
+// InPolygon, sorted: a point (U, V) within 0..UMax, 0..VMax is inside (as InPolygon says) when an
+// odd number of them lie below U. Point N + 1 is overwritten with point 1.
+void RowCrossings(float V, int N, std::vector<float>& crossings);
 
 // Mode 0: material below surface A between C and B (0 when C >= A, else min(A, B) - C).
 // Other modes: material above surface A up to B, not below C (0 when A >= B, else B - max(C, A)).

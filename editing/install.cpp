@@ -2,12 +2,15 @@
 
 #include "editing/closemov.h"
 #include "editing/cycledel.h"
+#include "editing/extend.h"
 #include "editing/flip.h"
 #include "editing/join.h"
 #include "editing/location.h"
 #include "editing/markcmd.h"
+#include "editing/mesh.h"
 #include "editing/polyline.h"
 #include "editing/rename.h"
+#include "editing/replace.h"
 #include "editing/showdist.h"
 #include "editing/split.h"
 #include "editing/tiedb.h"
@@ -23,7 +26,8 @@ namespace {
 void openTieDB(int unit, int& error) { error = OpenTieDB(unit); }
 void dropDuplicateTies(int unit) { MarkDuplicateTies(unit); }
 
-// A command routine of the registry: the editing commands never ask for a redraw.
+// A command routine of the registry: the editing commands other than LEVELTRC never ask for a
+// redraw.
 template <void (*Routine)()>
 bool command() {
   Routine();
@@ -62,6 +66,14 @@ void InstallEditing() {
   editor::RegisterCommand("FLIPPOLY", command<FLIPPOLY>);
   editor::RegisterCommand("SPLIT", command<SPLITCMD>);
   editor::RegisterCommand("SHOWDIST", command<SHOWDIST>);
+  editor::RegisterCommand("EXTEND", command<EXTEND>);
+  editor::RegisterCommand("REPLACE", command<REPLACE>);
+  editor::RegisterCommand("MESH", command<MESH>);
+  editor::RegisterCommand("LEVELTRC", [] {
+    bool redraw = false;
+    LEVELTRC(redraw);
+    return redraw;
+  });
 }
 
 }  // namespace editing

@@ -37,6 +37,16 @@ int WriteRecord(int rec) {
   return st;
 }
 
+bool ReadEditedRecord(int rec) {
+  common::TraceBuffer& b = common::gTraceBuffer;
+  UseEditedMap();
+  if (rec < 1 || rec > b.SlotCount[2]) return false;
+  b.SlotRec[2] = rec;
+  float xmin, xmax, ymin, ymax;
+  rt::Text<16> block;
+  return common::ReadTraceHead(xmin, xmax, ymin, ymax) == 0 && common::ReadTracePoints(block) == 0;
+}
+
 void TraceToWork() {
   const common::TraceBuffer& b = common::gTraceBuffer;
   common::WorkPoints& w = common::gWorkPoints;

@@ -17,6 +17,9 @@ bool IsLocationLike(std::string_view name);
 // Writes the trace record as record rec of slot 2 (one past the last appends) with its
 // attribute fields; the writer's status.
 int WriteRecord(int rec);
+// Reads record rec of slot 2 (directory entry and block) into the trace record, the read and
+// write slot set to 2 first; false when it is missing or unreadable.
+bool ReadEditedRecord(int rec);
 // Copies the points of the trace record into the work points.
 void TraceToWork();
 // Writes points 1 .. n of the work points as record rec of slot 2 (one past the last appends)

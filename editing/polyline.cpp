@@ -37,16 +37,7 @@ void prompt() {
 }
 
 // The held points drawn over in one pen.
-void drawHeld(int pen) {
-  const editor::DigitizedPoints& d = dig();
-  if (d.NDig < 2) return;
-  kit::savePen();
-  kit::setFillStyle(kit::FillOutline);
-  common::SelectPen(pen);
-  kit::setPlotMode('N');
-  kit::polyline(&d.DigX[1], &d.DigY[1], d.NDig);
-  kit::restorePen();
-}
+void drawHeld(int pen) { DrawInputLine(dig().DigX.data(), dig().DigY.data(), dig().NDig, pen); }
 
 void addPoint() {
   editor::DigitizedPoints& d = dig();
@@ -139,6 +130,16 @@ void DrawInputSegment(float X0, float Y0, float X1, float Y1, int Pen) {
   common::SelectPen(Pen);
   kit::setPlotMode('N');
   kit::line(X0, Y0, X1, Y1);
+  kit::restorePen();
+}
+
+void DrawInputLine(const float* X, const float* Y, int N, int Pen) {
+  if (N < 2) return;
+  kit::savePen();
+  kit::setFillStyle(kit::FillOutline);
+  common::SelectPen(Pen);
+  kit::setPlotMode('N');
+  kit::polyline(X + 1, Y + 1, N);
   kit::restorePen();
 }
 

@@ -21,5 +21,8 @@ void InsertArc();
 void SLENGTH();
 // One new segment of the input in the input pen, the pen and plot mode kept.
 void DrawInputSegment(float X0, float Y0, float X1, float Y1, int Pen);
+// Points 1 .. N of a 1-based list of display points as one polyline in the pen, the pen and
+// plot mode kept (nothing for fewer than two points).
+void DrawInputLine(const float* X, const float* Y, int N, int Pen);
 
 }  // namespace editing

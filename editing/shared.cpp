@@ -39,6 +39,12 @@ void ViewToMap(float& X, float& Y) {
   common::ViewToPlan(X, Y);
 }
 
+void MapToView(float& X, float& Y) {
+  common::PlanToView(X, Y);
+  const int type = common::gMapGeometry.CurMapType;
+  if (type == 2 || type == 5) X = -X;
+}
+
 void RedrawPicked() {
   const int count = common::gTraceBuffer.SlotCount[2];
   for (int r = 1; r <= count; ++r) {

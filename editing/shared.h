@@ -24,6 +24,8 @@ float PickTolerance();
 // A display point as a point of the edited map: X negated on maps of types 2 and 5, then turned
 // back by the display rotation of plan maps.
 void ViewToMap(float& X, float& Y);
+// A point of the edited map as a display point: the reverse of ViewToMap.
+void MapToView(float& X, float& Y);
 
 // Every picked record of the edited map (the candidate and the accepted ones) drawn again in
 // the normal pens.

@@ -40,6 +40,11 @@ bool AuditOpen() {
 
 void AuditLine(std::string_view line) { writeLine(line); }
 
+void AuditLineHeld(std::string_view line) {
+  if (!rt::unitOpen(kAuditUnit) && !reopen()) return;
+  rt::writeLine(kAuditUnit, line);
+}
+
 void AuditEcho(std::string_view token) { pointLine("XYECHO", token, gCursorWorld.X, gCursorWorld.Y); }
 
 void AuditDig(float x, float y) { pointLine("XYDIG", "XYPOINTDIG", x, y); }

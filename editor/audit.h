@@ -21,6 +21,9 @@ inline CursorWorld gCursorWorld;
 bool AuditOpen();
 // Appends a line as given, then closes and reopens the file.
 void AuditLine(std::string_view line);
+// Appends a line without closing and reopening the file, for a routine that writes several
+// lines at once; the next AuditLine does the close and reopen.
+void AuditLineHeld(std::string_view line);
 // The token echo: "XYECHO", the token and the cursor's world position (1X, A10, A16, 2F12.0).
 void AuditEcho(std::string_view token);
 // The tablet point: "XYDIG", "XYPOINTDIG" and the point in view coordinates.

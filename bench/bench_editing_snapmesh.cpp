@@ -1,0 +1,140 @@
+// The scans of the extension's snap (SnapExtend) and of the mesh's second line (RecMatch) over
+// a generated map of 100,000 traces, 1,000 of them at the elevation 1250, on the recording kit.
+// The limit L, measured in the same run, is one plain pass that reads every directory entry and
+// the points of the 1,000 traces at the elevation, comparing names as bytes. Both report their
+// time as a ratio to L, with the target 1.5.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "common/tracefile.h"
+#include "editing/extend.h"
+#include "editing/mesh.h"
+#include "editor/answerset.h"
+#include "kit/record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTraces = 100000;
+constexpr int kAtElevation = 1000;
+
+void buildMap() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  const fs::path dir = fs::temp_directory_path() / "vt-bench-editing-snapmesh";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  kit::record::reset();
+  auto& t = common::gTraceBuffer;
+  t.OpenSlot = 2;
+  t.SlotMapType[2] = 1;
+  common::OPNFIL("BENCH", 1, "TR");
+  t.ReadSlot = t.WriteSlot = 2;
+  t.KeepAttrs = 1;
+  t.TraceType = "MID";
+  t.TraceNpt = 3;
+  // Every 100th trace lies at 1250: an L whose box holds (500, 500) but which passes 400 from
+  // it; the others are short lines at other elevations.
+  for (int i = 0; i < kTraces; ++i) {
+    const bool at = i % (kTraces / kAtElevation) == 0;
+    t.TraceName = at ? "1250" : "1400";
+    const float s = float(i % 1000);
+    const float xs[3] = {at ? 100 + s * 0.1f : s, at ? 900 : s + 1, at ? 900 : s + 2};
+    const float ys[3] = {at ? 100 : 2000, at ? 100 : 2000, at ? 900 : 2001};
+    for (int k = 1; k <= 3; ++k) {
+      t.TraceX[std::size_t(k)] = xs[k - 1];
+      t.TraceY[std::size_t(k)] = ys[k - 1];
+    }
+    t.SlotRec[2] = t.SlotCount[2] + 1;
+    common::WriteTrace();
+  }
+}
+
+// The plain pass: every entry, and the points of the traces named 1250, their nearest vertex
+// to a point.
+void plainPass() {
+  auto& t = common::gTraceBuffer;
+  t.ReadSlot = 2;
+  float best = 9999;
+  const rt::Text<16> elev("1250");
+  for (int rec = 1; rec <= t.SlotCount[2]; ++rec) {
+    t.SlotRec[2] = rec;
+    float x0, x1, y0, y1;
+    common::ReadTraceHead(x0, x1, y0, y1);
+    if (!(t.TraceName == elev)) continue;
+    rt::Text<16> name;
+    common::ReadTracePoints(name);
+    for (int k = 1; k <= t.TraceNpt; ++k)
+      best = std::min(best, std::hypot(t.TraceX[std::size_t(k)] - 500, t.TraceY[std::size_t(k)] - 500));
+  }
+  benchmark::DoNotOptimize(best);
+}
+
+double limitSeconds() {
+  static double best = 0;
+  if (best > 0) return best;
+  buildMap();
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    plainPass();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    best = best == 0 ? s : std::min(best, s);
+  }
+  return best;
+}
+
+void report(benchmark::State& state, double seconds, double target) {
+  state.counters["ratio"] = seconds / double(state.iterations()) / limitSeconds();
+  state.counters["target"] = target;
+}
+
+void BM_Limit(benchmark::State& state) {
+  limitSeconds();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    plainPass();
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  report(state, total, 1.0);
+}
+
+void BM_SnapExtend(benchmark::State& state) {
+  limitSeconds();
+  editor::gAnswerSet.ColorErase = 4;
+  double total = 0;
+  for (auto _ : state) {
+    common::gTraceBuffer.ReadSlot = common::gTraceBuffer.WriteSlot = 2;
+    const auto t0 = Clock::now();
+    // Nothing lies within 100 of the end: the whole map is scanned and nothing is written.
+    editing::SnapExtend(kTraces, 1, "1250", 500, 500, "CREST", "");
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  report(state, total, 1.5);
+}
+
+void BM_RecMatch(benchmark::State& state) {
+  limitSeconds();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const int r = editing::RecMatch(500, 500, 0, "1250", 5);
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+    if (r != -1) state.SkipWithError("a line was matched");
+  }
+  report(state, total, 1.5);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapExtend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

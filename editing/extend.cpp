@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kTitle = "TILK: EXTEND Error";
 constexpr int kMax = common::kMaxTracePoints;
-constexpr int kArcPoints = 36;
 
 common::TraceBuffer& tb() { return common::gTraceBuffer; }
 editor::AnswerSet& A() { return editor::gAnswerSet; }
@@ -61,6 +60,16 @@ bool nameElevation(const rt::Text<16>& name, float& v) {
   return rt::formatReadText(name.view(), "(F16.0)", {v}) == rt::kOk && std::isfinite(v);
 }
 
+// The picked trace's own attribute fields into the trace record.
+void putAttrs() {
+  common::TraceBuffer& b = tb();
+  const ExtendState& e = ext();
+  b.TraceType = e.ExtAttr[0];
+  b.TraceName2 = e.ExtAttr[1];
+  b.TraceAttr3 = e.ExtAttr[2];
+  b.TraceAttr4 = e.ExtAttr[3];
+}
+
 void tooManyBox() {
   ErrorBox("You have exceeded the maximum number of data points for a\r"
            "single Polyline.  Choose END or CLOSE to finish.",
@@ -87,10 +96,7 @@ void restorePicked() {
     return;
   }
   b.TraceName = e.ExtName;
-  b.TraceType = e.ExtAttr[0];
-  b.TraceName2 = e.ExtAttr[1];
-  b.TraceAttr3 = e.ExtAttr[2];
-  b.TraceAttr4 = e.ExtAttr[3];
+  putAttrs();
   WriteRecord(pickedRec());
   UseEditedMap();
   editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
@@ -209,20 +215,6 @@ void newPick() {
   pickSteps(true);
 }
 
-void arc() {
-  const int n = dig().NDig;
-  if (n == 0) ErrorBox("ERROR: There is no current EXTENSION.", kTitle);
-  else if (n == 1)
-    ErrorBox("ERROR: You cannot draw 180 degree ARC until you have\r"
-             " entered at least two points for your Polyline.",
-             kTitle);
-  else if (n > kMax - 1 - kArcPoints)
-    ErrorBox("ERROR: There is not enough room to insert a 180 degree arc.\r"
-             "The maximum points per polygon limit would be exceeded.",
-             kTitle);
-  else InsertArc();
-}
-
 void cancel() {
   editor::gRunLength.RunLengthOn = false;
   ext().ExtToggle = false;
@@ -277,10 +269,7 @@ void store(bool close) {
   }
   b.TraceNpt = n;
   b.TraceName = e.ExtName;
-  b.TraceType = e.ExtAttr[0];
-  b.TraceName2 = e.ExtAttr[1];
-  b.TraceAttr3 = e.ExtAttr[2];
-  b.TraceAttr4 = e.ExtAttr[3];
+  putAttrs();
   UseEditedMap();
   if (WriteRecord(b.SlotCount[2] + 1) != 0) {
     abandon(true);  // the writer has shown its box; the old trace lives on
@@ -298,10 +287,7 @@ void store(bool close) {
     return;
   }
   b.TraceName = e.ExtName;
-  b.TraceType = e.ExtAttr[0];
-  b.TraceName2 = e.ExtAttr[1];
-  b.TraceAttr3 = e.ExtAttr[2];
-  b.TraceAttr4 = e.ExtAttr[3];
+  putAttrs();
   if (WriteRecord(old) == 0) {
     UseEditedMap();
     DeleteVK(old);
@@ -492,7 +478,7 @@ void EXTEND() {
   } else if (tok == "NEWPICK") {
     newPick();
   } else if (tok == "ARC180") {
-    arc();
+    ArcToken("EXTENSION", kTitle);
   } else if (tok == "CANCEL") {
     cancel();
   } else if (tok == "LASTLENGTH") {

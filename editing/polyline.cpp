@@ -66,20 +66,6 @@ void addPoint() {
   DrawInputSegment(d.DigX[n], d.DigY[n], x, y, A().ColorInput);
 }
 
-void arc() {
-  const int n = dig().NDig;
-  if (n == 0) ErrorBox("ERROR: There is no current POLYLINE.", kTitle);
-  else if (n == 1)
-    ErrorBox("ERROR: You cannot draw 180 degree ARC until you have\r"
-             " entered at least two points for your Polyline.",
-             kTitle);
-  else if (n > editor::DigitizedPoints::kMax - 1 - kArcPoints)
-    ErrorBox("ERROR: There is not enough room to insert a 180 degree arc.\r"
-             "The maximum points per polygon limit would be exceeded.",
-             kTitle);
-  else InsertArc();
-}
-
 // "END" or "CLOSE": the held points become a new trace of the edited map.
 void store(bool close) {
   editor::DigitizedPoints& d = dig();
@@ -153,7 +139,7 @@ void POLYLINE() {
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
     addPoint();
   } else if (tok == "ARC180") {
-    arc();
+    ArcToken("POLYLINE", kTitle);
   } else if (tok == "CANCEL") {
     drawHeld(A().ColorErase);
     dig().NDig = 0;
@@ -174,6 +160,20 @@ void POLYLINE() {
     }
   }
   if (lengthOff) editor::gRunLength.RunLengthOn = false;
+}
+
+void ArcToken(std::string_view Noun, std::string_view Title) {
+  const int n = dig().NDig;
+  if (n == 0) ErrorBox("ERROR: There is no current " + std::string(Noun) + ".", Title);
+  else if (n == 1)
+    ErrorBox("ERROR: You cannot draw 180 degree ARC until you have\r"
+             " entered at least two points for your Polyline.",
+             Title);
+  else if (n > editor::DigitizedPoints::kMax - 1 - kArcPoints)
+    ErrorBox("ERROR: There is not enough room to insert a 180 degree arc.\r"
+             "The maximum points per polygon limit would be exceeded.",
+             Title);
+  else InsertArc();
 }
 
 void InsertArc() {

@@ -1,6 +1,7 @@
 // Digitizing a new polyline: the POLYLINE command, and the two inputs that POLYLINE, EXTEND and
 // REPLACE share while points are pending, the 180-degree arc and the last segment's length.
 #pragma once
+#include <string_view>
 
 namespace editing {
 
@@ -13,6 +14,9 @@ inline ArcInput gArcInput;
 
 // The command routine of "POLYLINE".
 void POLYLINE();
+// "ARC180" while points are pending: refused (beep, box under Title) with no point ("ERROR: There
+// is no current " + Noun + "."), with one point, or without room for the arc; else InsertArc.
+void ArcToken(std::string_view Noun, std::string_view Title);
 // Asks for radius and direction (dialog 20033) and appends a 180-degree arc of 36 points to
 // the digitized points; needs 2 points and room for 36 more (callers check).
 void InsertArc();

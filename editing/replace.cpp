@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kTitle = "TILK: REPLACE Error";
 constexpr int kMax = common::kMaxTracePoints;
-constexpr int kArcPoints = 36;
 
 common::TraceBuffer& tb() { return common::gTraceBuffer; }
 editor::AnswerSet& A() { return editor::gAnswerSet; }
@@ -106,20 +105,6 @@ void point() {
              "single Polyline.  Choose END or CLOSE to finish.",
              kTitle, kit::IconQuestion);
   }
-}
-
-void arc() {
-  const int n = dig().NDig;
-  if (n == 0) ErrorBox("ERROR: There is no current REPLACEMENT.", kTitle);
-  else if (n == 1)
-    ErrorBox("ERROR: You cannot draw 180 degree ARC until you have\r"
-             " entered at least two points for your Polyline.",
-             kTitle);
-  else if (n > kMax - 1 - kArcPoints)
-    ErrorBox("ERROR: There is not enough room to insert a 180 degree arc.\r"
-             "The maximum points per polygon limit would be exceeded.",
-             kTitle);
-  else InsertArc();
 }
 
 void cancel() {
@@ -264,7 +249,7 @@ void REPLACE() {
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
     point();
   } else if (tok == "ARC180") {
-    arc();
+    ArcToken("REPLACEMENT", kTitle);
   } else if (tok == "CANCEL") {
     cancel();
   } else if (tok == "LASTLENGTH") {

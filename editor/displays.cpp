@@ -2,10 +2,6 @@
 
 namespace editor {
 
-void PlotReset() {}
-void PlotListsEmpty() {}
-void PlotRead(int) {}
-void PlotFit() {}
 void OpenDxfMap() {}
 void BlockGradeOpen() {}
 

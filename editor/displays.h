@@ -5,9 +5,9 @@
 
 namespace editor {
 
-void PlotReset();       // empties the background plot display lists
+void PlotReset();       // empties the background plot display lists (plotlist.h)
 void PlotListsEmpty();  // sets the ends of the plot's vector and polygon lists to 0
-void PlotRead(int unit);  // reads the background plot file PlotFileName
+void PlotRead(int unit);  // reads the background plot file PlotFileName (plotread.h)
 void PlotFit();         // moves the background plot into the map's coordinates
 void OpenDxfMap();      // the converted DXF map in slot 6
 void BlockGradeOpen();  // the block-grade display (pit design)

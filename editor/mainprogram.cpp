@@ -21,6 +21,8 @@
 #include "editor/draw.h"
 #include "editor/font.h"
 #include "editor/phases.h"
+#include "editor/plotlist.h"
+#include "editor/plotread.h"
 #include "editor/registry.h"
 #include "editor/seams.h"
 #include "editor/sectionorder.h"
@@ -327,6 +329,7 @@ bool runSessions() {
     if (save && gSession.GoFront) next = gMapNeighbours.FrontMap[std::size_t(cur)];
     if (next <= 0) return true;
     gAnswerSet.CurMap = next;
+    gPlotTable.PlotChosen = 0;
     common::CloseSlot(3);
     common::CloseSlot(4);
     gSession.FirstView = false;
@@ -334,8 +337,7 @@ bool runSessions() {
 }
 
 void shutdown() {
-  if (rt::unitOpen(kPlotPointUnit)) rt::closeUnit(kPlotPointUnit, true);
-  if (rt::unitOpen(kPlotHeaderUnit)) rt::closeUnit(kPlotHeaderUnit, true);
+  PlotDeleteSpillFiles();
   if (gCommandState.TieMode) {
     DropDuplicateTies(kTieUnit);
     rt::closeUnit(kTieUnit);

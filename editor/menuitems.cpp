@@ -103,6 +103,9 @@ ItemResult backgroundPlot() {
     PlotReset();
     PlotRead(1);
     PlotFit();
+    // A plot that could not be read or fitted is off again.
+    kit::setMenuItemEnabled(40111, a.PlotEnabled == 1);
+    kit::setMenuItemChecked(40111, a.ShowPlot == 1);
   } else {
     a.ShowPlot = 0;
     kit::setMenuItemEnabled(40111, false);

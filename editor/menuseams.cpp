@@ -1,5 +1,6 @@
 #include "editor/menuseams.h"
 
+#include "editor/bkgplot.h"
 #include "editor/designsets.h"
 #include "kit/window.h"
 
@@ -28,7 +29,7 @@ void call(void (*f)(int&), int& Changed) {
 
 void SETGRADE(int& Changed) { call(gMenuDialogHooks.SETGRADE, Changed); }
 void ShowCutoffs() { call(gMenuDialogHooks.ShowCutoffs); }
-void BkgPlot(int& Changed) { call(gMenuDialogHooks.BkgPlot, Changed); }
+void BkgPlot(int& Changed) { BackgroundPlotDialog(Changed); }
 void DxfLayerSettings(int& Changed, int First) {
   Changed = 0;
   if (gMenuDialogHooks.DxfLayerSettings) gMenuDialogHooks.DxfLayerSettings(Changed, First);

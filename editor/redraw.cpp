@@ -10,6 +10,8 @@
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/pick.h"
+#include "editor/plotdraw.h"
+#include "editor/plotread.h"
 #include "editor/seams.h"
 #include "editor/viewcalls.h"
 #include "kit/events.h"
@@ -82,6 +84,7 @@ void RedrawStart() {
   common::SelectPen(common::BackgroundPen());
   kit::rectangle(v.ViewXMin, v.ViewYMin, v.ViewXMax, v.ViewYMax);
   kit::setFillStyle(kit::FillOutline);
+  ChoosePlotRange();
   common::PushView(gViewHistory, v);
   RedrawState& r = gRedrawState;
   for (int s = 2; s <= 6; ++s) r.RedrawRec[std::size_t(s)] = 1;
@@ -102,7 +105,9 @@ bool RedrawStep() {
   // Each stage's done test is taken when the stage is reached, after the stages before it have
   // drawn their item of this pass.
   bool below = GradeRowsDone(r.GradeRow);
+  if (below && !PlotHeadersDone()) DrawPlotHeader();
   below = below && PlotHeadersDone();
+  if (below && !PlotPointsDone()) DrawPlotVector();
   below = below && PlotPointsDone();
   if (below && !PhaseDone(1)) {
     if (pit) drawSlotRecord(3, A().PhaseColor[1], A().ColorLocation);

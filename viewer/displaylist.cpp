@@ -12,42 +12,19 @@
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
 #include "viewer/ui.h"
-#include "viewer/workfile.h"
+#include "common/workfile.h"
 
 namespace viewer {
 
 namespace {
 
+using common::WorkFile;
+
 WorkFile gVectorFile(kVectorRecl);    // "Mirrane.tmp": vectors above kMemVectors
 WorkFile gPolygonFile(kPolygonRecl);  // "Mirrane2.tmp": polygons above kMemPolygons
 WorkFile gItemFile(kItemRecl);        // "Mirrane3.tmp": every item
-std::string gWorkFolder;
-bool gCleanupRegistered = false;
-
-// The work files of this process live in a folder of their own, so that two viewers started in
-// the same folder cannot write into each other's lists.
-bool ensureWorkFolder(int& status) {
-  status = 0;
-  if (!gWorkFolder.empty()) return true;
-  std::string base = rt::envVar("TMPDIR");
-  if (base.empty() || !std::filesystem::is_directory(base)) base = "/tmp";
-  std::string pattern = base + "/mirrane-XXXXXX";
-  errno = 0;
-  if (!mkdtemp(pattern.data())) {
-    status = errno ? errno : -1;
-    return false;
-  }
-  gWorkFolder = pattern;
-  if (!gCleanupRegistered) {
-    std::atexit(RemoveWorkFolder);
-    gCleanupRegistered = true;
-  }
-  return true;
-}
-
 bool openWorkFile(WorkFile& f, const char* name, int& status) {
-  if (!ensureWorkFolder(status)) return false;
-  return f.open(gWorkFolder + "/" + name, status);
+  return common::OpenWorkFile(f, "mirrane", name, status);
 }
 
 [[noreturn]] void vectorWriteFailed() {
@@ -99,7 +76,7 @@ void checkRoom() {
 
 }  // namespace
 
-std::string WorkFolder() { return gWorkFolder; }
+std::string WorkFolder() { return common::WorkFolder(); }
 
 void INITDISPLAY() {
   DisplayList& d = gDisplayList;
@@ -286,10 +263,7 @@ void DeleteWorkFiles() {
 
 void RemoveWorkFolder() {
   DeleteWorkFiles();
-  if (gWorkFolder.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(gWorkFolder, ec);
-  gWorkFolder.clear();
+  common::RemoveWorkFolder();
 }
 
 void ResetPlotRanges() {

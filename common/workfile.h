@@ -1,11 +1,13 @@
 // A direct-access work file of fixed-length binary records (record k from 1 at byte
-// (k - 1) * recl), buffered for the sequential writes and reads that the display list makes.
+// (k - 1) * recl), buffered for the sequential writes and reads that the display lists make,
+// and the private folder that holds a program's work files.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-namespace viewer {
+namespace common {
 
 class WorkFile {
  public:
@@ -36,4 +38,15 @@ class WorkFile {
   bool writing_ = false; // the last transfer was a write
 };
 
-}  // namespace viewer
+// The work files of a process live in a folder of their own (PREFIX-XXXXXX below $TMPDIR or
+// /tmp, made at first use), so that two programs started in the same folder never write into
+// each other's files. The folder and what it holds are removed at program end.
+// Opens NAME in that folder (making the folder first); false on failure, with errno's value in
+// status.
+bool OpenWorkFile(WorkFile& f, std::string_view prefix, std::string_view name, int& status);
+// The folder ("" before first use or after removal).
+std::string WorkFolder();
+// Removes the folder with every file in it.
+void RemoveWorkFolder();
+
+}  // namespace common

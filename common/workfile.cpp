@@ -1,8 +1,53 @@
-#include "viewer/workfile.h"
+#include "common/workfile.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
-namespace viewer {
+#include "runtime/paths.h"
+
+namespace common {
+
+namespace {
+
+std::string gWorkFolder;
+bool gCleanupRegistered = false;
+
+bool ensureWorkFolder(std::string_view prefix, int& status) {
+  status = 0;
+  if (!gWorkFolder.empty()) return true;
+  std::string base = rt::envVar("TMPDIR");
+  if (base.empty() || !std::filesystem::is_directory(base)) base = "/tmp";
+  std::string pattern = base + "/" + std::string(prefix) + "-XXXXXX";
+  errno = 0;
+  if (!mkdtemp(pattern.data())) {
+    status = errno ? errno : -1;
+    return false;
+  }
+  gWorkFolder = pattern;
+  if (!gCleanupRegistered) {
+    std::atexit(RemoveWorkFolder);
+    gCleanupRegistered = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenWorkFile(WorkFile& f, std::string_view prefix, std::string_view name, int& status) {
+  if (!ensureWorkFolder(prefix, status)) return false;
+  return f.open(gWorkFolder + "/" + std::string(name), status);
+}
+
+std::string WorkFolder() { return gWorkFolder; }
+
+void RemoveWorkFolder() {
+  if (gWorkFolder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(gWorkFolder, ec);
+  gWorkFolder.clear();
+}
+
 
 bool WorkFile::open(const std::string& path, int& status) {
   close(false);
@@ -72,4 +117,4 @@ void WorkFile::close(bool remove) {
   writing_ = false;
 }
 
-}  // namespace viewer
+}  // namespace common

@@ -1,0 +1,280 @@
+#include "editor/plotlist.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/strokefont.h"
+#include "common/workfile.h"
+#include "editor/answerset.h"
+#include "editor/displays.h"
+#include "editor/font.h"
+#include "editor/mainprogram.h"
+#include "editor/redraw.h"
+#include "kit/msgbox.h"
+#include "kit/window.h"
+#include "runtime/codec.h"
+
+namespace editor {
+
+namespace {
+
+common::WorkFile gVectorFile(kPlotVectorRecl);
+common::WorkFile gHeaderFile(kPlotHeaderRecl);
+constexpr const char* kWorkPrefix = "tilk";
+constexpr const char* kVectorFileName = "PLOTVECT.TMP";
+constexpr const char* kHeaderFileName = "PLOTHEAD.TMP";
+
+PlotList& L() { return gPlotList; }
+
+bool openSpill(common::WorkFile& f, const char* name) {
+  if (f.isOpen()) return true;
+  int status = 0;
+  return common::OpenWorkFile(f, kWorkPrefix, name, status);
+}
+
+void packVector(const PlotVector& v, std::uint8_t* rec) {
+  rt::putR4(rec, 0, v.X1);
+  rt::putR4(rec, 4, v.X2);
+  rt::putR4(rec, 8, v.Y1);
+  rt::putR4(rec, 12, v.Y2);
+  rt::putI1(rec, 16, v.pen);
+  rec[17] = v.chr;
+}
+
+void packHeader(const PlotPolyHeader& h, std::uint8_t* rec) {
+  rt::putR4(rec, 0, h.xmin);
+  rt::putR4(rec, 4, h.xmax);
+  rt::putR4(rec, 8, h.ymin);
+  rt::putR4(rec, 12, h.ymax);
+  rt::putI4(rec, 16, h.first);
+  rt::putI4(rec, 20, h.count);
+}
+
+// Stores vector k (memory up to the bound, else its work file record).
+bool storeVector(int k, const PlotVector& v) {
+  PlotList& l = L();
+  if (k <= kPlotMemVectors) {
+    const auto i = std::size_t(k - 1);
+    if (l.X1.size() <= i) {
+      const std::size_t n = std::min<std::size_t>(std::max<std::size_t>(1024, 2 * l.X1.size()), kPlotMemVectors);
+      l.X1.resize(n), l.Y1.resize(n), l.X2.resize(n), l.Y2.resize(n);
+      l.Pen.resize(n), l.Chr.resize(n), l.Kind.resize(n);
+    }
+    l.X1[i] = v.X1, l.Y1[i] = v.Y1, l.X2[i] = v.X2, l.Y2[i] = v.Y2;
+    l.Pen[i] = std::int8_t(v.pen);
+    l.Chr[i] = v.chr;
+    l.Kind[i] = v.kind;
+    return true;
+  }
+  const int r = k - kPlotMemVectors;
+  if (!openSpill(gVectorFile, kVectorFileName)) return false;
+  std::uint8_t rec[kPlotVectorRecl];
+  packVector(v, rec);
+  if (!gVectorFile.write(r, rec)) return false;
+  if (l.SpillKind.size() < std::size_t(r)) l.SpillKind.resize(std::size_t(r));
+  l.SpillKind[std::size_t(r - 1)] = v.kind;
+  return true;
+}
+
+bool storeHeader(int k, const PlotPolyHeader& h) {
+  PlotList& l = L();
+  if (k <= kPlotMemHeaders) {
+    const auto i = std::size_t(k - 1);
+    if (l.HXmin.size() <= i) {
+      const std::size_t n = std::min<std::size_t>(std::max<std::size_t>(256, 2 * l.HXmin.size()), kPlotMemHeaders);
+      l.HXmin.resize(n), l.HXmax.resize(n), l.HYmin.resize(n), l.HYmax.resize(n);
+      l.HFirst.resize(n), l.HCount.resize(n);
+    }
+    l.HXmin[i] = h.xmin, l.HXmax[i] = h.xmax, l.HYmin[i] = h.ymin, l.HYmax[i] = h.ymax;
+    l.HFirst[i] = h.first, l.HCount[i] = h.count;
+    return true;
+  }
+  if (!openSpill(gHeaderFile, kHeaderFileName)) return false;
+  std::uint8_t rec[kPlotHeaderRecl];
+  packHeader(h, rec);
+  return gHeaderFile.write(k - kPlotMemHeaders, rec);
+}
+
+// Appends a vector; a work file failure marks the lists and stores nothing more.
+void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char chr, PlotKind kind) {
+  PlotList& l = L();
+  if (l.SpillFailed) return;
+  const int k = l.PointCount + 1;
+  if (!storeVector(k, {X1, Y1, X2, Y2, pen, chr, kind})) {
+    l.SpillFailed = true;
+    return;
+  }
+  l.PointCount = k;
+}
+
+int linePen() { return std::min(L().PlotCurPen, 127); }
+
+}  // namespace
+
+void PlotReset() {
+  PlotList& l = L();
+  l.PointCount = 0;
+  l.HeaderCount = 0;
+  l.SpillFailed = false;
+  l.SpillKind.clear();
+  gVectorFile.close(false);
+  gRedrawState.PlotPointEnd = 0;
+  gRedrawState.PlotHeaderEnd = 0;
+  if (!common::gCharSet.loaded()) LoadCharset();
+}
+
+void PlotListsEmpty() {
+  L().PointCount = 0;
+  L().HeaderCount = 0;
+  L().SpillKind.clear();
+  gRedrawState.PlotPointEnd = 0;
+  gRedrawState.PlotHeaderEnd = 0;
+}
+
+void PlotDeleteSpillFiles() {
+  gVectorFile.close(true);
+  gHeaderFile.close(true);
+  common::RemoveWorkFolder();
+}
+
+void PlotPen(float X, float Y, int IPEN) {
+  PlotList& l = L();
+  if (IPEN == 1) IPEN = l.PlotPenState == 2 ? 2 : 3;
+  if (IPEN == 2) {
+    l.PlotPenState = 2;
+    if (X != l.PlotPenX || Y != l.PlotPenY) appendVector(l.PlotPenX, l.PlotPenY, X, Y, linePen(), 0, PlotKind::Line);
+  } else {
+    l.PlotPenState = 3;
+  }
+  l.PlotPenX = X;
+  l.PlotPenY = Y;
+}
+
+void PlotSetPen(int& N) {
+  N = std::clamp(N, 0, 99);
+  L().PlotCurPen = N;
+}
+
+void PlotAddText(float& X, float& Y, float size, std::string_view text, float angle, int n) {
+  PlotList& l = L();
+  if (n < 1) {
+    const float s = 0.25f * size;
+    if (X + s != X - s) appendVector(X - s, Y, X + s, Y, linePen(), 0, PlotKind::Line);
+    if (Y + s != Y - s) appendVector(X, Y - s, X, Y + s, linePen(), 0, PlotKind::Line);
+    l.PlotPenState = 2;
+    l.PlotPenX = X;
+    l.PlotPenY = Y;
+    return;
+  }
+  const float a = angle / 57.29578f;
+  const float aspect = gAnswerSet.AspectFactor;
+  float& top = gSession.HomeLimits[3];
+  n = std::min<int>(n, int(text.size()));
+  for (int i = 0; i < n; ++i) {
+    const float x2 = X + aspect * 0.85714287f * std::cos(a) * size;
+    const float y2 = Y + 0.85714287f * std::sin(a) * size;
+    if (angle == 0) top = std::max(top, x2 + y2 - X);
+    appendVector(X, Y, x2, y2, l.PlotCurPen, static_cast<unsigned char>(text[std::size_t(i)]), PlotKind::Char);
+    X = x2;
+    Y = y2;
+  }
+  l.PlotPenX = X;
+  l.PlotPenY = Y;
+}
+
+void PlotAddRect(float X1, float Y1, float X2, float Y2) {
+  appendVector(X1, Y1, X2, Y2, -linePen(), 0, PlotKind::Rect);
+}
+
+void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip) {
+  PlotList& l = L();
+  const int n = int(points.size());
+  if (skip || n < 1 || n > kPlotMaxPolyPoints || l.HeaderCount >= kPlotMaxHeaders || l.SpillFailed) return;
+  PlotPolyHeader h{1.0e30f, -1.0e30f, 1.0e30f, -1.0e30f, 0, n};
+  auto widen = [&h](float x, float y) {
+    h.xmin = std::min(h.xmin, x), h.xmax = std::max(h.xmax, x);
+    h.ymin = std::min(h.ymin, y), h.ymax = std::max(h.ymax, y);
+  };
+  const float x1 = float(points[0].x), y1 = float(points[0].y);
+  widen(x1, y1);
+  float px = x1, py = y1;
+  for (int k = 1; k < n; ++k) {
+    const float x = float(points[std::size_t(k)].x), y = float(points[std::size_t(k)].y);
+    widen(x, y);
+    appendVector(px, py, x, y, linePen(), 0, PlotKind::Line);
+    px = x, py = y;
+  }
+  appendVector(px, py, x1, y1, linePen(), 0, PlotKind::Line);
+  if (l.SpillFailed) return;
+  h.first = l.PointCount - n + 1;
+  if (!storeHeader(l.HeaderCount + 1, h)) {
+    l.SpillFailed = true;
+    return;
+  }
+  ++l.HeaderCount;
+}
+
+bool PlotGetVector(int k, PlotVector& v) {
+  const PlotList& l = L();
+  if (k < 1 || k > l.PointCount) return false;
+  if (k <= kPlotMemVectors) {
+    const auto i = std::size_t(k - 1);
+    v = {l.X1[i], l.Y1[i], l.X2[i], l.Y2[i], l.Pen[i], l.Chr[i], l.Kind[i]};
+    return true;
+  }
+  std::uint8_t rec[kPlotVectorRecl];
+  const int r = k - kPlotMemVectors;
+  if (!gVectorFile.read(r, rec)) return false;
+  v.X1 = rt::getR4(rec, 0);
+  v.X2 = rt::getR4(rec, 4);
+  v.Y1 = rt::getR4(rec, 8);
+  v.Y2 = rt::getR4(rec, 12);
+  v.pen = rt::getI1(rec, 16);
+  v.chr = rec[17];
+  v.kind = l.SpillKind[std::size_t(r - 1)];
+  return true;
+}
+
+bool PlotGetHeader(int k, PlotPolyHeader& h) {
+  const PlotList& l = L();
+  if (k < 1 || k > l.HeaderCount) return false;
+  if (k <= kPlotMemHeaders) {
+    const auto i = std::size_t(k - 1);
+    h = {l.HXmin[i], l.HXmax[i], l.HYmin[i], l.HYmax[i], l.HFirst[i], l.HCount[i]};
+    return true;
+  }
+  std::uint8_t rec[kPlotHeaderRecl];
+  if (!gHeaderFile.read(k - kPlotMemHeaders, rec)) return false;
+  h.xmin = rt::getR4(rec, 0);
+  h.xmax = rt::getR4(rec, 4);
+  h.ymin = rt::getR4(rec, 8);
+  h.ymax = rt::getR4(rec, 12);
+  h.first = rt::getI4(rec, 16);
+  h.count = rt::getI4(rec, 20);
+  return true;
+}
+
+bool PlotPutVectorAt(int k, const PlotVector& v) {
+  if (k < 1 || k > L().PointCount) return false;
+  return storeVector(k, v);
+}
+
+bool PlotPutHeaderAt(int k, const PlotPolyHeader& h) {
+  if (k < 1 || k > L().HeaderCount) return false;
+  return storeHeader(k, h);
+}
+
+void PlotSpillFailure() {
+  kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
+                  "Error in the background plot work file.\rThe background plot is switched off.",
+                  "PLOT FILE Error", 1);
+  AnswerSet& a = gAnswerSet;
+  a.ShowPlot = 0;
+  a.PlotEnabled = 0;
+  PlotListsEmpty();
+  L().SpillFailed = false;
+  kit::setMenuItemEnabled(40111, false);
+  kit::setMenuItemChecked(40111, false);
+}
+
+}  // namespace editor

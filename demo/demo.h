@@ -9,5 +9,6 @@ void writePlots(const std::string& folder);    // plot files and their scale fil
 void writeConverterAnswers(const std::string& folder);  // DELVOR's answer file
 void writeDisplays(const std::string& folder);  // design sets and TILK's background displays
 void writePitDesignTest(const std::string& folder);     // the pit design test map and slope templates
+void writeBackgroundPlot(const std::string& folder);    // TILK's background plot "DEMOBKG.PLT"
 
 }  // namespace demo

@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
   demo::writeConverterAnswers(argv[1]);
   demo::writeDisplays(argv[1]);
   demo::writePitDesignTest(argv[1]);
+  demo::writeBackgroundPlot(argv[1]);
   return 0;
 }

@@ -29,7 +29,11 @@ void call(void (*f)(int&), int& Changed) {
 
 void SETGRADE(int& Changed) { call(gMenuDialogHooks.SETGRADE, Changed); }
 void ShowCutoffs() { call(gMenuDialogHooks.ShowCutoffs); }
-void BkgPlot(int& Changed) { BackgroundPlotDialog(Changed); }
+void BkgPlot(int& Changed) {
+  Changed = 0;
+  if (gMenuDialogHooks.BkgPlot) gMenuDialogHooks.BkgPlot(Changed);
+  else BackgroundPlotDialog(Changed);
+}
 void DxfLayerSettings(int& Changed, int First) {
   Changed = 0;
   if (gMenuDialogHooks.DxfLayerSettings) gMenuDialogHooks.DxfLayerSettings(Changed, First);

@@ -9,7 +9,7 @@ namespace editor {
 struct MenuDialogHooks {
   void (*SETGRADE)(int& Changed) = nullptr;         // grade-block display files (20025)
   void (*ShowCutoffs)() = nullptr;                  // the cutoff scheme text "JQGRADE.TXT"
-  void (*BkgPlot)(int& Changed) = nullptr;          // background plot (20021)
+  void (*BkgPlot)(int& Changed) = nullptr;          // background plot (20021); unset: BackgroundPlotDialog
   void (*DxfLayerSettings)(int& Changed, int First) = nullptr;  // DXF layers from First (21000)
   void (*DxfMapSelect)(int& Changed) = nullptr;     // the converted DXF map (21002)
   void (*SelectDumpPair)() = nullptr;               // waste dump design pair (20031)

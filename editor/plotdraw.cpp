@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/palette.h"
+#include "common/strokefont.h"
 #include "common/viewwindow.h"
 #include "editor/font.h"
 #include "editor/mainprogram.h"
@@ -20,34 +21,44 @@ namespace {
 constexpr int kMaxFillPoints = 4094;  // polygons of this many points or more are not filled
 std::array<float, 4224> gFillX, gFillY;
 
+bool charHasStrokes(unsigned char c) {
+  bool any = false;
+  common::CharStrokes(common::gCharSet, 0, 0, 1, 0, c, [&any](float, float, float, float) { any = true; });
+  return any;
+}
+
 }  // namespace
 
 void DrawPlotHeader() {
   RedrawState& r = gRedrawState;
   const common::ViewWindow& w = gViewWindow;
-  const int k = r.PlotHeaderNext++;
-  PlotPolyHeader h;
-  if (!PlotGetHeader(k, h)) {
-    if (k <= gPlotList.HeaderCount) PlotSpillFailure();
-    return;
-  }
-  if (!(h.xmin <= w.ViewXMax && h.xmax >= w.ViewXMin && h.ymin <= w.ViewYMax && h.ymax >= w.ViewYMin)) return;
-  if (h.count >= kMaxFillPoints || h.count < 1) return;
-  PlotVector v;
-  for (int i = 0; i < h.count; ++i) {
-    if (!PlotGetVector(h.first + i, v)) {
-      if (h.first + i <= gPlotList.PointCount) PlotSpillFailure();
+  // Polygons that are not filled are passed over in the same pass: every pass draws.
+  while (r.PlotHeaderNext <= r.PlotHeaderEnd) {
+    const int k = r.PlotHeaderNext++;
+    PlotPolyHeader h;
+    if (!PlotGetHeader(k, h)) {
+      if (k <= gPlotList.HeaderCount) PlotSpillFailure();
       return;
     }
-    gFillX[std::size_t(i)] = v.X2;
-    gFillY[std::size_t(i)] = v.Y2;
+    if (!(h.xmin <= w.ViewXMax && h.xmax >= w.ViewXMin && h.ymin <= w.ViewYMax && h.ymax >= w.ViewYMin)) continue;
+    if (h.count >= kMaxFillPoints || h.count < 1) continue;
+    PlotVector v;
+    for (int i = 0; i < h.count; ++i) {
+      if (!PlotGetVector(h.first + i, v)) {
+        if (h.first + i <= gPlotList.PointCount) PlotSpillFailure();
+        return;
+      }
+      gFillX[std::size_t(i)] = v.X2;
+      gFillY[std::size_t(i)] = v.Y2;
+    }
+    gFillX[std::size_t(h.count)] = gFillX[0];
+    gFillY[std::size_t(h.count)] = gFillY[0];
+    kit::setFillStyle(kit::FillSolid);
+    common::SelectPen(v.pen);
+    kit::polygon(gFillX.data(), gFillY.data(), h.count + 1);
+    kit::setFillStyle(kit::FillOutline);
+    return;
   }
-  gFillX[std::size_t(h.count)] = gFillX[0];
-  gFillY[std::size_t(h.count)] = gFillY[0];
-  kit::setFillStyle(kit::FillSolid);
-  common::SelectPen(v.pen);
-  kit::polygon(gFillX.data(), gFillY.data(), h.count + 1);
-  kit::setFillStyle(kit::FillOutline);
 }
 
 void DrawPlotVector() {
@@ -82,6 +93,8 @@ void DrawPlotVector() {
         break;
       case PlotKind::Char:
         if (!hidden) {
+          // A character without strokes (a blank) draws nothing: go on to the next vector.
+          if (!charHasStrokes(v.chr)) continue;
           common::SelectPen(v.pen);
           DrawStrokeChar(v.X1, v.Y1, v.X2, v.Y2, char(v.chr));
         } else if (gPlotTable.NPlots <= 1) {

@@ -4,8 +4,8 @@
 
 namespace editor {
 
-// The next polygon header of the range: filled when its box meets the view and it has fewer
-// than 4,094 points.
+// The next polygon header of the range that is filled: its box meets the view and it has fewer
+// than 4,094 points. Headers passed over cost no pass of their own.
 void DrawPlotHeader();
 // The next vector of the range that lies in the view: a line, a filled rectangle or a stroke
 // character (texts hidden with F3: a line along the character's base when the file holds one

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/mapcatalog.h"
+#include "common/mapcoord.h"
 #include "common/projectctl.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -295,7 +296,7 @@ TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
   kit::loadMenu(kMainMenu);
   gCommandState.PitMode = true;
   // (The trace naming, the label control, the dump pair and the display dialogs are built: not among them.)
-  for (int id : {40005, 40060, 40062, 40085, 40089}) {
+  for (int id : {40005, 40060, 40062, 40089}) {
     SCOPED_TRACE(id);
     kit::record::takeLog();
     EXPECT_NE(MenuItem(id), ItemResult::Refit);
@@ -314,20 +315,24 @@ TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
 TEST_F(MenuState, BackgroundPlotDialogLoadsOrEmptiesThePlot) {
   static int changed = 0;
   gMenuDialogHooks.BkgPlot = [](int& c) { c = changed; };
+  common::gMapGeometry.CurMapType = 1;
   struct Case {
     int changed, enabled;
+    const char* file;
     ItemResult result;
     int showPlot;
     bool itemEnabled, itemChecked;
   } cases[] = {
-      {0, 1, ItemResult::Nothing, 0, true, true},  // nothing changed: the menu as it was
-      {1, 1, ItemResult::Redraw, 1, true, true},
-      {1, 0, ItemResult::Redraw, 0, false, false},
+      {0, 1, "DEMOBKG.PLT", ItemResult::Nothing, 0, true, true},  // nothing changed: the menu as it was
+      {1, 1, "DEMOBKG.PLT", ItemResult::Redraw, 1, true, true},
+      {1, 1, "NOFILE.PLT", ItemResult::Redraw, 0, false, false},  // the load failed: off again
+      {1, 0, "DEMOBKG.PLT", ItemResult::Redraw, 0, false, false},
   };
   for (const Case& c : cases) {
     kit::loadMenu(kMainMenu);
     changed = c.changed;
     gAnswerSet.PlotEnabled = c.enabled;
+    gAnswerSet.PlotFileName = c.file;
     gAnswerSet.ShowPlot = 0;
     EXPECT_EQ(MenuItem(40085), c.result);
     EXPECT_EQ(gAnswerSet.ShowPlot, c.showPlot);

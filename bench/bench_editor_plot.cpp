@@ -1,0 +1,183 @@
+// The background plot on a generated file of 500,000 vectors and 20,000 filled polygons (the
+// lists spill into their work files), on the recording kit. The load (reset, read, fit) is
+// reported as a ratio to one plain record-by-record read of the same file, measured in the same
+// run (target 1.5); the redraw of a view a hundredth of the plot's width as a ratio to the
+// redraw of the full view (target 0.2).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "common/mapcoord.h"
+#include "common/plotrecord.h"
+#include "common/projectctl.h"
+#include "common/strokefont.h"
+#include "editor/answerset.h"
+#include "editor/displays.h"
+#include "editor/plotlist.h"
+#include "editor/plotread.h"
+#include "editor/redraw.h"
+#include "editor/viewcalls.h"
+#include "kit/record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLines = 400000;
+constexpr int kPolygons = 20000;
+constexpr int kPolyPoints = 5;
+constexpr float kSide = 10000;
+const char* kFile = "BENCH.PLT";
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const fs::path dir = fs::temp_directory_path() / "vt-bench-editor-plot";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  kit::record::reset();
+  // The stroke font is not needed: a one-character font keeps PlotReset from looking for it.
+  common::gCharSet.CHARSTART[1] = 1;
+  std::FILE* f = std::fopen(kFile, "w");
+  std::fprintf(f, "39\n1000 2000 50 1500 2500 50\n6\n3\n");
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(0, kSide - 20), step(-5, 5);
+  float x = pos(rng), y = pos(rng);
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 50 == 0) {
+      x = pos(rng), y = pos(rng);
+      std::fprintf(f, "3\n%.2f %.2f\n", x, y);
+    }
+    x = std::clamp(x + step(rng), 0.0f, kSide), y = std::clamp(y + step(rng), 0.0f, kSide);
+    std::fprintf(f, "1\n%.2f %.2f\n", x, y);
+  }
+  for (int i = 0; i < kPolygons; ++i) {
+    const float cx = pos(rng), cy = pos(rng);
+    std::fprintf(f, "16\n%d\n", kPolyPoints);
+    for (int k = 0; k < kPolyPoints; ++k) std::fprintf(f, "%.2f %.2f\n", cx + 8 * float(k % 2), cy + 3 * float(k));
+  }
+  std::fprintf(f, "9\n");
+  std::fclose(f);
+  auto& a = editor::gAnswerSet;
+  a.PlotFileName = kFile;
+  a.PlotEnabled = a.ShowPlot = a.PlotShowGrids = 1;
+  a.PlotTitleScale = 1;
+  common::gProjectParams = common::DefaultProjectParams();
+  common::gProjectParams.ProjX0 = 900, common::gProjectParams.ProjY0 = 1800;
+  common::gMapGeometry.CurMapType = 1;
+  common::gMapGeometry.MapEnd1 = {0, 0, 50};
+}
+
+void load() {
+  editor::PlotReset();
+  editor::PlotRead(1);
+  editor::PlotFit();
+}
+
+double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double plainRead() {
+  common::PlotStream in;
+  in.open(kFile);
+  common::PlotRecord rec;
+  long long n = 0;
+  while (common::readPlotRecord(in, rec) == common::PlotStatus::Ok) n += rec.code;
+  benchmark::DoNotOptimize(n);
+  return 0;
+}
+
+double readLimit() {
+  static double best = 0;
+  if (best > 0) return best;
+  setUp();
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    plainRead();
+    const double s = seconds(t0);
+    best = best == 0 ? s : std::min(best, s);
+  }
+  return best;
+}
+
+double redraw(float width) {
+  const float c = kSide / 2 + 1000;  // the plot lies moved by the fit
+  editor::gViewWindow = {c - width / 2, c - width / 2, c + width / 2, c + width / 2};
+  const auto t0 = Clock::now();
+  editor::RedrawStart();
+  while (!editor::RedrawStep()) {
+  }
+  const double s = seconds(t0);
+  kit::record::clearDrawing();
+  kit::record::takeLog();
+  editor::gViewHistory.count = 0;
+  return s;
+}
+
+double fullView() {
+  static double best = 0;
+  if (best > 0) return best;
+  setUp();
+  load();
+  for (int i = 0; i < 2; ++i) {
+    const double s = redraw(kSide * 1.2f);
+    best = best == 0 ? s : std::min(best, s);
+  }
+  return best;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  setUp();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    plainRead();
+    total += seconds(t0);
+  }
+  state.counters["ratio"] = total / double(state.iterations()) / readLimit();
+}
+
+void BM_Load(benchmark::State& state) {
+  setUp();
+  const double limit = readLimit();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    load();
+    total += seconds(t0);
+    state.PauseTiming();
+    kit::record::takeLog();
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = total / double(state.iterations()) / limit;
+  state.counters["target"] = 1.5;
+  state.counters["vectors"] = editor::gPlotList.PointCount;
+}
+
+void BM_RedrawFull(benchmark::State& state) {
+  const double full = fullView();
+  double total = 0;
+  for (auto _ : state) total += redraw(kSide * 1.2f);
+  state.counters["ratio"] = total / double(state.iterations()) / full;
+}
+
+void BM_RedrawHundredth(benchmark::State& state) {
+  const double full = fullView();
+  double total = 0;
+  for (auto _ : state) total += redraw(kSide / 100);
+  state.counters["ratio"] = total / double(state.iterations()) / full;
+  state.counters["target"] = 0.2;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawHundredth)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -9,14 +9,15 @@
 
 #include "common/tracefile.h"
 #include "runtime/units.h"
+#include "tracepair.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using common::gTraceBuffer;
 
-constexpr int kTraces = 100000;
-constexpr int kPoints = 100;
+using benchpair::kPoints;
+using benchpair::kTraces;
 
 fs::path benchFolder() {
   fs::path dir = fs::temp_directory_path() / "vt-bench-tracefile";
@@ -30,23 +31,7 @@ void counters(benchmark::State& state) {
   state.counters["points/s"] = benchmark::Counter(n * kTraces * kPoints, benchmark::Counter::kIsRate);
 }
 
-void writePair() {
-  auto& t = gTraceBuffer;
-  t.OpenSlot = 1;
-  t.SlotMapType[1] = 1;
-  common::OPNFIL("BENCH", 1, "TR");
-  t.TraceNpt = kPoints;
-  for (int i = 1; i <= kTraces; ++i) {
-    t.TraceName = "1250";
-    for (int k = 1; k <= kPoints; ++k) {
-      t.TraceX[k] = float(i % 1000) + k;
-      t.TraceY[k] = float(i / 1000) - k;
-    }
-    t.SlotRec[1] = t.SlotCount[1] + 1;
-    common::WriteTrace();
-  }
-  common::CloseSlot(1);
-}
+void writePair() { benchpair::writePair("BENCH", 1); }
 
 void BM_WriteTracePair(benchmark::State& state) {
   fs::current_path(benchFolder());
@@ -61,16 +46,7 @@ void BM_ReadTracePair(benchmark::State& state) {
   for (auto _ : state) {
     t.OpenSlot = 1;
     common::OPNFIL("BENCH", 0, "TR");
-    double sum = 0;
-    rt::Text<16> name;
-    float a, b, c, d;
-    for (int i = 1; i <= t.SlotCount[1]; ++i) {
-      t.SlotRec[1] = i;
-      if (common::ReadTraceHead(a, b, c, d) != 0) break;
-      common::ReadTracePoints(name);
-      sum += t.TraceX[t.TraceNpt];
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(benchpair::readEveryTrace(1));
     common::CloseSlot(1);
   }
   counters(state);

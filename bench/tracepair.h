@@ -1,0 +1,48 @@
+// The trace pair of the trace file benchmarks: 100,000 traces of 100 points (10 million points)
+// written through one slot, and the reader's loop over every record of it.
+#pragma once
+#include "common/tracefile.h"
+
+namespace benchpair {
+
+constexpr int kTraces = 100000;
+constexpr int kPoints = 100;
+
+// Writes the pair STEM.TR1/TR2 through the slot, which is left closed. Trace i runs from
+// (i mod 1000 + 1, i div 1000 - 1) down to the right, so that no end meets another's start.
+inline void writePair(const char* stem, int slot) {
+  auto& t = common::gTraceBuffer;
+  t.OpenSlot = slot;
+  t.SlotMapType[slot] = 1;
+  common::OPNFIL(stem, 1, "TR");
+  t.ReadSlot = t.WriteSlot = slot;
+  t.TraceNpt = kPoints;
+  for (int i = 1; i <= kTraces; ++i) {
+    t.TraceName = "1250";
+    for (int k = 1; k <= kPoints; ++k) {
+      t.TraceX[k] = float(i % 1000) + k;
+      t.TraceY[k] = float(i / 1000) - k;
+    }
+    t.SlotRec[slot] = t.SlotCount[slot] + 1;
+    common::WriteTrace();
+  }
+  common::CloseSlot(slot);
+}
+
+// Reads every record's entry and block through the open slot; returns a sum of its points.
+inline double readEveryTrace(int slot) {
+  auto& t = common::gTraceBuffer;
+  t.ReadSlot = slot;
+  double sum = 0;
+  rt::Text<16> name;
+  float a, b, c, d;
+  for (int i = 1; i <= t.SlotCount[slot]; ++i) {
+    t.SlotRec[slot] = i;
+    if (common::ReadTraceHead(a, b, c, d) != 0) break;
+    common::ReadTracePoints(name);
+    sum += t.TraceX[t.TraceNpt];
+  }
+  return sum;
+}
+
+}  // namespace benchpair

@@ -131,6 +131,20 @@ int ReadTie(int unit) {
 
 int ReadTieBytes(int unit, long long k, std::uint8_t* bytes) { return readStored(unit, k, bytes); }
 
+int TieRun::at(long long k, const std::uint8_t*& r) {
+  if (k < first_ || k >= first_ + count_) {
+    first_ = k;
+    count_ = 0;
+    if (k >= 1) rt::readRecords(unit_, k, kRun, buf_, count_);
+    if (count_ == 0) {
+      r = buf_;
+      return readStored(unit_, k, buf_);
+    }
+  }
+  r = buf_ + std::size_t(k - first_) * kTieRecl;
+  return 0;
+}
+
 int AppendTie(int unit) {
   auto& t = gTieRecord;
   std::uint8_t buf[kTieRecl];
@@ -175,48 +189,60 @@ rt::Text<16> TieCapLabel(float offset, int percent) {
 int MarkDuplicateTies(int unit) {
   const int n = gTieRecord.TieCount;
   if (n < 2) return 0;
-  // One pass: every record is read once and looked up by its key bytes in an open-addressed
-  // table of record numbers; an equal record seen before is the one to delete, and the newer
-  // one takes its place in the table.
+  // One pass: the records are read in one run and looked up by their key bytes in an
+  // open-addressed table of record numbers; an equal record seen before is the one to delete,
+  // and the newer one takes its place in the table.
   std::unique_ptr<std::uint8_t[]> stored(new std::uint8_t[std::size_t(n) * kTieRecl]);
   auto at = [&](int k) { return stored.get() + std::size_t(k - 1) * kTieRecl; };
+  std::vector<bool> readable(std::size_t(n) + 1, false);
+  long long got = 0;
+  const int bulk = rt::readRecords(unit, 1, n, stored.get(), got);
+  int present = int(got);
+  for (int i = 1; i <= present; ++i) readable[std::size_t(i)] = true;
+  if (bulk == rt::kIoError) {
+    // Record by record from the failed one on, so that each unreadable record is reported
+    // and passed over as before.
+    for (int i = present + 1; i <= n; ++i) {
+      const int st = readStored(unit, i, at(i));
+      if (st < 0) break;
+      readable[std::size_t(i)] = st == 0;
+      present = i;
+    }
+  }
   std::size_t slots = 16;
   while (slots < 2 * std::size_t(n)) slots *= 2;
   std::vector<int> latest(slots, 0);
   std::vector<int> marked;
-  std::vector<bool> readable(std::size_t(n) + 1, false);
-  for (int i = 1; i <= n; ++i) {
-    std::uint8_t* r = at(i);
-    const int st = readStored(unit, i, r);
-    if (st < 0) break;
-    readable[std::size_t(i)] = st == 0;
-    if (st > 0 || rt::getI4(r, kTieOffKind) == kTieDeleted) continue;
+  for (int i = 1; i <= present; ++i) {
+    const std::uint8_t* r = at(i);
+    if (!readable[std::size_t(i)] || rt::getI4(r, kTieOffKind) == kTieDeleted) continue;
     std::size_t h = keyHash(r) & (slots - 1);
     while (latest[h] != 0 && std::memcmp(at(latest[h]), r, kTieKeyBytes) != 0) h = (h + 1) & (slots - 1);
     if (latest[h] != 0) marked.push_back(latest[h]);
     latest[h] = i;
   }
   std::sort(marked.begin(), marked.end());
-  // Deleting rewrites each marked record with its kind changed. Where the next marked record
-  // lies within one write buffer, the records between are rewritten unchanged from the bytes just
-  // read, so that the writes run on in sequence instead of seeking for every record.
+  // Deleting rewrites each marked record with its kind changed. Marked records lying close
+  // together are written as one run with the records between rewritten unchanged from the bytes
+  // just read, so that the writes go out in sequence instead of seeking for every record; a run
+  // never spans a record that could not be read.
   constexpr int kRunGap = (1 << 16) / kTieRecl;
   int done = 0;
   bool failed = false;
-  for (std::size_t m = 0; m < marked.size() && !failed; ++m) {
-    const int j = marked[m];
-    std::uint8_t* r = at(j);
-    rt::putI4(r, kTieOffKind, kTieDeleted);
-    failed = rt::writeRecord(unit, j, r) != rt::kOk;
-    done += !failed;
-    if (m + 1 < marked.size() && marked[m + 1] - j <= kRunGap) {
-      for (int k = j + 1; k < marked[m + 1] && !failed; ++k) {
-        if (!readable[std::size_t(k)]) {
-          break;  // never write back what could not be read
-        }
-        failed = rt::writeRecord(unit, k, at(k)) != rt::kOk;
-      }
+  for (std::size_t m = 0; m < marked.size() && !failed;) {
+    const int first = marked[m];
+    std::size_t e = m;
+    int last = first;
+    for (; e + 1 < marked.size() && marked[e + 1] - last <= kRunGap; ++e) {
+      bool allRead = true;
+      for (int k = last + 1; k < marked[e + 1] && allRead; ++k) allRead = readable[std::size_t(k)];
+      if (!allRead) break;
+      last = marked[e + 1];
     }
+    for (std::size_t j = m; j <= e; ++j) rt::putI4(at(marked[j]), kTieOffKind, kTieDeleted);
+    failed = rt::writeRecords(unit, first, last - first + 1, at(first)) != rt::kOk;
+    if (!failed) done += int(e - m + 1);
+    m = e + 1;
   }
   if (!marked.empty() && (failed || rt::flushUnit(unit) != rt::kOk)) common::ERRORBOX(kDeleteError);
   return done;

@@ -67,6 +67,20 @@ int OpenTieDB(int unit);
 int ReadTie(int unit);
 // Record k as stored (kTieRecl bytes), leaving the buffer alone: statuses and message as ReadTie.
 int ReadTieBytes(int unit, long long k, std::uint8_t* bytes);
+// The records of the file in order, read in runs of many records per call: at(k) gives record
+// k with the statuses and message of ReadTieBytes (a record that a run cannot deliver is read
+// on its own). r stays valid until the next call.
+class TieRun {
+ public:
+  explicit TieRun(int unit) : unit_(unit) {}
+  int at(long long k, const std::uint8_t*& r);
+
+ private:
+  static constexpr int kRun = 256;
+  int unit_;
+  long long first_ = 0, count_ = 0;
+  std::uint8_t buf_[kRun * kTieRecl];
+};
 // Writes the buffer as record TieCount + 1 and counts it: 0, or 1 when the write failed (the
 // count is then unchanged, so no gap is left in the file).
 int AppendTie(int unit);

@@ -134,9 +134,10 @@ void DrawTies(int first, int last) {
   const int count = gTieRecord.TieCount;
   const int from = first == 0 ? count : first, to = last == 0 ? count : last;
   const std::array<char, 16> name = paddedTieName();
-  std::uint8_t r[kTieRecl];
+  TieRun run(editor::kTieUnit);
+  const std::uint8_t* r = nullptr;
   for (int k = std::max(from, 1); k <= to; ++k) {
-    if (ReadTieBytes(editor::kTieUnit, k, r) != 0) break;
+    if (run.at(k, r) != 0) break;
     if (!mayBeShown(r, name)) continue;
     const TieLineRecord t = TieLineRecord::read(r);
     if (TieShown(t)) drawTie(t, s);
@@ -148,9 +149,10 @@ bool NearTieEnd(float& Tol, double WX, double WY, double WZ) {
   const int map = common::gMapRecordBuffer.MapRecNo;
   const std::array<char, 16> name = paddedTieName();
   int best = 0;
-  std::uint8_t r[kTieRecl];
+  TieRun run(editor::kTieUnit);
+  const std::uint8_t* r = nullptr;
   for (int i = 1; i <= count; ++i) {
-    const int st = ReadTieBytes(editor::kTieUnit, i, r);
+    const int st = run.at(i, r);
     if (st < 0) break;
     if (st > 0 || !mayBeShown(r, name)) continue;
     // Only what the display shows can be deleted: a line of another tie set or name, or one whose

@@ -191,6 +191,48 @@ int writeRecord(int unit, long long k, const std::uint8_t* buf) {
   return kOk;
 }
 
+int readRecords(int unit, long long k, long long count, std::uint8_t* buf, long long& got) {
+  got = 0;
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access != Access::Direct) return kWrongAccess;
+  if (k < 1 || count < 0) return kBadRecord;
+  if (count == 0) return kOk;
+  const long long off = (k - 1) * u->recl;
+  if (!seekTo(*u, off, Unit::Read)) return kIoError;
+  u->last = Unit::Read;
+  const std::size_t want = static_cast<std::size_t>(count * u->recl);
+  const std::size_t n = std::fread(buf, 1, want, u->f);
+  got = static_cast<long long>(n) / u->recl;
+  if (n == want) {
+    u->pos = off + static_cast<long long>(n);
+    return kOk;
+  }
+  const bool err = std::ferror(u->f);
+  std::clearerr(u->f);
+  u->pos = -1;
+  return err ? kIoError : kEof;
+}
+
+int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access != Access::Direct) return kWrongAccess;
+  if (k < 1 || count < 0) return kBadRecord;
+  if (count == 0) return kOk;
+  const long long off = (k - 1) * u->recl;
+  if (!seekTo(*u, off, Unit::Write)) return kIoError;
+  u->last = Unit::Write;
+  const std::size_t want = static_cast<std::size_t>(count * u->recl);
+  if (std::fwrite(buf, 1, want, u->f) != want) {
+    std::clearerr(u->f);
+    u->pos = -1;
+    return kIoError;
+  }
+  u->pos = off + static_cast<long long>(want);
+  return kOk;
+}
+
 long long recordCount(int unit) {
   Unit* u = get(unit);
   if (!u || u->recl <= 0) return 0;

@@ -41,6 +41,11 @@ int firstFreeUnit(int from = 10);
 int readRecord(int unit, long long k, std::uint8_t* buf);
 int writeRecord(int unit, long long k, const std::uint8_t* buf);
 long long recordCount(int unit);  // whole records in the file
+// Runs of records k .. k + count - 1 in one call. readRecords sets got to the whole records
+// read: kOk when all count were, kEof when the file ended before (a partial record at the end
+// is not counted), kIoError on a failed read. writeRecords writes count records from buf.
+int readRecords(int unit, long long k, long long count, std::uint8_t* buf, long long& got);
+int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf);
 
 // Sequential text. readLine drops the line end and a trailing CR.
 int readLine(int unit, std::string& line);

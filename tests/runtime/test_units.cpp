@@ -71,6 +71,35 @@ TEST_F(Units, DirectAccessAppendRewriteAndShortRecord) {
   EXPECT_EQ(rt::readLine(7, line), rt::kWrongAccess);
 }
 
+// Runs of records read and written in one call meet the single-record calls byte for byte,
+// also at the end of the file and where the last record is cut short.
+TEST_F(Units, RecordRunsInOneCall) {
+  ASSERT_EQ(rt::openUnit(8, path("R.DAT"), rt::FileStatus::Unknown, rt::Access::Direct, 4), rt::kOk);
+  const std::string five = "AAAABBBBCCCCDDDDEEEE";
+  ASSERT_EQ(rt::writeRecords(8, 1, 5, reinterpret_cast<const std::uint8_t*>(five.data())), rt::kOk);
+  ASSERT_EQ(rt::writeRecords(8, 2, 2, reinterpret_cast<const std::uint8_t*>("bbbbcccc")), rt::kOk);
+  ASSERT_EQ(rt::writeRecord(8, 4, reinterpret_cast<const std::uint8_t*>("dddd")), rt::kOk);
+  EXPECT_EQ(rt::writeRecords(8, 0, 1, reinterpret_cast<const std::uint8_t*>("xxxx")), rt::kBadRecord);
+  std::uint8_t buf[32] = {};
+  long long got = -1;
+  EXPECT_EQ(rt::readRecords(8, 1, 5, buf, got), rt::kOk);
+  EXPECT_EQ(got, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 20), "AAAAbbbbccccddddEEEE");
+  ASSERT_EQ(rt::readRecord(8, 3, buf), rt::kOk);  // a single read after a run
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "cccc");
+  EXPECT_EQ(rt::readRecords(8, 4, 5, buf, got), rt::kEof);
+  EXPECT_EQ(got, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 8), "ddddEEEE");
+  EXPECT_EQ(rt::readRecords(8, 6, 1, buf, got), rt::kEof);
+  EXPECT_EQ(got, 0);
+  rt::closeUnit(8);
+  { std::ofstream f(path("R.DAT"), std::ios::app | std::ios::binary); f << "FF"; }
+  ASSERT_EQ(rt::openUnit(8, path("R.DAT"), rt::FileStatus::Old, rt::Access::Direct, 4), rt::kOk);
+  EXPECT_EQ(rt::readRecords(8, 5, 2, buf, got), rt::kEof);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(slurp(path("R.DAT")), "AAAAbbbbccccddddEEEEFF");
+}
+
 TEST_F(Units, SequentialTextWithCrLfAndAppend) {
   { std::ofstream f(path("IN.TXT"), std::ios::binary); f << "one\r\ntwo\r\n3 4\r\n"; }
   ASSERT_EQ(rt::openUnit(15, path("in.txt"), rt::FileStatus::Old), rt::kOk);  // case-blind lookup

@@ -448,7 +448,10 @@ void OnMouseMove(const kit::Event& e) {
 
 Next OnResize(const kit::Event& e) {
   gWin.HOME = true;
-  if (gWin.lastResize < 0) gViewWindow = ListExtents();
+  // The home view is fitted again from the plot's extents, so that it stays the home view of
+  // the new shape; refitting the view itself would widen it by the margin at every resize (the
+  // window's layout settling as it opens gives two).
+  if (gWin.lastResize < 0 || IsHomeView(gViewWindow, gHomeExtents)) gViewWindow = ListExtents();
   gWin.lastResize = e.value1;
   return Next::Tail;
 }

@@ -240,4 +240,16 @@ TEST_F(Program, SavedViewCarriesOverToTheNextRun) {
   EXPECT_EQ(a.rgb, b.rgb);
 }
 
+// The window's layout settling as it opens gives resizes: the view just opened is the home view,
+// not one widened again at each of them.
+TEST_F(Program, FirstViewIsTheHomeView) {
+  WriteFixture();
+  ASSERT_EQ(Run(Picture("opened.bmp") + "key Home\n" + Picture("home.bmp") + "close\n"), 0) << readFile("log.txt");
+  Bitmap opened, home;
+  ASSERT_TRUE(readBitmap("opened.bmp", opened));
+  ASSERT_TRUE(readBitmap("home.bmp", home));
+  ASSERT_EQ(opened.width, home.width);
+  EXPECT_EQ(opened.rgb, home.rgb);
+}
+
 }  // namespace

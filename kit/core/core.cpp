@@ -615,10 +615,15 @@ bool waitEvent(Event& e, int timeoutMs) {
     if (nextEvent(e)) return true;
     // A program that waits with a timeout polls the tablet after it: let it take the packet.
     if (s.playback && core::tabletHeld()) return false;
+    // A waiting program is idle: the line after `idle` comes at once, however long the
+    // program took to get here, so the time limit is looked at only after it.
+    if (s.playback && s.block == core::State::Idle) {
+      s.block = core::State::None;
+      continue;
+    }
     auto now = std::chrono::steady_clock::now();
     if (now >= until) return false;
     if (s.playback) {
-      if (s.block == core::State::Idle) s.block = core::State::None;
       if (s.block == core::State::Wait) {
         if (s.waitUntil > until) {
           // The wait outlasts this call: sleep out the rest of the timeout.

@@ -11,9 +11,10 @@ namespace {
 TEST(RecordTimedWait, GivesTheNextEventOrNothingAfterTheTimeLimit) {
   kit::record::reset();
   kit::Event e;
-  // A waiting program counts as idle: the line after `idle` arrives at once.
+  // A waiting program counts as idle: the line after `idle` arrives at once, even with no time
+  // to wait at all.
   kit::record::playback("idle\nkey a\n");
-  ASSERT_TRUE(kit::waitEvent(e, 5));
+  ASSERT_TRUE(kit::waitEvent(e, 0));
   EXPECT_EQ(e.kind, kit::KeyPress);
   EXPECT_EQ(e.value1, 'a');
 

@@ -24,8 +24,8 @@ constexpr float P = kSymbolPenUp;
 }  // namespace
 
 void LoadCharset() {
+  // The whole path: a long settings folder must not cut the file name off.
   std::string path = common::PProgData("CHARSET.ASC", "GEN");
-  if (path.size() > 128) path.resize(128);
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (rt::openUnit(kFontUnit, path, rt::FileStatus::Old) != rt::kOk) {
     kit::beep("ON");

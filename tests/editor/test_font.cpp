@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/help.h"
 #include "common/strokefont.h"
+#include "runtime/paths.h"
 #include "drawtest.h"
 
 namespace {
@@ -83,6 +85,22 @@ TEST_F(DrawTest, CharsetComesFromTheGeneralFolder) {
   editor::LoadCharset();
   ASSERT_TRUE(common::gCharSet.loaded());
   EXPECT_GT(common::gCharSet.CHARSTART['A' - 30], common::gCharSet.CHARSTART['A' - 31]);
+
+  // Also from a settings folder whose path is longer than 128 characters.
+  const std::string charset = rt::resolveExisting(common::PProgData("CHARSET.ASC", "GEN"));
+  const auto root = dir_ / (std::string(70, 'd') + "/" + std::string(70, 'e'));
+  const std::string rel =
+      std::filesystem::path(charset).parent_path().lexically_relative(rt::programDataFolder()).string();
+  std::filesystem::create_directories(root / rel);
+  std::filesystem::copy_file(charset, root / rel / "CHARSET.ASC");
+  const char* saved = std::getenv("PROGRAMDATA");
+  const std::string before = saved ? saved : "";
+  setenv("PROGRAMDATA", root.c_str(), 1);
+  common::gCharSet = common::CharSet{};
+  EXPECT_NO_THROW(editor::LoadCharset());
+  setenv("PROGRAMDATA", before.c_str(), 1);
+  EXPECT_TRUE(common::gCharSet.loaded());
+  EXPECT_FALSE(drawtest::logHas("box CHARSET Error"));
 }
 
 TEST_F(DrawTest, MissingCharsetStopsWithItsPath) {

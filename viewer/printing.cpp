@@ -16,7 +16,6 @@
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
-#include "viewer/navigation.h"
 #include "viewer/output.h"
 #include "viewer/screen.h"
 
@@ -212,10 +211,6 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     WidenFlatWindow(X1, X2, Y1, Y2);
   } else {
     WidenFlatWindow(X1, X2, Y1, Y2);
-    // The home margin on every side, so that lines along the window's edges (the frame of a
-    // plot printed by its extents) are printed whole.
-    const float f = gHomeExtents.PLTADJFACTOR, w = X2 - X1, h = Y2 - Y1;
-    X1 -= f * w, X2 += f * w, Y1 -= f * h, Y2 += f * h;
     area = FitPageArea(X1, X2, Y1, Y2, kit::hardcopyInfo(kit::HcAspect) / 100.0f);
   }
 

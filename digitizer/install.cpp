@@ -1,14 +1,15 @@
 #include "digitizer/install.h"
 
 #include "digitizer/digsetup.h"
+#include "digitizer/initmenu.h"
 #include "digitizer/tablefit.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/seams.h"
 
 namespace digitizer {
 
-// The tablet's settings, open and poll, the map set-up and the tablet-to-map transform. The
-// tablet menus keep the editor's neutral entry until they are built.
+// The tablet's settings, open and poll, the tablet menus, the map set-up and the tablet-to-map
+// transform.
 void InstallDigitizer() {
   editor::DigitizerHooks& h = editor::gDigitizerHooks;
   h.ReadDigAnswers = ReadDigAnswers;
@@ -16,6 +17,7 @@ void InstallDigitizer() {
   h.TabletPoint = TabletPoint;
   h.TabletToMap = TabletToMap;
   h.DIGSETUP = DIGSETUP;
+  h.INITMENU = INITMENU;
 }
 
 }  // namespace digitizer

@@ -191,7 +191,67 @@ void TabletPoint(int& x, int& y, int& button, bool& noPoint) {
 
 void TabletClose() { TabletDriverClose(); }
 
+namespace {
+
+void loadButtons(int unit);
+
+void menuBox(std::string_view text) { kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Velkrin Error", 1); }
+
+// Reads tablet menu m from its file on `unit`; false when the file or a line of it had an error
+// (reported for the file and the header). The counts change only with a header that can be
+// used; cells the file does not give stay blank.
+bool loadMenu(int unit, std::size_t m) {
+  editor::MenuCellCommand& g = editor::gMenuCellCommand;
+  const std::string_view name = kMenuFiles[m - 1];
+  const std::string path = rt::resolveExisting(common::PProgData(name, "VK"));
+  if (!rt::pathExists(path) || rt::openUnit(unit, path, rt::FileStatus::Old) != rt::kOk) {
+    rt::closeUnit(unit);
+    menuBox("Velkrin Error: Could not open menu file " + path + "\r Check your environmental settings.");
+    return false;
+  }
+  int across = 0, up = 0;
+  float r1 = 0, r2 = 0, r3 = 0;
+  const int head = rt::readFormatted(unit, "(2I4,2F10.2,F4.2)", {across, up, r1, r2, r3});
+  // A menu holds 1 to 100 cells; any other header would index outside the menu.
+  if (head != rt::kOk || across < 1 || up < 1 || across * up > kMenuCells) {
+    rt::closeUnit(unit);
+    menuBox("Velkrin Error: Could not read menu file settings " + path + "\r Check your menu file.");
+    return false;
+  }
+  g.CellsAcross[m] = across;
+  g.CellsDown[m] = up;
+  g.HeaderReal[m] = {r1, r2, r3};
+  bool ok = true;
+  for (std::size_t k = 1; k <= std::size_t(across * up); ++k) {
+    rt::Text<12> label;
+    rt::Text<32> word;
+    if (rt::readFormatted(unit, "(A12,A32)", {label, word}) != rt::kOk) {
+      ok = false;
+      continue;
+    }
+    g.Label[m][k] = label;
+    g.Cell[m][k] = word;
+  }
+  rt::closeUnit(unit);
+  return ok;
+}
+
+}  // namespace
+
 void LoadTabletCommands(int unit) {
+  loadButtons(unit);
+  editor::MenuCellCommand& g = editor::gMenuCellCommand;
+  for (auto& menu : g.Cell) menu.fill(rt::Text<32>());
+  bool ok = true;
+  for (std::size_t m = 1; m <= 3; ++m) ok = loadMenu(unit, m) && ok;
+  if (!ok)
+    kit::messageBox(kit::BoxOk, kit::IconExclamation, "Velkrin Error: One or more digitizer menu files had errors",
+                    "Velkrin Error", 1);
+}
+
+namespace {
+
+void loadButtons(int unit) {
   const std::string path = rt::resolveExisting(common::PProgData(kSetButtonFile, "VK"));
   editor::ButtonRec& b = editor::gButtonRec;
   std::uint8_t rec[ButtonCommandSet::kRecl];
@@ -217,5 +277,7 @@ void LoadTabletCommands(int unit) {
   }
   for (std::size_t i = 1; i <= 16; ++i) b.ButtonCommand[i] = "ID_ITEM_XYPOINTDIG";
 }
+
+}  // namespace
 
 }  // namespace digitizer

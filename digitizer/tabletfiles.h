@@ -82,10 +82,18 @@ void TabletOpen(int& status);
 void TabletPoint(int& x, int& y, int& button, bool& noPoint);
 void TabletClose();
 
+inline constexpr std::string_view kMenuFiles[3] = {"MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"};
+constexpr int kMenuCells = 100;
+
 // Reads the puck-button commands of "SETBUTTN.ANS" (program-data folder, code "VK") on `unit`
 // into editor::gButtonRec. A missing file is reported and every button digitizes a point; so
 // does a set that cannot be read in full (error box), never half of one. The descriptions keep
 // their contents in both cases.
+// Then the three tablet menu files of the same folder into editor::gMenuCellCommand: all cells
+// blank first; per file a header line (2I4,2F10.2,F4.2: cells across and up, three reals) and
+// one line (A12,A32: label, command word) per cell. A file that cannot be opened, a header that
+// cannot be read or gives no cells or more than 100, and a missing cell line are reported; the
+// counts of such a menu stay as they were.
 void LoadTabletCommands(int unit);
 
 }  // namespace digitizer

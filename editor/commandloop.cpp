@@ -10,11 +10,13 @@
 #include "common/savedviews.h"
 #include "editor/audit.h"
 #include "editor/commands.h"
+#include "editor/digcommand.h"
 #include "editor/dispatch.h"
 #include "editor/draw.h"
 #include "editor/answerset.h"
 #include "editor/mainprogram.h"
 #include "editor/seams.h"
+#include "editor/tracename.h"
 #include "editor/sectionorder.h"
 #include "editor/sessionend.h"
 #include "editor/viewcalls.h"
@@ -398,30 +400,9 @@ Outcome Loop::menu(int id) {
 
 // The location names 40200 to 40299 and the trace names 40300 to 40399 of the current layer.
 Outcome Loop::nameItem(int id) {
-  const common::ProjectParams& p = common::gProjectParams;
-  const int L = gAnswerSet.CurLevel;
-  // In pit design the level is a bench, not a layer: there is no name list to choose from.
-  if (L < 1 || L > p.LayerCount || L > common::kLayers) {
-    kit::beep();
-    return Outcome::Nothing;
-  }
   const bool location = id < 40300;
-  const int count = location ? p.LayerLocCount[L] : p.LayerTraceCount[L];
-  const int n = std::clamp(id - (location ? 40199 : 40299), 1, std::clamp(count, 1, common::kLayerNames));
-  if (location) {
-    gLocationInput.ChosenLocName = p.LayerLocNames[L][n];
-    if (!(cs_.CurCommand == "LOCATION")) gAnswerSet.CurLocName = gLocationInput.ChosenLocName;
-    if (cs_.CurCommand == "RENAMELOC")
-      kit::setStatusText(1, "RENAMELOC: New Name = " + std::string(gAnswerSet.CurLocName.trimmed()));
-    return token("LOCNAM");
-  }
-  gAnswerSet.CurTraceName = p.LayerTraceNames[L][n];
-  const std::string name(gAnswerSet.CurTraceName.trimmed());
-  if (cs_.CurCommand == "POLYLINE")
-    kit::setStatusText(1, "POLYLINE: " + name + " " + "Digitize points.  END/CLOSE/ADJUST/ARC180");
-  else if (cs_.CurCommand == "RENAMEPOLY")
-    kit::setStatusText(1, "RENAMEPOLY: New Name = " + name);
-  return Outcome::Nothing;
+  if (!ChooseLayerName(location, id - (location ? 40199 : 40299))) return Outcome::Nothing;
+  return location ? token("LOCNAM") : Outcome::Nothing;
 }
 
 Outcome Loop::mouseDown(const kit::Event& e) {

@@ -35,10 +35,13 @@ struct MenuSetupRec {
 inline MenuSetupRec gMenuSetupRec;
 
 // The cells of the three tablet menus ("MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"): cells
-// across and down, and the command word of cell 1..100 (blank when the file leaves it out).
+// across and down, and the command word of cell 1..100 (blank when the file leaves it out). The
+// header reals and the printed labels of the cells are kept as read; nothing uses them.
 struct MenuCellCommand {
   std::array<int, 4> CellsAcross{};
   std::array<int, 4> CellsDown{};
+  std::array<std::array<float, 3>, 4> HeaderReal{};
+  std::array<std::array<rt::Text<12>, 101>, 4> Label{};
   std::array<std::array<rt::Text<32>, 101>, 4> Cell{};  // [menu 1..3][cell 1..100]
 };
 inline MenuCellCommand gMenuCellCommand;

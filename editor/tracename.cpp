@@ -1,5 +1,6 @@
 #include "editor/tracename.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/numtext.h"
@@ -98,6 +99,32 @@ void IntervalMenuText() {
   const std::string formed = " (" + t + ")";
   kit::setMenuItemText(40072, "Change Name Up " + formed + " F12");
   kit::setMenuItemText(40073, "Change Name Down " + formed + " F11");
+}
+
+bool ChooseLayerName(bool location, int n) {
+  const common::ProjectParams& p = common::gProjectParams;
+  AnswerSet& a = gAnswerSet;
+  const CommandState& cs = gCommandState;
+  const int L = a.CurLevel;
+  if (L < 1 || L > p.LayerCount || L > common::kLayers) {
+    kit::beep();
+    return false;
+  }
+  const int count = location ? p.LayerLocCount[std::size_t(L)] : p.LayerTraceCount[std::size_t(L)];
+  const std::size_t k = std::size_t(std::clamp(n, 1, std::clamp(count, 1, common::kLayerNames)));
+  if (location) {
+    gLocationInput.ChosenLocName = p.LayerLocNames[std::size_t(L)][k];
+    if (!(cs.CurCommand == "LOCATION")) a.CurLocName = gLocationInput.ChosenLocName;
+    if (cs.CurCommand == "RENAMELOC") kit::setStatusText(1, "RENAMELOC: New Name = " + a.CurLocName.str());
+    return true;
+  }
+  a.CurTraceName = p.LayerTraceNames[std::size_t(L)][k];
+  const std::string name = a.CurTraceName.str();
+  if (cs.CurCommand == "POLYLINE")
+    kit::setStatusText(1, "POLYLINE: " + name + " " + "Digitize points.  END/CLOSE/ADJUST/ARC180");
+  else if (cs.CurCommand == "RENAMEPOLY")
+    kit::setStatusText(1, "RENAMEPOLY: New Name = " + name);
+  return true;
 }
 
 }  // namespace editor

@@ -14,4 +14,11 @@ void TraceNameDown();
 // declared in menuseams.h.
 constexpr int kElevationDialog = 20027, kIntervalDialog = 20028;
 
+// Name n of the current geology layer's location names (location true) or trace names, n
+// limited to 1..the layer's count. A location name becomes ChosenLocName, and CurLocName too
+// unless LOCATION runs; a trace name becomes CurTraceName. The status text of POLYLINE,
+// RENAMEPOLY and RENAMELOC shows the new name. False (and the warning beep) when the current
+// level is no layer, as in pit design.
+bool ChooseLayerName(bool location, int n);
+
 }  // namespace editor

@@ -1,6 +1,5 @@
-// The view state of the editor and the routines of the drawing, view, tablet and menu code that
-// the command loop calls. The routines not written yet have stand-ins in viewcalls.cpp (each is
-// removed there when its own routine is written); they do nothing.
+// The view state of the editor and the routines of the drawing, view and menu code that the
+// command loop calls.
 #pragma once
 
 #include "common/viewwindow.h"
@@ -20,8 +19,5 @@ inline common::ViewHistory gViewHistory;
 
 // Hardcopy of the area X1..X2, Y1..Y2.
 void HCPLOT(float X1, float X2, float Y1, float Y2);
-// The tablet command of a puck button: TokenReady -1 when InToken holds a token, Redraw -1
-// when the redraw must restart.
-void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw);
 
 }  // namespace editor

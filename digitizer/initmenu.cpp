@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/boxes.h"
+#include "common/ui.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -88,7 +89,10 @@ bool load() {
   editor::MenuSetupRec& s = editor::gMenuSetupRec;
   const std::string path = rt::resolveExisting(kMenuSetupFile);
   bool open = false;
-  if (rt::pathExists(path)) {
+  if (common::ui::IsFolder(path)) {
+    // Never deleted: creating the file in its place fails and is reported.
+    open = create();
+  } else if (rt::pathExists(path)) {
     std::uint8_t rec[TabletMenuSet::kRecl];
     if (rt::openUnit(kUnit, path, rt::FileStatus::Old, rt::Access::Direct, TabletMenuSet::kRecl) == rt::kOk &&
         rt::readRecord(kUnit, 1, rec) == rt::kOk) {
@@ -144,8 +148,11 @@ class MenuDialog {
 
   bool open_;
   Rects work_;
+  void dropUnfinished();
+
   std::size_t menu_ = 0;  // the menu being relocated, 0 none
   int corners_ = 0;       // corners of it digitized so far
+  std::array<int, 5> kept_{};  // its rectangle before the relocation
 };
 
 void MenuDialog::showRect(std::size_t m) {
@@ -181,7 +188,16 @@ void MenuDialog::corner(int x, int y) {
   corners_ = 0;
 }
 
+// A relocation left after one corner would keep a rectangle of one new and one old corner,
+// which may even look sound: the menu keeps the rectangle it had.
+void MenuDialog::dropUnfinished() {
+  if (menu_ != 0) work_[menu_] = kept_;
+  menu_ = 0;
+  corners_ = 0;
+}
+
 void MenuDialog::accept() {
+  dropUnfinished();
   editor::MenuSetupRec& s = editor::gMenuSetupRec;
   kit::selectDialog(kDialog);
   for (std::size_t m = 1; m <= 3; ++m) s.MenuOn[m] = kit::getCheck(kCheck[m]) ? 1 : 0;
@@ -202,10 +218,13 @@ bool MenuDialog::handle(const kit::Event& e) {
   for (std::size_t m = 1; m <= 3; ++m) {
     if (e.value1 != kRelocate[m]) continue;
     // A relocation under way starts over for this menu.
+    dropUnfinished();
+    for (std::size_t k = 1; k <= 3; ++k) showRect(k);
     prompt(std::string("Digitize Lower Left Corner of ") + kMenuName[m] + " menu");
     kit::setFieldEnabled(kOk, false);
     warningBeep();
     menu_ = m;
+    kept_ = work_[m];
     corners_ = 0;
     return false;
   }

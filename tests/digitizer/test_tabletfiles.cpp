@@ -190,6 +190,9 @@ TEST_F(TabletFiles, PuckButtonCommands) {
        readError.c_str(), "ID_ITEM_XYPOINTDIG", "Before"},
   };
   const fs::path path = folder_ / "SETBUTTN.ANS";
+  // The menu files of the share tree, so that only the button file is reported.
+  for (const char* menu : {"MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"})
+    fs::copy_file(svctest::sourceDir() + "/resources/share/VANTEROS/Velkrin10/" + menu, folder_ / menu);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kit::record::takeLog();

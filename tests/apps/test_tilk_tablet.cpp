@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pngread.h"
@@ -199,6 +200,143 @@ TEST_F(TilkTablet, ATabletSwitchedOffInTheSettingsIsNeverRead) {
   EXPECT_TRUE(r.has("tablet unread 100 100"));
   EXPECT_TRUE(r.has("tablet unread 200 200"));
   EXPECT_EQ(readFile(comm), bytes);
+}
+
+// The puck on a plan map of the rotated project and on the angled section: the set-up from the
+// counts of a known transform, then a polyline from puck points; then the three tablet menus
+// placed in Settings > Change Digitizer Menu Settings and commands, names and the end of a line
+// taken from their cells. The pair and the files written are decoded here.
+struct Transform {
+  double a, b, c, d, e, f;
+  std::pair<double, double> at(Counts k) const { return {a * k.x + b * k.y + c, d * k.x + e * k.y + f}; }
+};
+
+// The map points of the set-up points typed into the dialog grid.
+std::string setupCells(const Transform& t) {
+  std::string s = "field 20020 8007 4\n";
+  for (int i = 0; i < 4; ++i) {
+    const auto m = t.at(kSetup[i]);
+    char line[128];
+    std::snprintf(line, sizeof line, "cell 20020 8001 %d 2 %.3f\ncell 20020 8001 %d 3 %.3f\n", i + 1, m.first, i + 1,
+                  m.second);
+    s += line;
+  }
+  s += "push 20020 8011\n";
+  for (const Counts& c : kSetup) s += tablet(c, 1);
+  return s + "push 20020 1\nidle\n";
+}
+
+// A few steps of single precision at the value's size.
+double floatSteps(double v) { return 4 * (std::nextafter(float(std::fabs(v)), 1e30f) - float(std::fabs(v))); }
+
+void expectPoints(const tilkrun::Trace& t, const Transform& tf, const std::vector<Counts>& counts) {
+  ASSERT_EQ(t.pts.size(), counts.size()) << t.name;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const auto want = tf.at(counts[i]);
+    EXPECT_NEAR(t.pts[i].first, want.first, floatSteps(want.first)) << t.name << " point " << i + 1;
+    EXPECT_NEAR(t.pts[i].second, want.second, floatSteps(want.second)) << t.name << " point " << i + 1;
+  }
+}
+
+// The answer set marks the tablet and its menus as in use and names the map and layer.
+void useMap(const fs::path& d, int map) {
+  const std::string ans = readFile(d / "PLYDIG.ANS");
+  const std::size_t at = std::size_t(i4(ans, 0) - 1) * kAnsRecl;
+  // No section order, which would move the map into the tie set.
+  tilkrun::patchAnswers(d / "PLYDIG.ANS", {{at + 72, 1}, {at + 76, 1}, {at + 80, map}, {at + 84, 2}, {at + 1984, 0}});
+}
+
+// The centre of cell (column, row from the top) of a menu whose cells are 2000 counts square.
+Counts cell(Counts lowerLeft, int rows, int column, int row) {
+  return {lowerLeft.x + 2000 * (column - 1) + 1000, lowerLeft.y + 2000 * (rows - row) + 1000};
+}
+
+TEST_F(TilkTablet, PuckPointsLandWhereTheSetUpPutsThemAndTheMenusGiveCommandsAndNames) {
+  // The plan map "Bench 1250" of the project turned by 25 degrees.
+  const Transform plan{1.0 / 64, -1.0 / 256, 451000, 1.0 / 256, 17.0 / 1024, 6723000};
+  useMap(d_, 2);
+  const std::size_t before = tilkrun::liveTraces(d_, "VK6X0002").size();
+  const std::vector<Counts> line = {{8192, 8192}, {16384, 9216}, {24576, 12288}};
+  const std::vector<Counts> named = {{10240, 20480}, {20480, 21504}};
+  const Counts spot{30720, 15360};
+  // MAIN (4 by 6) at 40000, 40000; POLYLINE NAME and LOCATION NAME (4 by 5) at 50000, 40000
+  // and 50000, 52000.
+  const Counts mainLL{40000, 40000}, polyLL{50000, 40000}, locLL{50000, 52000};
+  auto main = [&](int col, int row) { return tablet(cell(mainLL, 6, col, row), 1); };
+  const std::string shotDialog = (d_ / "menus.png").string(), shotMap = (d_ / "map.png").string();
+  std::string play = setupCells(plan) + "key Ctrl+P\n";
+  for (const Counts& c : line) play += tablet(c, 1);
+  play += tablet({30000, 30000}, 4);  // puck button 2: END
+  play += "key F1\nidle\nmenu 40100\nfield 20034 8001 1\nfield 20034 8002 1\nfield 20034 8003 1\n";
+  for (auto [button, ll, up] : {std::tuple{8007, mainLL, 6}, {8008, polyLL, 5}, {8009, locLL, 5}})
+    play += "push 20034 " + std::to_string(button) + "\n" + tablet(ll, 1) + tablet({ll.x + 8000, ll.y + 2000 * up}, 1);
+  play += "idle\nshot " + shotDialog + "\npush 20034 1\nidle\n";
+  // POLYLINE, the trace name TOE (cell 2 of the name menu), two points, END.
+  play += main(2, 2) + tablet(cell(polyLL, 5, 1, 2), 1);
+  for (const Counts& c : named) play += tablet(c, 1);
+  play += main(1, 2);
+  // LOCATION, a point, the location name SURVEY, END; FINISH.
+  play += main(2, 1) + tablet(spot, 1) + tablet(cell(locLL, 5, 1, 2), 1) + main(1, 2) + main(1, 4);
+  play += "idle\nshot " + shotMap + "\nmenu 40032\n";
+  tilkrun::TilkRun r = tilk(play);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("tablet unread"));
+  EXPECT_FALSE(r.hasStart("box "));
+  EXPECT_TRUE(r.has("dialog show 20034"));
+  EXPECT_TRUE(r.has("status 1 | POLYLINE: TOE Digitize points.  END/CLOSE/ADJUST/ARC180"));
+  const std::vector<tilkrun::Trace> traces = tilkrun::liveTraces(d_, "VK6X0002");
+  ASSERT_EQ(traces.size(), before + 3);
+  expectPoints(traces[before], plan, line);
+  EXPECT_EQ(traces[before + 1].name, "TOE             ");
+  expectPoints(traces[before + 1], plan, named);
+  EXPECT_EQ(traces[before + 2].name, std::string(16, '\\'));
+  const auto s = plan.at(spot);
+  ASSERT_FALSE(traces[before + 2].pts.empty());
+  EXPECT_NEAR(traces[before + 2].pts[0].first, s.first, floatSteps(s.first));
+  EXPECT_NEAR(traces[before + 2].pts[0].second, s.second, floatSteps(s.second));
+  const std::string ans = readFile(d_ / "PLYDIG.ANS");
+  EXPECT_EQ(ans.substr(std::size_t(i4(ans, 0) - 1) * kAnsRecl + 104, 16), "SURVEY          ");
+  // The menus as placed, in the set-up file.
+  const std::string menus = readFile(d_ / "MNUSETUP.ANS");
+  ASSERT_EQ(menus.size(), 132u);
+  const std::int32_t want[15] = {1, 1, 1, 40000, 48000, 40000, 52000, 50000, 58000, 40000, 50000, 50000, 58000, 52000, 62000};
+  for (std::size_t k = 0; k < 15; ++k) EXPECT_EQ(i4(menus, 72 + 4 * k), want[k]) << k;
+  // The dialog over the map, then the map with the new traces.
+  const vt_test::Picture dialog = vt_test::readPng(shotDialog), map = vt_test::readPng(shotMap);
+  ASSERT_TRUE(dialog.ok());
+  ASSERT_TRUE(map.ok());
+  int differ = 0;
+  for (unsigned y = 0; y < map.height; ++y)
+    for (unsigned x = 0; x < map.width; ++x) differ += dialog.at(x, y) != map.at(x, y);
+  EXPECT_GT(differ, 20000);
+
+  // Pit design: the name menus are switched off at the session start; without the tablet in
+  // use the menu set-up is refused.
+  const std::string pitAns = readFile(d_ / "PITDIG.ANS");
+  tilkrun::patchAnswers(d_ / "PITDIG.ANS", {{std::size_t(i4(pitAns, 0) - 1) * kAnsRecl + 76, 1}});
+  tilkrun::TilkRun pit = tilkrun::tilk(d_, "menu 40100\nidle\nmenu 40032\n", {"FL=DOPITS"}, {"PROGRAMDATA=" + share_.string()});
+  ASSERT_EQ(pit.status, 0);
+  EXPECT_TRUE(pit.has("box TILK Warning | INITMENU: Cannot Initialize Menus.  Please setup Digitizer First | 1"));
+  const std::string pitMenus = readFile(d_ / "MNUSETUP.ANS");
+  EXPECT_EQ(i4(pitMenus, 72), 1);
+  EXPECT_EQ(i4(pitMenus, 76), 0);
+  EXPECT_EQ(i4(pitMenus, 80), 0);
+}
+
+TEST_F(TilkTablet, OnTheAngledSectionPuckPointsLandWhereTheSetUpPutsThem) {
+  const Transform angled{1.0 / 64, -1.0 / 256, 100, 1.0 / 256, 17.0 / 1024, 1000};
+  useMap(d_, 8);
+  const std::size_t before = tilkrun::liveTraces(d_, "VK6X0008").size();
+  const std::vector<Counts> line = {{8192, 8192}, {16384, 9216}, {24576, 12288}, {32768, 6144}};
+  std::string play = setupCells(angled) + "key Ctrl+P\n";
+  for (const Counts& c : line) play += tablet(c, 1);
+  play += tablet({30000, 30000}, 4) + "key F1\nidle\nmenu 40032\n";
+  tilkrun::TilkRun r = tilk(play);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("box "));
+  const std::vector<tilkrun::Trace> traces = tilkrun::liveTraces(d_, "VK6X0008");
+  ASSERT_EQ(traces.size(), before + 1);
+  expectPoints(traces[before], angled, line);
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ class DigSetup : public svctest::SvcTest {
     std::uint8_t buttons[digitizer::ButtonCommandSet::kRecl] = {};
     digitizer::ButtonCommandSet::defaults().write(buttons);
     svctest::writeFile(folder / "SETBUTTN.ANS", std::string(reinterpret_cast<char*>(buttons), sizeof buttons));
+    for (const char* menu : {"MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"})
+      fs::copy_file(svctest::sourceDir() + "/resources/share/VANTEROS/Velkrin10/" + menu, folder / menu);
     kit::addResources(svctest::readFile(svctest::sourceDir() + "/resources/tilk/digitizer.txt"), "digitizer.txt");
     kit::record::setRootHidden(true);  // boxes go to the log with their texts
     unsetenv("VT_TABLET_DEVICE");

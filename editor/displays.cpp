@@ -3,6 +3,5 @@
 namespace editor {
 
 void OpenDxfMap() {}
-void BlockGradeOpen() {}
 
 }  // namespace editor

@@ -10,6 +10,5 @@ void PlotListsEmpty();  // sets the ends of the plot's vector and polygon lists 
 void PlotRead(int unit);  // reads the background plot file PlotFileName (plotread.h)
 void PlotFit();         // moves the background plot into the map's coordinates
 void OpenDxfMap();      // the converted DXF map in slot 6
-void BlockGradeOpen();  // the block-grade display (pit design)
 
 }  // namespace editor

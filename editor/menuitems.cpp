@@ -10,6 +10,7 @@
 #include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/displays.h"
+#include "editor/grades.h"
 #include "editor/mainprogram.h"
 #include "editor/menuseams.h"
 #include "editor/menustate.h"

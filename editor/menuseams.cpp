@@ -2,6 +2,7 @@
 
 #include "editor/bkgplot.h"
 #include "editor/designsets.h"
+#include "editor/grades.h"
 #include "kit/window.h"
 
 namespace editor {
@@ -27,8 +28,8 @@ void call(void (*f)(int&), int& Changed) {
 
 }  // namespace
 
-void SETGRADE(int& Changed) { call(gMenuDialogHooks.SETGRADE, Changed); }
-void ShowCutoffs() { call(gMenuDialogHooks.ShowCutoffs); }
+void SETGRADE(int& Changed) { SetGradeDialog(Changed); }
+void ShowCutoffs() { ShowCutoffsText(); }
 void BkgPlot(int& Changed) {
   Changed = 0;
   if (gMenuDialogHooks.BkgPlot) gMenuDialogHooks.BkgPlot(Changed);

@@ -9,6 +9,7 @@
 #include "editor/bench.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/grades.h"
 #include "editor/pick.h"
 #include "editor/plotdraw.h"
 #include "editor/plotread.h"
@@ -104,6 +105,12 @@ bool RedrawStep() {
   const bool pit = gCommandState.PitMode;
   // Each stage's done test is taken when the stage is reached, after the stages before it have
   // drawn their item of this pass.
+  // Rows that draw nothing (outside the view, waste) do not take a pass of their own.
+  while (!GradeRowsDone(r.GradeRow)) {
+    const bool drew = BlockGradeRow(r.GradeRow);
+    r.GradeRow += 1;
+    if (drew) break;
+  }
   bool below = GradeRowsDone(r.GradeRow);
   if (below && !PlotHeadersDone()) DrawPlotHeader();
   below = below && PlotHeadersDone();

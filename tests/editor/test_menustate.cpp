@@ -295,8 +295,9 @@ TEST_F(MenuState, NeighbourDisplaysAndLayerItems) {
 TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
   kit::loadMenu(kMainMenu);
   gCommandState.PitMode = true;
-  // (The trace naming, the label control, the dump pair and the display dialogs are built: not among them.)
-  for (int id : {40005, 40060, 40062, 40089}) {
+  // (The trace naming, the label control, the dump pair, the background plot, the grade block and
+  // the display dialogs are built: not among them.)
+  for (int id : {40060, 40062}) {
     SCOPED_TRACE(id);
     kit::record::takeLog();
     EXPECT_NE(MenuItem(id), ItemResult::Refit);

@@ -1,6 +1,6 @@
 // The pit design test map of the demo: a plan map "Pit design test" with contours whose
 // expansions are known in closed form (squares digitized both ways, a 360-gon, an open L, a
-// trace not named by an elevation), the slope templates EXPSLP01 to EXPSLP03 over that map, and
+// trace not named by an elevation, contours for ramp roads), the slope templates EXPSLP01 to EXPSLP03 over that map, and
 // the expansion settings of TILK's pit design answer file.
 //
 // Shapes are laid out in block-grid coordinates, so that on the screen (the grid turned upright)
@@ -102,6 +102,14 @@ void writeTraces(int map) {
   appendTrace("1190", polygon(650, 650, 100, 360, true));
   appendTrace("1205", {{520, 150}, {520, 400}, {720, 400}});
   appendTrace("TOPOLINE", {{800, 820}, {1150, 870}});
+  // Ramp roads: a clockwise square whose east side is cut into thirds (a straight ramp up the
+  // middle third), one with a shallow dent in its north side (a walking ramp from the dent), an
+  // open line with a short segment near its end (the walk runs off it) and a square with one
+  // point repeated (a road of no width).
+  appendTrace("1160", {{800, 450}, {800, 660}, {1010, 660}, {1010, 590}, {1010, 520}, {1010, 450}, {800, 450}});
+  appendTrace("1175", {{800, 100}, {800, 350}, {880, 350}, {900, 340}, {920, 350}, {1000, 350}, {1000, 100}, {800, 100}});
+  appendTrace("1190", {{1060, 100}, {1060, 300}, {1060, 310}, {1050, 320}});
+  appendTrace("1205", {{1080, 720}, {1080, 800}, {1080, 800}, {1150, 800}, {1150, 720}, {1080, 720}});
   common::CloseSlot(1);
 }
 

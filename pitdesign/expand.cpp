@@ -48,6 +48,7 @@ void redrawPicked() {
 }
 
 void drawNew(int rec) { editor::DrawRec(rec, A().ColorTrace, A().ColorLocation); }
+void drawRamp(int rec) { editor::DrawRec(rec, A().RampColor, A().RampColor); }
 
 // Fills the request from the answer set and expands the picked contour, read from its record
 // now: the redraw between tokens leaves other records in the trace buffer.
@@ -59,6 +60,8 @@ void runExpansion(int rec) {
   if (editor::gPitWork.ExpandDir == 1) r.ReqInterval = a.ExpandInterval;
   else if (editor::gPitWork.ExpandDir == 2) r.ReqInterval = -a.ExpandInterval;
   r.ReqExpansions = a.ExpandCount;
+  const int roads = std::clamp(editor::gPitWork.RoadCount, 0, kMaxRoads);
+  for (int k = 1; k <= roads; ++k) r.ReqGrade[std::size_t(k)] = a.RoadGrade[std::size_t(k)];
   if (a.UseTemplate == 1) r.ReqSlope = -float(a.SlopeTemplate);
   if (a.DoOffset == 1) r.ReqSlope = 45.0f;
   editing::UseEditedMap();
@@ -75,7 +78,9 @@ void runExpansion(int rec) {
   o.DoOffset = a.DoOffset;
   o.OffsetDistance = a.OffsetDistance;
   o.RampOption = a.RampOption;
+  o.RoadCount = roads;
   o.DrawNew = drawNew;
+  o.DrawRamp = drawRamp;
   // Many benches of a long contour take a while: the busy cursor until the drawing area's own.
   common::ui::BusyCursor(true);
   ExpandTrace(o);

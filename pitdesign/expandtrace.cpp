@@ -1,6 +1,9 @@
 #include "pitdesign/expandtrace.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/numtext.h"
@@ -9,16 +12,37 @@
 #include "kit/window.h"
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
+#include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
 #include "runtime/fmt.h"
+#include "runtime/freefmt.h"
 #include "runtime/text.h"
+#include "runtime/units.h"
 
 namespace pitdesign {
 
 namespace {
 
 common::TraceBuffer& tb() { return common::gTraceBuffer; }
+
+// Per-vertex road markers: RoadFlag keeps road ends from thinning and road segments from
+// densifying; RoadCode says how the vertex is emitted (0 offset, k / -k road k's records in
+// order / reversed, 4 consumed by a road already emitted).
+std::array<std::int8_t, kMaxPolylinePoints + 2> gRoadFlag{};
+std::array<std::int8_t, kMaxPolylinePoints + 2> gRoadCode{};
+
+bool segmentIs(const float* x, const float* y, int i, int k) {
+  const auto& q = gExpandRequest;
+  const std::size_t r = std::size_t(k);
+  return x[i] == q.RoadX1[r] && y[i] == q.RoadY1[r] && x[i + 1] == q.RoadX2[r] && y[i + 1] == q.RoadY2[r];
+}
+
+void stopBox(const std::string& why, int built, int asked) {
+  kit::beep();
+  kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
+                  why + "\r" + std::to_string(built) + " of " + std::to_string(asked) + " benches built.", "TILK Warning");
+}
 
 void errorBox(std::string_view message) {
   kit::beep();
@@ -76,7 +100,7 @@ struct Work {
 
 // Offsets the source contour in the trace record into the work polyline; false when it would
 // pass the point limit.
-bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w) {
+bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w, const std::int8_t* code) {
   const float* x = tb().TraceX.data();
   const float* y = tb().TraceY.data();
   const int npt = tb().TraceNpt;
@@ -89,6 +113,23 @@ bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w) {
   }
   CornerArcSlots arc;
   for (int v = 2; v <= n - 1; ++v) {
+    const int c = code ? code[v] : 0;
+    if (c == 4) continue;
+    if (c != 0) {
+      // Road |c|: its records, in order or reversed, then the rest of the road (also across
+      // the closing point) consumed.
+      const std::size_t k = std::size_t(c < 0 ? -c : c);
+      const int f = gExpandRequest.RoadFirstRec[k], l = gExpandRequest.RoadLastRec[k];
+      for (int i = 0; i <= l - f; ++i) {
+        RoadRecord rec;
+        if (ReadRoadRecord(gExpandRequest.RoadsUnit, c > 0 ? f + i : l - i, rec) != rt::kOk) continue;
+        if (!w.add(rec.x, rec.y, true)) return false;
+      }
+      std::int8_t* mark = gRoadCode.data();
+      for (int u = v + 1; u <= npt && mark[u] == c; ++u) mark[u] = 4;
+      for (int u = npt; u >= v + 1 && mark[u] == c; --u) mark[u] = 4;
+      continue;
+    }
     VertexOffsetResult r;
     if (VertexOffset(x[v - 1], y[v - 1], x[v], y[v], x[v + 1], y[v + 1], run(v), 0.0f, r) == 1)
       continue;
@@ -144,11 +185,78 @@ bool findDuplicate(const rt::Text<16>& name, int npt) {
 
 }  // namespace
 
+namespace {
+
+// Rule D: the two edge lines of road k's ramp, lower end first, named lower elevation first.
+void writeRampLines(int unit, int k, int rampEnd, const rt::Text<16>& src, const rt::Text<16>& dst) {
+  const auto& q = gExpandRequest;
+  const int F = q.RoadFirstRec[std::size_t(k)], L = q.RoadLastRec[std::size_t(k)];
+  const bool up = q.ReqInterval >= 0;
+  const rt::Text<16>& first = up ? src : dst;
+  const rt::Text<16>& second = up ? dst : src;
+  auto line = [&](std::initializer_list<int> recs, bool edgeA) {
+    rt::writeFormatted(unit, "(2A16,I5)", {first, second, int(recs.size())});
+    for (int rec : recs) {
+      RoadRecord r;
+      ReadRoadRecord(q.RoadsUnit, rec, r);
+      rt::writeLine(unit, rt::writeFree({edgeA ? r.ax : r.bx, edgeA ? r.ay : r.by}));
+    }
+  };
+  if (rampEnd >= 1) {
+    for (bool edgeA : {true, false}) {
+      rt::writeFormatted(unit, "(2A16,I5)", {first, second, rampEnd - F + 1});
+      for (int i = 0; i <= rampEnd - F; ++i) {
+        RoadRecord r;
+        ReadRoadRecord(q.RoadsUnit, up ? F + i : rampEnd - i, r);
+        rt::writeLine(unit, rt::writeFree({edgeA ? r.ax : r.bx, edgeA ? r.ay : r.by}));
+      }
+    }
+  } else if (up) {
+    line({F, F + 1}, true);
+    line({L, L - 1}, true);
+  } else {
+    line({F + 1, F}, true);
+    line({L - 1, L}, true);
+  }
+}
+
+// E: the ramp lines collected, appended as RAMP traces with their attributes kept.
+void importRampLines(int unit, const ExpandOptions& opt) {
+  auto& t = tb();
+  rt::rewindUnit(unit);
+  for (;;) {
+    rt::Text<16> n1, n2;
+    int npt = 0;
+    if (rt::readFormatted(unit, "(2A16,I5)", {n1, n2, npt}) != rt::kOk) break;
+    if (npt < 1 || npt > kMaxPolylinePoints) break;
+    bool ok = true;
+    for (int i = 1; i <= npt && ok; ++i)
+      ok = rt::readFree(unit, {t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)]}) == rt::kOk;
+    if (!ok) break;
+    t.TraceName = n1;
+    t.TraceName2 = n2;
+    t.TraceType = "RAMP";
+    t.TraceAttr3 = common::kDeletedName;
+    t.TraceAttr4 = common::kDeletedName;
+    t.TraceNpt = npt;
+    t.KeepAttrs = 1;
+    t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
+    const int rec = t.SlotRec[t.WriteSlot];
+    const int st = common::WriteTrace();
+    t.KeepAttrs = 0;
+    if (st != 0) break;
+    if (opt.DrawRamp) opt.DrawRamp(rec);
+  }
+}
+
+}  // namespace
+
 int ExpandTrace(ExpandOptions& opt) {
   auto& rq = gExpandRequest;
   auto& t = tb();
   float* tx = t.TraceX.data();
   float* ty = t.TraceY.data();
+  const int roads = std::max(0, std::min(opt.RoadCount, kMaxRoads));
 
   // Refusals, before anything is opened or written.
   if (const char* fault = selectorFault(rq.ReqSlope, opt.DoOffset)) {
@@ -168,6 +276,15 @@ int ExpandTrace(ExpandOptions& opt) {
     errorBox(" Trace " + t.TraceName.str() + " is not named by an elevation.  Expansion Aborted");
     return kExpandRefused;
   }
+  // A road without width or grade has no ramp: its factors divide by zero.
+  for (int k = 1; k <= roads; ++k) {
+    if (rq.RoadWidth[std::size_t(k)] == 0.0f || rq.ReqGrade[std::size_t(k)] == 0.0f) {
+      errorBox(" Road " + std::to_string(k) +
+               (rq.RoadWidth[std::size_t(k)] == 0.0f ? " has no width (its two ends coincide)." : " has a grade of 0.") +
+               "  Expansion Aborted");
+      return kExpandRefused;
+    }
+  }
 
   // A. Slope source.
   bool templateOpen = false;
@@ -186,7 +303,13 @@ int ExpandTrace(ExpandOptions& opt) {
     }
     surfaceOpen = true;
   }
+  int rampUnit = 0;
   auto finish = [&](int result) {
+    if (rampUnit > 0) {
+      if (result == kExpandDone) importRampLines(rampUnit, opt);
+      rt::closeUnit(rampUnit);  // a scratch file: deleted
+      rq.RampUnit = 0;
+    }
     if (templateOpen) CloseSlopeTemplate();
     if (surfaceOpen) {
       int mode = 0;
@@ -197,12 +320,18 @@ int ExpandTrace(ExpandOptions& opt) {
 
   // B. The source contour, once per request.
   const int asked = rq.ReqExpansions;
+  gRoadFlag.fill(0);
+  gRoadCode.fill(0);
+  for (int i = 1; i < t.TraceNpt; ++i)
+    for (int k = 1; k <= roads; ++k)
+      if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
+  const std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
   if (opt.Densify == 1) {
     if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
     auto& w = common::gWorkPoints;
     int n = 0;
-    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, nullptr, w.WorkX.data(),
-                        w.WorkY.data(), n) != kPolylineOk) {
+    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, flags, w.WorkX.data(), w.WorkY.data(), n) !=
+        kPolylineOk) {
       stoppedWarning(1, 0, asked);
       return finish(kExpandStopped);
     }
@@ -212,15 +341,30 @@ int ExpandTrace(ExpandOptions& opt) {
     }
     t.TraceNpt = n;
   } else {
-    ThinPolyline(tx, ty, t.TraceNpt, nullptr, 0, tx, ty, t.TraceNpt);
+    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
+  }
+  if (roads > 0 && opt.RampOption >= 1) {
+    rampUnit = common::FreeUnit(20);
+    if (rt::openUnit(rampUnit, "", rt::FileStatus::Scratch) != rt::kOk) rampUnit = 0;
+    rq.RampUnit = rampUnit;
   }
 
   // C. One bench after the other.
+  CornerArcSlots arc;
   for (int b = 1; b <= asked; ++b) {
     const int npt = t.TraceNpt;
     tx[0] = tx[npt];
     ty[0] = ty[npt];
 
+    // The roads found again on this source (the last match wins; one not found keeps its vertex).
+    if (roads > 0) {
+      std::fill(gRoadCode.begin(), gRoadCode.begin() + npt + 2, std::int8_t(0));
+      for (int i = 1; i < npt; ++i)
+        for (int k = 1; k <= roads; ++k)
+          if (segmentIs(tx, ty, i, k)) rq.RoadVertex[std::size_t(k)] = i;
+    }
+
+    const rt::Text<16> sourceName = t.TraceName;
     if (opt.DoOffset == 0) {
       // The source is a number: checked above for the first bench, and every later source is
       // named by this step or is an existing trace of that name.
@@ -247,13 +391,64 @@ int ExpandTrace(ExpandOptions& opt) {
       ty[npt + 1] = 2 * ty[npt] - ty[npt - 1];
     }
 
+    // Roads: their ramps into EXPROADS.TMP, for this bench only.
+    int roadsUnit = 0;
+    auto dropRoads = [&] {
+      if (roadsUnit > 0) rt::closeUnit(roadsUnit, true);
+      roadsUnit = 0;
+      rq.RoadsUnit = 0;
+    };
+    if (roads > 0) {
+      roadsUnit = common::FreeUnit(20);
+      if (rt::openUnit(roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk) {
+        errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
+        return finish(kExpandStopped);
+      }
+      rq.RoadsUnit = roadsUnit;
+      for (int k = 1; k <= roads; ++k) {
+        int rampEnd = 0;
+        if (BuildRamp(k, gRoadCode.data(), closed, arc, rampEnd, opt.DoOffset, opt.OffsetDistance) != kRampBuilt) {
+          dropRoads();
+          stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(k) +
+                      " cannot be built, its ramp runs off the end of the contour.",
+                  b - 1, asked);
+          if (rampUnit > 0) {
+            rt::closeUnit(rampUnit);
+            rampUnit = 0;
+          }
+          return finish(kExpandStopped);
+        }
+        if (rampEnd == 0) {
+          // The walk ended before the ramp reached the new bench: no ramp end, no ramp lines.
+          kit::beep();
+          kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
+                          "Road " + std::to_string(k) + " does not reach bench " + rt::trimRight(newName.view()).data() +
+                              ": no ramp lines are written for it.",
+                          "TILK: EXPAND Warning");
+        } else if (rampUnit > 0) {
+          writeRampLines(rampUnit, k, rampEnd, sourceName, newName);
+        }
+      }
+    }
+
     Work w;
-    if (!offsetContour(opt, closed, n, w)) {
+    const bool fits = offsetContour(opt, closed, n, w, roads > 0 ? gRoadCode.data() : nullptr);
+    dropRoads();
+    if (!fits) {
       stoppedWarning(b, b - 1, asked);
+      if (rampUnit > 0) {
+        rt::closeUnit(rampUnit);
+        rampUnit = 0;
+      }
       return finish(kExpandStopped);
     }
+    // The new road segments kept through the thinning.
+    gRoadFlag.fill(0);
+    for (int i = 1; i < w.n; ++i)
+      for (int k = 1; k <= roads; ++k)
+        if (segmentIs(w.x, w.y, i, k)) gRoadFlag[std::size_t(i)] = 1;
     int kept = 0;
-    ThinPolyline(w.x, w.y, w.n, nullptr, 0, w.x, w.y, kept);
+    ThinPolyline(w.x, w.y, w.n, flags, roads, w.x, w.y, kept);
 
     // A contour that is there already is not written again; the next bench starts from it.
     if (!findDuplicate(newName, kept) && opt.RampOption != 2) {

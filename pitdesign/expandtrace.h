@@ -3,8 +3,9 @@
 //
 // Each bench offsets the current contour sideways by the horizontal run of one bench (fixed
 // angle, horizontal offset or slope template), names the new contour after its elevation and
-// appends it to the write slot; the new contour is the source of the next bench. Roads are not
-// built here: the contour is expanded as if no road segment were picked.
+// appends it to the write slot; the new contour is the source of the next bench. Each road of
+// the request climbs the bench face as a ramp at its grade and is found again on the new
+// contour; the ramp edge lines are appended as RAMP traces at the end, as RampOption says.
 #pragma once
 
 namespace pitdesign {
@@ -16,14 +17,17 @@ struct ExpandOptions {
   float DensifyInterval = 0;
   int DoOffset = 0;  // 1: a horizontal offset that keeps the contour's name
   float OffsetDistance = 0;
-  int RampOption = 0;  // 2: ramp lines only, the contours are built but not written
-  void (*DrawNew)(int record) = nullptr;  // draws a trace just written, when set
+  int RampOption = 0;  // 0 no ramp lines, 1 ramp lines and pit contours, 2 ramp lines only
+  int RoadCount = 0;   // roads 1 .. RoadCount of the request
+  void (*DrawNew)(int record) = nullptr;   // draws a trace just written, when set
+  void (*DrawRamp)(int record) = nullptr;  // draws a ramp line just written, when set
 };
 
 enum ExpandResult : int {
   kExpandDone = 0,     // every bench asked for was built (or found already there)
   kExpandRefused = 1,  // refused before anything was written; a box said why
-  kExpandStopped = 2,  // stopped at a point limit; a warning named the benches built
+  kExpandStopped = 2,  // stopped early (point limit, a road that cannot be built); a box named the
+                       // benches built
 };
 
 // Preconditions: the current trace record holds the contour (read from its record just

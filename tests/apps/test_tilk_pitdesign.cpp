@@ -22,6 +22,7 @@ using namespace tilkrun;
 
 constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
 constexpr int kTestMap = 12;                                       // "Pit design test"
+constexpr std::size_t kDemoTraces = 9;                             // the map's traces in the demo
 
 struct P {
   double u, v;
@@ -97,7 +98,7 @@ TEST(TilkPitDesign, ExpandsTheTestSquaresByAngleAndTemplateAndRefusesWhatItCanno
   EXPECT_TRUE(r.hasStart("box TILK: EXPAND Error |  Slope angle must lie between 0 and 90 degrees."));
 
   const auto traces = liveTraces(d, "VK6X" + std::string("0012"));
-  ASSERT_GE(traces.size(), 5u);
+  ASSERT_GE(traces.size(), kDemoTraces);
   const std::vector<P> cw = gridPoints(traces[0]), ccw = gridPoints(traces[1]);
   ASSERT_EQ(cw.size(), 5u);
   ASSERT_EQ(ccw.size(), 5u);
@@ -107,9 +108,9 @@ TEST(TilkPitDesign, ExpandsTheTestSquaresByAngleAndTemplateAndRefusesWhatItCanno
     double dist;
   } benches[] = {{"1175.", cw, 15}, {"1190.", cw, 30}, {"1205.", cw, 45},
                  {"1145.", ccw, 15}, {"1130.", ccw, 30}, {"1115.", ccw, 45}};
-  ASSERT_EQ(traces.size(), 5u + std::size(benches)) << "one trace per bench, none for the refusals";
+  ASSERT_EQ(traces.size(), kDemoTraces + std::size(benches)) << "one trace per bench, none for the refusals";
   for (std::size_t k = 0; k < std::size(benches); ++k) {
-    const Trace& t = traces[5 + k];
+    const Trace& t = traces[kDemoTraces + k];
     EXPECT_EQ(t.name, name16(benches[k].name)) << k;
     const std::vector<P> pts = gridPoints(t);
     ASSERT_GE(pts.size(), 9u) << k;

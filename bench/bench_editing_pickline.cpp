@@ -13,10 +13,10 @@
 #include "editor/answerset.h"
 #include "editor/pick.h"
 #include "kit/record.h"
+#include "tracepair.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTraces = 100000;
@@ -27,16 +27,8 @@ void buildMap() {
   static bool built = false;
   if (built) return;
   built = true;
-  const fs::path dir = fs::temp_directory_path() / "vt-bench-editing-pickline";
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  kit::record::reset();
+  benchpair::openScratchMap("vt-bench-editing-pickline");
   auto& t = common::gTraceBuffer;
-  t.OpenSlot = 2;
-  t.SlotMapType[2] = 1;
-  common::OPNFIL("BENCH", 1, "TR");
-  t.ReadSlot = t.WriteSlot = 2;
-  t.KeepAttrs = 1;
   t.TraceName = "1250";
   t.TraceType = "CREST";
   t.TraceNpt = 3;

@@ -15,10 +15,10 @@
 #include "editing/mesh.h"
 #include "editor/answerset.h"
 #include "kit/record.h"
+#include "tracepair.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTraces = 100000;
@@ -28,16 +28,8 @@ void buildMap() {
   static bool built = false;
   if (built) return;
   built = true;
-  const fs::path dir = fs::temp_directory_path() / "vt-bench-editing-snapmesh";
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  kit::record::reset();
+  benchpair::openScratchMap("vt-bench-editing-snapmesh");
   auto& t = common::gTraceBuffer;
-  t.OpenSlot = 2;
-  t.SlotMapType[2] = 1;
-  common::OPNFIL("BENCH", 1, "TR");
-  t.ReadSlot = t.WriteSlot = 2;
-  t.KeepAttrs = 1;
   t.TraceType = "MID";
   t.TraceNpt = 3;
   // Every 100th trace lies at 1250: an L whose box holds (500, 500) but which passes 400 from

@@ -19,11 +19,11 @@
 #include "editor/viewcalls.h"
 #include "kit/graphics.h"
 #include "kit/record.h"
+#include "tracepair.h"
 #include "runtime/units.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTraces = 20000;
@@ -34,16 +34,8 @@ void buildMap() {
   static bool built = false;
   if (built) return;
   built = true;
-  const fs::path dir = fs::temp_directory_path() / "vt-bench-editor-draw";
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  kit::record::reset();
+  benchpair::openScratchMap("vt-bench-editor-draw");
   auto& t = common::gTraceBuffer;
-  t.OpenSlot = 2;
-  t.SlotMapType[2] = 1;
-  common::OPNFIL("BENCH", 1, "TR");
-  t.ReadSlot = t.WriteSlot = 2;
-  t.KeepAttrs = 1;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> start(0, kMapSide - 200), step(-4, 4);
   for (int i = 1; i <= kTraces; ++i) {

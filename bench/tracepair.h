@@ -1,9 +1,27 @@
 // The trace pair of the trace file benchmarks: 100,000 traces of 100 points (10 million points)
 // written through one slot, and the reader's loop over every record of it.
 #pragma once
+#include <filesystem>
+
 #include "common/tracefile.h"
+#include "kit/record.h"
 
 namespace benchpair {
+
+// Moves into a scratch folder of the benchmark's own, starts the recording kit afresh and opens
+// BENCH.TR1/TR2 there as a new plan map on slot 2, with attribute fields kept, for writing.
+inline void openScratchMap(const char* folder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  kit::record::reset();
+  auto& t = common::gTraceBuffer;
+  t.OpenSlot = 2;
+  t.SlotMapType[2] = 1;
+  common::OPNFIL("BENCH", 1, "TR");
+  t.ReadSlot = t.WriteSlot = 2;
+  t.KeepAttrs = 1;
+}
 
 constexpr int kTraces = 100000;
 constexpr int kPoints = 100;

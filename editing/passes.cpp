@@ -162,6 +162,12 @@ bool CollectToken(const Collection& c) {
   return true;
 }
 
+void RefuseToken(const Collection& c) {
+  WarningBeep();
+  kit::messageBox(kit::BoxOkCancel, c.refusalIcon,
+                  "Illegal Command in " + std::string(c.refusalName) + ".  Please select CANCEL or FINISH", c.title);
+}
+
 bool PassToken(const Collection& c) {
   const editor::CommandState& cs = editor::gCommandState;
   if (cs.InToken == c.keyword) {
@@ -170,9 +176,7 @@ bool PassToken(const Collection& c) {
   } else if (cs.InToken == "CANCEL") {
     CancelPicks();
   } else if (!editor::IsCommand(cs.InToken.view())) {
-    WarningBeep();
-    kit::messageBox(kit::BoxOkCancel, kit::IconQuestion,
-                    "Illegal Command in " + std::string(c.refusalName) + ".  Please select CANCEL or FINISH", c.title);
+    RefuseToken(c);
   } else {
     return true;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editing/shared.h"
+#include "kit/msgbox.h"
 #include "runtime/text.h"
 
 namespace editing {
@@ -27,15 +28,19 @@ void TraceToWork();
 int WriteFromWork(int rec, const rt::Text<16>& name, int n);
 
 // How a pass command collects: its keyword, the second line of its full-list box and the
-// title of its boxes, the command named in its refusal of a token, and whether a left click
-// picks locations too.
+// title of its boxes, the command named in its refusal of a token, whether a left click
+// picks locations too, and the icon of the refusal.
 struct Collection {
   std::string_view keyword;
   std::string_view limitLine;
   std::string_view title;
   std::string_view refusalName;
   bool locations = false;
+  kit::BoxIcon refusalIcon = kit::IconQuestion;
 };
+// The refusal of a token: warning beep and "Illegal Command in NAME.  Please select CANCEL or
+// FINISH"; the command state is unchanged.
+void RefuseToken(const Collection& c);
 // Starts a pass: a right click gives "XYPOINTRC", no pick line, an empty highlight list.
 void StartPass();
 // Handles "NEWPICK", a left click ("XYPOINT", "XYPOINTDIG") and a right click ("XYPOINTRC"):

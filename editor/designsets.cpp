@@ -92,38 +92,48 @@ void ScanDesignSets() {
   moveToAvailable(a.CurrentReserveSetup, s.ReserveAvail);
 }
 
-void SelectDumpPairDialog() {
-  AnswerSet& a = gAnswerSet;
-  const DesignSets& s = gDesignSets;
-  if (!kit::loadDialog(kDumpDialog)) return;
-  const int saved = a.CurrentDumpPair;
-  a.CurrentDumpPair = std::clamp(a.CurrentDumpPair, 1, 5);
+void RunSetChoiceDialog(const SetChoice& c, int& choice) {
+  if (!kit::loadDialog(c.dialog)) return;
+  const int saved = choice;
+  choice = std::clamp(choice, 1, 5);
   for (int k = 1; k <= 5; ++k) {
-    const bool avail = s.DumpAvail[std::size_t(k)];
-    kit::putText(kDumpRadio1 - 1 + k, avail ? s.DumpPairName[std::size_t(k)].trimmed() : "(Not Available)");
-    kit::setFieldEnabled(kDumpRadio1 - 1 + k, avail);
-    if (avail && s.DumpSlope[std::size_t(k)] != 0) PutRealField(kDumpSlope1 - 1 + k, s.DumpSlope[std::size_t(k)]);
+    const bool avail = (*c.avail)[std::size_t(k)];
+    kit::putText(c.firstRadio - 1 + k, avail ? (*c.names)[std::size_t(k)].trimmed() : "(Not Available)");
+    kit::setFieldEnabled(c.firstRadio - 1 + k, avail);
+    if (avail && c.fillSet) c.fillSet(k);
   }
-  kit::putRadio(kDumpRadio1 - 1 + a.CurrentDumpPair);
+  kit::putRadio(c.firstRadio - 1 + choice);
 
   SettingsDialog d;
-  d.dialog = kDumpDialog;
-  d.help = kDumpHelp;
-  d.onHelp = [] {
-    kit::messageBox(kit::BoxOk, kit::IconInformation,
-                    "Select the dump file pair you wish to use for dump design.  You\r"
-                    "can choose from one of five pairs.  The design angle shown is\r"
-                    "the one that was specified in the Braxenhold setup program.  It\r"
-                    "cannot be changed here, and is only shown as a reminder.",
-                    "Velkrin Help");
-  };
+  d.dialog = c.dialog;
+  d.help = c.help;
+  d.onHelp = [&c] { kit::messageBox(kit::BoxOk, kit::IconInformation, c.helpText, "Velkrin Help"); };
   if (RunSettingsDialog(d)) {
-    const int k = kit::getRadio(kDumpRadio1);
-    if (k >= 1 && k <= 5) a.CurrentDumpPair = k;
+    const int k = kit::getRadio(c.firstRadio);
+    if (k >= 1 && k <= 5) choice = k;
   } else {
-    a.CurrentDumpPair = saved;
+    choice = saved;
   }
-  kit::unloadDialog(kDumpDialog);
+  kit::unloadDialog(c.dialog);
+}
+
+void SelectDumpPairDialog() {
+  const DesignSets& s = gDesignSets;
+  SetChoice c;
+  c.dialog = kDumpDialog;
+  c.firstRadio = kDumpRadio1;
+  c.help = kDumpHelp;
+  c.helpText =
+      "Select the dump file pair you wish to use for dump design.  You\r"
+      "can choose from one of five pairs.  The design angle shown is\r"
+      "the one that was specified in the Braxenhold setup program.  It\r"
+      "cannot be changed here, and is only shown as a reminder.";
+  c.names = &s.DumpPairName;
+  c.avail = &s.DumpAvail;
+  c.fillSet = [&s](int k) {
+    if (s.DumpSlope[std::size_t(k)] != 0) PutRealField(kDumpSlope1 - 1 + k, s.DumpSlope[std::size_t(k)]);
+  };
+  RunSetChoiceDialog(c, gAnswerSet.CurrentDumpPair);
 }
 
 }  // namespace editor

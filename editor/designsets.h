@@ -4,6 +4,8 @@
 // reserve dialogs. Entries 1..5.
 #pragma once
 #include <array>
+#include <functional>
+#include <string_view>
 
 #include "runtime/text.h"
 
@@ -24,6 +26,19 @@ inline DesignSets gDesignSets;
 // "JQGRDRPk.DAT") and moves the answer set's SlopeTemplate, CurrentDumpPair and
 // CurrentReserveSetup to sets that exist. Does nothing outside pit mode.
 void ScanDesignSets();
+
+// A dialog choosing one of the five sets: radio button firstRadio - 1 + k names set k, or reads
+// "(Not Available)" and is disabled when the set is missing; fillSet adds what else an available
+// set shows. The choice is limited to 1..5 first; OK (or a resize or close of the root window)
+// takes the selected button, Cancel restores the choice it had before.
+struct SetChoice {
+  int dialog = 0, firstRadio = 0, help = 0;
+  std::string_view helpText;
+  const std::array<rt::Text<64>, 6>* names = nullptr;
+  const std::array<bool, 6>* avail = nullptr;
+  std::function<void(int k)> fillSet;
+};
+void RunSetChoiceDialog(const SetChoice& c, int& choice);
 
 // Dialog 20031: the choice of the waste dump design file pair (CurrentDumpPair).
 void SelectDumpPairDialog();

@@ -23,23 +23,18 @@ int GridIndex(double f, int n) {
   return int(f);
 }
 
-namespace {
-
-// The elevation a contour's name gives; a name that is no number reads as -99999.
-float nameElevation(const rt::Text<16>& name) {
+float ContourElevation(const rt::Text<16>& name) {
   float z = 0;
   if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
   return z;
 }
 
-bool outsideProject(float z) {
+bool OutsideProject(float z) {
   const auto& p = common::gProjectParams;
   return z < p.ProjZ0 || z > p.ProjZ0 + p.ProjNZ * p.ProjDZ;
 }
 
-}  // namespace
-
-void CheckContourLimits(bool& Failed) {
+void CheckContourLimits(bool& Failed, bool skipOutside) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
   auto& t = common::gTraceBuffer;
@@ -54,8 +49,9 @@ void CheckContourLimits(bool& Failed) {
       Failed = true;
       return;
     }
-    const float z = nameElevation(t.TraceName);
-    if (outsideProject(z)) {
+    const float z = ContourElevation(t.TraceName);
+    if (OutsideProject(z) && skipOutside) continue;
+    if (OutsideProject(z)) {
       kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "ERROR: Contour is Above/Below Project limits",
                       kOpenTopoErrorTitle);
       Failed = true;

@@ -7,13 +7,21 @@
 #pragma once
 #include <vector>
 
+#include "runtime/text.h"
+
 namespace pitdesign {
+
+// The elevation a contour's name gives; a name that is no number reads as -99999.
+float ContourElevation(const rt::Text<16>& name);
+// True when the elevation lies below the project's base or above its top bench.
+bool OutsideProject(float z);
 
 // Bench window (BoxColMin/BoxColMax, the lowest and highest bench) and row window
 // (BoxRowMin/BoxRowMax) of the picked records of the read slot. Failed is set true when an entry
 // is missing or a contour lies outside the project's elevation range (a box says so), false for
-// each contour that passes.
-void CheckContourLimits(bool& Failed);
+// each contour that passes. With skipOutside such a contour is passed over instead: it takes no
+// part in the calculation.
+void CheckContourLimits(bool& Failed, bool skipOutside = false);
 
 // Turns points 1 .. N into grid coordinates in place and sets BoxUMin .. BoxVMax and the block
 // window BoxColMin .. BoxRowMax; Failed := false.

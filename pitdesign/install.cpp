@@ -3,14 +3,16 @@
 #include "editor/registry.h"
 #include "editor/seams.h"
 #include "pitdesign/expand.h"
+#include "pitdesign/reservesetup.h"
 #include "pitdesign/setexpan.h"
 #include "pitdesign/volume.h"
 
 namespace pitdesign {
 
 // The expansion command in the editor's registry (both keywords), its parameters dialog and
-// status line behind the editor's pit design seam.
+// status line and the reserve setup dialog behind the editor's pit design seam.
 void InstallPitDesign() {
+  editor::gPitHooks.ReserveSetup = ReserveSetup;
   editor::gPitHooks.SETEXPAN = SETEXPAN;
   editor::gPitHooks.ExpandStatus = ExpandStatus;
   editor::RegisterCommand("EXPANDUP", [] {

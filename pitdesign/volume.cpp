@@ -33,12 +33,6 @@ constexpr const char* kReportFile = "VKVOLUME.PRN";
 
 bool feetProject() { return rt::trimRight(common::gProjectParams.ProjUnits.view()) == "FEET"; }
 
-float elevationOf(const rt::Text<16>& name) {
-  float z = 0;
-  if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
-  return z;
-}
-
 // Writes the report anew; false when the file cannot be written.
 bool writeReport(const std::vector<float>& bench, float total) {
   const int unit = common::FreeUnit(50);
@@ -98,8 +92,8 @@ void calculate() {
     const int npt = t.TraceNpt;
     editing::TraceToWork();
     editor::DrawRec(rec, a.ColorTrace, a.ColorLocation);
-    const float z = elevationOf(name);
-    if (z < p.ProjZ0 || z > p.ProjZ0 + p.ProjNZ * p.ProjDZ) continue;
+    const float z = ContourElevation(name);
+    if (OutsideProject(z)) continue;
     const int b = BenchIndex(z, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);
     if (b == 0 || failed) continue;
     const float zBot = float(p.ProjZ0 + p.ProjDZ * (b - 1));

@@ -3,6 +3,7 @@
 #include "editor/registry.h"
 #include "editor/seams.h"
 #include "pitdesign/expand.h"
+#include "pitdesign/grabphase.h"
 #include "pitdesign/reservesetup.h"
 #include "pitdesign/setexpan.h"
 #include "pitdesign/volume.h"
@@ -25,6 +26,10 @@ void InstallPitDesign() {
   });
   editor::RegisterCommand("VOLUME", [] {
     VOLUME();
+    return false;
+  });
+  editor::RegisterCommand("GRABPHASE", [] {
+    GRABPHASE();
     return false;
   });
 }

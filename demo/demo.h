@@ -10,5 +10,6 @@ void writeConverterAnswers(const std::string& folder);  // DELVOR's answer file
 void writeDisplays(const std::string& folder);  // design sets and TILK's background displays
 void writePitDesignTest(const std::string& folder);     // the pit design test map and slope templates
 void writeBackgroundPlot(const std::string& folder);    // TILK's background plot "DEMOBKG.PLT"
+void writePhases(const std::string& folder);  // phase 2 of pit design and a location beside a phase line
 
 }  // namespace demo

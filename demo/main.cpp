@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   demo::writeDisplays(argv[1]);
   demo::writePitDesignTest(argv[1]);
   demo::writeBackgroundPlot(argv[1]);
+  demo::writePhases(argv[1]);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "editor/hardcopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,9 +11,13 @@
 #include "common/tracefile.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
+#include "editor/bench.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/grades.h"
 #include "editor/pick.h"
+#include "editor/plotdraw.h"
+#include "editor/plotread.h"
 #include "editor/redraw.h"
 #include "editor/seams.h"
 #include "editor/viewcalls.h"
@@ -104,12 +109,26 @@ void printInput() {
     LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
 }
 
+// The background plot that belongs to the edited map (the later of several that do), its
+// whole range set for the print.
+void choosePrintPlot() {
+  const PlotTable& t = gPlotTable;
+  std::vector<HardcopyPlot> plots;
+  for (int k = 1; k <= std::min(t.NPlots, kMaxBackgroundPlots); ++k) {
+    const PlotGeometryRec& g = t.PlotGeometry[std::size_t(k)];
+    plots.push_back({t.PlotElev[std::size_t(k)], g.X1, g.Y1, g.X2, g.Y2});
+  }
+  const common::ProjectParams& p = common::gProjectParams;
+  const common::MapGeometry& m = common::gMapGeometry;
+  SetPlotRange(HardcopyPlotChoice(plots, gCommandState.PitMode, m.CurMapType, A().CurLevel, p.ProjZ0, p.ProjDZ,
+                                  m.MapEnd1));
+}
+
 }  // namespace
 
 void HCPLOT(float X1, float X2, float Y1, float Y2) {
   RedrawState& r = gRedrawState;
-  // The background plot's range and the grade rows are reset here too; until the background
-  // plot and the grade blocks print, those layers count as done.
+  choosePrintPlot();
   for (int s = 2; s <= 5; ++s) r.RedrawRec[std::size_t(s)] = 1;
   r.GradeRow = 1;
   if (!common::HardcopyOptionsDialog()) return;
@@ -123,7 +142,18 @@ void HCPLOT(float X1, float X2, float Y1, float Y2) {
   kit::setUserUnits(X1, X2, Y1, Y2);
   kit::setPlotMode('N');
   kit::clear();
+  // Each pass prints one grade-block row and one element of the background plot; the phases,
+  // the edited map and the input follow once both are done, one record per pass.
   for (;;) {
+    // Rows that print nothing (outside the view, waste) do not take a pass of their own.
+    while (!GradeRowsDone(r.GradeRow)) {
+      const bool drew = BlockGradeRow(r.GradeRow);
+      r.GradeRow += 1;
+      if (drew) break;
+    }
+    if (!PlotHeadersDone()) PrintPlotHeader(X1, X2, Y1, Y2);
+    else if (!PlotPointsDone()) PrintPlotVector(X1, X2, Y1, Y2);
+    if (!GradeRowsDone(r.GradeRow) || !PlotHeadersDone() || !PlotPointsDone()) continue;
     if (phasePending(1)) {
       printRecord(3, false, A().PhaseColor[1], A().ColorLocation);
     } else if (phasePending(2)) {

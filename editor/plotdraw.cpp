@@ -1,5 +1,6 @@
 #include "editor/plotdraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,12 +28,16 @@ bool charHasStrokes(unsigned char c) {
   return any;
 }
 
-}  // namespace
+// The area a stage draws into: the view on the screen, the fitted page area in the print.
+struct Area {
+  float x0, x1, y0, y1;
+};
 
-void DrawPlotHeader() {
+// The next polygon header of the range that is filled: on the screen one whose box meets the
+// area, in the print one whose box lies wholly inside it; both with fewer than 4,094 points.
+// Polygons that are not filled are passed over in the same pass: every pass draws.
+void nextHeader(const Area& a, bool wholly) {
   RedrawState& r = gRedrawState;
-  const common::ViewWindow& w = gViewWindow;
-  // Polygons that are not filled are passed over in the same pass: every pass draws.
   while (r.PlotHeaderNext <= r.PlotHeaderEnd) {
     const int k = r.PlotHeaderNext++;
     PlotPolyHeader h;
@@ -40,7 +45,9 @@ void DrawPlotHeader() {
       if (k <= gPlotList.HeaderCount) PlotSpillFailure();
       return;
     }
-    if (!(h.xmin <= w.ViewXMax && h.xmax >= w.ViewXMin && h.ymin <= w.ViewYMax && h.ymax >= w.ViewYMin)) continue;
+    const bool shown = wholly ? h.xmin >= a.x0 && h.xmax <= a.x1 && h.ymin >= a.y0 && h.ymax <= a.y1
+                              : h.xmin <= a.x1 && h.xmax >= a.x0 && h.ymin <= a.y1 && h.ymax >= a.y0;
+    if (!shown) continue;
     if (h.count >= kMaxFillPoints || h.count < 1) continue;
     PlotVector v;
     for (int i = 0; i < h.count; ++i) {
@@ -61,9 +68,11 @@ void DrawPlotHeader() {
   }
 }
 
-void DrawPlotVector() {
+// The next vector of the range that meets the area (a character's cell widened by twice its
+// length on every side). Hidden texts draw a line along the character's base when
+// hiddenAsLine is set, else nothing. Vectors outside the area are passed over in the same pass.
+void nextVector(const Area& a, bool hiddenAsLine) {
   RedrawState& r = gRedrawState;
-  const common::ViewWindow& w = gViewWindow;
   const bool hidden = gSession.PlotText;
   while (r.PlotPointNext <= r.PlotPointEnd) {
     const int k = r.PlotPointNext++;
@@ -74,8 +83,8 @@ void DrawPlotVector() {
     }
     float m = 0;
     if (v.kind == PlotKind::Char && !hidden) m = 2 * std::hypot(v.X2 - v.X1, v.Y2 - v.Y1);
-    const float x0 = float(w.ViewXMin) - m, x1 = float(w.ViewXMax) + m;
-    const float y0 = float(w.ViewYMin) - m, y1 = float(w.ViewYMax) + m;
+    const float x0 = a.x0 - m, x1 = a.x1 + m;
+    const float y0 = a.y0 - m, y1 = a.y1 + m;
     if ((v.X1 <= x0 && v.X2 <= x0) || (v.X1 >= x1 && v.X2 >= x1) || (v.Y1 <= y0 && v.Y2 <= y0) ||
         (v.Y1 >= y1 && v.Y2 >= y1))
       continue;
@@ -97,7 +106,7 @@ void DrawPlotVector() {
           if (!charHasStrokes(v.chr)) continue;
           common::SelectPen(v.pen);
           DrawStrokeChar(v.X1, v.Y1, v.X2, v.Y2, char(v.chr));
-        } else if (gPlotTable.NPlots <= 1) {
+        } else if (hiddenAsLine) {
           common::SelectPen(v.pen);
           kit::moveTo(v.X1, v.Y1);
           kit::lineTo(v.X2, v.Y2);
@@ -109,5 +118,25 @@ void DrawPlotVector() {
     return;
   }
 }
+
+Area viewArea() {
+  const common::ViewWindow& w = gViewWindow;
+  return {w.ViewXMin, w.ViewXMax, w.ViewYMin, w.ViewYMax};
+}
+
+Area printArea(float X1, float X2, float Y1, float Y2) {
+  return {std::min(X1, X2), std::max(X1, X2), std::min(Y1, Y2), std::max(Y1, Y2)};
+}
+
+}  // namespace
+
+void DrawPlotHeader() { nextHeader(viewArea(), false); }
+
+// A file of several plots hides its texts on the screen altogether.
+void DrawPlotVector() { nextVector(viewArea(), gPlotTable.NPlots <= 1); }
+
+void PrintPlotHeader(float X1, float X2, float Y1, float Y2) { nextHeader(printArea(X1, X2, Y1, Y2), true); }
+
+void PrintPlotVector(float X1, float X2, float Y1, float Y2) { nextVector(printArea(X1, X2, Y1, Y2), true); }
 
 }  // namespace editor

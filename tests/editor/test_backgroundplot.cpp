@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/workfile.h"
 #include "drawtest.h"
 #include "editor/displays.h"
+#include "editor/hardcopy.h"
 #include "editor/plotlist.h"
 #include "editor/plotread.h"
 #include "testfiles.h"
@@ -515,6 +517,80 @@ TEST_F(BackgroundPlotTest, PolygonsOfUpTo4093PointsAreFilled) {
     kit::record::clearDrawing();
     editor::RedrawStep();
     EXPECT_EQ(drawtest::drawn("polygon").size(), n < 4094 ? 1u : 0u);
+  }
+}
+
+// Lines (with their four numbers) and filled polygons of a recording, by the pen they were drawn
+// in (pen k has red k); with print set only those between the hardcopy's begin and finish.
+struct ByPen {
+  std::map<int, std::vector<std::vector<double>>> lines;
+  std::vector<int> polygons;
+};
+ByPen byPen(const std::vector<std::string>& drawing, bool print) {
+  ByPen out;
+  int pen = -1;
+  bool on = !print;
+  for (const auto& l : drawing) {
+    if (l == "hardcopy begin") on = true;
+    if (l == "hardcopy finish") on = false;
+    if (l.rfind("pen ", 0) == 0) pen = int(drawtest::numbers(l)[0]);
+    if (!on) continue;
+    if (l.rfind("line ", 0) == 0) out.lines[pen].push_back(drawtest::numbers(l));
+    if (l.rfind("polygon ", 0) == 0) out.polygons.push_back(pen);
+  }
+  return out;
+}
+
+TEST_F(BackgroundPlotTest, ThePrintDrawsTheMapsPlotWithinThePrintedArea) {
+  // A plan map at 0 with benches of 10: plot 1 (at 50) belongs to another bench, plot 2 (at 0) is
+  // printed. The view has the page's shape, so the printed area is the view, 0..129 by 0..100.
+  common::gProjectParams.ProjZ0 = 0;
+  common::gProjectParams.ProjDZ = 10;
+  common::gMapGeometry.MapEnd1 = {0, 0, 0};
+  editor::gViewWindow = {0, 0, 129, 100};
+  load("39\n0 0 50 100 100 50\n6\n9\n3\n10 50\n1\n90 50\n7\n"
+       "39\n0 0 0 100 100 0\n"
+       "6\n3\n16\n4\n20 20\n40 20\n40 40\n20 40\n"     // a polygon inside the area
+       "6\n4\n16\n4\n60 80\n80 80\n80 120\n60 120\n"   // one crossing its top edge
+       "6\n5\n3\n-10 50\n1\n10 50\n"                    // a segment crossing its left edge
+       "6\n6\n3\n50 110\n1\n60 110\n"                   // a segment above it
+       "6\n7\n8\n5\n4\n50 30\n90\nAB\n9\n");          // two characters
+  ASSERT_EQ(gPlotTable.NPlots, 2);
+  auto print = [] {
+    kit::record::clearDrawing();
+    kit::record::playback("answer 1\n");
+    editor::HCPLOT(0, 129, 0, 100);
+    return byPen(kit::record::drawing(), true);
+  };
+  auto screen = [] {
+    editor::RedrawStart();
+    return byPen(drawPlot(), false);
+  };
+  const ByPen printed = print();
+  EXPECT_EQ(printed.polygons, (std::vector<int>{3})) << "the crossing polygon is not filled";
+  EXPECT_EQ(screen().polygons, (std::vector<int>{3, 4})) << "on the screen it is";
+  auto count = [&](int pen) { return printed.lines.count(pen) ? printed.lines.at(pen).size() : 0u; };
+  EXPECT_EQ(count(5), 1u);
+  EXPECT_EQ(count(6), 0u);
+  EXPECT_EQ(count(9), 0u) << "nor the other bench's plot";
+  EXPECT_EQ(count(3), 4u) << "the inner polygon's edges";
+  EXPECT_EQ(count(4), 3u) << "the crossing polygon's edges that meet the area";
+  ASSERT_EQ(count(7), 2u) << "one stroke of each character";
+  for (const auto& l : printed.lines.at(7)) EXPECT_NE(l[1], l[3]) << "a stroke up the cell";
+
+  // Texts hidden: a file of several plots shows none on the screen; the print draws each
+  // character's base line.
+  editor::gSession.PlotText = true;
+  const ByPen hidden = print();
+  EXPECT_EQ(screen().lines.count(7), 0u);
+  editor::gSession.PlotText = false;
+  ASSERT_EQ(hidden.lines.count(7), 1u);
+  ASSERT_EQ(hidden.lines.at(7).size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const auto& l = hidden.lines.at(7)[k];
+    EXPECT_EQ(l[1], l[3]) << "along the base";
+    EXPECT_NEAR(l[1], (100 - 30) * 8.5, 0.01);
+    EXPECT_EQ(l[0], printed.lines.at(7)[k][0]) << "from the character's start";
   }
 }
 

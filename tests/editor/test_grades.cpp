@@ -133,6 +133,31 @@ TEST_F(Grades, BlockCentresPensAndSymbolsOnATurnedGrid) {
   }
 }
 
+// The print draws the bench's rows as the redraw does, before the edited map.
+TEST_F(Grades, ThePrintDrawsTheRowsOfTheBenchBeforeTheMap) {
+  // Pit design on bench 2 (1115 to 1130), its mid-bench line in pen 7.
+  editor::gCommandState.PitMode = true;
+  openSlot();
+  addTrace("1122.5", {{10, 90}, {90, 90}});
+  gAnswerSet.ColorTrace = 7;
+  editor::BlockGradeOpen();
+  std::vector<int> want;
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) want.push_back(20 + r * 4 + c - 5 + 1);
+  want.push_back(7);
+  for (int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    gAnswerSet.ShowGradeBlocks = show;
+    kit::record::clearDrawing();
+    kit::record::playback("answer 1\n");
+    editor::HCPLOT(0, 100, 0, 100);
+    const auto& d = kit::record::drawing();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.front(), "hardcopy begin");
+    EXPECT_EQ(polylinePens(), show ? want : std::vector<int>{7});
+  }
+}
+
 TEST_F(Grades, OddCodesAndSymbolsDrawNothingWithOneBoxAPass) {
   // Bench 1, row 1: codes 43 (pen 0), 60 and -3 (no pen), then 5; row 2 symbol 20 on every block.
   vt_test::writeFile("GRADE.DAT",

@@ -1,9 +1,12 @@
 // The print's pass loop on the recording kit: the edited map's records in their pens, the picked
-// one in the highlight pen, then the points being digitized in the input pen, between the
-// hardcopy's begin and finish.
+// one in the highlight pen, then the points being digitized and the road picks of a running
+// expansion in their pens, between the hardcopy's begin and finish; the DXF map and the tie lines
+// are not printed.
 #include "drawtest.h"
 
+#include "editor/draw.h"
 #include "editor/hardcopy.h"
+#include "editor/seams.h"
 
 namespace {
 
@@ -39,6 +42,92 @@ TEST_F(Hardcopy, PickedRecordInTheHighlightPenAndTheInputLast) {
   }
   EXPECT_TRUE(finished);
   EXPECT_EQ(pens, (std::vector<int>{7, 10, 2}));
+}
+
+// What the print's recording holds between begin and finish: each figure with the pen (its red
+// value) it was drawn in.
+struct Figure {
+  std::string kind;
+  int pen;
+  std::vector<double> at;
+};
+std::vector<Figure> printedFigures() {
+  std::vector<Figure> out;
+  int pen = -1;
+  bool on = false;
+  for (const auto& l : kit::record::drawing()) {
+    if (l == "hardcopy begin") on = true;
+    if (l == "hardcopy finish") on = false;
+    if (l.rfind("pen ", 0) == 0) pen = int(numbers(l)[0]);
+    else if (on && l.rfind("hardcopy", 0) != 0) out.push_back({l.substr(0, l.find(' ')), pen, numbers(l)});
+  }
+  return out;
+}
+
+TEST_F(Hardcopy, RoadPicksOfARunningExpansionPrintButNotTheDxfMap) {
+  // A DXF map in slot 6: one line of layer "HAUL" in pen 9.
+  openSlot(6, 1, "DXFMAP");
+  auto& t = common::gTraceBuffer;
+  t.KeepAttrs = 1;
+  t.TraceName = "1250.0";
+  t.TraceType = "DXF";
+  t.TraceName2 = "HAUL";
+  t.TraceAttr3 = t.TraceAttr4 = " ";
+  t.TraceNpt = 2;
+  t.TraceX[1] = 10, t.TraceY[1] = 30, t.TraceX[2] = 90, t.TraceY[2] = 30;
+  t.SlotRec[6] = 1;
+  ASSERT_EQ(common::WriteTrace(), 0);
+  editor::gDxfLayerCount = 1;
+  editor::gAnswerSet.DxfLayerName[1] = "HAUL";
+  editor::gAnswerSet.DxfLayerColor[1] = 9;
+  editor::gAnswerSet.DxfLayerVisible[1] = 1;
+  openSlot();
+  addTrace("1250.0", {{10, 10}, {90, 10}});
+  editor::AnswerSet& a = editor::gAnswerSet;
+  a.ColorTrace = 7;
+  a.ColorHiliteRoad = 12;
+  a.ShowDXF = a.DxfMapSet = 1;
+  editor::gCommandState.PitMode = true;
+  editor::gCommandState.CurCommand = "EXPANDUP";
+  // Two roads picked; a third entry left from an earlier pick is not part of the command.
+  editor::PitWork& w = editor::gPitWork;
+  w.RoadCount = 2;
+  const float road[4][4] = {{}, {20, 30, 10, 10}, {60, 70, 10, 12}, {40, 50, 50, 50}};
+  for (std::size_t k = 1; k <= 3; ++k) {
+    w.RoadStartX[k] = road[k][0], w.RoadEndX[k] = road[k][1];
+    w.RoadStartY[k] = road[k][2], w.RoadEndY[k] = road[k][3];
+  }
+  // A view of the page's own shape (792 by 612 points, 129 percent), so the fit keeps it: the
+  // page's 1100 by 850 dots are 1100 / 129 dots a unit, y downwards.
+  editor::gViewWindow = {0, 0, 129, 100};
+  // The screen shows the DXF map beside the edited one.
+  editor::RedrawStart();
+  kit::record::clearDrawing();
+  for (int i = 0; i < 10 && !editor::RedrawStep(); ++i) {
+  }
+  EXPECT_EQ(drawtest::drawn("polyline").size(), 2u);
+  editor::gDxfLayerCount = 0;
+  kit::record::clearDrawing();
+  kit::record::playback("answer 1\n");
+  editor::HCPLOT(0, 129, 0, 100);
+  w.RoadCount = 0;
+  auto page = [](double x, double y) { return std::vector<double>{x * 1100 / 129, (100 - y) * 8.5}; };
+  std::vector<int> tracePens;
+  std::vector<std::vector<double>> roads;
+  for (const Figure& f : printedFigures()) {
+    if (f.kind == "polyline") tracePens.push_back(f.pen);
+    if (f.kind == "line" && f.pen == 12) {
+      ASSERT_EQ(f.at.size(), 4u);
+      roads.push_back({f.at[0], f.at[1], f.at[2], f.at[3]});
+    }
+  }
+  EXPECT_EQ(tracePens, (std::vector<int>{7})) << "the edited map only, not the DXF map";
+  ASSERT_EQ(roads.size(), 2u);
+  for (std::size_t k = 1; k <= 2; ++k) {
+    std::vector<double> want = page(road[k][0], road[k][2]), end = page(road[k][1], road[k][3]);
+    want.insert(want.end(), end.begin(), end.end());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(roads[k - 1][i], want[i], 0.01) << k << " " << i;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -29,14 +31,14 @@ vt_test::Picture picture(const fs::path& file) {
 
 // A program-data folder of the run's own (a short path: the font file's name has a length
 // limit), with the print going to a PNG file.
-std::vector<std::string> printToPng(const fs::path& d) {
+std::vector<std::string> printToPng(const fs::path& d, int dpi = 30) {
   const fs::path share = fs::temp_directory_path() / ("vtpd" + std::to_string(getpid()));
   fs::remove_all(share);
   fs::create_directories(share / "VANTEROS");
   fs::copy(fs::path(binDir()) / ".." / "share" / "VANTEROS" / "General", share / "VANTEROS" / "General",
            fs::copy_options::recursive);
   writeFile(share / "VANTEROS" / "General" / "HARDCOPY.ANS",
-            "device=3\nfile=" + (d / "print.png").string() + "\nlandscape=1\npaper=Letter\ndpi=30\n");
+            "device=3\nfile=" + (d / "print.png").string() + "\nlandscape=1\npaper=Letter\ndpi=" + std::to_string(dpi) + "\n");
   return {"PROGRAMDATA=" + share.string()};
 }
 
@@ -45,6 +47,25 @@ int auditLines(const fs::path& d, const std::string& prefix) {
   int n = 0;
   for (std::string l; std::getline(in, l);) n += l.rfind(prefix, 0) == 0;
   return n;
+}
+
+// Where a colour lies in a picture: its rows and its leftmost and rightmost column.
+struct Extent {
+  std::set<unsigned> rows;
+  unsigned left = ~0u, right = 0;
+  int pixels = 0;
+};
+Extent extent(const vt_test::Picture& p, std::uint32_t colour) {
+  Extent e;
+  for (unsigned y = 0; y < p.height; ++y)
+    for (unsigned x = 0; x < p.width; ++x)
+      if (p.at(x, y) == colour) {
+        e.rows.insert(y);
+        e.left = std::min(e.left, x);
+        e.right = std::max(e.right, x);
+        ++e.pixels;
+      }
+  return e;
 }
 
 // Outside pit design on the demo's section, with the sections behind and in front shown: the
@@ -100,6 +121,71 @@ TEST(TilkDisplays, PitLevelsNamesPhasesAndCrestLines) {
   EXPECT_GT(picture(d / "shot-start.png").count(kOlive), 50);
   EXPECT_EQ(picture(d / "shot-phase.png").count(kOlive), 0);
   EXPECT_GT(picture(d / "shot-crest.png").count(kDeepRed), 50);
+}
+
+// Pit design on "Bench 1235", one bench shown, with the demo's grade blocks, a background plot of
+// the test's own with its texts hidden (F3), and a road picked by EXPANDUP: the print holds the
+// grade blocks, the plot (the polygon crossing the printed area's edges left out, the segment
+// across it printed, the hidden texts as base lines) and the road pick in its pen.
+TEST(TilkDisplays, PrintOfABenchWithGradeBlocksBackgroundPlotAndRoadPick) {
+  const fs::path d = demoFolder();
+  // CurLevel 9 (the bench from 1220 up to the crest 1235), SingleLevelView.
+  patchAnswers(d / "PITDIG.ANS", {{84, 9}, {680, 1}});
+  // Two plan plots about the pit centre (600, 450): the bench above first, then this one, both
+  // at their mid-bench elevation above the base 1100.
+  writeFile(d / "EDGE.PLT",
+            "39\n600 450 142.5 1200 900 142.5\n6\n30\n3\n-100 0\n1\n100 0\n7\n"
+            "39\n600 450 127.5 1200 900 127.5\n"
+            "6\n22\n16\n4\n-450 250\n-380 250\n-380 320\n-450 320\n"          // inside the print
+            "6\n24\n16\n4\n-5000 -330\n5000 -330\n5000 -290\n-5000 -290\n"    // across its sides
+            "6\n26\n3\n-5000 370\n1\n5000 370\n"                               // a segment across
+            "6\n28\n8\n30\n4\n100 330\n90\nHIDDEN\n9\n");                      // texts
+  const std::string s = (d / "shot").string();
+  TilkRun r = tilk(d,
+                   "idle\nmenu 40005\nfield 20025 8001 DEMOGRAD.DAT\nfield 20025 8006 DEMOGRAD.PCF\n"
+                   "field 20025 8008 1\npush 20025 1\nidle\nmenu 40004\nidle\n"
+                   "menu 40085\nfile " + (fs::absolute(d) / "EDGE.PLT").string() + "\npush 20021 8004\n"
+                   "field 20021 8014 1\npush 20021 1\nidle\nkey F3\nidle\nshot " + s + "-hidden.png\n"
+                   "menu 40054\nmenu 40006\nclick 923.1 460.4\nidle\nkey F9\nanswer 1\nidle\n"
+                   "answer 1\nclose\n",
+                   {"FL=DOPITS"}, printToPng(d, 100));
+  fs::remove_all(fs::temp_directory_path() / ("vtpd" + std::to_string(getpid())));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("box PLOT"));
+  EXPECT_FALSE(r.hasStart("box Velkrin Error"));
+  // The click on the crest picks it and its first road segment, 21.3 long.
+  EXPECT_TRUE(r.has("status 1 | EXPAND-UP: Slope= 45.0  [Number expansions=1]   Road 1 10.0%  Width=  21.3[Add Ramp Lines]"));
+  const vt_test::Picture print = picture(d / "print.png"), hidden = picture(d / "shot-hidden.png");
+  ASSERT_TRUE(print.ok());
+  // Grade blocks: deep red diamonds, pink and teal squares.
+  for (std::uint32_t colour : {0x730000u, 0xFF96BEu, 0x00A0A0u}) {
+    SCOPED_TRACE(colour);
+    EXPECT_GT(print.count(colour), 50);
+  }
+  // The road pick in the light blue of ColorHiliteRoad, the contour under it highlighted.
+  EXPECT_GT(print.count(kLightBlue), 10);
+  // The polygon inside: filled over many rows.
+  const Extent inside = extent(print, 0x007339);
+  EXPECT_GT(inside.rows.size(), 30u);
+  EXPECT_GT(inside.pixels, 1000);
+  // The band across the printed area's sides: not filled, its two long edges printed as lines.
+  const Extent band = extent(print, 0x003973);
+  EXPECT_GT(band.pixels, 1000);
+  EXPECT_LE(band.rows.size(), 4u);
+  EXPECT_EQ(band.left, 0u);
+  EXPECT_EQ(band.right, print.width - 1);
+  // The segment across the area: printed from edge to edge.
+  const Extent across = extent(print, 0x390073);
+  EXPECT_EQ(across.left, 0u);
+  EXPECT_EQ(across.right, print.width - 1);
+  // Hidden texts: on the screen none (the file holds two plots), in the print the characters'
+  // base lines, one row deep and the text's length wide.
+  EXPECT_EQ(hidden.count(0x730039), 0);
+  const Extent text = extent(print, 0x730039);
+  EXPECT_GT(text.pixels, 50);
+  EXPECT_LE(text.rows.size(), 2u);
+  // The bench above's plot is not printed.
+  EXPECT_EQ(print.count(0xA65300), 0);
 }
 
 }  // namespace

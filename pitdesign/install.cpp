@@ -6,12 +6,14 @@
 #include "pitdesign/grabphase.h"
 #include "pitdesign/reservesetup.h"
 #include "pitdesign/setexpan.h"
+#include "pitdesign/swback.h"
 #include "pitdesign/volume.h"
 
 namespace pitdesign {
 
 // The expansion command in the editor's registry (both keywords), its parameters dialog and
-// status line and the reserve setup dialog behind the editor's pit design seam.
+// status line and the reserve setup dialog behind the editor's pit design seam; VOLUME,
+// GRABPHASE and SWBACK in the registry.
 void InstallPitDesign() {
   editor::gPitHooks.ReserveSetup = ReserveSetup;
   editor::gPitHooks.SETEXPAN = SETEXPAN;
@@ -30,6 +32,10 @@ void InstallPitDesign() {
   });
   editor::RegisterCommand("GRABPHASE", [] {
     GRABPHASE();
+    return false;
+  });
+  editor::RegisterCommand("SWBACK", [] {
+    SWBACK();
     return false;
   });
 }

@@ -11,5 +11,6 @@ void writeDisplays(const std::string& folder);  // design sets and TILK's backgr
 void writePitDesignTest(const std::string& folder);     // the pit design test map and slope templates
 void writeBackgroundPlot(const std::string& folder);    // TILK's background plot "DEMOBKG.PLT"
 void writePhases(const std::string& folder);  // phase 2 of pit design and a location beside a phase line
+void writeSwitchbackRoad(const std::string& folder);    // a road for switchbacks on the pit design test map
 
 }  // namespace demo

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
   demo::writePitDesignTest(argv[1]);
   demo::writeBackgroundPlot(argv[1]);
   demo::writePhases(argv[1]);
+  demo::writeSwitchbackRoad(argv[1]);
   return 0;
 }

@@ -187,8 +187,12 @@ void completeSwitchback() {
                               s.PointY.data(), b.TraceX.data(), b.TraceY.data());
   // The new trace is stored before the old one is deleted, so that a failed write loses nothing.
   if (editing::WriteRecord(b.SlotCount[2] + 1) != 0) return;
+  const int added = b.SlotCount[2];
   editing::UseEditedMap();
   editing::DeleteVK(rec);
+  // The road as it now runs, over its preview, without waiting for the next redraw.
+  editing::UseEditedMap();
+  editor::DrawRec(added, A().ColorTrace, A().ColorLocation);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ using namespace tilkrun;
 
 constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
 constexpr int kTestMap = 12;                                       // "Pit design test"
-constexpr std::size_t kDemoTraces = 9;                             // the map's traces in the demo
 
 struct P {
   double u, v;
@@ -61,6 +60,7 @@ float ansReal(const std::string& rec, std::size_t off) { return std::bit_cast<fl
 TEST(TilkPitDesign, ExpandsTheTestSquaresByAngleAndTemplateAndRefusesWhatItCannotBuild) {
   const fs::path d = demoFolder();
   patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  const std::size_t kDemoTraces = liveTraces(d, "VK6X0012").size();  // the map's traces in the demo
   const std::string shots = (d / "pit").string();
   const TilkRun r = tilk(d,
                          // Count 3, interval 15, angle 45 in the dialog.

@@ -35,18 +35,6 @@ bool running() {
   return c == "EXPANDUP" || c == "EXPANDDOWN";
 }
 
-int pickedRecord() {
-  const editor::PickList& p = editor::gPickList;
-  return p.NPick > 0 && p.CurPick > 0 ? p.PickRec[std::size_t(p.CurPick)] : 0;
-}
-
-void redrawPicked() {
-  if (const int rec = pickedRecord(); rec > 0) {
-    editing::UseEditedMap();
-    editor::DrawRec(rec, A().ColorTrace, A().ColorLocation);
-  }
-}
-
 void drawNew(int rec) { editor::DrawRec(rec, A().ColorTrace, A().ColorLocation); }
 void drawRamp(int rec) { editor::DrawRec(rec, A().RampColor, A().RampColor); }
 
@@ -54,7 +42,7 @@ void drawRamp(int rec) { editor::DrawRec(rec, A().RampColor, A().RampColor); }
 // now: the redraw between tokens leaves other records in the trace buffer.
 void runExpansion(int rec) {
   editor::AnswerSet& a = A();
-  redrawPicked();
+  RedrawPickedContour();
   ExpandRequest& r = gExpandRequest;
   r.ReqSlope = a.ExpandAngle;
   if (editor::gPitWork.ExpandDir == 1) r.ReqInterval = a.ExpandInterval;
@@ -93,14 +81,26 @@ std::string trimmed(std::string s) { return std::string(rt::trimRight(s)); }
 // Reads the picked trace through the edit slot; false when its record is missing.
 bool readPicked() {
   editing::UseEditedMap();
-  common::gTraceBuffer.SlotRec[2] = pickedRecord();
+  common::gTraceBuffer.SlotRec[2] = PickedContour();
   float x0, x1, y0, y1;
   rt::Text<16> block;
-  return pickedRecord() > 0 && common::ReadTraceHead(x0, x1, y0, y1) == 0 &&
+  return PickedContour() > 0 && common::ReadTraceHead(x0, x1, y0, y1) == 0 &&
          common::ReadTracePoints(block) != common::kTraceEnd;
 }
 
 }  // namespace
+
+int PickedContour() {
+  const editor::PickList& p = editor::gPickList;
+  return p.NPick > 0 && p.CurPick > 0 ? p.PickRec[std::size_t(p.CurPick)] : 0;
+}
+
+void RedrawPickedContour() {
+  if (const int rec = PickedContour(); rec > 0) {
+    editing::UseEditedMap();
+    editor::DrawRec(rec, A().ColorTrace, A().ColorLocation);
+  }
+}
 
 void ShowRoads(int& k, int& s) {
   if (!readPicked()) {
@@ -250,7 +250,7 @@ void EXPAND() {
     } else {
       // The click that picks the contour also picks its first road segment.
       ExpandStatus();
-      redrawPicked();
+      RedrawPickedContour();
       p.CurPick = 0;
       float x = cs.PointX, y = cs.PointY;
       common::ViewToPlan(x, y);
@@ -260,7 +260,7 @@ void EXPAND() {
       firstRoad();
     }
   } else if (tok == "CANCEL") {
-    redrawPicked();
+    RedrawPickedContour();
     w.RoadCount = 0;
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
@@ -269,7 +269,7 @@ void EXPAND() {
     editing::ErrorBox("Illegal Command in EXPAND.  Please select CANCEL or FINISH", "TILK: EXPAND Error",
                       kit::IconQuestion);
   } else {
-    if (const int rec = pickedRecord(); rec > 0) runExpansion(rec);
+    if (const int rec = PickedContour(); rec > 0) runExpansion(rec);
     p.CurPick = 0;
     w.RoadCount = 0;
     editor::EndOrSwitchCommand();

@@ -10,6 +10,11 @@ namespace pitdesign {
 // The routine of both keywords; the direction (ExpandDir) is set by the command loop.
 void EXPAND();
 
+// The record of the current pick candidate, 0 when none.
+int PickedContour();
+// The current pick candidate drawn again in the normal pens.
+void RedrawPickedContour();
+
 // Stores road k from segment s of the picked trace (points s and s + 1; a pick on the last
 // vertex takes the last segment, and s is changed to it), draws it and refreshes the status.
 void ShowRoads(int& k, int& s);

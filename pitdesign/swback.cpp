@@ -29,18 +29,6 @@ constexpr const char* kTitle = "TILK: SWBACK Error";
 editor::AnswerSet& A() { return editor::gAnswerSet; }
 editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
 
-int pickedRecord() {
-  const editor::PickList& p = editor::gPickList;
-  return p.NPick > 0 && p.CurPick > 0 ? p.PickRec[std::size_t(p.CurPick)] : 0;
-}
-
-void redrawPicked() {
-  if (const int rec = pickedRecord(); rec > 0) {
-    editing::UseEditedMap();
-    editor::DrawRec(rec, A().ColorTrace, A().ColorLocation);
-  }
-}
-
 // The preview: the segments through the switchback points as drawn (the digitized points), in
 // the pen, normal plot mode and solid fill; the pen and mode in use before are put back.
 void drawPreview(int pen) {
@@ -71,7 +59,7 @@ void endOfFileBox() {
 // polyline drawn again afterwards keeps every pixel where the preview met it.
 void cancelSwitchback() {
   if (dig().NDig > 0) drawPreview(A().ColorErase);
-  redrawPicked();
+  RedrawPickedContour();
   dig().NDig = 0;
   editor::gPitWork.RoadCount = 0;
   editor::gHighlightList.NHilite = 0;
@@ -93,7 +81,7 @@ void spotFromCandidate() {
 // The spot pick. PickItem takes the point as shown (it mirrors sections itself), like every
 // other pick of the edited map.
 void spotPick(float tol) {
-  redrawPicked();
+  RedrawPickedContour();
   editor::gPickList.CurPick = 0;
   float x = editor::gCommandState.PointX, y = editor::gCommandState.PointY;
   common::ViewToPlan(x, y);
@@ -107,7 +95,7 @@ void spotPick(float tol) {
 // The tangent pick: the point must lie on the picked polyline (compared in map coordinates, so
 // mirrored on sections); the arc and the tangent point become the 12 switchback points.
 void tangentPick(float tol) {
-  if (!editing::ReadEditedRecord(pickedRecord())) {
+  if (!editing::ReadEditedRecord(PickedContour())) {
     endOfFileBox();
     return;
   }
@@ -159,9 +147,9 @@ void tangentPick(float tol) {
 void completeSwitchback() {
   editor::PitWork& pw = editor::gPitWork;
   editor::PickList& p = editor::gPickList;
-  const int rec = pickedRecord();
+  const int rec = PickedContour();
   if (pw.RoadCount >= 1 && dig().NDig == 0) {
-    redrawPicked();
+    RedrawPickedContour();
     p.CurPick = 0;
     pw.RoadCount = 0;
     return;

@@ -20,23 +20,13 @@ namespace {
 
 using namespace tilkrun;
 
-constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
-constexpr int kTestMap = 12;                                       // "Pit design test"
+constexpr int kTestMap = 12;  // "Pit design test"
 
-struct P {
-  double u, v;
-};
-
-// World point to block grid (the map as the screen shows it, turned upright).
-P grid(std::pair<double, double> w) {
-  const double r = kRotation * 3.14159265358979323846 / 180;
-  const double dx = w.first - kX0, dy = w.second - kY0;
-  return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
-}
+using P = GridPoint;
 
 std::vector<P> gridPoints(const Trace& t) {
   std::vector<P> out;
-  for (const auto& w : t.pts) out.push_back(grid(w));
+  for (const auto& w : t.pts) out.push_back(demoGrid(w));
   return out;
 }
 

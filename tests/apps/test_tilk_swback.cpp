@@ -16,19 +16,9 @@ namespace {
 
 using namespace tilkrun;
 
-constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
-constexpr int kTestMap = 12;                                       // "Pit design test"
+constexpr int kTestMap = 12;  // "Pit design test"
 
-struct P {
-  double u, v;
-};
-
-// World point to block grid (the map as the screen shows it).
-P grid(std::pair<double, double> w) {
-  const double r = kRotation * 3.14159265358979323846 / 180;
-  const double dx = w.first - kX0, dy = w.second - kY0;
-  return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
-}
+using P = GridPoint;
 double dist(P a, P b) { return std::hypot(a.u - b.u, a.v - b.v); }
 
 // The demo road: spot segment 2 from (560, 470) to (620, 470), radius 60.
@@ -41,7 +31,7 @@ std::vector<std::vector<P>> roads(const fs::path& d) {
   for (const Trace& t : liveTraces(d, "VK6X0012")) {
     if (t.name != kName || t.pts.empty()) continue;
     std::vector<P> g;
-    for (const auto& w : t.pts) g.push_back(grid(w));
+    for (const auto& w : t.pts) g.push_back(demoGrid(w));
     if (dist(g.front(), kRoad.front()) < 1e-3) out.push_back(g);
   }
   return out;

@@ -422,7 +422,7 @@ int ExpandTrace(ExpandOptions& opt) {
           // The walk ended before the ramp reached the new bench: no ramp end, no ramp lines.
           kit::beep();
           kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
-                          "Road " + std::to_string(k) + " does not reach bench " + rt::trimRight(newName.view()).data() +
+                          "Road " + std::to_string(k) + " does not reach bench " + std::string(rt::trimRight(newName.view())) +
                               ": no ramp lines are written for it.",
                           "TILK: EXPAND Warning");
         } else if (rampUnit > 0) {

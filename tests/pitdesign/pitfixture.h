@@ -1,15 +1,22 @@
 // Shared fixture of the pit-design tests: a fresh folder and global blocks (datatest), a clean
 // expansion request and slope template, the beep switched on, and the boxes shown so far.
 #pragma once
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/projectctl.h"
+#include "common/tracefile.h"
 #include "kit/window.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
+#include "runtime/codec.h"
+#include "runtime/text.h"
 #include "tests/common/datatest.h"
 
 namespace pittest {
@@ -37,6 +44,60 @@ class PitTest : public datatest::DataTest {
     for (const auto& l : kit::record::log())
       if (l.rfind("box ", 0) == 0) out.push_back(l);
     return out;
+  }
+};
+
+using Points = std::vector<std::pair<float, float>>;
+
+// The project origin of the expansion tests: the trace files hold world coordinates.
+constexpr double kX0 = 1000, kY0 = 2000;
+
+struct Stored {
+  std::string name, type, name2;
+  std::vector<std::pair<double, double>> pts;  // map coordinates
+};
+
+// Every live trace of the working pair "TILK", decoded from the directory and block files.
+inline std::vector<Stored> storedTraces() {
+  const datatest::Bytes dir = datatest::fileBytes("TILK.TR1");
+  const datatest::Bytes blk = datatest::fileBytes("TILK.TR2");
+  std::vector<Stored> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    Stored s;
+    s.name = std::string(rt::trimRight(rt::getText(dir, e, 16)));
+    const std::size_t b = std::size_t(rt::getI4(dir, e + 48) - 1) * 16;
+    s.type = std::string(rt::trimRight(rt::getText(blk, b + 32, 16)));
+    s.name2 = std::string(rt::trimRight(rt::getText(blk, b + 48, 16)));
+    const int npt = rt::getI4(blk, b + 16);
+    for (int i = 0; i < npt; ++i) {
+      const std::size_t r = b + std::size_t(6 + i) * 16;
+      s.pts.emplace_back(rt::getR8(blk, r) - kX0, rt::getR8(blk, r + 8) - kY0);
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// An expansion on a plan map of that origin, 20 benches of 15 from 1100, written into the
+// working pair "TILK" of slot 1.
+class ExpandTest : public PitTest {
+ protected:
+  void SetUp() override {
+    PitTest::SetUp();
+    auto& p = common::gProjectParams;
+    p.ProjX0 = kX0;
+    p.ProjY0 = kY0;
+    p.ProjZ0 = 1100;
+    p.ProjNZ = 20;
+    p.ProjDZ = 15;
+    ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
+  }
+  // Writes the source as a trace of the map and leaves it in the trace record, as the command
+  // does after reading the picked record.
+  static void source(std::string_view name, const Points& pts) {
+    datatest::setTrace(name, pts);
+    ASSERT_EQ(datatest::appendTrace(), 0);
+    datatest::setTrace(name, pts);
   }
 };
 

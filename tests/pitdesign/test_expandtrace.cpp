@@ -16,34 +16,8 @@ using datatest::Bytes;
 
 namespace {
 
-using Points = std::vector<std::pair<float, float>>;
-
-constexpr double kX0 = 1000, kY0 = 2000;  // project origin: files hold world coordinates
-
-struct Stored {
-  std::string name;
-  std::vector<std::pair<double, double>> pts;  // map coordinates
-};
-
-// Every live trace of the working pair, decoded from the directory and block files.
-std::vector<Stored> storedTraces() {
-  const Bytes dir = datatest::fileBytes("TILK.TR1");
-  const Bytes blk = datatest::fileBytes("TILK.TR2");
-  std::vector<Stored> out;
-  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
-    const int first = rt::getI4(dir, e + 48);
-    Stored s;
-    s.name = std::string(rt::trimRight(rt::getText(dir, e, 16)));
-    const std::size_t b = std::size_t(first - 1) * 16;
-    const int npt = rt::getI4(blk, b + 16);
-    for (int i = 0; i < npt; ++i) {
-      const std::size_t r = b + std::size_t(6 + i) * 16;
-      s.pts.emplace_back(rt::getR8(blk, r) - kX0, rt::getR8(blk, r + 8) - kY0);
-    }
-    out.push_back(s);
-  }
-  return out;
-}
+using pittest::Points;
+using pittest::storedTraces;
 
 double segDistance(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
@@ -82,25 +56,8 @@ Points circle(int sides, float radius) {
   return p;
 }
 
-class ExpandTraceTest : public pittest::PitTest {
+class ExpandTraceTest : public pittest::ExpandTest {
  protected:
-  void SetUp() override {
-    PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = kX0;
-    p.ProjY0 = kY0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 20;
-    p.ProjDZ = 15;
-    ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
-  }
-  // Writes the source as a trace of the map and leaves it in the trace record, as the command
-  // does after reading the picked record.
-  void source(std::string_view name, const Points& pts) {
-    datatest::setTrace(name, pts);
-    ASSERT_EQ(datatest::appendTrace(), 0);
-    datatest::setTrace(name, pts);
-  }
   int expand(int count, float interval, float slope, ExpandOptions opt = {}) {
     kit::record::takeLog();
     gExpandRequest.ReqExpansions = count;

@@ -60,34 +60,9 @@ TEST(GradeCrossing, FindsWhereTheFaceMeetsTheRoad) {
 }
 
 
-using Points = std::vector<std::pair<float, float>>;
-constexpr double kX0 = 1000, kY0 = 2000;  // project origin: files hold world coordinates
-
-struct Stored {
-  std::string name, type, name2;
-  std::vector<std::pair<double, double>> pts;  // map coordinates
-};
-
-// Every live trace of the working pair, decoded from the directory and block files.
-std::vector<Stored> storedTraces() {
-  const datatest::Bytes dir = datatest::fileBytes("TILK.TR1");
-  const datatest::Bytes blk = datatest::fileBytes("TILK.TR2");
-  std::vector<Stored> out;
-  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
-    Stored s;
-    s.name = std::string(rt::trimRight(rt::getText(dir, e, 16)));
-    const std::size_t b = std::size_t(rt::getI4(dir, e + 48) - 1) * 16;
-    s.type = std::string(rt::trimRight(rt::getText(blk, b + 32, 16)));
-    s.name2 = std::string(rt::trimRight(rt::getText(blk, b + 48, 16)));
-    const int npt = rt::getI4(blk, b + 16);
-    for (int i = 0; i < npt; ++i) {
-      const std::size_t r = b + std::size_t(6 + i) * 16;
-      s.pts.emplace_back(rt::getR8(blk, r) - kX0, rt::getR8(blk, r + 8) - kY0);
-    }
-    out.push_back(s);
-  }
-  return out;
-}
+using pittest::Points;
+using pittest::Stored;
+using pittest::storedTraces;
 
 // Index of the first point equal (within tol) to (x, y); -1 when none.
 int findPoint(const Stored& s, double x, double y, double tol = 0.01) {
@@ -96,23 +71,8 @@ int findPoint(const Stored& s, double x, double y, double tol = 0.01) {
   return -1;
 }
 
-class RoadExpandTest : public pittest::PitTest {
+class RoadExpandTest : public pittest::ExpandTest {
  protected:
-  void SetUp() override {
-    PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = kX0;
-    p.ProjY0 = kY0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 20;
-    p.ProjDZ = 15;
-    ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
-  }
-  void source(std::string_view name, const Points& pts) {
-    datatest::setTrace(name, pts);
-    ASSERT_EQ(datatest::appendTrace(), 0);
-    datatest::setTrace(name, pts);
-  }
   void road(int k, std::pair<float, float> a, std::pair<float, float> b, float grade) {
     auto& q = pitdesign::gExpandRequest;
     const std::size_t r = std::size_t(k);
@@ -123,7 +83,8 @@ class RoadExpandTest : public pittest::PitTest {
     q.RoadWidth[r] = std::hypot(b.first - a.first, b.second - a.second);
     q.ReqGrade[r] = grade;
   }
-  int expand(int count, float interval, int roads, int rampOption) {
+  // densify > 0: the source densified at that interval (segments up to it stay as they are).
+  int expand(int count, float interval, int roads, int rampOption, float densify = 0) {
     kit::record::takeLog();
     auto& q = pitdesign::gExpandRequest;
     q.ReqExpansions = count;
@@ -132,9 +93,21 @@ class RoadExpandTest : public pittest::PitTest {
     options = {};
     options.RoadCount = roads;
     options.RampOption = rampOption;
+    options.Densify = densify > 0 ? 1 : 0;
+    options.DensifyInterval = densify;
+    benchRoads.clear();
+    options.DrawNew = [](int) {
+      const auto& r = pitdesign::gExpandRequest;
+      benchRoads.push_back({{r.RoadX1[1], r.RoadY1[1]}, {r.RoadX2[1], r.RoadY2[1]}});
+    };
     return pitdesign::ExpandTrace(options);
   }
   pitdesign::ExpandOptions options;
+  // Road 1's segment for the next bench, as each new contour was written.
+  struct Segment {
+    std::pair<double, double> a, b;
+  };
+  static inline std::vector<Segment> benchRoads;
 };
 
 // A clockwise square whose west side is cut into thirds; the middle third is the road (W = 100,
@@ -148,18 +121,21 @@ TEST_F(RoadExpandTest, StraightRampTongueAndRampLinesByRampOption) {
     float interval;
     int count, rampOption;
     int contours, ramps;
+    int roads = 1;  // all on the middle third
   } cases[] = {
       {"up, ramp and pit lines", 15, 1, 1, 1, 2},
       {"down, ramp and pit lines", -15, 1, 1, 1, 2},
       {"three benches, ramp lines only", 15, 3, 2, 0, 6},
       {"three benches, no ramp lines", 15, 3, 0, 3, 0},
+      // Both are built and both carried; the later one's records shape the contour, once.
+      {"two roads on one segment", 15, 2, 1, 2, 8, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     source("1160", kThirds);
-    road(1, {0, 100}, {0, 200}, 10);
-    ASSERT_EQ(expand(c.count, c.interval, 1, c.rampOption), pitdesign::kExpandDone);
+    for (int k = 1; k <= c.roads; ++k) road(k, {0, 100}, {0, 200}, 10);
+    ASSERT_EQ(expand(c.count, c.interval, c.roads, c.rampOption), pitdesign::kExpandDone);
     const auto traces = storedTraces();
     std::vector<Stored> contours, ramps;
     for (std::size_t i = 1; i < traces.size(); ++i) (traces[i].type == "RAMP" ? ramps : contours).push_back(traces[i]);
@@ -168,16 +144,21 @@ TEST_F(RoadExpandTest, StraightRampTongueAndRampLinesByRampOption) {
     // The road moved with the tongue, bench by bench.
     const auto& q = pitdesign::gExpandRequest;
     const float reach = -150.0f * float(c.count) * (c.interval > 0 ? 1 : -1);
-    EXPECT_NEAR(q.RoadX1[1], reach, 0.01);
-    EXPECT_NEAR(q.RoadY1[1], 100, 0.01);
-    EXPECT_NEAR(q.RoadX2[1], reach, 0.01);
-    EXPECT_NEAR(q.RoadY2[1], 200, 0.01);
+    for (std::size_t k = 1; k <= std::size_t(c.roads); ++k) {
+      EXPECT_NEAR(q.RoadX1[k], reach, 0.01) << "road " << k;
+      EXPECT_NEAR(q.RoadY1[k], 100, 0.01) << "road " << k;
+      EXPECT_NEAR(q.RoadX2[k], reach, 0.01) << "road " << k;
+      EXPECT_NEAR(q.RoadY2[k], 200, 0.01) << "road " << k;
+    }
     for (std::size_t b = 0; b < contours.size(); ++b) {
       const Stored& s = contours[b];
       const double tip = -150.0 * double(b + 1) * (c.interval > 0 ? 1 : -1);
       const int a = findPoint(s, tip, 100);
       ASSERT_GE(a, 0) << "bench " << b + 1;
       EXPECT_EQ(findPoint(s, tip, 200), a + 1) << "the road segment, W wide, on the tongue's tip";
+      const auto atTip = [&](const auto& p) { return std::fabs(p.first - tip) < 0.01; };
+      EXPECT_EQ(std::count_if(s.pts.begin(), s.pts.end(), atTip), 2)
+          << "one tongue, on bench " << b + 1;
       if (c.interval > 0) {
         double minX = 1e30;
         for (const auto& pt : s.pts) minX = std::min(minX, pt.first);
@@ -201,8 +182,176 @@ TEST_F(RoadExpandTest, StraightRampTongueAndRampLinesByRampOption) {
       EXPECT_NEAR(r1.pts[1].first, c.interval > 0 ? tip : 0, 0.01);
       EXPECT_NEAR(r2.pts[0].second, 200, 0.01);
       EXPECT_NEAR(r2.pts[1].second, 200, 0.01);
+      // A second road on the same segment has the same ramp lines, after the first road's.
+      if (c.roads == 2) {
+        EXPECT_EQ(ramps[2].pts, r1.pts);
+        EXPECT_EQ(ramps[3].pts, r2.pts);
+      }
     }
   }
+}
+
+// A clockwise rectangle whose west side has a shallow dent: going north it turns right at
+// (0, 100) into the road segment to (18, 124) (W = 30), which turns left into the dent's floor,
+// a straight run along x = 18 with a vertex every 20 up to (18, 904). The road has one convex
+// and one concave end: a walking ramp along the floor. Densifying at 20 keeps those vertices.
+Points dentContour() {
+  Points p = {{0, 0}, {0, 100}, {18, 124}};
+  for (int i = 1; i <= 39; ++i) p.emplace_back(18, 124 + 20.0f * float(i));
+  for (const auto& q : Points{{0, 928}, {0, 1000}, {300, 1000}, {300, 0}, {0, 0}}) p.push_back(q);
+  return p;
+}
+constexpr double kDentW = 30, kDentRun = 15, kDentH = 15, kDentGrade = 10;
+
+double segDistance(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b) {
+  const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+  const double t = std::clamp(l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0.0, 0.0, 1.0);
+  return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+// The worked answer: each bench face rises h over the run d westwards, and the ramp's inner
+// edge climbs it at the grade g, so it moves d west while it climbs h; its horizontal length is
+// h / (g / 100) = 150, of which sqrt(150² - d²) = 149.25 runs north along the face. Each
+// bench's road segment therefore lies 149.25 north of the last one and d further west, from the
+// new contour (d out) to the ramp's outer edge (d + W out), exactly W wide.
+TEST_F(RoadExpandTest, WalkingRampClimbsAlongTheFaceBenchByBench) {
+  source("1160", dentContour());
+  road(1, {0, 100}, {18, 124}, float(kDentGrade));
+  ASSERT_EQ(expand(3, float(kDentH), 1, 1, 20), pitdesign::kExpandDone);
+  EXPECT_TRUE(boxes().empty());
+  const double along = std::sqrt(std::pow(kDentH * 100 / kDentGrade, 2) - kDentRun * kDentRun);
+  const auto traces = storedTraces();
+  std::vector<Stored> contours, ramps;
+  for (std::size_t i = 1; i < traces.size(); ++i) (traces[i].type == "RAMP" ? ramps : contours).push_back(traces[i]);
+  ASSERT_EQ(contours.size(), 3u);
+  ASSERT_EQ(ramps.size(), 6u);
+  ASSERT_EQ(benchRoads.size(), 3u);
+  const char* names[] = {"1160", "1175.", "1190.", "1205."};
+  // Inner (A) and outer (B) ends of the road on the source and on each bench.
+  std::pair<double, double> innerFrom{18, 124}, outerFrom{0, 100};
+  for (std::size_t b = 0; b < 3; ++b) {
+    SCOPED_TRACE(testing::Message() << "bench " << b + 1);
+    const double faceX = 18 - kDentRun * double(b);  // where this bench's face starts
+    const std::pair<double, double> inner{faceX - kDentRun, 124 + along * double(b + 1)};
+    const std::pair<double, double> outer{inner.first - kDentW, inner.second};
+    // The road segment of the next bench, walking direction first: outer end, inner end.
+    const auto& seg = benchRoads[b];
+    EXPECT_NEAR(seg.a.first, outer.first, 0.01);
+    EXPECT_NEAR(seg.a.second, outer.second, 0.05);
+    EXPECT_NEAR(seg.b.first, inner.first, 0.01);
+    EXPECT_NEAR(seg.b.second, inner.second, 0.05);
+    EXPECT_NEAR(std::hypot(seg.b.first - seg.a.first, seg.b.second - seg.a.second), kDentW, 1e-3);
+    // It is a segment of the new contour, which is why the next bench finds it.
+    const Stored& c = contours[b];
+    const int at = findPoint(c, seg.a.first, seg.a.second);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(findPoint(c, seg.b.first, seg.b.second), at + 1);
+    // Lines A and B of this bench's ramp, named lower bench first.
+    const Stored& la = ramps[2 * b];
+    const Stored& lb = ramps[2 * b + 1];
+    EXPECT_EQ(la.name, names[b]);
+    EXPECT_EQ(la.name2, names[b + 1]);
+    ASSERT_GE(la.pts.size(), 3u);
+    ASSERT_EQ(lb.pts.size(), la.pts.size());
+    EXPECT_NEAR(la.pts.front().first, innerFrom.first, 0.01);
+    EXPECT_NEAR(la.pts.front().second, innerFrom.second, 0.05);
+    EXPECT_NEAR(lb.pts.front().first, outerFrom.first, 0.01);
+    EXPECT_NEAR(lb.pts.front().second, outerFrom.second, 0.05);
+    EXPECT_NEAR(la.pts.back().first, inner.first, 0.01);
+    EXPECT_NEAR(la.pts.back().second, inner.second, 0.05);
+    EXPECT_NEAR(lb.pts.back().first, outer.first, 0.01);
+    EXPECT_NEAR(lb.pts.back().second, outer.second, 0.05);
+    // Edge A runs straight up the face: its height there, h times its distance west of the
+    // face's foot over d, rises record by record from 0 to h; edge B keeps W outside it.
+    double last = -1;
+    for (std::size_t i = 0; i < la.pts.size(); ++i) {
+      const auto& p = la.pts[i];
+      EXPECT_LT(segDistance(p, innerFrom, inner), 0.02) << i;
+      const double z = kDentH * (faceX - p.first) / kDentRun;
+      EXPECT_GE(z, last - 0.005) << i;
+      EXPECT_GE(z, -0.005) << i;
+      EXPECT_LE(z, kDentH + 0.005) << i;
+      last = z;
+      if (i > 0) {
+        EXPECT_NEAR(lb.pts[i].first, p.first - kDentW, 0.01) << i;
+        EXPECT_NEAR(lb.pts[i].second, p.second, 0.01) << i;
+      }
+    }
+    EXPECT_NEAR(last, kDentH, 0.01);
+    innerFrom = inner;
+    outerFrom = outer;
+  }
+  // On the first bench the ramp's section starts on the road line, d beyond its convex end,
+  // and runs north pushed out by d + W up to the new road segment.
+  const Stored& first = contours[0];
+  const int n0 = findPoint(first, -9, 88);
+  const int end = findPoint(first, benchRoads[0].a.first, benchRoads[0].a.second);
+  ASSERT_GE(n0, 0);
+  ASSERT_GT(end, n0 + 1);
+  for (int i = n0 + 1; i <= end; ++i) EXPECT_NEAR(first.pts[std::size_t(i)].first, 18 - kDentRun - kDentW, 0.01) << i;
+}
+
+// The same dent, with the contour's first point on the dent's floor: the ramp's vertices lie on
+// both sides of the closing point, and its section is still emitted once: the new contour is
+// the one of the unturned list, started elsewhere.
+TEST_F(RoadExpandTest, WalkingRampAcrossTheClosingPointIsEmittedOnce) {
+  std::vector<std::vector<Stored>> results;
+  for (int start : {0, 7}) {  // the first point: (0, 0), or (18, 224) on the floor
+    SCOPED_TRACE(start);
+    SetUp();
+    Points p = dentContour();
+    Points turned(p.begin() + start, p.end() - 1);
+    turned.insert(turned.end(), p.begin(), p.begin() + start + 1);
+    ASSERT_EQ(turned.front(), turned.back());
+    source("1160", turned);
+    road(1, {0, 100}, {18, 124}, float(kDentGrade));
+    ASSERT_EQ(expand(1, float(kDentH), 1, 1, 20), pitdesign::kExpandDone);
+    results.push_back(storedTraces());
+    ASSERT_EQ(results.back().size(), 4u);
+  }
+  const Stored& plain = results[0][1];
+  const Stored& across = results[1][1];
+  // Thinning starts from the first point, so the two may keep a different point of the thinning
+  // band here and there; every point of either lies on the other.
+  for (const auto& q : plain.pts)
+    EXPECT_GE(findPoint(across, q.first, q.second, 1e-3), 0) << q.first << "," << q.second;
+  for (const auto& q : across.pts) {
+    double d = 1e30;
+    for (std::size_t i = 0; i + 1 < plain.pts.size(); ++i)
+      d = std::min(d, segDistance(q, plain.pts[i], plain.pts[i + 1]));
+    EXPECT_LT(d, 0.25) << q.first << "," << q.second;
+  }
+  EXPECT_EQ(across.pts.front(), across.pts.back());
+  const auto& seg = benchRoads[0];
+  for (const auto& q : {seg.a, seg.b, std::pair<double, double>{-9, 88}})
+    EXPECT_EQ(std::count_if(across.pts.begin(), across.pts.end() - 1,  // the closing point repeats the first
+                            [&](const auto& r) { return std::hypot(r.first - q.first, r.second - q.second) < 0.01; }),
+              1)
+        << q.first << "," << q.second;
+  for (std::size_t i = 2; i < 4; ++i) EXPECT_EQ(results[1][i].pts, results[0][i].pts) << "ramp line " << i - 1;
+}
+
+// A walking ramp whose walk ends before it reaches the new bench: at a grade of 1 % it needs
+// 1,500 of horizontal length, and the dent's whole contour is 1,200 round. The bench is built,
+// a warning names the road and the bench, no ramp lines are written for the road and its
+// segment stays.
+TEST_F(RoadExpandTest, WalkingRampThatDoesNotReachTheBenchWritesNoRampLines) {
+  source("1160", {{0, 0}, {0, 100}, {18, 124}, {18, 144}, {18, 164}, {18, 184}, {0, 208}, {0, 300}, {300, 300},
+                  {300, 0}, {0, 0}});
+  road(1, {0, 100}, {18, 124}, 1);
+  ASSERT_EQ(expand(1, 15, 1, 1, 20), pitdesign::kExpandDone);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].rfind("box TILK: EXPAND Warning | Road 1 does not reach bench 1175.", 0), 0u) << b[0];
+  EXPECT_TRUE(datatest::logHas("beep"));
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[1].name, "1175.");
+  const auto& q = pitdesign::gExpandRequest;
+  EXPECT_EQ(q.RoadX1[1], 0.0f);
+  EXPECT_EQ(q.RoadY1[1], 100.0f);
+  EXPECT_EQ(q.RoadX2[1], 18.0f);
+  EXPECT_EQ(q.RoadY2[1], 124.0f);
 }
 
 // The faults: a road of no width or no grade is refused before anything is written; a walk that

@@ -95,6 +95,8 @@ namespace {
 struct XY {
   float x = 0, y = 0;
 };
+// Degrees off straight below which a road end counts as a straight vertex.
+constexpr float kNearlyStraightTurn = 0.001f;
 float hdist(float ax, float ay, float bx, float by) { return std::hypot(bx - ax, by - ay); }
 
 }  // namespace
@@ -125,7 +127,10 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     const int w = WrapIndex(n, closed, i, status);
     if (status != 0) return true;
     VertexOffsetResult r;
-    return VertexOffset(x[w - 1], y[w - 1], x[w], y[w], x[w + 1], y[w + 1], run(w), 0.0f, r) == 1 || r.convex;
+    if (VertexOffset(x[w - 1], y[w - 1], x[w], y[w], x[w + 1], y[w + 1], run(w), 0.0f, r) == 1) return true;
+    // A cut of a straight side on a turned project is straight only up to the rounding of its
+    // coordinates: a turn that small counts as straight too, or one end of the road would walk.
+    return std::fabs(std::fabs(r.turn) - 180.0f) < kNearlyStraightTurn || r.convex;
   };
   const bool e1 = convexAt(s), e2 = convexAt(s + 1);
   const int Q = e1 == e2 ? 0 : e1 ? 1 : -1;

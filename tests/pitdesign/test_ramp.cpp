@@ -191,6 +191,39 @@ TEST_F(RoadExpandTest, StraightRampTongueAndRampLinesByRampOption) {
   }
 }
 
+// A square whose east side is cut into thirds on a project turned by 25 degrees, as the map
+// holds it: the cuts are straight only up to the rounding of the turned coordinates, and a road
+// on the middle third still climbs straight up the face.
+TEST_F(RoadExpandTest, StraightRampOnATurnedSide) {
+  auto turn = [](double u, double v) {
+    double x = u, y = v, z = 0;
+    common::LocalToGlobal(0, 0, 0, 25, x, y, z);
+    return std::pair<float, float>{float(x), float(y)};
+  };
+  const Points grid = {{800, 450}, {800, 660}, {1010, 660}, {1010, 590}, {1010, 520}, {1010, 450}, {800, 450}};
+  Points turned;
+  for (const auto& p : grid) turned.push_back(turn(p.first, p.second));
+  source("1160", turned);
+  road(1, turned[3], turned[4], 10);
+  ASSERT_EQ(expand(1, 15, 1, 1), pitdesign::kExpandDone);
+  // The far side of the tongue: the road moved 150 to its left, east on the grid.
+  const auto& q = pitdesign::gExpandRequest;
+  const auto a1 = turn(1160, 590), a2 = turn(1160, 520);
+  EXPECT_NEAR(q.RoadX1[1], a1.first, 0.01);
+  EXPECT_NEAR(q.RoadY1[1], a1.second, 0.01);
+  EXPECT_NEAR(q.RoadX2[1], a2.first, 0.01);
+  EXPECT_NEAR(q.RoadY2[1], a2.second, 0.01);
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 4u);
+  for (std::size_t i = 2; i < 4; ++i) {
+    EXPECT_EQ(traces[i].type, "RAMP");
+    ASSERT_EQ(traces[i].pts.size(), 2u) << "straight up the face";
+    EXPECT_NEAR(std::hypot(traces[i].pts[1].first - traces[i].pts[0].first,
+                           traces[i].pts[1].second - traces[i].pts[0].second),
+                150, 0.01);
+  }
+}
+
 // A clockwise rectangle whose west side has a shallow dent: going north it turns right at
 // (0, 100) into the road segment to (18, 124) (W = 30), which turns left into the dent's floor,
 // a straight run along x = 18 with a vertex every 20 up to (18, 904). The road has one convex

@@ -5,7 +5,8 @@
 // top is off by a thousandth, an angle of 90). The new traces are decoded from the map's pair
 // after Exit and Save and checked against the offset worked out by hand: every vertex of bench k
 // lies k·d from the source square, d = 15 / tan 45° = 15 (within 0.001·d on the first bench and
-// within the thinning band of 0.25 on later ones).
+// within the thinning band of 0.25 on later ones). A second run picks ramp roads on the map's
+// ramp contours and checks the tongues, the walking ramp and the ramp lines the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pngread.h"
 #include "tilkrun.h"
 
 namespace {
@@ -117,6 +119,143 @@ TEST(TilkPitDesign, ExpandsTheTestSquaresByAngleAndTemplateAndRefusesWhatItCanno
   EXPECT_EQ(ansReal(ans, 1744), 90.0f) << "the close box kept the angle";
   EXPECT_EQ(le32(ans, 1740), 0u) << "and read the template check";
   EXPECT_EQ(ansReal(ans, 1756), 15.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tilkrun;
+
+// The pit-design type field of every live trace of a pair, in directory order.
+std::vector<std::string> traceTypes(const fs::path& d, const std::string& stem) {
+  const std::string dir = readFile(d / (stem + ".TR1")), blk = readFile(d / (stem + ".TR2"));
+  std::vector<std::string> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    if (dir.substr(e, 16) == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) continue;
+    out.push_back(blk.substr((le32(dir, e + 48) - 1) * 16 + 32, 16));
+  }
+  return out;
+}
+
+double length(const std::vector<P>& line) {
+  double l = 0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    l += std::hypot(line[i + 1].u - line[i].u, line[i + 1].v - line[i].v);
+  return l;
+}
+
+// Index of the first point within tol of p; -1 when none.
+int indexOf(const std::vector<P>& pts, P p, double tol = 0.01) {
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (std::hypot(pts[i].u - p.u, pts[i].v - p.v) < tol) return int(i);
+  return -1;
+}
+
+constexpr std::uint32_t kRampPen = 0x00E6E6;  // the demo's ramp line pen
+
+// Ramp roads picked on the demo's pit design test map and expanded one bench up (interval 15,
+// angle 45, grade 10: d = 15, each ramp 150 long): three roads on the square with a side cut
+// into thirds (its north side, its south side across the closing point, the middle third of
+// its east side: each a tongue 150 out), a walking ramp from the dent of the second square, a
+// road near the end of an open line (its walk runs off) and a pick on a repeated point.
+TEST(TilkPitDesign, RampRoadsPickedAndBuiltUpTheBenchFaces) {
+  const fs::path d = demoFolder();
+  patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  const TilkRun r = tilk(d,
+                         "idle\nshot before.png\n"
+                         // Road expansion on; the square and road 1, a click off it, roads 2 and 3,
+                         // a fourth.
+                         "menu 40054\nmenu 40006\nclick 905 660\nclick 905 555\nclick 905 450\nclick 1010 555\n"
+                         "click 905 452\nkey F1\nidle\n"
+                         // The dented square, road 1 on the dent's first segment.
+                         "menu 40006\nclick 890 345\nkey F1\nidle\nshot ramps.png\n"
+                         // The open line, road 1 next to its end segment.
+                         "menu 40006\nclick 1060 305\nkey F1\n"
+                         // The repeated point: its segment of no length is never the one picked.
+                         "menu 40006\nclick 1080 800\nkey Esc\nkey F1\n"
+                         "menu 40032\n",
+                         {"FL=DOPITS"});
+  ASSERT_EQ(r.status, 0);
+  const std::string head = "status 1 | EXPAND-UP: Slope= 45.0  [Number expansions=1]   Road ";
+  EXPECT_TRUE(r.has(head + "1 10.0%  Width= 210.0[Add Ramp Lines]"));
+  const std::size_t off = r.find("box TILK: EXPAND Error | Multiple Road Picks must be on original trace chosen");
+  const std::size_t road2 = r.find(head + "2 10.0%  Width= 210.0[Add Ramp Lines]");
+  const std::size_t road3 = r.find(head + "3 10.0%  Width=  70.0[Add Ramp Lines]");
+  const std::size_t fourth = r.find("box TILK: EXPAND Warning | Three Road Segments is the maximum");
+  EXPECT_LT(off, road2);
+  EXPECT_LT(road2, road3);
+  EXPECT_LT(road3, fourth);
+  ASSERT_LT(fourth, r.log.size());
+  EXPECT_EQ(r.log[off - 1], "beep");
+  EXPECT_EQ(r.log[fourth - 1], "beep");
+  EXPECT_TRUE(r.has(head + "1 10.0%  Width=  22.4[Add Ramp Lines]"));
+  EXPECT_TRUE(r.hasStart("box TILK Warning | EXPAND stopped at bench 1: road 1 cannot be built, its ramp runs off the "
+                         "end of the contour.\\n0 of 1 benches built."));
+  EXPECT_TRUE(r.has(head + "1 10.0%  Width=  80.0[Add Ramp Lines]"));
+  EXPECT_TRUE(r.has("status 1 | EXPAND: Last EXPANSION Cancelled.  Choose another or FINISH"));
+
+  // The ramp lines are drawn in their pen.
+  const vt_test::Picture before = vt_test::readPng(d / "before.png"), after = vt_test::readPng(d / "ramps.png");
+  ASSERT_TRUE(before.ok() && after.ok());
+  EXPECT_GT(after.count(kRampPen) - before.count(kRampPen), 300);
+
+  // The new traces of the working pair: per expansion its contour, then its ramp lines, lower
+  // bench first, each from its lower end; nothing for the road that could not be built.
+  const auto traces = liveTraces(d, "TILK");
+  const auto types = traceTypes(d, "TILK");
+  ASSERT_EQ(types.size(), traces.size());
+  ASSERT_GE(traces.size(), kDemoTraces + 10);
+  const std::size_t first = traces.size() - 10;
+  const std::string ramp = name16("RAMP");
+  for (std::size_t i = first; i < traces.size(); ++i)
+    EXPECT_EQ(types[i] == ramp, i != first && i != first + 7) << i - first;
+  EXPECT_EQ(traces[first].name, name16("1175."));
+  EXPECT_EQ(traces[first + 7].name, name16("1190."));
+
+  // The square's roads: each moved 150 out from its side, a segment of the new contour, with
+  // its two ramp lines 150 long from the road's ends.
+  const std::vector<P> bench = gridPoints(traces[first]);
+  struct Road {
+    P a, b, out;  // the road's ends and the tongue's direction
+  } roads[] = {{{800, 660}, {1010, 660}, {0, 1}},
+               {{1010, 450}, {800, 450}, {0, -1}},
+               {{1010, 590}, {1010, 520}, {1, 0}}};
+  std::size_t line = first + 1;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(testing::Message() << road.a.u << "," << road.a.v);
+    const P ta{road.a.u + 150 * road.out.u, road.a.v + 150 * road.out.v};
+    const P tb{road.b.u + 150 * road.out.u, road.b.v + 150 * road.out.v};
+    const int at = indexOf(bench, ta);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(indexOf(bench, tb), at + 1);
+    for (const auto& [from, to] : {std::pair{road.a, ta}, std::pair{road.b, tb}}) {
+      EXPECT_EQ(traces[line].name, name16("1160"));
+      const std::vector<P> pts = gridPoints(traces[line++]);
+      ASSERT_EQ(pts.size(), 2u);
+      EXPECT_LT(std::hypot(pts[0].u - from.u, pts[0].v - from.v), 0.01);
+      EXPECT_LT(std::hypot(pts[1].u - to.u, pts[1].v - to.v), 0.01);
+    }
+  }
+
+  // The walking ramp starts at the road's ends, (900, 340) and (880, 350), climbs 150 at its
+  // grade along the faces and ends on the new bench: edge A on the new contour, d out from the
+  // dented square, edge B the road's width beyond; the two ends are the new contour's road.
+  const std::vector<P> dented = gridPoints(traces[6]);
+  const std::vector<P> walked = gridPoints(traces[first + 7]);
+  const std::vector<P> la = gridPoints(traces[first + 8]), lb = gridPoints(traces[first + 9]);
+  const double w = std::hypot(20, 10);
+  EXPECT_EQ(traces[first + 8].name, name16("1175"));
+  ASSERT_GE(la.size(), 3u);
+  EXPECT_LT(std::hypot(la.front().u - 900, la.front().v - 340), 0.01);
+  EXPECT_LT(std::hypot(lb.front().u - 880, lb.front().v - 350), 0.01);
+  EXPECT_NEAR(length(la), 150, 0.03 * 150);
+  EXPECT_NEAR(polyDist(la.back(), dented), 15, 0.05);
+  EXPECT_NEAR(polyDist(lb.back(), dented), 15 + w, 0.05);
+  EXPECT_NEAR(std::hypot(lb.back().u - la.back().u, lb.back().v - la.back().v), w, 0.01);
+  const int end = indexOf(walked, lb.back());
+  ASSERT_GE(end, 0);
+  EXPECT_EQ(indexOf(walked, la.back()), end + 1);
 }
 
 }  // namespace

@@ -274,6 +274,8 @@ void SETBULLS(int& Changed) {
   }
   if (a.BullsRadius1 == r1 && a.BullsRadius2 == r2 && a.BullsOn1 == on1 && a.BullsOn2 == on2) return;
   BullsMenuText();
+  // The bullseye item (and its Ctrl+Y) is there only while a circle is on.
+  enable(40078, a.BullsOn1 == 1 || a.BullsOn2 == 1);
   Changed = 1;
 }
 

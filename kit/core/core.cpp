@@ -77,6 +77,9 @@ void postKey(int code, int modifiers) {
   if (code < 128 && std::isalpha(code) && (modifiers & (ModCtrl | ModAlt))) k.code = std::toupper(code);
   for (const auto& [key, cmd] : s.accels) {
     if (key == k) {
+      // The key of a greyed menu item does nothing, as a click on the item would not; an item
+      // deleted from the menu keeps its key, as its toolbar buttons stay.
+      if (menuItemExists(cmd) && !menuItemEnabled(cmd)) return;
       Event e;
       e.kind = Command;
       e.value1 = cmd;

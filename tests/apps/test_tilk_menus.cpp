@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +106,11 @@ TEST(TilkMenus, SettingsDialogsChangeTheAnswerSetAndTheMenu) {
   EXPECT_EQ(i4(a, 1804), 0);
   EXPECT_EQ(i4(a, 1808), 1);
   EXPECT_EQ(i4(a, 1800), 1);  // the bullseye switched on
-  EXPECT_TRUE(r.has("menu state 40078 checked"));
+  // Circle 2 switched on brought the item and its key back from grey.
+  const auto at = [&r](const std::string& line) { return std::find(r.log.begin(), r.log.end(), line) - r.log.begin(); };
+  ASSERT_TRUE(r.has("menu state 40078 checked"));
+  EXPECT_LT(at("menu state 40078 greyed"), at("menu state 40078 enabled"));
+  EXPECT_LT(at("menu state 40078 enabled"), at("menu state 40078 checked"));
   EXPECT_TRUE(r.has("status 1 | NONE: Acad Layer Name = LAYER-A1"));
   EXPECT_EQ(a.substr(2032, 32), "LAYER-A1" + std::string(24, ' '));
   // The phase of the demo's pit answer set is shown: its toolbar button is checked.

@@ -378,6 +378,14 @@ TEST_F(MenuState, SettingsDialogs) {
   kit::record::playback("push 20026 1\n");
   SETBULLS(changed);
   EXPECT_EQ(changed, 0);
+  // With both circles off the bullseye item is greyed, with one on again it is back.
+  for (const auto& [script, enabled] : {std::pair{"field 20026 8006 0\npush 20026 1\n", false},
+                                        std::pair{"field 20026 8005 1\npush 20026 1\n", true}}) {
+    kit::record::playback(script);
+    SETBULLS(changed);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(kit::menuItemEnabled(40078), enabled) << script;
+  }
 
   struct Layer {
     const char* typed;

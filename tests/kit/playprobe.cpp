@@ -40,6 +40,7 @@ end
 accelerators 30001
   F10 40027
   Ctrl+P 40070
+  F9 40004
 end
 )");
   kit::RootWindowSpec spec;
@@ -74,6 +75,7 @@ end
       kit::unloadDialog(700);
     }
     if (e.kind == kit::Command && e.value1 == 40004) kit::startProgram("/bin/true", {"a", "b c"});
+    if (e.kind == kit::KeyPress && e.value1 == kit::key::F1 + 2) kit::setMenuItemEnabled(40004, false);
     if (e.kind == kit::KeyPress && e.value1 == kit::key::F1 + 1) {
       kit::setStatusText(1, "hello");
       kit::beep("ON");

@@ -81,6 +81,15 @@ TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
   EXPECT_TRUE(blue);
 }
 
+// The key of a greyed item does nothing: F9 gives "Start" until F3 greys it.
+TEST(Playback, KeysOfGreyedItemsAreNotDelivered) {
+  ProbeRun r = run("greyed", "key F9\nkey F3\nkey F9\nmenu 40001\nanswer 1\nclose\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> want = {"event 2 40004 0 0.0 0.0", "event 1 303 0 0.0 0.0",
+                                         "event 2 40001 0 0.0 0.0", "answer 1", "event 9 0 0 0.0 0.0"};
+  EXPECT_EQ(r.out, want);
+}
+
 // Under a comma-decimal locale the resources (a range line), the playback lines, a real field
 // and the program's own number output all keep the decimal point.
 TEST(Playback, NumbersKeepThePointUnderACommaLocale) {

@@ -60,6 +60,9 @@ accelerators 30001
   Ctrl+T 40011
   F10 40027
   Ctrl+T 40006
+  F5 40002
+  F6 40051
+  F5 40001
 end
 )";
 
@@ -294,6 +297,42 @@ TEST_F(RecordDialogs, PlaybackGrammarGivesEvents) {
     }
   }
   EXPECT_THROW(kit::nextEvent(e), kit::record::PlaybackEnded);
+}
+
+// The key of a greyed item does nothing (the first binding of a key still takes it); an item
+// deleted from the menu keeps its key, and a greyed one that is enabled again gets it back.
+TEST_F(RecordDialogs, KeysOfGreyedItemsAreNotDelivered) {
+  kit::loadMenu(30001);
+  kit::loadAccelerators(30001);
+  struct Case {
+    const char* what;
+    void (*change)();
+    const char* key;
+    int command;  // 0: no event
+  } cases[] = {
+      {"enabled", [] {}, "F5", 40002},
+      {"greyed: its later binding does not take the key", [] { kit::setMenuItemEnabled(40002, false); }, "F5", 0},
+      {"another item's key", [] {}, "F6", 40051},
+      {"enabled again", [] { kit::setMenuItemEnabled(40002, true); }, "F5", 40002},
+      {"greyed and deleted", [] {
+         kit::setMenuItemEnabled(40002, false);
+         kit::deleteMenuItem(40002);
+       },
+       "F5", 40002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    kit::record::playback(std::string("key ") + c.key + "\nclose\n");
+    kit::Event e;
+    ASSERT_TRUE(kit::nextEvent(e));
+    if (c.command != 0) {
+      EXPECT_EQ(e.kind, kit::Command);
+      EXPECT_EQ(e.value1, c.command);
+      ASSERT_TRUE(kit::nextEvent(e));
+    }
+    EXPECT_EQ(e.kind, kit::CloseRequest);
+  }
 }
 
 TEST_F(RecordDialogs, MenuStatesAreLoggedOnChange) {

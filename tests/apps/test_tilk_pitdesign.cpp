@@ -162,6 +162,7 @@ constexpr std::uint32_t kRampPen = 0x00E6E6;  // the demo's ramp line pen
 TEST(TilkPitDesign, RampRoadsPickedAndBuiltUpTheBenchFaces) {
   const fs::path d = demoFolder();
   patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  const std::size_t demoTraces = liveTraces(d, "VK6X0012").size();
   const TilkRun r = tilk(d,
                          "idle\nshot before.png\n"
                          // Road expansion on; the square and road 1, a click off it, roads 2 and 3,
@@ -205,7 +206,7 @@ TEST(TilkPitDesign, RampRoadsPickedAndBuiltUpTheBenchFaces) {
   const auto traces = liveTraces(d, "TILK");
   const auto types = traceTypes(d, "TILK");
   ASSERT_EQ(types.size(), traces.size());
-  ASSERT_GE(traces.size(), kDemoTraces + 10);
+  ASSERT_EQ(traces.size(), demoTraces + 10);
   const std::size_t first = traces.size() - 10;
   const std::string ramp = name16("RAMP");
   for (std::size_t i = first; i < traces.size(); ++i)

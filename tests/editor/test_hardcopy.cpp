@@ -130,4 +130,23 @@ TEST_F(Hardcopy, RoadPicksOfARunningExpansionPrintButNotTheDxfMap) {
   }
 }
 
+int gTieCalls = 0;
+
+// In tie mode the screen's overlays draw the tie lines; the print leaves them out.
+TEST_F(Hardcopy, TieLinesAreNotPrinted) {
+  openSlot();
+  editor::gCommandState.TieMode = true;
+  gTieCalls = 0;
+  editor::gTieHooks.DrawTies = [](int, int) { ++gTieCalls; };
+  editor::RedrawStart();
+  for (int i = 0; i < 10 && !editor::RedrawStep(); ++i) {
+  }
+  const int onScreen = gTieCalls;
+  kit::record::playback("answer 1\n");
+  editor::HCPLOT(0, 100, 0, 100);
+  editor::gTieHooks.DrawTies = nullptr;
+  EXPECT_EQ(onScreen, 1);
+  EXPECT_EQ(gTieCalls, onScreen);
+}
+
 }  // namespace

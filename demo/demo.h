@@ -12,5 +12,6 @@ void writePitDesignTest(const std::string& folder);     // the pit design test m
 void writeBackgroundPlot(const std::string& folder);    // TILK's background plot "DEMOBKG.PLT"
 void writePhases(const std::string& folder);  // phase 2 of pit design and a location beside a phase line
 void writeSwitchbackRoad(const std::string& folder);    // a road for switchbacks on the pit design test map
+void writeDumpDesignTest(const std::string& folder);    // the dump design test map and dump pairs
 
 }  // namespace demo

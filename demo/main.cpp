@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
   demo::writeBackgroundPlot(argv[1]);
   demo::writePhases(argv[1]);
   demo::writeSwitchbackRoad(argv[1]);
+  demo::writeDumpDesignTest(argv[1]);
   return 0;
 }

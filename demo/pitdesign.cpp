@@ -16,6 +16,7 @@
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
+#include "demo/planmap.h"
 #include "editor/answerset.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
@@ -24,37 +25,9 @@ namespace {
 
 using common::gTraceBuffer;
 
-struct Pt {
-  double u, v;  // block grid
-};
-
-// World coordinates of a grid point.
-void toWorld(Pt g, double& x, double& y) {
-  const auto& p = common::gProjectParams;
-  x = g.u;
-  y = g.v;
-  double z = 0;
-  common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
-}
-
-void appendTrace(const char* name, const std::vector<Pt>& pts) {
-  auto& t = gTraceBuffer;
-  t.TraceType = common::kDeletedName;
-  t.TraceName2 = common::kDeletedName;
-  t.TraceAttr3 = common::kDeletedName;
-  t.TraceAttr4 = common::kDeletedName;
-  t.KeepAttrs = 1;
-  t.TraceName = name;
-  t.TraceNpt = int(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    double x, y;
-    toWorld(pts[i], x, y);
-    t.TraceX[i + 1] = common::XLOCAL(x, 1);
-    t.TraceY[i + 1] = common::YLOCAL(y, 1);
-  }
-  t.SlotRec[1] = t.SlotCount[1] + 1;
-  common::WriteTrace();
-}
+using Pt = demo::GridPt;
+using demo::appendTrace;
+using demo::toWorld;
 
 std::vector<Pt> polygon(double cu, double cv, double r, int n, bool clockwise) {
   std::vector<Pt> pts;
@@ -63,31 +36,6 @@ std::vector<Pt> polygon(double cu, double cv, double r, int n, bool clockwise) {
     pts.push_back({cu + r * std::cos(a), cv + r * std::sin(a)});
   }
   return pts;
-}
-
-// The map record, after the catalogue's last one.
-int addMapRecord() {
-  const auto& p = common::gProjectParams;
-  common::MapNamesFile(3);
-  const int n = common::gMapList.MapCount + 1;
-  auto& b = common::gMapRecordBuffer;
-  b = common::MapRecordBuffer{};
-  b.MapRecNo = n;
-  b.MapTitle = "Pit design test";
-  b.MapType = 1;
-  b.Scale = 1000;
-  b.T1 = 13500.5 + n;
-  b.T2 = 13400;
-  b.T3 = b.T1 - 1;
-  double ulx, uly, llx, lly, lrx, lry;
-  toWorld({0, p.ProjNY * p.ProjDY}, ulx, uly);
-  toWorld({0, 0}, llx, lly);
-  toWorld({p.ProjNX * p.ProjDX, 0}, lrx, lry);
-  b.MapCorners = {{{ulx, uly, 1400}, {llx, lly, 1100}, {lrx, lry, 1100}}};
-  common::MapNamesFile(2);
-  common::MapNamesFile(6);
-  common::LoadMapList();
-  return n;
 }
 
 void writeTraces(int map) {
@@ -164,7 +112,7 @@ void demo::writePitDesignTest(const std::string& folder) {
   std::filesystem::current_path(folder);
   common::VKRPROJN();
   common::LoadMapList();
-  writeTraces(addMapRecord());
+  writeTraces(demo::addMapRecord("Pit design test"));
   const double zmax = common::gProjectParams.ProjZ0 + common::gProjectParams.ProjNZ * common::gProjectParams.ProjDZ;
   writeTemplate(1, "Uniform slope template", zmax, [](int) { return 1000; });
   writeTemplate(2, "Two-zone slope template", zmax, [](int col) { return col <= 5 ? 500 : 1500; });

@@ -80,6 +80,9 @@ void calculate() {
   const int count = t.SlotCount[2];
   for (int rec = 1; rec <= count; ++rec) {
     if (!editor::IsPicked(rec)) continue;
+    // The redraw turns the points of a plan map of a rotated project into the work buffer:
+    // the contour is drawn before its points are copied there.
+    editor::DrawRec(rec, a.ColorTrace, a.ColorLocation);
     editing::UseEditedMap();
     t.SlotRec[2] = rec;
     float x0, x1, y0, y1;
@@ -91,7 +94,6 @@ void calculate() {
     const rt::Text<16> name = t.TraceName;
     const int npt = t.TraceNpt;
     editing::TraceToWork();
-    editor::DrawRec(rec, a.ColorTrace, a.ColorLocation);
     const float z = ContourElevation(name);
     if (OutsideProject(z)) continue;
     const int b = BenchIndex(z, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);

@@ -14,49 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "demogrid.h"
 #include "tilkrun.h"
 
 namespace {
 
 using namespace tilkrun;
+using namespace demogrid;
 
-constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDZ = 15;
-
-struct P {
-  double u, v;
-};
-
-// World point to block grid (the map as the screen shows it, turned upright).
-P grid(std::pair<double, double> w) {
-  const double r = kRotation * kPi / 180;
-  const double dx = w.first - kX0, dy = w.second - kY0;
-  return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
-}
-
-std::vector<P> gridPoints(const Trace& t) {
-  std::vector<P> out;
-  for (const auto& w : t.pts) out.push_back(grid(w));
-  return out;
-}
 
 double shoelace(const std::vector<P>& p) {
   double a = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) a += p[i].u * p[i + 1].v - p[i + 1].u * p[i].v;
   return std::fabs(a) / 2;
-}
-
-double segDist(P p, P a, P b) {
-  const double ux = b.u - a.u, uy = b.v - a.v, l2 = ux * ux + uy * uy;
-  const double t = std::clamp(l2 > 0 ? ((p.u - a.u) * ux + (p.v - a.v) * uy) / l2 : 0.0, 0.0, 1.0);
-  return std::hypot(p.u - a.u - t * ux, p.v - a.v - t * uy);
-}
-
-double polyDist(P p, const std::vector<P>& line) {
-  double d = 1e30;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) d = std::min(d, segDist(p, line[i], line[i + 1]));
-  return d;
 }
 
 // The number of the map titled `title` in the catalogue.

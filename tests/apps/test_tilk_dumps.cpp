@@ -1,6 +1,5 @@
 // TILK's dump volumes and the expansion on the dump design surface, run on the demo's "Dump design
-// test" map in pit mode under playback (single-level view off, so that every bench can be
-// picked). The reports are decoded by their columns and checked against the geometry of the
+// test" map in pit mode under playback, the contours picked by clicks and pick lines. The reports are decoded by their columns and checked against the geometry of the
 // contours: a stepped pyramid over the flat dump surface of pair 1, whose bench volumes are the
 // squares' shoelace areas times the bench height (exact on sub-cell edges, an inner square of the
 // same bench counted once), and one square per bench over the conical hole of pair 2, whose
@@ -94,14 +93,30 @@ void expectReportWindow(const TilkRun& r) {
   EXPECT_LT(r.find("cursor arrow", close), r.log.size());
 }
 
-// Pair 1 (flat at 1100): the stepped pyramid picked by a line of two right clicks, then F1; then
-// the 1100 square expanded one bench up on the dump design surface.
+// Pair 1 (flat at 1100): two squares picked by clicks; the stepped pyramid picked by a line of two
+// right clicks, then F1; then the 1100 square expanded one bench up on the dump design surface.
 TEST(TilkDumps, PyramidVolumesByBenchAndExpansionOnTheDumpSurface) {
   const fs::path d = demoFolder();
   const int map = mapNumber(d, "Dump design test");
   ASSERT_GT(map, 0);
   patchAnswers(d / "PITDIG.ANS", {{80, map}});
   const auto before = liveTraces(d, mapStem(map));
+
+  // Clicks: near the 1130 square's west side (the 1115 square's next to it), NEWPICK moves to
+  // the 1115 square, a click on the inner 1115 square keeps it and F1 runs: bench 1115 counts
+  // the outer square alone, and nothing else is counted.
+  const TilkRun clicks = tilk(d, "idle\nmenu 40056\nclick 80 450\nmenu 40120\nclick 239 450\nkey F1\nidle\nclosechild\n"
+                                 "menu 40032\n",
+                              {"FL=DOPITS"});
+  ASSERT_EQ(clicks.status, 0);
+  expectReportWindow(clicks);
+  const Report picked = readReport(d / "VKVOLUME.PRN");
+  ASSERT_TRUE(picked.wellFormed);
+  ASSERT_EQ(picked.rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(picked.rows[0].first, 1115);
+  EXPECT_NEAR(picked.rows[0].second, shoelace(gridPoints(before[1])) * kDZ / 1000, 0.05);
+  EXPECT_NEAR(picked.total, picked.rows[0].second, 0.05);
+
   const std::string shots = (d / "dump").string();
   const TilkRun r = tilk(d,
                          "idle\n"

@@ -1,11 +1,12 @@
 // TILK's dump volumes and the expansion on the dump design surface, run on the demo's "Dump design
-// test" map in pit mode under playback, the contours picked by clicks and pick lines. The reports are decoded by their columns and checked against the geometry of the
-// contours: a stepped pyramid over the flat dump surface of pair 1, whose bench volumes are the
-// squares' shoelace areas times the bench height (exact on sub-cell edges, an inner square of the
-// same bench counted once), and one square per bench over the conical hole of pair 2, whose
-// volumes sum to pi R^2 H / 3 and whose benches, partly below the surface, count only what lies
-// above it. The report window opens and is closed by the playback; a contour of pair 1 expanded
-// on the dump design surface lies at the offset of the design angle A.
+// test" map in pit mode under playback, the contours picked by clicks and pick lines. The reports
+// are decoded by their columns and checked against the geometry of the contours: a stepped
+// pyramid over the flat dump surface of pair 1, whose bench volumes are the squares' shoelace
+// areas times the bench height (exact on sub-cell edges, an inner square of the same bench
+// counted once), and one square per bench over the conical hole of pair 2, whose volumes sum to
+// pi R^2 H / 3 and whose benches, partly below the surface, count only what lies above it. The
+// report window opens and is closed by the playback; a contour of pair 1 expanded on the dump
+// design surface lies at the offset of the design angle A.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -61,13 +61,7 @@ const char* const kLevelsHelp =
     "checking or not checking the appropriate check box.  Lines\r"
     "for the current bench are always labeled.";
 
-// The map list of the phase dialog: titles in title order; a map number and its place.
-int mapPlace(int map) {
-  const common::MapList& l = common::gMapList;
-  for (int i = 1; i <= l.MapCount; ++i)
-    if (l.MapOrder[std::size_t(i)] == map) return i;
-  return std::clamp(map, 1, std::max(l.MapCount, 1));
-}
+// A place of the phase dialog's map lists back to a map number.
 int placeMap(int place) {
   const common::MapList& l = common::gMapList;
   if (place < 1 || place > l.MapCount) return A().PhaseMap[1];
@@ -77,6 +71,20 @@ int placeMap(int place) {
 }  // namespace
 
 int LineTypeCode(int code) { return std::clamp(code, 1, 4); }
+
+int MapPlace(int map) {
+  const common::MapList& l = common::gMapList;
+  for (int i = 1; i <= l.MapCount; ++i)
+    if (l.MapOrder[std::size_t(i)] == map) return i;
+  return std::clamp(map, 1, std::max(l.MapCount, 1));
+}
+
+std::vector<std::string> MapTitleList() {
+  const common::MapList& l = common::gMapList;
+  std::vector<std::string> titles;
+  for (int i = 1; i <= l.MapCount; ++i) titles.emplace_back(l.MapTitles[std::size_t(i)].trimmed());
+  return titles;
+}
 
 void LevelMenuText() {
   kit::setMenuItemText(40094, "Set Level Limits (Currently +" + digit(A().LevelsAbove) + "  -" +
@@ -204,14 +212,13 @@ void PhaseSettings(int& Changed) {
   for (int k = 1; k <= 3; ++k) saved[std::size_t(k)] = phaseValues(k);
   if (!kit::loadDialog(kPhaseDialog)) return;
   const common::MapList& l = common::gMapList;
-  std::vector<std::string> titles;
-  for (int i = 1; i <= l.MapCount; ++i) titles.emplace_back(l.MapTitles[std::size_t(i)].trimmed());
+  const std::vector<std::string> titles = MapTitleList();
   std::array<bool, 4> shown{};
   for (int k = 1; k <= 3; ++k) {
     const auto i = std::size_t(k);
     a.PhaseMap[i] = std::clamp(a.PhaseMap[i], 1, std::max(l.MapCount, 1));
     kit::putList(8006 + k, titles);
-    kit::selectListItem(8006 + k, mapPlace(a.PhaseMap[i]));
+    kit::selectListItem(8006 + k, MapPlace(a.PhaseMap[i]));
     common::PutPenName(8003 + k, a.PhaseColor[i]);
     PutRealField(8009 + k, a.PhaseOffset[i]);
     shown[i] = a.ShowPhase(k) == 1;

@@ -18,6 +18,7 @@
 #include "editor/commands.h"
 #include "editor/designsets.h"
 #include "editor/displays.h"
+#include "editor/dxfmap.h"
 #include "editor/grades.h"
 #include "editor/draw.h"
 #include "editor/font.h"

@@ -10,6 +10,7 @@
 #include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/displays.h"
+#include "editor/dxfmap.h"
 #include "editor/grades.h"
 #include "editor/mainprogram.h"
 #include "editor/menuseams.h"
@@ -162,6 +163,8 @@ ItemResult dialogItem(int id) {
       if (changed != 1) return ItemResult::Nothing;
       kit::setMenuItemEnabled(40061, a.DxfMapSet == 1);
       OpenDxfMap();
+      // A map that cannot be shown switched the display off: the item is greyed with it.
+      kit::setMenuItemEnabled(40061, a.DxfMapSet == 1);
       return ItemResult::Redraw;
     case 40071:
       if (pit) EnterElevation();

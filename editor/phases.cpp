@@ -56,9 +56,9 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Keeps slot `slot` when its directory file is the pair's own; otherwise closes the slot.
-// True when the slot is open on the pair already.
-bool keepOrCloseSlot(int slot, const rt::Text<16>& dirName) {
+}  // namespace
+
+bool KeepOrCloseSlot(int slot, const rt::Text<16>& dirName) {
   const int u = gTraceBuffer.SlotUnit1[std::size_t(slot)];
   if (!rt::unitOpen(u)) return false;
   if (upper(baseName(rt::unitPath(u))) == upper(dirName.view())) return true;
@@ -66,10 +66,12 @@ bool keepOrCloseSlot(int slot, const rt::Text<16>& dirName) {
   return false;
 }
 
-bool pairExists(const rt::Text<16>& stem) {
+bool PairExists(const rt::Text<16>& stem) {
   return common::FileExists(common::StemExt(stem, 'T', 'R', '1').trimmed()) == 1 &&
          common::FileExists(common::StemExt(stem, 'T', 'R', '2').trimmed()) == 1;
 }
+
+namespace {
 
 void openSlot(int slot, int mapType, const rt::Text<16>& stem, const rt::Text<2>& kind) {
   gTraceBuffer.OpenSlot = slot;
@@ -116,10 +118,10 @@ void openPartners() {
     }
     storePartner(k);
     const rt::Text<16> stem = common::MapFileStem(partner);
-    if (keepOrCloseSlot(k + 2, common::StemExt(stem, kind[0], kind[1], '1'))) continue;
+    if (KeepOrCloseSlot(k + 2, common::StemExt(stem, kind[0], kind[1], '1'))) continue;
     if (gMapRecordBuffer.T1 == 0) {
       a.ShowPhase(k) = 0;
-    } else if (pairExists(stem)) {
+    } else if (PairExists(stem)) {
       openSlot(k + 2, gMapRecordBuffer.MapType, stem, kind);
     } else {
       deletedBox();
@@ -156,11 +158,11 @@ void openPhases() {
       continue;
     }
     const rt::Text<16> stem = common::MapFileStem(map);
-    if (keepOrCloseSlot(k + 2, common::StemExt(stem, 'T', 'R', '1'))) continue;
+    if (KeepOrCloseSlot(k + 2, common::StemExt(stem, 'T', 'R', '1'))) continue;
     if (gMapRecordBuffer.T1 == 0 || gMapRecordBuffer.MapType != 1) {
       infoBox("ERROR: No Information Exists for Phase, or the Map\ris not a plan map " + titleOf(), "Phase Error");
       a.ShowPhase(k) = 0;
-    } else if (pairExists(stem)) {
+    } else if (PairExists(stem)) {
       openSlot(k + 2, 1, stem, "TR");
     } else {
       deletedBox();

@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 
+#include "runtime/text.h"
+
 namespace editor {
 
 // Frames of the partner maps that are open (for the tie lines).
@@ -21,6 +23,12 @@ inline PartnerGeometry gPartnerGeometry;
 // shown is reported and its show flag cleared. The current map's record is read again at the
 // end.
 void OPENPHAS();
+
+// True when trace slot `slot` is open on the pair whose directory file is dirName (compared
+// case-blind); a slot open on another pair is closed.
+bool KeepOrCloseSlot(int slot, const rt::Text<16>& dirName);
+// Both files of the map's "TR" pair exist.
+bool PairExists(const rt::Text<16>& stem);
 
 // Asks for the border and topography trace names (dialog 20035) and appends the border and,
 // when the project names a default topography map, its contour or profile to the write slot.

@@ -292,19 +292,9 @@ TEST_F(MenuState, NeighbourDisplaysAndLayerItems) {
   EXPECT_EQ(MenuItem(40101), ItemResult::Redraw);
 }
 
-TEST_F(MenuState, DialogsOfOtherPartsBeepUntilTheyAreThere) {
+TEST_F(MenuState, NamingItemsDoNothingOutsidePitDesign) {
   kit::loadMenu(kMainMenu);
-  gCommandState.PitMode = true;
-  // (The trace naming, the label control, the dump pair, the background plot, the grade block and
-  // the display dialogs are built: not among them.)
-  for (int id : {40060, 40062}) {
-    SCOPED_TRACE(id);
-    kit::record::takeLog();
-    EXPECT_NE(MenuItem(id), ItemResult::Refit);
-    const auto log = kit::record::takeLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "beep"), 1);
-  }
-  // Outside pit design the naming items do nothing at all.
+  // Outside pit design the naming items do nothing at all (every dialog of the menu is there).
   gCommandState.PitMode = false;
   for (int id : {40050, 40071, 40072, 40073, 40116}) {
     kit::record::takeLog();

@@ -1,7 +1,0 @@
-#include "editor/displays.h"
-
-namespace editor {
-
-void OpenDxfMap() {}
-
-}  // namespace editor

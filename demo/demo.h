@@ -13,5 +13,6 @@ void writeBackgroundPlot(const std::string& folder);    // TILK's background plo
 void writePhases(const std::string& folder);  // phase 2 of pit design and a location beside a phase line
 void writeSwitchbackRoad(const std::string& folder);    // a road for switchbacks on the pit design test map
 void writeDumpDesignTest(const std::string& folder);    // the dump design test map and dump pairs
+void writeDxfMap(const std::string& folder);            // the DXF display map "DXF survey"
 
 }  // namespace demo

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   demo::writePhases(argv[1]);
   demo::writeSwitchbackRoad(argv[1]);
   demo::writeDumpDesignTest(argv[1]);
+  demo::writeDxfMap(argv[1]);
   return 0;
 }

@@ -1,0 +1,156 @@
+// The demo's converted DXF map: a plan map "DXF survey" of DXF traces on three AutoCAD layers (a
+// haul road whose layer name is longer than one attribute field, the pit limit, and surveyed
+// contours named by their elevation), and the layer styles of both answer files. The display is
+// left switched off: the user picks the map in the DXF map dialog.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/mapcatalog.h"
+#include "common/mapcoord.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "demo/demo.h"
+#include "editor/answerset.h"
+#include "runtime/units.h"
+
+namespace {
+
+using common::gTraceBuffer;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Layer {
+  const char* name;
+  int pen, lineType, elevations, label;
+};
+// In record order, which is the order of the layer table.
+const Layer kLayers[] = {
+    {"HAUL_ROAD_CENTRELINES_EAST", 22, 1, 0, 1},  // deep spring green, labelled by its layer
+    {"PIT_LIMIT", 24, 3, 0, 0},                   // deep azure, dashed
+    {"SURVEY_CONTOURS", 30, 1, 1, 1},             // dark orange, one per bench, labelled by elevation
+};
+
+struct GridPt {
+  double u, v;
+};
+
+// A DXF trace of layer k (0-based) from block-grid points, appended to slot 1.
+void appendDxf(const std::string& name, int k, const std::vector<GridPt>& pts) {
+  const auto& p = common::gProjectParams;
+  auto& t = gTraceBuffer;
+  std::string layer = kLayers[k].name;
+  layer.resize(32, ' ');
+  t.KeepAttrs = 1;
+  t.TraceName = name;
+  t.TraceType = "DXF";
+  t.TraceName2 = layer.substr(0, 16);
+  t.TraceAttr3 = layer.substr(16);
+  t.TraceAttr4 = " ";
+  t.TraceNpt = int(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    double x = pts[i].u, y = pts[i].v, z = 0;
+    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
+    t.TraceX[i + 1] = common::XLOCAL(x, 1);
+    t.TraceY[i + 1] = common::YLOCAL(y, 1);
+  }
+  t.SlotRec[1] = t.SlotCount[1] + 1;
+  common::WriteTrace();
+}
+
+std::vector<GridPt> ellipse(double ru, double rv, int n = 60) {
+  std::vector<GridPt> pts;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * kPi * (i % n) / n;
+    pts.push_back({600 + ru * std::cos(a), 450 + rv * std::sin(a)});
+  }
+  return pts;
+}
+
+int addMap() {
+  const auto& p = common::gProjectParams;
+  common::MapNamesFile(3);
+  const int n = common::gMapList.MapCount + 1;
+  auto& b = common::gMapRecordBuffer;
+  b = common::MapRecordBuffer{};
+  b.MapRecNo = n;
+  b.MapTitle = "DXF survey";
+  b.MapType = 1;
+  b.Scale = 1000;
+  b.T1 = 13500.5 + n;
+  b.T2 = 13400;
+  b.T3 = b.T1 - 1;
+  auto world = [&p](double u, double v) {
+    double x = u, y = v, z = 0;
+    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
+    return std::array<double, 2>{x, y};
+  };
+  const auto ul = world(0, p.ProjNY * p.ProjDY), ll = world(0, 0), lr = world(p.ProjNX * p.ProjDX, 0);
+  b.MapCorners = {{{ul[0], ul[1], 1400}, {ll[0], ll[1], 1100}, {lr[0], lr[1], 1100}}};
+  common::MapNamesFile(2);
+  common::MapNamesFile(6);
+  common::LoadMapList();
+  return n;
+}
+
+void writeTraces(int map) {
+  auto& t = gTraceBuffer;
+  t.OpenSlot = 1;
+  t.ReadSlot = t.WriteSlot = 1;
+  t.SlotMapType[1] = 1;
+  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+  appendDxf("ROAD", 0, {{930, 450}, {1000, 400}, {1080, 350}, {1180, 300}});
+  appendDxf("ROAD", 0, {{600, 775}, {640, 830}, {700, 890}});
+  appendDxf("LIMIT", 1, ellipse(460, 330));
+  // One contour a little outside each bench's pit outline, 1160 to 1250.
+  for (double e = 1160; e <= 1250; e += 15) {
+    const double r = 130 + (e - 1160) * 1.6;
+    appendDxf(std::to_string(int(e)), 2, ellipse(1.35 * r, r));
+  }
+  t.KeepAttrs = 0;
+  common::CloseSlot(1);
+}
+
+void layerStyles(const char* file, int map) {
+  std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
+  std::FILE* f = std::fopen(file, "r+b");
+  if (!f) return;
+  if (std::fread(rec.data(), 1, rec.size(), f) == rec.size()) {
+    editor::AnswerSet a;
+    editor::UnpackAnswerSet(rec.data(), a);
+    a.DxfMap = map;
+    a.DxfMapSet = 0;
+    a.ShowDXF = 1;
+    for (std::size_t i = 1; i <= std::size(kLayers); ++i) {
+      const Layer& l = kLayers[i - 1];
+      a.DxfLayerName[i] = l.name;
+      a.DxfLayerVisible[i] = 1;
+      a.DxfLayerColor[i] = l.pen;
+      a.DxfLineType[i] = l.lineType;
+      a.DxfTreatAsElev[i] = l.elevations;
+      a.DxfLayerLabel[i] = l.label;
+    }
+    editor::PackAnswerSet(a, rec.data());
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(rec.data(), 1, rec.size(), f);
+  }
+  std::fclose(f);
+}
+
+}  // namespace
+
+void demo::writeDxfMap(const std::string& folder) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  common::VKRPROJN();
+  common::LoadMapList();
+  const int map = addMap();
+  writeTraces(map);
+  layerStyles("PITDIG.ANS", map);
+  layerStyles("PLYDIG.ANS", map);
+  rt::closeAllUnits();
+  std::filesystem::current_path(here);
+}

@@ -2,7 +2,6 @@
 // haul road whose layer name is longer than one attribute field, the pit limit, and surveyed
 // contours named by their elevation), and the layer styles of both answer files. The display is
 // left switched off: the user picks the map in the DXF map dialog.
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
+#include "demo/planmap.h"
 #include "editor/answerset.h"
 #include "runtime/units.h"
 
@@ -70,31 +70,6 @@ std::vector<GridPt> ellipse(double ru, double rv, int n = 60) {
   return pts;
 }
 
-int addMap() {
-  const auto& p = common::gProjectParams;
-  common::MapNamesFile(3);
-  const int n = common::gMapList.MapCount + 1;
-  auto& b = common::gMapRecordBuffer;
-  b = common::MapRecordBuffer{};
-  b.MapRecNo = n;
-  b.MapTitle = "DXF survey";
-  b.MapType = 1;
-  b.Scale = 1000;
-  b.T1 = 13500.5 + n;
-  b.T2 = 13400;
-  b.T3 = b.T1 - 1;
-  auto world = [&p](double u, double v) {
-    double x = u, y = v, z = 0;
-    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
-    return std::array<double, 2>{x, y};
-  };
-  const auto ul = world(0, p.ProjNY * p.ProjDY), ll = world(0, 0), lr = world(p.ProjNX * p.ProjDX, 0);
-  b.MapCorners = {{{ul[0], ul[1], 1400}, {ll[0], ll[1], 1100}, {lr[0], lr[1], 1100}}};
-  common::MapNamesFile(2);
-  common::MapNamesFile(6);
-  common::LoadMapList();
-  return n;
-}
 
 void writeTraces(int map) {
   auto& t = gTraceBuffer;
@@ -147,7 +122,7 @@ void demo::writeDxfMap(const std::string& folder) {
   std::filesystem::current_path(folder);
   common::VKRPROJN();
   common::LoadMapList();
-  const int map = addMap();
+  const int map = demo::addMapRecord("DXF survey");
   writeTraces(map);
   layerStyles("PITDIG.ANS", map);
   layerStyles("PLYDIG.ANS", map);

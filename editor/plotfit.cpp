@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/mapcoord.h"
 #include "common/projectctl.h"
@@ -61,44 +62,63 @@ int PlotKindOf(const PlotGeometryRec& g) {
   return 6;
 }
 
-void PlotShift(double DX, double DY) {
-  if (DX == 0 && DY == 0) return;
-  const int n = gPlotList.PointCount;
-  for (int k = 1; k <= n; ++k) {
-    PlotVector v;
-    if (!PlotGetVector(k, v)) {
-      gPlotList.SpillFailed = true;
-      return;
+namespace {
+
+// Rewrites entries 1..n moved by (DX, DY), a run at a time: the entries of a run are all read
+// before any is written back, so that the work file is read and written in sequence instead of
+// changing direction (and position) at every entry.
+template <class Entry, class Get, class Put, class Move>
+void shiftEntries(int n, Get get, Put put, Move move) {
+  constexpr int kRun = 4096;
+  std::vector<Entry> run;
+  run.reserve(kRun);
+  for (int first = 1; first <= n; first += kRun) {
+    const int last = std::min(n, first + kRun - 1);
+    run.clear();
+    for (int k = first; k <= last; ++k) {
+      Entry e;
+      if (!get(k, e)) {
+        gPlotList.SpillFailed = true;
+        return;
+      }
+      move(e);
+      run.push_back(e);
     }
-    v.X1 = float(v.X1 + DX);
-    v.X2 = float(v.X2 + DX);
-    v.Y1 = float(v.Y1 + DY);
-    v.Y2 = float(v.Y2 + DY);
-    if (!PlotPutVectorAt(k, v)) {
-      gPlotList.SpillFailed = true;
-      return;
+    for (int k = first; k <= last; ++k) {
+      if (!put(k, run[std::size_t(k - first)])) {
+        gPlotList.SpillFailed = true;
+        return;
+      }
     }
   }
 }
 
+}  // namespace
+
+void PlotShift(double DX, double DY) {
+  if (DX == 0 && DY == 0) return;
+  shiftEntries<PlotVector>(
+      gPlotList.PointCount, [](int k, PlotVector& v) { return PlotGetVector(k, v); },
+      [](int k, const PlotVector& v) { return PlotPutVectorAt(k, v); },
+      [DX, DY](PlotVector& v) {
+        v.X1 = float(v.X1 + DX);
+        v.X2 = float(v.X2 + DX);
+        v.Y1 = float(v.Y1 + DY);
+        v.Y2 = float(v.Y2 + DY);
+      });
+}
+
 void PlotShiftHeaders(double DX, double DY) {
   if (DX == 0 && DY == 0) return;
-  const int n = gPlotList.HeaderCount;
-  for (int k = 1; k <= n; ++k) {
-    PlotPolyHeader hd;
-    if (!PlotGetHeader(k, hd)) {
-      gPlotList.SpillFailed = true;
-      return;
-    }
-    hd.xmin = float(hd.xmin + DX);
-    hd.xmax = float(hd.xmax + DX);
-    hd.ymin = float(hd.ymin + DY);
-    hd.ymax = float(hd.ymax + DY);
-    if (!PlotPutHeaderAt(k, hd)) {
-      gPlotList.SpillFailed = true;
-      return;
-    }
-  }
+  shiftEntries<PlotPolyHeader>(
+      gPlotList.HeaderCount, [](int k, PlotPolyHeader& hd) { return PlotGetHeader(k, hd); },
+      [](int k, const PlotPolyHeader& hd) { return PlotPutHeaderAt(k, hd); },
+      [DX, DY](PlotPolyHeader& hd) {
+        hd.xmin = float(hd.xmin + DX);
+        hd.xmax = float(hd.xmax + DX);
+        hd.ymin = float(hd.ymin + DY);
+        hd.ymax = float(hd.ymax + DY);
+      });
 }
 
 void PlotCoordWarn(double plotValue, double mapValue, const std::string& label) {

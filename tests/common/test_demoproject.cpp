@@ -35,10 +35,11 @@ TEST_F(DemoProject, ReadsBackCleanly) {
   EXPECT_TRUE(common::ProjectIsMetric());
 
   common::LoadMapList();
-  ASSERT_EQ(common::gMapList.MapCount, 13);  // the eleven of the open pit, the pit and dump design test maps
-  for (int i = 1; i < 13; ++i)
+  // The eleven of the open pit, the pit and dump design test maps and the DXF survey.
+  ASSERT_EQ(common::gMapList.MapCount, 14);
+  for (int i = 1; i < 14; ++i)
     EXPECT_LT(common::gMapList.MapTitles[i].view(), common::gMapList.MapTitles[i + 1].view());
-  EXPECT_EQ(common::gMapList.MapTitles[13], "TOPOGRAPHY");
+  EXPECT_EQ(common::gMapList.MapTitles[14], "TOPOGRAPHY");
 
   int types[7] = {};
   int deleted = 0, locations = 0, rewritten = 0, crests = 0;

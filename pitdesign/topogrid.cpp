@@ -11,6 +11,7 @@
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "pitdesign/minedbits.h"
+#include "pitdesign/reservefiles.h"
 #include "runtime/codec.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
@@ -44,8 +45,8 @@ int openFresh(int unit, std::string_view path, rt::FileStatus status, rt::Access
   return rt::openUnit(unit, path, status, access, recl);
 }
 
-// The grid values a control file gave, checked before anything is sized or indexed by them; the
-// text names the first bad one, empty when all hold.
+}  // namespace
+
 std::string gridFault(const GridParams& g, const std::string& file) {
   auto bad = [&](const char* what, int value, const char* rule) {
     return "ERROR: " + file + ": " + what + " = " + std::to_string(value) + " (" + rule + ")";
@@ -62,7 +63,6 @@ std::string gridFault(const GridParams& g, const std::string& file) {
   return {};
 }
 
-// Grid geometry from corners given relative to the project origin.
 void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, double x3, double y3) {
   g.GridX1 = float(x1);
   g.GridY1 = float(y1);
@@ -79,6 +79,8 @@ void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, doub
   g.GridCos = std::cos(theta);
   g.GridSin = std::sin(theta);
 }
+
+namespace {
 
 // Step 2: the dump pair. False after the failure end.
 bool openDumpPair(bool DoAverage, bool& Failed) {
@@ -221,11 +223,7 @@ void OPNTOPO(bool& DoPCF, bool& DoMinedOut, bool& DoGrade, bool& Failed, bool& D
     DoPCF = false;
   }
   if (DoPCF && !openDumpPair(DoAverage, Failed)) return;
-  if (DoGrade) {
-    // The reserve setup is opened by the reserve calculation, which this build does not have.
-    readFailed(Failed);
-    return;
-  }
+  if (DoGrade && !OpenReserveSetup(Failed)) return;
   if (DoMinedOut) makeMinedOut(Failed);
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "runtime/text.h"
 
@@ -53,13 +54,19 @@ inline constexpr const char* kTopoReadFailed = "ERROR: Could not read topo eleva
 // the surface grid opened on kTopoUnit, TopoOpen true); with DoAverage as well and more than one
 // sub-cell per block, the averaged surface on kTopoUnit instead (TopoOpen left as it was).
 // DoMinedOut: a fresh "MINEDOUT.DEL" with clear records for benches BoxColMin..BoxColMax and
-// rows BoxRowMin..BoxRowMax, left open on MinedUnit. DoGrade: the reserve setup, not opened by
-// this build (failure). Failed is set true on failure and never cleared; the boxes said why.
+// rows BoxRowMin..BoxRowMax, left open on MinedUnit. DoGrade: the current reserve setup, read
+// and opened by OpenReserveSetup (reservefiles.h). Failed is set true on failure and never cleared; the boxes said why.
 void OPNTOPO(bool& DoPCF, bool& DoMinedOut, bool& DoGrade, bool& Failed, bool& DoAverage);
 
 // Mode 0: closes the grid and the work file, keeping it on disk. Other modes, only while TopoOpen:
 // closes the grid and deletes the work file. TopoOpen becomes false either way.
 void CloseTopo(int& Mode);
+
+// The grid values a control file gave, checked before anything is sized or indexed by them; the
+// text names the first bad one, empty when all hold.
+std::string gridFault(const GridParams& g, const std::string& file);
+// Grid geometry from corners given relative to the project origin (rounded to single here).
+void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, double x3, double y3);
 
 // Grid coordinates of a map point (relative to the project origin).
 inline void ToGrid(const GridParams& g, float x, float y, float& u, float& v) {

@@ -33,7 +33,6 @@ struct Point {
 // Reads the contours; false when a contour of more than 20,000 points ends the check.
 bool readContours(int unit, std::vector<Polygon>& polys, std::vector<Point>& store) {
   const auto& p = common::gProjectParams;
-  const double top = p.ProjZ0 + p.ProjNZ * p.ProjDZ;
   for (;;) {
     float elevation = 0;
     int unused1 = 0, unused2 = 0, count = 0;
@@ -48,7 +47,7 @@ bool readContours(int unit, std::vector<Polygon>& polys, std::vector<Point>& sto
       if (!pts.empty() && pts.back().x == q.x && pts.back().y == q.y) continue;
       pts.push_back(q);
     }
-    if (pts.size() <= 2 || elevation < p.ProjZ0 || elevation > top) continue;
+    if (pts.size() <= 2 || OutsideProject(elevation)) continue;
     if (polys.size() >= std::size_t(kMaxHolePolygons)) continue;
     Polygon poly;
     poly.level = BenchIndex(elevation, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);

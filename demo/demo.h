@@ -15,5 +15,6 @@ void writeSwitchbackRoad(const std::string& folder);    // a road for switchback
 void writeDumpDesignTest(const std::string& folder);    // the dump design test map and dump pairs
 void writeDxfMap(const std::string& folder);            // the DXF display map "DXF survey"
 
+void writeReserveSetups(const std::string& folder);     // reserve design files and block models
 
 }  // namespace demo

@@ -19,13 +19,12 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
   out << text;
 }
 
-// Slope templates 1 and 2 and reserve setup 1 of the current folder.
+// Slope templates 1 and 2 of the current folder.
 void writeDesignSets(const std::filesystem::path& dir) {
   writeText(dir / "EXPSLP01.PCF", "Uniform slope template\n");
   writeText(dir / "EXPSLP01.DAT", "Uniform slope template\n");
   writeText(dir / "EXPSLP02.PCF", "Two-zone slope template\n");
   writeText(dir / "EXPSLP02.DAT", "Two-zone slope template\n");
-  writeText(dir / "JQGRDRP1.DAT", "Reserve setup at a 0.5 cutoff\n");
 }
 
 // The block grades of the project's grid: an ore body around the pit's centre whose grade falls

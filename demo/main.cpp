@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
   demo::writeSwitchbackRoad(argv[1]);
   demo::writeDumpDesignTest(argv[1]);
   demo::writeDxfMap(argv[1]);
+  demo::writeReserveSetups(argv[1]);
   return 0;
 }

@@ -25,10 +25,6 @@ void protocol(std::string_view name, std::string_view prompt) {
 
 }  // namespace
 
-void RESERVE() {
-  protocol("RESERVE", "RESERVE: Click one or more Contours to Evaluate. Right Click=Multiple Picks Along Line");
-}
-
 void GRABPHASE() {
   protocol("GRABPHASE",
            "GRABPHASE: Left-Click on background phase polyline(s) to import to current map.When done, click "

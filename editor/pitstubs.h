@@ -6,7 +6,6 @@
 
 namespace editor::pitstub {
 
-void RESERVE();
 void GRABPHASE();
 void EXPAND();  // EXPANDUP and EXPANDDOWN
 void VOLUME();

@@ -63,7 +63,6 @@ void InstallEditorCommands() {
   auto standIn = [](std::string_view keyword, void (*routine)()) {
     if (!FindCommand(keyword)) RegisterCommand(keyword, [routine] { routine(); return false; });
   };
-  standIn("RESERVE", pitstub::RESERVE);
   standIn("GRABPHASE", pitstub::GRABPHASE);
   standIn("EXPANDUP", pitstub::EXPAND);
   standIn("EXPANDDOWN", pitstub::EXPAND);

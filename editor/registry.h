@@ -25,7 +25,7 @@ bool CommandCallable(std::string_view keyword);
 const CommandRoutine* FindCommand(std::string_view keyword);
 
 // The editor's own registrations: ZOOMDISP and ZOOMDISPRC, and stand-ins for the pit design
-// commands RESERVE, GRABPHASE, EXPANDUP, EXPANDDOWN, VOLUME and SWBACK where no routine is
+// commands GRABPHASE, EXPANDUP, EXPANDDOWN, VOLUME and SWBACK where no routine is
 // registered yet (the pit design routines take their place, registered before or after).
 void InstallEditorCommands();
 

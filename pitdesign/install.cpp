@@ -4,6 +4,7 @@
 #include "editor/seams.h"
 #include "pitdesign/expand.h"
 #include "pitdesign/grabphase.h"
+#include "pitdesign/reserve.h"
 #include "pitdesign/reservesetup.h"
 #include "pitdesign/setexpan.h"
 #include "pitdesign/swback.h"
@@ -24,6 +25,10 @@ void InstallPitDesign() {
   });
   editor::RegisterCommand("EXPANDDOWN", [] {
     EXPAND();
+    return false;
+  });
+  editor::RegisterCommand("RESERVE", [] {
+    RESERVE();
     return false;
   });
   editor::RegisterCommand("VOLUME", [] {

@@ -274,7 +274,8 @@ int openTextViewer(std::string_view path, std::string_view title, int pointSize)
   const int h = core::backend().textViewer(std::string(path), std::string(title), pointSize);
   if (h > 0) {
     state().viewers.push_back(h);
-    core::logLine("viewer open " + std::to_string(h) + " | " + std::string(title));
+    core::logLine("viewer open " + std::to_string(h) + " | " + std::string(title) +
+                  (pointSize > 0 ? " | " + std::to_string(pointSize) + " pt" : std::string()));
   }
   return h;
 }

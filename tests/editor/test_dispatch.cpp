@@ -224,11 +224,10 @@ TEST_F(Dispatch, PitDesignStandInsPromptKeepOnCancelAndRefuseInput) {
     const char* after;
     std::vector<std::string> log;
   } steps[] = {
-      {"RESERVE", "RESERVE", {"status 1 | RESERVE: Click one or more Contours to Evaluate. Right Click=Multiple Picks Along Line"}},
-      {"CANCEL", "RESERVE", {}},
-      {"XYPOINT", "RESERVE",
-       {"beep", "box TILK: RESERVE Error | Illegal Command in RESERVE.  Please select CANCEL or FINISH | 1"}},
-      {"VOLUME", "VOLUME", {"status 1 | VOLUME", "status 1 | VOLUME: Click one or more Dump Contours to Evaluate. Right Click=Multiple Picks Along Line"}},
+      {"VOLUME", "VOLUME", {"status 1 | VOLUME: Click one or more Dump Contours to Evaluate. Right Click=Multiple Picks Along Line"}},
+      {"CANCEL", "VOLUME", {}},
+      {"XYPOINT", "VOLUME",
+       {"beep", "box TILK: VOLUME Error | Illegal Command in VOLUME.  Please select CANCEL or FINISH | 1"}},
       {"EXPANDDOWN", "EXPANDDOWN", {"status 1 | EXPANDDOWN"}},
       {"NEWPICK", "EXPANDDOWN", {"beep", "box TILK: EXPAND Error | Illegal Command in EXPAND.  Please select CANCEL or FINISH | 1"}},
       {"SWBACK", "SWBACK", {"status 1 | SWBACK", "status 1 | SWBACK: Pick spot on Road to Switchback.  Then pick on Tangent."}},

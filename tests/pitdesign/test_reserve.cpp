@@ -1,0 +1,278 @@
+// RESERVE on a small map over a reserve setup of 6 x 6 blocks of 10 m with 2 x 2 sub-cells: the
+// tonnage and grades per bench and category in the report against areas worked out by hand,
+// islands and names that are no elevation left out, the report window and its font, the
+// failures that write no report, the refused tokens, and many calculations in one session.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editing/edit_fixture.h"
+#include "editor/designsets.h"
+#include "editor/seams.h"
+#include "pitdesign/install.h"
+#include "pitdesign/reserve.h"
+#include "pitdesign/reservefiles.h"
+#include "pitdesign/topogrid.h"
+#include "tests/pitdesign/reservefixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReserveCommand : public edittest::EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    editor::gPitHooks = editor::PitHooks{};
+    editor::gDesignSets = editor::DesignSets{};
+    editor::gDesignSets.ReserveSetupName[1] = "Test reserve setup";
+    pitdesign::gGridParams = pitdesign::GridParams{};
+    pitdesign::gReserveDesign = pitdesign::ReserveDesign{};
+    pitdesign::InstallPitDesign();
+    editor::gCommandState.PitMode = true;
+    auto& p = common::gProjectParams;
+    p.ProjZ0 = 1100;
+    p.ProjNZ = 4;
+    p.ProjDZ = 15;
+    p.ProjUnits = "METERS";
+    editor::gAnswerSet.CurrentReserveSetup = 1;
+    kit::beep("ON");
+  }
+  void TearDown() override {
+    int mode = 0;
+    pitdesign::CloseTopo(mode);
+    pitdesign::CloseReserveModels();
+    EditTest::TearDown();
+  }
+  // 6 x 6 blocks of 10 m, surface 30 m above the base (benches 1 and 2 full), rock 1 of
+  // density 2 everywhere, grade 1 = 0.2 x the block column (columns 1 and 2 below the first
+  // cutoff 0.5: waste; 3 and 4 "Low grade"; 5 and 6 "High grade"), grade 2 0.7.
+  static pittest::ReserveFiles setup() {
+    pittest::ReserveFiles f;
+    f.ncol = f.nrow = 6;
+    f.corners = "0 0 0 60 60 0";
+    f.categories = {{"Low grade", 1}, {"High grade", 1}};
+    f.rocks = {{1, 2.0f, {1, 2}}, {12, 2.0f, {1, 2}}};
+    return f;
+  }
+  static void writeSetup(const pittest::ReserveFiles& f) {
+    f.writeAll(30, 1);
+    f.writeModel("G1.DAT", [](int col, int, int) { return 0.2f * float(col); });
+  }
+  static void pick(std::initializer_list<int> recs) {
+    auto& h = editor::gHighlightList;
+    h.NHilite = 0;
+    for (int r : recs) h.HiliteRec[std::size_t(++h.NHilite)] = r;
+  }
+  static std::vector<std::string> reportLines() {
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : datatest::fileText("VKGRADE.PRN")) {
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    return out;
+  }
+  // The tonnage and first grade of the report line of bench toe `toe` ("      ALL" for all
+  // benches) and category name; -1 when there is no such line.
+  static std::pair<double, double> field(const std::vector<std::string>& lines, const std::string& toe,
+                                         const std::string& category) {
+    for (const std::string& l : lines) {
+      if (l.size() < 63 || l.substr(0, 9) != toe || rt::trimRight(l.substr(14, 16)) != category) continue;
+      std::string t = l.substr(31, 15);
+      std::erase(t, ',');
+      const std::string g = l.substr(47, 7);
+      return {std::stod(t), g.find('-') == std::string::npos ? std::stod(g) : -1.0};
+    }
+    return {-1, -1};
+  }
+  static bool unitsOpen() {
+    for (int u : {51, 52, 53, 60, 61, 62, 63})
+      if (rt::unitOpen(u)) return true;
+    return false;
+  }
+};
+
+drawtest::Points square(float x0, float y0, float x1, float y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+TEST_F(ReserveCommand, TonnageAndGradesByBenchAndCategory) {
+  writeSetup(setup());
+  // Bench 1: an outer square over columns 2..5, rows 2..5, with an island of block (3, 3) and a
+  // second square overlapping the outer one in column 5; "TOPOLINE" and a contour above the
+  // project are picked too. Bench 2: a square on sub-cell edges, 0..15 by 0..15 (9 sub-cells),
+  // picked by a left click on its edge.
+  const int outer = addTrace("1100", square(10, 10, 50, 50));
+  const int island = addTrace("1100.00", square(20, 20, 30, 30));
+  const int overlap = addTrace("1105", square(40, 40, 60, 50));
+  const int topo = addTrace("TOPOLINE", {{0, 25}, {60, 25}});
+  const int above = addTrace("1200", square(0, 0, 60, 60));
+  addTrace("1115", square(0, 0, 15, 15));
+  token("RESERVE");
+  EXPECT_EQ(editor::gCommandState.CurCommand, "RESERVE");
+  pick({outer, island, overlap, topo, above});
+  token("XYPOINT", 15, 7);
+  kit::record::playback("closechild\n");
+  kit::record::takeLog();
+  token("FINISH");
+  ASSERT_TRUE(fs::exists("VKGRADE.PRN"));
+
+  // Bench 1, per block of 100 m2: 15 m x 2 t/m3 = 3,000 t. Column 2 (waste): 4 blocks; column 3
+  // (low, 0.6): 3 (the island left out); column 4 (low, 0.8): 4; column 5 (high, 1.0): 4, and
+  // column 6 (high, 1.2) rows 5 of the overlapping square: 1. Bench 2: 225 m2, all waste.
+  const auto lines = reportLines();
+  struct Row {
+    const char* toe;
+    const char* category;
+    double tons, grade;
+  } rows[] = {
+      {"   1100.0", "Waste", 12000, -1},        {"   1100.0", "Low grade", 21000, 0.71},
+      {"   1100.0", "High grade", 15000, 1.04}, {"   1100.0", "Total", 48000, -1},
+      {"   1115.0", "Waste", 6750, -1},         {"   1115.0", "Low grade", 0, 0},
+      {"   1115.0", "Total", 6750, -1},         {"      ALL", "Waste", 18750, -1},
+      {"      ALL", "Low grade", 21000, 0.71},  {"      ALL", "High grade", 15000, 1.04},
+      {"      ALL", "Total", 54750, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.toe) + " " + r.category);
+    const auto [tons, grade] = field(lines, r.toe, r.category);
+    EXPECT_NEAR(tons, r.tons, 0.051);
+    EXPECT_NEAR(grade, r.grade, 0.0051);
+  }
+  // The top bench comes first; benches 3 and 4 hold nothing and are left out.
+  const auto at = [&](const std::string& toe) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(toe, 0) == 0) return i;
+    return lines.size();
+  };
+  EXPECT_LT(at("   1115.0"), at("   1100.0"));
+  EXPECT_EQ(at("   1130.0"), lines.size());
+  EXPECT_EQ(lines[0], "Reserve Setup: Test reserve setup" + std::string(64 - 18, ' '));
+
+  const auto log = kit::record::log();
+  const auto pos = [&](const std::string& l) { return std::find(log.begin(), log.end(), l) - log.begin(); };
+  EXPECT_LT(pos("cursor busy"), pos("viewer open 1 | Reserve Calculation Summary (Velkrin) | 12 pt"));
+  EXPECT_LT(pos("viewer open 1 | Reserve Calculation Summary (Velkrin) | 12 pt"), pos("viewer close 1"));
+  EXPECT_LT(pos("viewer close 1"), pos("cursor arrow"));
+  EXPECT_LT(pos("cursor arrow"), std::ptrdiff_t(log.size()));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
+  EXPECT_EQ(editor::gHighlightList.NHilite, 0);
+  EXPECT_EQ(editor::gPickList.CurPick, 0);
+  EXPECT_FALSE(unitsOpen());
+  EXPECT_TRUE(fs::exists("MINEDOUT.DEL"));
+}
+
+TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
+  struct Case {
+    const char* what;
+    int grades;          // grade items of the setup, 0: no setup written
+    float rock;          // rock code of every block
+    const char* finish;  // the keyword that ends the picking
+    std::vector<std::string> boxes;
+    const char* window;  // the viewer line, "" none
+    const char* after;   // the command afterwards
+  } cases[] = {
+      {"no design file", 0, 1, "FINISH", {"TILK: OPENTOPO Error"}, "", "NONE"},
+      {"a bad rock code", 2, 7, "FINISH",
+       {"TILK: RESERVE Error |  Bad Rock Code in Rock File:           7.", "TILK: RESERVE Error | Grades could not be calculated."},
+       "", "NONE"},
+      {"a failure, then another command", 2, 7, "VOLUME",
+       {"TILK: RESERVE Error |  Bad Rock Code in Rock File:           7.", "TILK: RESERVE Error | Grades could not be calculated."},
+       "", "VOLUME"},
+      {"three grades", 3, 1, "FINISH", {}, "Reserve Calculation Summary (Velkrin) | 12 pt", "NONE"},
+      {"four grades", 4, 1, "FINISH", {}, "Reserve Calculation Summary (Velkrin) | 8 pt", "NONE"},
+      {"four grades, then another command", 4, 12, "VOLUME", {},
+       "Reserve Calculation Summary (Velkrin) | 8 pt", "VOLUME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.grades > 0) {
+      pittest::ReserveFiles f = setup();
+      f.grades.clear();
+      for (int g = 1; g <= c.grades; ++g) f.grades.push_back({"G" + std::to_string(g) + ".DAT", "G" + std::to_string(g), 2});
+      f.writeAll(30, c.rock);
+    }
+    const int r = addTrace("1100", square(10, 10, 50, 50));
+    token("RESERVE");
+    pick({r});
+    kit::record::playback("closechild\n");
+    kit::record::takeLog();
+    token(c.finish);
+    EXPECT_EQ(fs::exists("VKGRADE.PRN"), *c.window != 0);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), c.boxes.size());
+    for (std::size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i].substr(0, c.boxes[i].size()), c.boxes[i]);
+    EXPECT_TRUE(datatest::logHas(*c.window ? c.window : "viewer open") == (*c.window != 0));
+    EXPECT_EQ(editor::gCommandState.CurCommand, c.after);
+    EXPECT_EQ(editor::gHighlightList.NHilite, 0);
+    EXPECT_EQ(editor::gPickList.CurPick, 0);
+    EXPECT_TRUE(datatest::logHas("cursor arrow"));
+    EXPECT_FALSE(unitsOpen());
+  }
+}
+
+TEST_F(ReserveCommand, TokensAndManyCalculations) {
+  writeSetup(setup());
+  const int r = addTrace("1100", square(10, 10, 50, 50));
+
+  // FINISH with nothing picked opens nothing.
+  token("RESERVE");
+  token("FINISH");
+  EXPECT_FALSE(fs::exists("MINEDOUT.DEL"));
+  EXPECT_FALSE(fs::exists("VKGRADE.PRN"));
+  EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
+
+  // A tablet point and a word that is no command are refused; the picks stay.
+  token("RESERVE");
+  pick({r});
+  for (const char* t : {"XYPOINTDIG", "HELLO"}) {
+    SCOPED_TRACE(t);
+    kit::record::takeLog();
+    token(t, 10, 10);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "TILK: RESERVE Error | Illegal Command in RESERVE.  Please select CANCEL or FINISH");
+    EXPECT_TRUE(datatest::logHas("beep"));
+    EXPECT_EQ(editor::gCommandState.CurCommand, "RESERVE");
+    EXPECT_EQ(editor::gHighlightList.NHilite, 1);
+  }
+  // CANCEL drops the picks and keeps the command; the keyword starts afresh.
+  token("CANCEL");
+  EXPECT_EQ(editor::gHighlightList.NHilite, 0);
+  EXPECT_EQ(editor::gCommandState.CurCommand, "RESERVE");
+
+  // Forty calculations in one session, each with its report.
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    fs::remove("VKGRADE.PRN");
+    token("RESERVE");
+    pick({r});
+    kit::record::playback("closechild\n");
+    kit::record::takeLog();
+    token("FINISH");
+    ASSERT_TRUE(boxes().empty());
+    ASSERT_TRUE(fs::exists("VKGRADE.PRN"));
+    ASSERT_FALSE(unitsOpen());
+  }
+  EXPECT_NEAR(field(reportLines(), "      ALL", "Total").first, 16 * 3000, 0.051);
+}
+
+TEST(ReserveContourFile, LinesOfOneContour) {
+  const float x[] = {-1234.5f, 100000.25f}, y[] = {0.125f, -7};  // points (x[i], y[i])
+  const auto lines = pitdesign::ReserveContourLines(1150.005f, 2, x, y);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "   1150.01 0 0     2");
+  EXPECT_EQ(lines[1], "    -1234.50000        0.12500");
+  EXPECT_EQ(lines[2], "   100000.25000       -7.00000");
+}
+
+}  // namespace

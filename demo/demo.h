@@ -16,5 +16,6 @@ void writeDumpDesignTest(const std::string& folder);    // the dump design test 
 void writeDxfMap(const std::string& folder);            // the DXF display map "DXF survey"
 
 void writeReserveSetups(const std::string& folder);     // reserve design files and block models
+void writeReserveContours(const std::string& folder);   // reserve contours on the pit design test map
 
 }  // namespace demo

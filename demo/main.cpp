@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
   demo::writeDumpDesignTest(argv[1]);
   demo::writeDxfMap(argv[1]);
   demo::writeReserveSetups(argv[1]);
+  demo::writeReserveContours(argv[1]);
   return 0;
 }

@@ -1,0 +1,78 @@
+// The reserve contours of the demo's "Pit design test" map, laid out in block-grid coordinates
+// (15 m sub-cells, 30 m blocks of a reserve grid aligned with the project): a square on sub-cell
+// edges that are no block edges, an outer square with an island on block edges, two overlapping
+// squares, three nested squares, an outer square with an island south of the project origin in
+// map coordinates, and an island named 0.01 below a bench boundary inside a square of that
+// bench. The map's "TOPOLINE" already crosses the area.
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "common/mapcatalog.h"
+#include "common/mapcoord.h"
+#include "common/projectctl.h"
+#include "common/tracefile.h"
+#include "demo/demo.h"
+#include "runtime/units.h"
+
+namespace {
+
+struct Square {
+  const char* name;
+  double u0, v0, u1, v1;
+};
+
+constexpr Square kSquares[] = {
+    {"1160", 1035, 375, 1125, 465},                                 // on sub-cell edges
+    {"1175", 1050, 510, 1170, 630}, {"1175", 1080, 540, 1140, 600},  // outer and island
+    {"1190", 630, 0, 720, 60},      {"1190", 690, 30, 780, 90},      // overlapping
+    {"1130", 1080, 90, 1200, 210},  {"1130", 1110, 120, 1170, 180}, {"1130", 1125, 135, 1155, 165},  // nested
+    {"1205", 420, 0, 600, 90},      {"1205", 480, 30, 540, 60},      // island at negative map y
+    {"1145", 420, 420, 510, 540},   {"1144.99", 450, 450, 480, 510},  // island just below 1145
+};
+
+void appendSquare(const Square& s) {
+  const auto& p = common::gProjectParams;
+  auto& t = common::gTraceBuffer;
+  t.TraceType = t.TraceName2 = t.TraceAttr3 = t.TraceAttr4 = common::kDeletedName;
+  t.KeepAttrs = 1;
+  t.TraceName = s.name;
+  const double u[] = {s.u0, s.u1, s.u1, s.u0, s.u0}, v[] = {s.v0, s.v0, s.v1, s.v1, s.v0};
+  t.TraceNpt = 5;
+  for (int i = 0; i < 5; ++i) {
+    double x = u[i], y = v[i], z = 0;
+    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
+    t.TraceX[std::size_t(i + 1)] = common::XLOCAL(x, 1);
+    t.TraceY[std::size_t(i + 1)] = common::YLOCAL(y, 1);
+  }
+  t.SlotRec[1] = t.SlotCount[1] + 1;
+  common::WriteTrace();
+}
+
+}  // namespace
+
+void demo::writeReserveContours(const std::string& folder) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  common::VKRPROJN();
+  common::LoadMapList();
+  int map = 0;
+  common::MapNamesFile(3);
+  for (int m = 1; m <= common::gMapList.MapCount && map == 0; ++m) {
+    common::gMapRecordBuffer.MapRecNo = m;
+    if (common::MapNamesFile(1) == common::kMapOk && common::gMapRecordBuffer.MapTitle.trimmed() == "Pit design test")
+      map = m;
+  }
+  common::MapNamesFile(6);
+  if (map > 0) {
+    auto& t = common::gTraceBuffer;
+    t.OpenSlot = 1;
+    t.ReadSlot = t.WriteSlot = 1;
+    t.SlotMapType[1] = 1;
+    common::OPNFIL(common::MapFileStem(map), 0, "TR");
+    for (const Square& s : kSquares) appendSquare(s);
+    common::CloseSlot(1);
+  }
+  rt::closeAllUnits();
+  std::filesystem::current_path(here);
+}

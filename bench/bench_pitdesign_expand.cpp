@@ -15,6 +15,7 @@
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/expandtrace.h"
 #include "runtime/units.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -139,23 +140,12 @@ void BM_ExpandLimit(benchmark::State& state) {
 BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& t = reporter.times;

@@ -21,6 +21,7 @@
 #include "pitdesign/topogrid.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -173,16 +174,6 @@ BENCHMARK(BM_ScanlineFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DumpVolume)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +188,7 @@ int main(int argc, char** argv) {
     inside += a[i];
   }
   std::printf("inside centres: %zu, differing from the scanline fill: %zu (must be 0)\n", inside, differ);
-  RatioReporter reporter;
+  benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& t = reporter.times;

@@ -24,6 +24,7 @@
 #include "pitdesign/topogrid.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -173,22 +174,12 @@ void BM_RecordPass(benchmark::State& state) {
 BENCHMARK(BM_Reserve)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& t = reporter.times;

@@ -9,7 +9,6 @@
 #include "editor/dispatch.h"
 #include "editor/draw.h"
 #include "editor/pick.h"
-#include "kit/events.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "pitdesign/gridcalc.h"
@@ -17,6 +16,7 @@
 #include "pitdesign/opd.h"
 #include "pitdesign/reservebench.h"
 #include "pitdesign/reservefiles.h"
+#include "pitdesign/reportwindow.h"
 #include "pitdesign/reservereport.h"
 #include "pitdesign/topogrid.h"
 #include "runtime/fmt.h"
@@ -83,20 +83,6 @@ bool sumContours() {
   return true;
 }
 
-// Shows the report in its window until Esc or its close box; other events are passed over.
-void showReport() {
-  const int size = gReserveDesign.NGrade > 3 ? 8 : 12;
-  const int h = kit::openTextViewer("VKGRADE.PRN", "Reserve Calculation Summary (Velkrin)", size);
-  if (h <= 0) return;
-  kit::Event e;
-  for (;;) {
-    kit::waitEvent(e);
-    if (e.window != h) continue;
-    if (e.kind == kit::CloseRequest || (e.kind == kit::KeyPress && e.value1 == kit::key::Esc)) break;
-  }
-  kit::closeChildWindow(h);
-}
-
 void calculate() {
   kit::setCursor(kit::CursorBusy);
   ZeroReserveSums(common::gProjectParams.ProjNZ);
@@ -124,7 +110,8 @@ void calculate() {
   CloseTopo(keep);
   CloseReserveModels();
   if (!failed) {
-    if (ReserveReport()) showReport();
+    if (ReserveReport())
+      ShowReportWindow("VKGRADE.PRN", "Reserve Calculation Summary (Velkrin)", gReserveDesign.NGrade > 3 ? 8 : 12);
     else editing::ErrorBox("ERROR: Could not write VKGRADE.PRN", kTitle, kit::IconQuestion);
   }
   kit::setCursor(kit::CursorArrow);

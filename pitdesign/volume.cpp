@@ -14,11 +14,11 @@
 #include "editor/dispatch.h"
 #include "editor/draw.h"
 #include "editor/pick.h"
-#include "kit/events.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "pitdesign/gridcalc.h"
 #include "pitdesign/minedbits.h"
+#include "pitdesign/reportwindow.h"
 #include "pitdesign/topogrid.h"
 #include "runtime/fmt.h"
 #include "runtime/text.h"
@@ -40,20 +40,6 @@ bool writeReport(const std::vector<float>& bench, float total) {
   bool ok = true;
   for (const std::string& line : VolumeReportLines(bench, total)) ok = ok && rt::writeLine(unit, line) == rt::kOk;
   return rt::closeUnit(unit) == rt::kOk && ok;
-}
-
-// Shows the report and waits, passing over every other event, until the user closes it (close
-// box or Esc of its window).
-void showReport() {
-  const int h = kit::openTextViewer(kReportFile, "Dump Volume Summary (Velkrin)");
-  if (h <= 0) return;
-  kit::Event e;
-  for (;;) {
-    kit::waitEvent(e);
-    if (e.window != h) continue;
-    if (e.kind == kit::CloseRequest || (e.kind == kit::KeyPress && e.value1 == kit::key::Esc)) break;
-  }
-  kit::closeChildWindow(h);
 }
 
 // The calculation over every picked contour of the edited map.
@@ -118,7 +104,7 @@ void calculate() {
   gGridParams.TopoOpen = false;
   editing::ClearPicks();
   if (!failed) {
-    if (writeReport(bench, total)) showReport();
+    if (writeReport(bench, total)) ShowReportWindow(kReportFile, "Dump Volume Summary (Velkrin)");
     else editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN", kTitle, kit::IconQuestion);
   }
   kit::setCursor(kit::CursorArrow);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "editor/pick.h"
 #include "kit/window.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
@@ -136,5 +138,28 @@ struct DumpPair {
     datatest::writeBytes("JQTOPO" + std::to_string(pair) + ".DAT", dat);
   }
 };
+
+// Makes the records the highlight list of the pass (no current candidate is touched).
+inline void pickRecords(std::initializer_list<int> recs) {
+  auto& h = editor::gHighlightList;
+  h.NHilite = 0;
+  for (int r : recs) h.HiliteRec[std::size_t(++h.NHilite)] = r;
+}
+
+// The lines of a text file, line ends (LF or CR LF) taken off.
+inline std::vector<std::string> fileLines(const std::string& path) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : datatest::fileText(path)) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace pittest

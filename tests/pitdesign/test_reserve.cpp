@@ -15,6 +15,7 @@
 #include "pitdesign/reserve.h"
 #include "pitdesign/reservefiles.h"
 #include "pitdesign/topogrid.h"
+#include "tests/pitdesign/pitfixture.h"
 #include "tests/pitdesign/reservefixture.h"
 
 namespace {
@@ -61,25 +62,8 @@ class ReserveCommand : public edittest::EditTest {
     f.writeAll(30, 1);
     f.writeModel("G1.DAT", [](int col, int, int) { return 0.2f * float(col); });
   }
-  static void pick(std::initializer_list<int> recs) {
-    auto& h = editor::gHighlightList;
-    h.NHilite = 0;
-    for (int r : recs) h.HiliteRec[std::size_t(++h.NHilite)] = r;
-  }
-  static std::vector<std::string> reportLines() {
-    std::vector<std::string> out;
-    std::string line;
-    for (char c : datatest::fileText("VKGRADE.PRN")) {
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    return out;
-  }
+  static void pick(std::initializer_list<int> recs) { pittest::pickRecords(recs); }
+  static std::vector<std::string> reportLines() { return pittest::fileLines("VKGRADE.PRN"); }
   // The tonnage and first grade of the report line of bench toe `toe` ("      ALL" for all
   // benches) and category name; -1 when there is no such line.
   static std::pair<double, double> field(const std::vector<std::string>& lines, const std::string& toe,

@@ -51,25 +51,8 @@ class VolumeCommand : public edittest::EditTest {
     d.surface = [](int c, int, int, int) { return c <= 5 ? 1100.0f : 1108.0f; };
     d.write();
   }
-  static void pick(std::initializer_list<int> recs) {
-    auto& h = editor::gHighlightList;
-    h.NHilite = 0;
-    for (int r : recs) h.HiliteRec[std::size_t(++h.NHilite)] = r;
-  }
-  static std::vector<std::string> reportLines() {
-    std::vector<std::string> out;
-    std::string text = datatest::fileText("VKVOLUME.PRN"), line;
-    for (char c : text) {
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    return out;
-  }
+  static void pick(std::initializer_list<int> recs) { pittest::pickRecords(recs); }
+  static std::vector<std::string> reportLines() { return pittest::fileLines("VKVOLUME.PRN"); }
 };
 
 drawtest::Points square(float x0, float y0, float x1, float y1) {

@@ -9,6 +9,7 @@
 // window's font follows the number of grades; forty calculations run in one session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -189,10 +190,24 @@ TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
     for (std::size_t i = 0; i + 1 < t.pts.size(); ++i) c.pts.push_back({t.pts[i].first - kX0, t.pts[i].second - kY0});
     contours.push_back(c);
   }
-  // Only the reserve squares are picked: those of the demo's expansion tests lie elsewhere.
+  // The reserve squares of the demo (their boxes on the project's grid); they alone are picked.
+  const double boxes[][4] = {{1035, 375, 1125, 465}, {1050, 510, 1170, 630}, {1080, 540, 1140, 600},
+                             {630, 0, 720, 60},      {690, 30, 780, 90},     {1080, 90, 1200, 210},
+                             {1110, 120, 1170, 180}, {1125, 135, 1155, 165}, {420, 0, 600, 90},
+                             {480, 30, 540, 60},     {420, 420, 510, 540},   {450, 450, 480, 510}};
   std::vector<Contour> picked;
-  const std::size_t firstReserve = contours.size() - 12;
-  for (std::size_t i = firstReserve; i < contours.size(); ++i) picked.push_back(contours[i]);
+  const double r = 25 * kPi / 180;
+  for (const auto& b : boxes)
+    for (const Contour& c : contours) {
+      double u0 = 1e30, v0 = 1e30, u1 = -1e30, v1 = -1e30;
+      for (const Pt& p : c.pts) {
+        const double u = p.x * std::cos(r) - p.y * std::sin(r), v = p.x * std::sin(r) + p.y * std::cos(r);
+        u0 = std::min(u0, u), v0 = std::min(v0, v), u1 = std::max(u1, u), v1 = std::max(v1, v);
+      }
+      if (std::fabs(u0 - b[0]) + std::fabs(v0 - b[1]) + std::fabs(u1 - b[2]) + std::fabs(v1 - b[3]) < 1e-2)
+        picked.push_back(c);
+    }
+  ASSERT_EQ(picked.size(), std::size(boxes));
   for (Contour& c : picked)
     for (const Contour& o : picked) {
       bool all = &o != &c && o.bench == c.bench;

@@ -168,7 +168,7 @@ Report decode(const std::string& text) {
 const char* kPicks =
     "click 1020 420 2\nclick 1045 420 2\n"
     "click 1050 570\nclick 1080 570\nclick 630 30\nclick 780 60\nclick 1080 150\nclick 1110 150\nclick 1125 150\n"
-    "click 420 45\nclick 480 45\nclick 420 480\nclick 450 480\nclick 975 845\n";
+    "click 420 45\nclick 480 45\nclick 150 450\nclick 180 450\nclick 975 845\n";
 
 TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
   const fs::path d = demoFolder();
@@ -194,7 +194,7 @@ TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
   const double boxes[][4] = {{1035, 375, 1125, 465}, {1050, 510, 1170, 630}, {1080, 540, 1140, 600},
                              {630, 0, 720, 60},      {690, 30, 780, 90},     {1080, 90, 1200, 210},
                              {1110, 120, 1170, 180}, {1125, 135, 1155, 165}, {420, 0, 600, 90},
-                             {480, 30, 540, 60},     {420, 420, 510, 540},   {450, 450, 480, 510}};
+                             {480, 30, 540, 60},     {150, 405, 240, 495},   {180, 420, 210, 480}};
   std::vector<Contour> picked;
   const double r = 25 * kPi / 180;
   for (const auto& b : boxes)
@@ -269,7 +269,7 @@ TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
       EXPECT_NEAR(rep.ore.at(6).second, 3.75, 0.0051);
       // The island just below 1145 is left out of bench 4 with its blocks.
       ASSERT_TRUE(rep.ore.count(4));
-      EXPECT_NEAR(rep.ore.at(4).first, (90.0 * 120 - 30 * 60) * 15 * 2.5 / 1000, 0.051);
+      EXPECT_NEAR(rep.ore.at(4).first, (90.0 * 90 - 30 * 60) * 15 * 2.5 / 1000, 0.051);
     }
   }
 }

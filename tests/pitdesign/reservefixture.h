@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/projectctl.h"
+#include "editor/answerset.h"
+#include "pitdesign/reservefiles.h"
 #include "runtime/codec.h"
 #include "tests/common/datatest.h"
+#include "tests/pitdesign/pitfixture.h"
 
 namespace pittest {
 
@@ -137,6 +141,28 @@ struct ReserveFiles {
     for (const Grade& g : grades) writeModel(g.file, [](int, int, int) { return 0.7f; });
     for (const std::string* m : {&density, &percent, &fraction})
       if (!m->empty()) writeModel(*m, [](int, int, int) { return 1.0f; });
+  }
+};
+
+// A four-bench metric project at the origin from 1100 with setup 1 chosen; the setup's files are
+// closed after each case.
+class ReserveTest : public PitTest {
+ protected:
+  void SetUp() override {
+    PitTest::SetUp();
+    auto& p = common::gProjectParams;
+    p.ProjX0 = 0;
+    p.ProjY0 = 0;
+    p.ProjZ0 = 1100;
+    p.ProjNZ = 4;
+    p.ProjDZ = 15;
+    p.ProjUnits = "METERS";
+    editor::gAnswerSet.CurrentReserveSetup = 1;
+    pitdesign::gReserveDesign = pitdesign::ReserveDesign{};
+  }
+  void TearDown() override {
+    pitdesign::CloseReserveModels();
+    PitTest::TearDown();
   }
 };
 

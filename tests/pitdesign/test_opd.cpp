@@ -40,22 +40,8 @@ struct Blocks {
 
 using Marks = std::set<std::tuple<int, int, int>>;  // bench, column, row
 
-class HoleCheckTest : public pittest::PitTest {
+class HoleCheckTest : public pittest::ReserveTest {
  protected:
-  void SetUp() override {
-    PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = 0;
-    p.ProjY0 = 0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 4;
-    p.ProjDZ = 15;
-    editor::gAnswerSet.CurrentReserveSetup = 1;
-  }
-  void TearDown() override {
-    CloseReserveModels();
-    PitTest::TearDown();
-  }
   // Opens the setup with a work file for benches 1 and 2, writes the contour file and runs the
   // check; returns the blocks whose sub-blocks are all marked.
   static Marks check(const std::vector<Contour>& contours, bool& found) {

@@ -47,23 +47,8 @@ struct Case {
 const Points kBlock = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};  // the whole of block (2, 2)
 const Points kWestHalf = {{10, 10}, {15, 10}, {15, 20}, {10, 20}};  // two of its four centres
 
-class ReserveBenchTest : public pittest::PitTest {
+class ReserveBenchTest : public pittest::ReserveTest {
  protected:
-  void SetUp() override {
-    PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = 0;
-    p.ProjY0 = 0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 4;
-    p.ProjDZ = 15;
-    p.ProjUnits = "METERS";
-    editor::gAnswerSet.CurrentReserveSetup = 1;
-  }
-  void TearDown() override {
-    CloseReserveModels();
-    PitTest::TearDown();
-  }
 
   // Writes the setup with block (2, 2) as given, opens it with a work file for bench 1 (rows 1
   // to 3) and evaluates the polygons; returns the last error code.

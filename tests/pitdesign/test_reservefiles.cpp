@@ -19,24 +19,8 @@ using namespace pitdesign;
 
 namespace {
 
-class ReserveFilesTest : public pittest::PitTest {
+class ReserveFilesTest : public pittest::ReserveTest {
  protected:
-  void SetUp() override {
-    PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = 0;
-    p.ProjY0 = 0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 4;
-    p.ProjDZ = 15;
-    p.ProjUnits = "METERS";
-    editor::gAnswerSet.CurrentReserveSetup = 1;
-    gReserveDesign = ReserveDesign{};
-  }
-  void TearDown() override {
-    CloseReserveModels();
-    PitTest::TearDown();
-  }
   static bool open() {
     bool pcf = false, mined = false, grade = true, failed = false, average = false;
     OPNTOPO(pcf, mined, grade, failed, average);

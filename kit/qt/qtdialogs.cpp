@@ -303,6 +303,18 @@ static void fitText(QLabel* l, QWidget* holder) {
   if (area->window()->isVisible()) area->window()->adjustSize();
 }
 
+// The caption of a check box or radio button: on the button, or on the wrapped text beside it.
+static void choiceText(KitDialog& dlg, QAbstractButton* b, const core::FieldState& f) {
+  const QString t = lines(f.text);
+  auto holder = dlg.holders.find(f.id);
+  QLabel* beside = holder != dlg.holders.end() ? holder->second->findChild<QLabel*>() : nullptr;
+  if (beside) {
+    if (beside->text() != t) beside->setText(t);
+  } else if (b->text() != t) {
+    b->setText(t);
+  }
+}
+
 QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
   auto* dlg = static_cast<KitDialog*>(d.view);
   if (!dlg) return nullptr;
@@ -442,7 +454,8 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             });
             w = e;
           } else if (c.kind == "check") {
-            auto* b = new QCheckBox(lines(c.text), dlg);
+            // The caption the program gave before the dialog was first shown, else the resource's.
+            auto* b = new QCheckBox(lines(f ? f->text : c.text), dlg);
             QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg, b](bool on) {
               if (dlg->updating) return;
               core::DialogState* ds = dialogOf(did);
@@ -451,7 +464,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             });
             w = b;
           } else if (c.kind == "radio") {
-            auto* b = new QRadioButton(lines(c.text), dlg);
+            auto* b = new QRadioButton(lines(f ? f->text : c.text), dlg);
             if (!radios || c.firstRadio) {
               radios = new QButtonGroup(dlg);
               radios->setExclusive(true);
@@ -630,6 +643,9 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
   }
   d.view = dlg;
   for (auto& [id, f] : d.fields) fieldUpdated(d, f);
+  // Swatches drawn into before the dialog was first shown show that drawing.
+  for (auto& [id, w] : dlg->widgets)
+    if (dynamic_cast<Swatch*>(w) && swatches_.count(d.id * 100000LL + id)) w->setProperty("kitSwatch", d.id * 100000LL + id);
   return dlg;
 }
 
@@ -666,8 +682,10 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
     if (g) g->setExclusive(false);
     r->setChecked(f.check != 0);
     if (g) g->setExclusive(true);
+    choiceText(*dlg, r, f);
   } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
     c->setChecked(f.check != 0);
+    choiceText(*dlg, c, f);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     l->clear();
     for (const auto& i : f.items) l->addItem(qs(i));

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@
 
 #include "kit/core/res.h"
 #include "kit/dialog.h"
+#include "kit/graphics.h"
 #include "kit/resources.h"
 #include "kit/window.h"
 
@@ -160,6 +162,53 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       QApplication::processEvents();
     }
   }
+}
+
+// What the program puts into a dialog before showing it shows: the captions it gives its check
+// boxes and radio buttons (a long one wraps beside its button), a swatch it drew into. A caption
+// changed while the dialog is shown shows too.
+TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
+  const std::string longName(70, 'N');
+  ASSERT_TRUE(kit::addResources("dialog 613 \"Choose\"\n group 10 \"Sets\"\n  radio 11 \"Pair 1\"\n"
+                                "  radio 12 \"Pair 2\"\n end\n check 13 \"Enable\"\n swatch 14\n"
+                                " row\n  button 1 \"OK\" default\n end\nend\n"));
+  ASSERT_TRUE(kit::loadDialog(613));
+  kit::putText(11, "North waste dump");
+  kit::putText(12, "(Not Available)");
+  kit::setFieldEnabled(12, false);
+  kit::putText(13, longName);
+  kit::drawIntoField(14);
+  kit::setUserUnits(0, 1, 0, 1);
+  kit::setFillStyle(kit::FillSolid);
+  kit::setColour(200, 0, 0);
+  kit::rectangle(0, 0, 1, 1);
+  kit::drawIntoRoot();
+  kit::showDialog(kit::ShowSemiModeless);
+  QDialog* dlg = shownDialog(613);
+  ASSERT_NE(dlg, nullptr);
+  QApplication::processEvents();
+  std::map<int, QWidget*> f;
+  for (QWidget* w : dlg->findChildren<QWidget*>()) f[w->property("kitField").toInt()] = w;
+  auto* one = qobject_cast<QRadioButton*>(f[11]);
+  auto* two = qobject_cast<QRadioButton*>(f[12]);
+  auto* check = qobject_cast<QCheckBox*>(f[13]);
+  ASSERT_TRUE(one && two && check && f[14]);
+  const QImage swatch = f[14]->grab().toImage();
+  EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(200, 0, 0));
+  EXPECT_EQ(one->text().toStdString(), "North waste dump");
+  EXPECT_EQ(two->text().toStdString(), "(Not Available)");
+  EXPECT_FALSE(two->isEnabled());
+  QLabel* beside = check->parentWidget()->findChild<QLabel*>();
+  ASSERT_NE(beside, nullptr);
+  EXPECT_EQ(beside->text().toStdString(), longName);
+  EXPECT_TRUE(wholeLabel(beside));
+  kit::putText(11, "South waste dump");
+  kit::putText(13, "Enable all of them");
+  QApplication::processEvents();
+  EXPECT_EQ(one->text().toStdString(), "South waste dump");
+  EXPECT_EQ(beside->text().toStdString(), "Enable all of them");
+  kit::unloadDialog(613);
+  QApplication::processEvents();
 }
 
 // The message boxes' text areas take the size of their message, up to their largest size.

@@ -80,18 +80,23 @@ inline std::vector<Stored> storedTraces() {
   return out;
 }
 
+// A project at (x0, y0) of nbench benches of 15 from 1100.
+inline void benchProject(double x0, double y0, int nbench) {
+  auto& p = common::gProjectParams;
+  p.ProjX0 = x0;
+  p.ProjY0 = y0;
+  p.ProjZ0 = 1100;
+  p.ProjNZ = nbench;
+  p.ProjDZ = 15;
+}
+
 // An expansion on a plan map of that origin, 20 benches of 15 from 1100, written into the
 // working pair "TILK" of slot 1.
 class ExpandTest : public PitTest {
  protected:
   void SetUp() override {
     PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = kX0;
-    p.ProjY0 = kY0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 20;
-    p.ProjDZ = 15;
+    benchProject(kX0, kY0, 20);
     ASSERT_EQ(common::OPNFIL("TILK", 1, "TR"), 0);
   }
   // Writes the source as a trace of the map and leaves it in the trace record, as the command
@@ -144,6 +149,18 @@ inline void pickRecords(std::initializer_list<int> recs) {
   auto& h = editor::gHighlightList;
   h.NHilite = 0;
   for (int r : recs) h.HiliteRec[std::size_t(++h.NHilite)] = r;
+}
+
+// Opens the work file of mined-out bits on the grid already open, for benches benchFirst to
+// benchLast and rows rowFirst to rowLast (the window OPNTOPO takes from the box limits).
+inline void openWorkFile(int benchFirst, int benchLast, int rowFirst, int rowLast, bool& failed) {
+  auto& g = pitdesign::gGridParams;
+  g.BoxColMin = benchFirst;
+  g.BoxColMax = benchLast;
+  g.BoxRowMin = rowFirst;
+  g.BoxRowMax = rowLast;
+  bool pcf = false, mined = true, grade = false, average = false;
+  pitdesign::OPNTOPO(pcf, mined, grade, failed, average);
 }
 
 // The lines of a text file, line ends (LF or CR LF) taken off.

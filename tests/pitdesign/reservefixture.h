@@ -10,6 +10,7 @@
 #include "common/projectctl.h"
 #include "editor/answerset.h"
 #include "pitdesign/reservefiles.h"
+#include "pitdesign/topogrid.h"
 #include "runtime/codec.h"
 #include "tests/common/datatest.h"
 #include "tests/pitdesign/pitfixture.h"
@@ -150,19 +151,26 @@ class ReserveTest : public PitTest {
  protected:
   void SetUp() override {
     PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = 0;
-    p.ProjY0 = 0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 4;
-    p.ProjDZ = 15;
-    p.ProjUnits = "METERS";
+    benchProject(0, 0, 4);
+    common::gProjectParams.ProjUnits = "METERS";
     editor::gAnswerSet.CurrentReserveSetup = 1;
     pitdesign::gReserveDesign = pitdesign::ReserveDesign{};
   }
   void TearDown() override {
     pitdesign::CloseReserveModels();
     PitTest::TearDown();
+  }
+  // Opens the reserve setup chosen: its grid and models; true when it opened.
+  static bool openReserveSetup() {
+    bool pcf = false, mined = false, grade = true, failed = false, average = false;
+    pitdesign::OPNTOPO(pcf, mined, grade, failed, average);
+    return !failed;
+  }
+  // Closes the grid, its work file and the setup's models.
+  static void closeReserveSetup() {
+    int mode = 0;
+    pitdesign::CloseTopo(mode);
+    pitdesign::CloseReserveModels();
   }
 };
 

@@ -49,17 +49,9 @@ class HoleCheckTest : public pittest::ReserveTest {
     f.ncol = f.nrow = 10;
     f.corners = "-50 -50 -50 50 50 -50";
     f.writeAll();
-    bool pcf = false, mined = false, grade = true, failed = false, average = false;
-    OPNTOPO(pcf, mined, grade, failed, average);
+    bool failed = !openReserveSetup();
     EXPECT_FALSE(failed);
-    GridParams& g = gGridParams;
-    g.BoxColMin = 1;
-    g.BoxColMax = 2;
-    g.BoxRowMin = 1;
-    g.BoxRowMax = 10;
-    grade = false;
-    mined = true;
-    OPNTOPO(pcf, mined, grade, failed, average);
+    pittest::openWorkFile(1, 2, 1, 10, failed);
     EXPECT_FALSE(failed);
 
     const int unit = 70;
@@ -78,6 +70,7 @@ class HoleCheckTest : public pittest::ReserveTest {
     rt::closeUnit(unit);
 
     Marks marks;
+    const GridParams& g = gGridParams;
     std::vector<std::uint8_t> rec(std::size_t(4 * g.GridNCol * g.MinedWords));
     std::vector<std::uint32_t> bits(rec.size() / 4);
     for (int bench = 1; bench <= 2; ++bench)
@@ -134,9 +127,7 @@ TEST_F(HoleCheckTest, HolesAndTheirBlocks) {
     EXPECT_EQ(marks, expected);
     EXPECT_EQ(found, !c.marked.empty());
     EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
-    int mode = 0;
-    CloseTopo(mode);
-    CloseReserveModels();
+    closeReserveSetup();
   }
 }
 

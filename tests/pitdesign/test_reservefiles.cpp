@@ -21,16 +21,6 @@ namespace {
 
 class ReserveFilesTest : public pittest::ReserveTest {
  protected:
-  static bool open() {
-    bool pcf = false, mined = false, grade = true, failed = false, average = false;
-    OPNTOPO(pcf, mined, grade, failed, average);
-    return !failed;
-  }
-  static void closeAll() {
-    int mode = 0;
-    CloseTopo(mode);
-    CloseReserveModels();
-  }
   static bool anyModelOpen() {
     for (int u = 50; u <= 63; ++u)
       if (rt::unitOpen(u)) return true;
@@ -62,7 +52,7 @@ TEST_F(ReserveFilesTest, FullDesignFileRead) {
   std::filesystem::rename("C:\\BRAX\\DEMO\\topo.dat", "TOPO.DAT");
   f.writeIndicator("OPDMINED", [](int, int, int, int, int) { return false; });
 
-  ASSERT_TRUE(open()) << ::testing::PrintToString(boxes());
+  ASSERT_TRUE(openReserveSetup()) << ::testing::PrintToString(boxes());
   const ReserveDesign& d = gReserveDesign;
   const GridParams& g = gGridParams;
   EXPECT_EQ(g.DesignTitle, "Test reserve setup");
@@ -105,9 +95,9 @@ TEST_F(ReserveFilesTest, FullDesignFileRead) {
   // Each calculation closes what it opened: forty in a row take the same units.
   const int opdUnit = d.OpdUnit;
   for (int i = 0; i < 40; ++i) {
-    closeAll();
+    closeReserveSetup();
     ASSERT_FALSE(anyModelOpen()) << i;
-    ASSERT_TRUE(open()) << i;
+    ASSERT_TRUE(openReserveSetup()) << i;
     ASSERT_EQ(gReserveDesign.OpdUnit, opdUnit) << i;
   }
   EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
@@ -166,7 +156,7 @@ TEST_F(ReserveFilesTest, RefusedDesignFiles) {
     f.writeAll();
     c.edit(f);
     f.writeDesign();
-    EXPECT_FALSE(open());
+    EXPECT_FALSE(openReserveSetup());
     EXPECT_FALSE(gGridParams.TopoOpen);
     EXPECT_FALSE(anyModelOpen());
     bool shown = false;
@@ -191,10 +181,10 @@ TEST_F(ReserveFilesTest, ShortFilesRefusedAtOpening) {
     pittest::ReserveFiles f;
     f.fraction = "FRAC.DAT";
     f.writeAll();
-    ASSERT_TRUE(open());
-    closeAll();
+    ASSERT_TRUE(openReserveSetup());
+    closeReserveSetup();
     c.shorten(f);
-    EXPECT_FALSE(open());
+    EXPECT_FALSE(openReserveSetup());
     EXPECT_FALSE(anyModelOpen());
   }
 }
@@ -204,7 +194,7 @@ TEST_F(ReserveFilesTest, BaseMatchedInSinglePrecision) {
   pittest::ReserveFiles f;
   f.zline = "1100.1 1160.1 15";
   f.writeAll();
-  EXPECT_TRUE(open()) << ::testing::PrintToString(boxes());
+  EXPECT_TRUE(openReserveSetup()) << ::testing::PrintToString(boxes());
 }
 
 }  // namespace

@@ -21,18 +21,13 @@ using namespace pitdesign;
 
 namespace {
 
-using Points = std::vector<std::pair<float, float>>;
+using pittest::Points;
 
 class TopoGridTest : public pittest::PitTest {
  protected:
   void SetUp() override {
     PitTest::SetUp();
-    auto& p = common::gProjectParams;
-    p.ProjX0 = 0;
-    p.ProjY0 = 0;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 20;
-    p.ProjDZ = 15;
+    pittest::benchProject(0, 0, 20);
     editor::gAnswerSet.CurrentDumpPair = 1;
     editor::gHighlightList.NHilite = 0;
     editor::gPickList = editor::PickList{};
@@ -315,11 +310,7 @@ TEST_F(TopoGridTest, WorkFileHoldsTheWindowOnly) {
   } cases[] = {{3, 2, 1, 2, 0}, {2, 3, 1, 2, 6 * 8}, {1, 1, 2, 2, 2 * 8}};
   for (const auto& c : cases) {
     datatest::writeText("MINEDOUT.DEL", "an older work file");
-    g.BoxColMin = c.benchFirst;
-    g.BoxColMax = c.benchLast;
-    g.BoxRowMin = c.rowFirst;
-    g.BoxRowMax = c.rowLast;
-    open(false, true, false, failed);
+    pittest::openWorkFile(c.benchFirst, c.benchLast, c.rowFirst, c.rowLast, failed);
     ASSERT_FALSE(failed);
     ASSERT_TRUE(g.MinedUnit >= 50 && rt::unitOpen(g.MinedUnit));
     rt::flushUnit(g.MinedUnit);
@@ -344,12 +335,7 @@ TEST_F(TopoGridTest, DumpVolumeOfSquares) {
   bool failed = false;
   open(true, false, false, failed);
   ASSERT_FALSE(failed);
-  auto& g = gGridParams;
-  g.BoxColMin = 1;
-  g.BoxColMax = 3;
-  g.BoxRowMin = 1;
-  g.BoxRowMax = 10;
-  open(false, true, false, failed);
+  pittest::openWorkFile(1, 3, 1, 10, failed);
   ASSERT_FALSE(failed);
   struct Case {
     const char* what;

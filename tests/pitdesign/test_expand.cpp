@@ -10,7 +10,7 @@
 #include "editor/seams.h"
 #include "pitdesign/expand.h"
 #include "pitdesign/expandrequest.h"
-#include "pitdesign/install.h"
+#include "tests/pitdesign/commandfixture.h"
 
 namespace {
 
@@ -19,22 +19,17 @@ using edittest::Record;
 // A clockwise square from (20, 20) to (60, 60).
 const drawtest::Points kSquare = {{20, 20}, {20, 60}, {60, 60}, {60, 20}, {20, 20}};
 
-class ExpandCommand : public edittest::EditTest {
+class ExpandCommand : public pittest::PitCommandTest {
  protected:
   void SetUp() override {
-    EditTest::SetUp();
-    editor::gPitHooks = editor::PitHooks{};
+    PitCommandTest::SetUp();
     editor::gPitWork = editor::PitWork{};
-    editor::gDesignSets = editor::DesignSets{};
     pitdesign::gExpandRequest = pitdesign::ExpandRequest{};
-    pitdesign::InstallPitDesign();
-    editor::gCommandState.PitMode = true;
     editor::AnswerSet& a = editor::gAnswerSet;
     a.ExpandCount = 2;
     a.ExpandInterval = 10;
     a.ExpandAngle = 45;
     a.DensifyInterval = 5;
-    kit::beep("ON");
     square_ = addTrace("1160", kSquare);
     other_ = addTrace("TOPOLINE", {{80, 80}, {90, 90}});
   }

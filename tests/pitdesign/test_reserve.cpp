@@ -10,42 +10,29 @@
 
 #include "editing/edit_fixture.h"
 #include "editor/designsets.h"
-#include "editor/seams.h"
-#include "pitdesign/install.h"
 #include "pitdesign/reserve.h"
 #include "pitdesign/reservefiles.h"
 #include "pitdesign/topogrid.h"
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/pitdesign/commandfixture.h"
 #include "tests/pitdesign/reservefixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReserveCommand : public edittest::EditTest {
+class ReserveCommand : public pittest::ReportCommandTest {
  protected:
   void SetUp() override {
-    EditTest::SetUp();
-    editor::gPitHooks = editor::PitHooks{};
-    editor::gDesignSets = editor::DesignSets{};
+    ReportCommandTest::SetUp();
     editor::gDesignSets.ReserveSetupName[1] = "Test reserve setup";
-    pitdesign::gGridParams = pitdesign::GridParams{};
     pitdesign::gReserveDesign = pitdesign::ReserveDesign{};
-    pitdesign::InstallPitDesign();
-    editor::gCommandState.PitMode = true;
-    auto& p = common::gProjectParams;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 4;
-    p.ProjDZ = 15;
-    p.ProjUnits = "METERS";
+    common::gProjectParams.ProjNZ = 4;
     editor::gAnswerSet.CurrentReserveSetup = 1;
-    kit::beep("ON");
   }
   void TearDown() override {
-    int mode = 0;
-    pitdesign::CloseTopo(mode);
     pitdesign::CloseReserveModels();
-    EditTest::TearDown();
+    ReportCommandTest::TearDown();
   }
   // 6 x 6 blocks of 10 m, surface 30 m above the base (benches 1 and 2 full), rock 1 of
   // density 2 everywhere, grade 1 = 0.2 x the block column (columns 1 and 2 below the first
@@ -62,7 +49,6 @@ class ReserveCommand : public edittest::EditTest {
     f.writeAll(30, 1);
     f.writeModel("G1.DAT", [](int col, int, int) { return 0.2f * float(col); });
   }
-  static void pick(std::initializer_list<int> recs) { pittest::pickRecords(recs); }
   static std::vector<std::string> reportLines() { return pittest::fileLines("VKGRADE.PRN"); }
   // The tonnage and first grade of the report line of bench toe `toe` ("      ALL" for all
   // benches) and category name; -1 when there is no such line.

@@ -12,8 +12,8 @@
 #include "editing/undo.h"
 #include "editor/seams.h"
 #include "pitdesign/expandrequest.h"
-#include "pitdesign/install.h"
 #include "pitdesign/swback.h"
+#include "tests/pitdesign/commandfixture.h"
 
 namespace {
 
@@ -41,22 +41,18 @@ P beside(P a, P b, double t, double off) {
   return {m.first - off * (b.second - a.second) / l, m.second + off * (b.first - a.first) / l};
 }
 
-class Switchback : public edittest::EditTest {
+class Switchback : public pittest::PitCommandTest {
  protected:
   void SetUp() override {
-    EditTest::SetUp();
+    PitCommandTest::SetUp();
     mark_ = 0;
-    editor::gPitHooks = editor::PitHooks{};
     editor::gPitWork = editor::PitWork{};
     pitdesign::gExpandRequest = pitdesign::ExpandRequest{};
     pitdesign::gSwitchback = pitdesign::SwitchbackState{};
     editing::gUndoList = editing::UndoList{};
-    pitdesign::InstallPitDesign();
-    editor::gCommandState.PitMode = true;
     editor::gAnswerSet.ColorErase = kErase;
     editor::gAnswerSet.ColorHiliteRoad = kRoad;
     editor::gAnswerSet.ShowRamp = 1;
-    kit::beep("ON");
   }
   // A road polyline with a feature type and a second name; its record number.
   int addRoad(const Pts& pts, const char* name = "1210", const char* type = "RAMP", const char* name2 = "1225") {

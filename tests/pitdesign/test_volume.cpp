@@ -10,36 +10,20 @@
 
 #include "editing/edit_fixture.h"
 #include "editor/designsets.h"
-#include "editor/seams.h"
-#include "pitdesign/install.h"
 #include "pitdesign/topogrid.h"
 #include "pitdesign/volume.h"
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/pitdesign/commandfixture.h"
 
 namespace {
 
-class VolumeCommand : public edittest::EditTest {
+class VolumeCommand : public pittest::ReportCommandTest {
  protected:
   void SetUp() override {
-    EditTest::SetUp();
-    editor::gPitHooks = editor::PitHooks{};
-    editor::gDesignSets = editor::DesignSets{};
+    ReportCommandTest::SetUp();
     editor::gDesignSets.DumpPairName[1] = "Test dump";
-    pitdesign::gGridParams = pitdesign::GridParams{};
-    pitdesign::InstallPitDesign();
-    editor::gCommandState.PitMode = true;
-    auto& p = common::gProjectParams;
-    p.ProjZ0 = 1100;
-    p.ProjNZ = 20;
-    p.ProjDZ = 15;
-    p.ProjUnits = "METERS";
+    common::gProjectParams.ProjNZ = 20;
     editor::gAnswerSet.CurrentDumpPair = 1;
-    kit::beep("ON");
-  }
-  void TearDown() override {
-    int mode = 0;
-    pitdesign::CloseTopo(mode);
-    EditTest::TearDown();
   }
   // A dump pair of 10 x 10 blocks of 10 m with 2 x 2 sub-cells: 1100 west of u = 50, 1108 east.
   static void dumpPair() {
@@ -51,7 +35,6 @@ class VolumeCommand : public edittest::EditTest {
     d.surface = [](int c, int, int, int) { return c <= 5 ? 1100.0f : 1108.0f; };
     d.write();
   }
-  static void pick(std::initializer_list<int> recs) { pittest::pickRecords(recs); }
   static std::vector<std::string> reportLines() { return pittest::fileLines("VKVOLUME.PRN"); }
 };
 

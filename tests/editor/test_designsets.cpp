@@ -12,6 +12,7 @@
 #include "kit/dialog.h"
 #include "kit/record.h"
 #include "kit/window.h"
+#include "tests/editor/pitdialogs.h"
 #include "tests/testfiles.h"
 
 using editor::gAnswerSet;
@@ -19,18 +20,8 @@ using editor::gDesignSets;
 
 namespace {
 
-class DesignSetsTest : public ::testing::Test {
+class DesignSetsTest : public editortest::PitDialogTest {
  protected:
-  void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
-    gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
-    gDesignSets = editor::DesignSets{};
-  }
   static void write(const std::string& name, const std::string& text = "x\n") { vt_test::writeFile(name, text); }
   static std::string dumpPcf(const std::string& title, const std::string& slope) {
     return title + "\n  line 2\n  line 3\n  line 4\n" + slope + "\n";

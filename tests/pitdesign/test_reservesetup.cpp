@@ -12,23 +12,17 @@
 #include "kit/record.h"
 #include "kit/window.h"
 #include "pitdesign/install.h"
+#include "tests/editor/pitdialogs.h"
 #include "tests/testfiles.h"
 
 namespace {
 
 using editor::gAnswerSet;
 
-class ReserveSetupDialog : public ::testing::Test {
+class ReserveSetupDialog : public editortest::PitDialogTest {
  protected:
   void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
-    gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
-    editor::gDesignSets = editor::DesignSets{};
+    PitDialogTest::SetUp();
     editor::gPitHooks = editor::PitHooks{};
     pitdesign::InstallPitDesign();
   }

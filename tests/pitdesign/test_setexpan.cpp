@@ -13,22 +13,16 @@
 #include "kit/window.h"
 #include "pitdesign/install.h"
 #include "pitdesign/setexpan.h"
+#include "tests/editor/pitdialogs.h"
 
 using editor::gAnswerSet;
 
 namespace {
 
-class SetExpan : public ::testing::Test {
+class SetExpan : public editortest::PitDialogTest {
  protected:
   void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
-    gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
-    editor::gDesignSets = editor::DesignSets{};
+    PitDialogTest::SetUp();
     editor::gDesignSets.TemplateAvail[1] = editor::gDesignSets.TemplateAvail[2] = true;
     editor::gDesignSets.TemplateName[1] = "Uniform 45";
     editor::gDesignSets.TemplateName[2] = "Two zones";

@@ -1,0 +1,28 @@
+// Shared set-up of the dialog tests of pit design mode: TILK started on the recording kit (its
+// own resources) in pit mode, with a fresh answer set, command state and design sets.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "editor/answerset.h"
+#include "editor/commands.h"
+#include "editor/designsets.h"
+#include "kit/record.h"
+#include "kit/window.h"
+
+namespace editortest {
+
+class PitDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::record::reset();
+    static char name[] = "tilk";
+    static char* argv[] = {name, nullptr};
+    kit::start(1, argv, "tilk");
+    editor::gAnswerSet = editor::AnswerSet{};
+    editor::gCommandState = editor::CommandState{};
+    editor::gCommandState.PitMode = true;
+    editor::gDesignSets = editor::DesignSets{};
+  }
+};
+
+}  // namespace editortest

@@ -12,7 +12,7 @@
 #include "kit/dialog.h"
 #include "kit/record.h"
 #include "kit/window.h"
-#include "tests/editor/pitdialogs.h"
+#include "tests/editor/tilkkit.h"
 #include "tests/testfiles.h"
 
 using editor::gAnswerSet;

@@ -26,6 +26,7 @@
 #include "kit/record.h"
 #include "kit/window.h"
 #include "testfiles.h"
+#include "tests/editor/tilkkit.h"
 
 using namespace editor;
 
@@ -34,10 +35,7 @@ namespace {
 class Displays : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
+    editortest::startTilk();
     kit::loadMenu(kMainMenu);
     gCommandState = CommandState{};
     gAnswerSet = AnswerSet{};

@@ -26,6 +26,7 @@
 #include "kit/window.h"
 #include "runprogram.h"
 #include "testfiles.h"
+#include "tests/editor/tilkkit.h"
 
 using namespace editor;
 
@@ -36,10 +37,7 @@ int gExpandStatusCalls = 0;
 class MenuState : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
+    editortest::startTilk();
     const char* bin = std::getenv("VT_BIN_DIR");
     ASSERT_EQ(vt_test::runIn(".", std::string(bin ? bin : ".") + "/vt-demo", {"."}, {}), 0);
     ASSERT_EQ(common::VKRPROJN(), 0);

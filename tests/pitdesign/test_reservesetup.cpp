@@ -12,7 +12,7 @@
 #include "kit/record.h"
 #include "kit/window.h"
 #include "pitdesign/install.h"
-#include "tests/editor/pitdialogs.h"
+#include "tests/editor/tilkkit.h"
 #include "tests/testfiles.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "kit/window.h"
 #include "pitdesign/install.h"
 #include "pitdesign/setexpan.h"
-#include "tests/editor/pitdialogs.h"
+#include "tests/editor/tilkkit.h"
 
 using editor::gAnswerSet;
 

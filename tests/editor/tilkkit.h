@@ -1,5 +1,6 @@
-// Shared set-up of the dialog tests of pit design mode: TILK started on the recording kit (its
-// own resources) in pit mode, with a fresh answer set, command state and design sets.
+// TILK started afresh on the recording kit with its own resources, and the shared set-up of the
+// dialog tests of pit design mode: that start in pit mode, with a fresh answer set, command state
+// and design sets.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,13 +12,18 @@
 
 namespace editortest {
 
+// The recording kit set back to a fresh state and started as TILK.
+inline void startTilk() {
+  kit::record::reset();
+  static char name[] = "tilk";
+  static char* argv[] = {name, nullptr};
+  kit::start(1, argv, "tilk");
+}
+
 class PitDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::record::reset();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
+    startTilk();
     editor::gAnswerSet = editor::AnswerSet{};
     editor::gCommandState = editor::CommandState{};
     editor::gCommandState.PitMode = true;

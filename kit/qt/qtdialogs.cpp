@@ -793,6 +793,9 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
+  // The dialog shown last lies over the others (in the playback's shots too).
+  static long long shown = 0;
+  dlg->setProperty("kitRaised", ++shown);
   QApplication::processEvents();
   // Wrapped texts need the height they take at the width the dialog got.
   if (QLayout* l = dlg->layout(); l && l->hasHeightForWidth()) {

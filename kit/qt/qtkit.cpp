@@ -39,6 +39,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -813,11 +814,16 @@ bool QtBackend::screenshot(const std::string& path) {
   // The dialogs shown over the root window are part of what the user sees.
   QPainter p(&pm);
   const QPoint origin = root_->mapToGlobal(QPoint(0, 0));
+  std::vector<QWidget*> shown;
   for (const auto& [id, d] : state().dialogs) {
     auto* w = static_cast<QWidget*>(d->view);
-    if (!d->shown || !w || !w->isVisible()) continue;
-    p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+    if (d->shown && w && w->isVisible()) shown.push_back(w);
   }
+  // In the order they lie on the screen: the one shown last on top.
+  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+    return a->property("kitRaised").toLongLong() < b->property("kitRaised").toLongLong();
+  });
+  for (QWidget* w : shown) p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
   p.end();
   return pm.save(qs(path), "PNG");
 }

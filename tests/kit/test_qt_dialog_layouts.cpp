@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/core.h"
 #include "kit/core/res.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
@@ -208,6 +209,43 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   EXPECT_EQ(one->text().toStdString(), "South waste dump");
   EXPECT_EQ(beside->text().toStdString(), "Enable all of them");
   kit::unloadDialog(613);
+  QApplication::processEvents();
+}
+
+// A shot shows the dialogs as they lie on the screen: the one shown last over those shown before,
+// whatever their numbers.
+TEST_F(QtDialogLayouts, ShotShowsTheDialogShownLastOnTop) {
+  ASSERT_TRUE(kit::addResources("dialog 614 \"Picker\"\n swatch 1\nend\n"
+                                "dialog 615 \"Caller\"\n swatch 1\nend\n"));
+  struct Shown {
+    int dialog, red, blue;
+  };
+  for (Shown s : {Shown{615, 0, 200}, Shown{614, 200, 0}}) {
+    ASSERT_TRUE(kit::loadDialog(s.dialog));
+    kit::showDialog(kit::ShowSemiModeless, 150, 150);
+    kit::drawIntoField(1);
+    kit::setUserUnits(0, 1, 0, 1);
+    kit::setFillStyle(kit::FillSolid);
+    kit::setColour(s.red, 0, s.blue);
+    kit::rectangle(0, 0, 1, 1);
+    kit::drawIntoRoot();
+  }
+  QApplication::processEvents();
+  QDialog* top = shownDialog(614);
+  ASSERT_NE(top, nullptr);
+  QWidget* swatch = nullptr;
+  for (QWidget* w : top->findChildren<QWidget*>())
+    if (w->property("kitField").toInt() == 1) swatch = w;
+  ASSERT_NE(swatch, nullptr);
+  const auto file = std::filesystem::temp_directory_path() / ("kit-shot-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(kit::core::backend().screenshot(file.string()));
+  const QImage shot(QString::fromStdString(file.string()));
+  std::filesystem::remove(file);
+  ASSERT_FALSE(shot.isNull());
+  const QPoint centre = swatch->mapToGlobal(swatch->rect().center()) - top->parentWidget()->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(shot.pixelColor(centre), QColor(200, 0, 0));
+  kit::unloadDialog(614);
+  kit::unloadDialog(615);
   QApplication::processEvents();
 }
 

@@ -1,7 +1,14 @@
 #include "common/workfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/paths.h"
@@ -9,6 +16,12 @@
 namespace common {
 
 namespace {
+
+// Writes gather up to 64 KiB; a read that misses the window reads 8 KiB ahead (the redraw
+// reads by turns from a few places of a list, and a long read-ahead would be wasted at each
+// turn).
+constexpr long long kWindowBytes = 65536;
+constexpr long long kReadAheadBytes = 8192;
 
 std::string gWorkFolder;
 bool gCleanupRegistered = false;
@@ -48,73 +61,128 @@ void RemoveWorkFolder() {
   gWorkFolder.clear();
 }
 
-
 bool WorkFile::open(const std::string& path, int& status) {
   close(false);
   status = 0;
   errno = 0;
-  f_ = std::fopen(path.c_str(), "r+b");
-  if (!f_) f_ = std::fopen(path.c_str(), "w+b");
-  if (!f_) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
     status = errno ? errno : -1;
+    close(false);
     return false;
   }
   path_ = path;
-  pos_ = 0;
-  writing_ = false;
+  records_ = (st.st_size + recl_ - 1) / recl_;
+  window_.resize(std::size_t(std::max<long long>(1, kWindowBytes / recl_) * recl_));
   return true;
 }
 
-bool WorkFile::seekTo(long long off) {
-  if (pos_ == off) return true;
-  if (fseeko(f_, off_t(off), SEEK_SET) != 0) {
-    pos_ = -1;
-    return false;
+bool WorkFile::fail() {
+  failed_ = true;
+  return false;
+}
+
+bool WorkFile::flush() {
+  if (fd_ < 0 || failed_) return false;
+  if (!dirty_) return true;
+  if (!putAll(window_.data(), count_, first_)) return false;
+  dirty_ = false;
+  return true;
+}
+
+bool WorkFile::putAll(const std::uint8_t* recs, long long n, long long k) {
+  const std::size_t bytes = std::size_t(n * recl_);
+  const off_t at = off_t((k - 1) * recl_);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t put = ::pwrite(fd_, recs + done, bytes - done, at + off_t(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return fail();
+    done += std::size_t(put);
   }
-  pos_ = off;
+  return true;
+}
+
+bool WorkFile::getAll(std::uint8_t* recs, long long n, long long k) {
+  const std::size_t bytes = std::size_t(n * recl_);
+  const off_t at = off_t((k - 1) * recl_);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t got = ::pread(fd_, recs + done, bytes - done, at + off_t(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail();
+    if (got == 0) {
+      // A record left short at the file's end reads as if padded with zeros.
+      std::memset(recs + done, 0, bytes - done);
+      break;
+    }
+    done += std::size_t(got);
+  }
   return true;
 }
 
 bool WorkFile::write(long long k, const std::uint8_t* rec) {
-  if (!f_ || k < 1) return false;
-  long long off = (k - 1) * recl_;
-  // Changing from reading to writing needs a positioning call in between.
-  if (!writing_) pos_ = -1;
-  if (!seekTo(off)) return false;
-  writing_ = true;
-  if (std::fwrite(rec, 1, std::size_t(recl_), f_) != std::size_t(recl_)) {
-    pos_ = -1;
-    return false;
+  if (fd_ < 0 || failed_ || k < 1) return false;
+  if (!inWindow(k)) {
+    // Appending to the window goes on while it has room; anything else starts a new one.
+    const long long capacity = static_cast<long long>(window_.size()) / recl_;
+    if (!(k == first_ + count_ && count_ < capacity)) {
+      if (!flush()) return false;
+      first_ = k;
+      count_ = 0;
+    }
+    ++count_;
   }
-  pos_ = off + recl_;
+  std::memcpy(window_.data() + (k - first_) * recl_, rec, std::size_t(recl_));
+  dirty_ = true;
+  records_ = std::max(records_, k);
   return true;
 }
 
 bool WorkFile::read(long long k, std::uint8_t* rec) {
-  if (!f_ || k < 1) return false;
-  long long off = (k - 1) * recl_;
-  if (writing_) pos_ = -1;
-  if (!seekTo(off)) return false;
-  writing_ = false;
-  std::size_t got = std::fread(rec, 1, std::size_t(recl_), f_);
-  if (got != std::size_t(recl_)) {
-    std::clearerr(f_);
-    pos_ = -1;
-    return false;
+  if (fd_ < 0 || failed_ || k < 1 || k > records_) return false;
+  if (!flush()) return false;
+  if (!inWindow(k)) {
+    const long long ahead = std::max<long long>(1, kReadAheadBytes / recl_);
+    const long long n = std::min(ahead, records_ - k + 1);
+    count_ = 0;
+    if (!getAll(window_.data(), n, k)) return false;
+    first_ = k;
+    count_ = n;
   }
-  pos_ = off + recl_;
+  std::memcpy(rec, window_.data() + (k - first_) * recl_, std::size_t(recl_));
+  return true;
+}
+
+bool WorkFile::readRun(long long k, long long n, std::uint8_t* recs) {
+  if (fd_ < 0 || failed_ || k < 1 || n < 0 || k + n - 1 > records_) return false;
+  return flush() && getAll(recs, n, k);
+}
+
+bool WorkFile::writeRun(long long k, long long n, const std::uint8_t* recs) {
+  if (fd_ < 0 || failed_ || k < 1 || n < 0) return false;
+  if (!flush()) return false;
+  // The window would keep stale copies of the records written over.
+  if (first_ < k + n && k < first_ + count_) count_ = 0;
+  if (!putAll(recs, n, k)) return false;
+  records_ = std::max(records_, k + n - 1);
   return true;
 }
 
 void WorkFile::close(bool remove) {
-  if (f_) {
-    std::fclose(f_);
-    f_ = nullptr;
+  if (fd_ >= 0) {
+    flush();
+    ::close(fd_);
+    fd_ = -1;
     if (remove && !path_.empty()) std::remove(path_.c_str());
   }
   path_.clear();
-  pos_ = -1;
-  writing_ = false;
+  failed_ = false;
+  records_ = 0;
+  first_ = 1;
+  count_ = 0;
+  dirty_ = false;
 }
 
 }  // namespace common

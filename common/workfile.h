@@ -1,11 +1,16 @@
 // A direct-access work file of fixed-length binary records (record k from 1 at byte
-// (k - 1) * recl), buffered for the sequential writes and reads that the display lists make,
-// and the private folder that holds a program's work files.
+// (k - 1) * recl), and the private folder that holds a program's work files.
+//
+// Records pass through one window of consecutive records held in memory: writes in sequence
+// gather there and go to the file as one block, and a read that misses the window reads a
+// block ahead. A read that follows a write first puts the window's changes on disk, so the
+// file is complete on disk whenever the program reads it back. A failed transfer (also one of
+// gathered writes found only later) fails every later call until the file is closed.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -19,23 +24,35 @@ class WorkFile {
   // Opens the file, creating it or reusing what is there (status unknown); false on failure,
   // with errno's value in status.
   bool open(const std::string& path, int& status);
-  bool isOpen() const { return f_ != nullptr; }
+  bool isOpen() const { return fd_ >= 0; }
   // Writes record k (gaps before it read back as zeros); false on failure.
   bool write(long long k, const std::uint8_t* rec);
   // Reads record k; false past the end or on failure.
   bool read(long long k, std::uint8_t* rec);
+  // Records k .. k + n - 1 in one transfer, for passes over a long run; false as above.
+  bool readRun(long long k, long long n, std::uint8_t* recs);
+  bool writeRun(long long k, long long n, const std::uint8_t* recs);
+  // Puts the window's changes on disk; false on failure.
+  bool flush();
   // Closes, and with remove deletes the file.
   void close(bool remove);
   const std::string& path() const { return path_; }
 
  private:
-  bool seekTo(long long off);
+  bool fail();
+  bool putAll(const std::uint8_t* recs, long long n, long long k);
+  bool getAll(std::uint8_t* recs, long long n, long long k);
+  bool inWindow(long long k) const { return k >= first_ && k < first_ + count_; }
 
   int recl_;
-  std::FILE* f_ = nullptr;
+  int fd_ = -1;
   std::string path_;
-  long long pos_ = -1;   // the stream's position when known, -1 after an error
-  bool writing_ = false; // the last transfer was a write
+  bool failed_ = false;
+  long long records_ = 0;  // records in the file, the window's unwritten ones included
+  std::vector<std::uint8_t> window_;
+  long long first_ = 1;    // the window holds records first_ .. first_ + count_ - 1
+  long long count_ = 0;
+  bool dirty_ = false;     // the window holds changes not yet on disk
 };
 
 // The work files of a process live in a folder of their own (PREFIX-XXXXXX below $TMPDIR or

@@ -62,63 +62,14 @@ int PlotKindOf(const PlotGeometryRec& g) {
   return 6;
 }
 
-namespace {
-
-// Rewrites entries 1..n moved by (DX, DY), a run at a time: the entries of a run are all read
-// before any is written back, so that the work file is read and written in sequence instead of
-// changing direction (and position) at every entry.
-template <class Entry, class Get, class Put, class Move>
-void shiftEntries(int n, Get get, Put put, Move move) {
-  constexpr int kRun = 4096;
-  std::vector<Entry> run;
-  run.reserve(kRun);
-  for (int first = 1; first <= n; first += kRun) {
-    const int last = std::min(n, first + kRun - 1);
-    run.clear();
-    for (int k = first; k <= last; ++k) {
-      Entry e;
-      if (!get(k, e)) {
-        gPlotList.SpillFailed = true;
-        return;
-      }
-      move(e);
-      run.push_back(e);
-    }
-    for (int k = first; k <= last; ++k) {
-      if (!put(k, run[std::size_t(k - first)])) {
-        gPlotList.SpillFailed = true;
-        return;
-      }
-    }
-  }
-}
-
-}  // namespace
-
 void PlotShift(double DX, double DY) {
   if (DX == 0 && DY == 0) return;
-  shiftEntries<PlotVector>(
-      gPlotList.PointCount, [](int k, PlotVector& v) { return PlotGetVector(k, v); },
-      [](int k, const PlotVector& v) { return PlotPutVectorAt(k, v); },
-      [DX, DY](PlotVector& v) {
-        v.X1 = float(v.X1 + DX);
-        v.X2 = float(v.X2 + DX);
-        v.Y1 = float(v.Y1 + DY);
-        v.Y2 = float(v.Y2 + DY);
-      });
+  if (!PlotMoveVectors(DX, DY)) gPlotList.SpillFailed = true;
 }
 
 void PlotShiftHeaders(double DX, double DY) {
   if (DX == 0 && DY == 0) return;
-  shiftEntries<PlotPolyHeader>(
-      gPlotList.HeaderCount, [](int k, PlotPolyHeader& hd) { return PlotGetHeader(k, hd); },
-      [](int k, const PlotPolyHeader& hd) { return PlotPutHeaderAt(k, hd); },
-      [DX, DY](PlotPolyHeader& hd) {
-        hd.xmin = float(hd.xmin + DX);
-        hd.xmax = float(hd.xmax + DX);
-        hd.ymin = float(hd.ymin + DY);
-        hd.ymax = float(hd.ymax + DY);
-      });
+  if (!PlotMoveHeaders(DX, DY)) gPlotList.SpillFailed = true;
 }
 
 void PlotCoordWarn(double plotValue, double mapValue, const std::string& label) {

@@ -254,14 +254,48 @@ bool PlotGetHeader(int k, PlotPolyHeader& h) {
   return true;
 }
 
-bool PlotPutVectorAt(int k, const PlotVector& v) {
-  if (k < 1 || k > L().PointCount) return false;
-  return storeVector(k, v);
+namespace {
+
+// Adds d to the 4-byte reals at the given offsets of n records of a work file, a run at a time.
+template <std::size_t N>
+bool moveRecords(common::WorkFile& f, int n, int recl, const int (&offsets)[N], const double (&d)[N]) {
+  constexpr int kRun = 4096;
+  std::vector<std::uint8_t> run(std::size_t(kRun) * std::size_t(recl));
+  for (int first = 1; first <= n; first += kRun) {
+    const int count = std::min(kRun, n - first + 1);
+    if (!f.readRun(first, count, run.data())) return false;
+    for (int r = 0; r < count; ++r) {
+      std::uint8_t* rec = run.data() + std::size_t(r) * std::size_t(recl);
+      for (std::size_t c = 0; c < N; ++c)
+        rt::putR4(rec, std::size_t(offsets[c]), float(rt::getR4(rec, std::size_t(offsets[c])) + d[c]));
+    }
+    if (!f.writeRun(first, count, run.data())) return false;
+  }
+  return true;
 }
 
-bool PlotPutHeaderAt(int k, const PlotPolyHeader& h) {
-  if (k < 1 || k > L().HeaderCount) return false;
-  return storeHeader(k, h);
+void moveAll(std::vector<float>& v, int n, double d) {
+  for (int i = 0; i < n; ++i) v[std::size_t(i)] = float(v[std::size_t(i)] + d);
+}
+
+}  // namespace
+
+bool PlotMoveVectors(double DX, double DY) {
+  PlotList& l = L();
+  const int inMemory = std::min(l.PointCount, kPlotMemVectors);
+  moveAll(l.X1, inMemory, DX), moveAll(l.X2, inMemory, DX);
+  moveAll(l.Y1, inMemory, DY), moveAll(l.Y2, inMemory, DY);
+  const int spilled = l.PointCount - inMemory;
+  return spilled == 0 || moveRecords(gVectorFile, spilled, kPlotVectorRecl, {0, 4, 8, 12}, {DX, DX, DY, DY});
+}
+
+bool PlotMoveHeaders(double DX, double DY) {
+  PlotList& l = L();
+  const int inMemory = std::min(l.HeaderCount, kPlotMemHeaders);
+  moveAll(l.HXmin, inMemory, DX), moveAll(l.HXmax, inMemory, DX);
+  moveAll(l.HYmin, inMemory, DY), moveAll(l.HYmax, inMemory, DY);
+  const int spilled = l.HeaderCount - inMemory;
+  return spilled == 0 || moveRecords(gHeaderFile, spilled, kPlotHeaderRecl, {0, 4, 8, 12}, {DX, DX, DY, DY});
 }
 
 void PlotSpillFailure() {

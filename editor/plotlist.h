@@ -87,9 +87,11 @@ void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip);
 // read (the outputs are then as they were).
 bool PlotGetVector(int k, PlotVector& v);
 bool PlotGetHeader(int k, PlotPolyHeader& h);
-// Rewrites entry k in place (the fit's shift).
-bool PlotPutVectorAt(int k, const PlotVector& v);
-bool PlotPutHeaderAt(int k, const PlotPolyHeader& h);
+// Moves every stored vector (polygon box) by (DX, DY), each coordinate rounded to single
+// precision after the sum; work file records are rewritten in place a run at a time. False when
+// a work file record cannot be read or written.
+bool PlotMoveVectors(double DX, double DY);
+bool PlotMoveHeaders(double DX, double DY);
 
 // Shows the work-file message (once per failure) and switches the plot off, its lists empty.
 void PlotSpillFailure();

@@ -13,15 +13,24 @@ namespace rt {
 using Bytes = std::vector<std::uint8_t>;
 
 namespace detail {
+// On a little-endian host a field is its bytes as they stand: one copy, not a byte at a time.
 template <class U>
 inline U loadLE(const std::uint8_t* p) {
   U v = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) v |= U(p[i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(U); ++i) v |= U(p[i]) << (8 * i);
+  }
   return v;
 }
 template <class U>
 inline void storeLE(std::uint8_t* p, U v) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = std::uint8_t(v >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = std::uint8_t(v >> (8 * i));
+  }
 }
 }  // namespace detail
 

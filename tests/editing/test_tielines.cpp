@@ -308,12 +308,16 @@ TEST_F(TieLines, DrawTiesDrawsWhatTheMapShows) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(circles, c.circles);
     EXPECT_EQ(int(drawn("line").size()), c.chars);
-    if (c.lines + c.circles > 0) EXPECT_EQ(kit::record::drawing()[0].rfind(penLine(12), 0), 0u);
+    if (c.lines + c.circles > 0) {
+      EXPECT_EQ(kit::record::drawing()[0].rfind(penLine(12), 0), 0u);
+    }
     EXPECT_EQ(gTieRecord.Line.Kind, 1);  // the shared buffer is left alone
     // Record k alone is drawn in the erase pen.
     kit::record::clearDrawing();
     editing::DrawTies(gTieRecord.TieCount, gTieRecord.TieCount);
-    if (c.lines + c.circles > 0) EXPECT_EQ(kit::record::drawing()[0].rfind(penLine(0), 0), 0u);
+    if (c.lines + c.circles > 0) {
+      EXPECT_EQ(kit::record::drawing()[0].rfind(penLine(0), 0), 0u);
+    }
   }
 }
 

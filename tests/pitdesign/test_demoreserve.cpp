@@ -133,7 +133,9 @@ TEST_F(DemoReserveTest, SetupsOpenAndAgreeOnASquare) {
     EXPECT_NEAR(got, tons, 1e-3 * tons);
     // On the project grid the square lies on sub-cell edges: block columns 20 (rock 1) to 22
     // (rock 2), 90 m along the rows, all ore (copper 2.0 to 2.2).
-    if (c.setup == 1) EXPECT_NEAR(gReserveSums.ReserveTons(1, 10), (30 * 2.6 + 60 * 2.8) * 90 * 15 / 1000, 0.01);
+    if (c.setup == 1) {
+      EXPECT_NEAR(gReserveSums.ReserveTons(1, 10), (30 * 2.6 + 60 * 2.8) * 90 * 15 / 1000, 0.01);
+    }
     int mode = 0;
     CloseTopo(mode);
     CloseReserveModels();

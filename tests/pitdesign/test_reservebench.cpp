@@ -244,11 +244,15 @@ TEST_F(ReserveBenchTest, SubBlocksAndRulesOfOneBlock) {
     const int cat = c.tons.count(2) ? 2 : 1;
     EXPECT_NEAR(gReserveSums.ReserveGradeSum(1, cat, 1), c.grade1, 1e-2);
     EXPECT_NEAR(gReserveSums.ReserveGradeSum(2, cat, 1), c.grade2, 1e-2);
-    if (c.err == 0) EXPECT_EQ(markedOfBlock(), c.marked);
+    if (c.err == 0) {
+      EXPECT_EQ(markedOfBlock(), c.marked);
+    }
     bool shown = c.box == nullptr;
     for (const std::string& line : boxes()) shown |= c.box && line.find(c.box) != std::string::npos;
     EXPECT_TRUE(shown) << ::testing::PrintToString(boxes());
-    if (c.box == nullptr) EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    if (c.box == nullptr) {
+      EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    }
     int mode = 0;
     CloseTopo(mode);
     CloseReserveModels();

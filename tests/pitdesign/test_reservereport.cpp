@@ -141,8 +141,12 @@ TEST_F(ReserveReportTest, LineWidthsUnitWordsRatiosAndHead) {
     const auto lines = pitdesign::ReserveReportLines();
     const std::size_t width = 55 + 8 * std::size_t(c.ngrade);
     std::size_t head = 1;
-    if (c.opd == 1) EXPECT_EQ(lines[head++], "Note: OPD blocks marked as mined ARE included");
-    if (c.opd == 0) EXPECT_EQ(lines[head++], "Note: OPD blocks marked as mined ARE NOT included");
+    if (c.opd == 1) {
+      EXPECT_EQ(lines[head++], "Note: OPD blocks marked as mined ARE included");
+    }
+    if (c.opd == 0) {
+      EXPECT_EQ(lines[head++], "Note: OPD blocks marked as mined ARE NOT included");
+    }
     if (*c.surface) {
       EXPECT_EQ(lines[head++].substr(0, 19), "Starting Surface: S");
       EXPECT_EQ(lines[head++], "");

@@ -1,0 +1,173 @@
+// The work file against a plain byte model: records written in and out of sequence, rewritten
+// in place, beyond the end, in runs; every read must give the model's record, and whenever the
+// program reads, the file on disk must already hold everything written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "common/workfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kRecl = 6;
+
+Bytes onDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes diskRecord(const std::string& path, long long k) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg((k - 1) * kRecl);
+  Bytes r(kRecl, 0);
+  in.read(reinterpret_cast<char*>(r.data()), kRecl);
+  return r;
+}
+
+Bytes record(long long k, int stamp) {
+  Bytes r(kRecl);
+  for (int i = 0; i < kRecl; ++i) r[std::size_t(i)] = std::uint8_t(k * 7 + stamp * 13 + i);
+  return r;
+}
+
+class WorkFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = (fs::temp_directory_path() / ("vt-workfile-" + std::to_string(::getpid()))).string();
+    fs::remove(path);
+  }
+  void TearDown() override { fs::remove(path); }
+
+  // The model's record k (zeros in gaps).
+  Bytes expected(long long k) const {
+    Bytes r(kRecl, 0);
+    const std::size_t at = std::size_t((k - 1) * kRecl);
+    for (std::size_t i = 0; i < std::size_t(kRecl) && at + i < model.size(); ++i) r[i] = model[at + i];
+    return r;
+  }
+  void put(long long k, const Bytes& r) {
+    const std::size_t at = std::size_t((k - 1) * kRecl);
+    if (model.size() < at + r.size()) model.resize(at + r.size(), 0);
+    std::copy(r.begin(), r.end(), model.begin() + std::ptrdiff_t(at));
+  }
+  long long records() const { return (long long)model.size() / kRecl; }
+
+  std::string path;
+  Bytes model;
+};
+
+TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
+  common::WorkFile f(kRecl);
+  int status = 0;
+  ASSERT_TRUE(f.open(path, status));
+  std::mt19937 rng(5);
+  long long focus = 1;
+  // Long sequential appends fill and pass the gathering window (64 KiB is about 11,000 records
+  // here); the other steps rewrite, leave gaps and work in runs, mostly near a place that wanders,
+  // so that they keep meeting the records the window holds.
+  int stamp = 0;
+  for (long long k = 1; k <= 12000; ++k) {
+    const Bytes r = record(k, 0);
+    ASSERT_TRUE(f.write(k, r.data()));
+    put(k, r);
+  }
+  for (int step = 0; step < 3000; ++step) {
+    const int op = int(rng() % 6);
+    const long long n = records();
+    if (rng() % 50 == 0) focus = 1 + (long long)(rng() % std::uint32_t(n));
+    // A record near the focus, within 1 .. n + over.
+    auto near = [&](long long over) {
+      const long long k = focus - 1500 + (long long)(rng() % 3000);
+      return std::clamp<long long>(k, 1, n + over);
+    };
+    ++stamp;
+    SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
+    if (op == 0) {  // rewrite one record anywhere
+      const long long k = near(0);
+      const Bytes r = record(k, stamp);
+      ASSERT_TRUE(f.write(k, r.data()));
+      put(k, r);
+    } else if (op == 1) {  // a short sequential stretch, sometimes past the end
+      const long long k = near(20);
+      for (long long j = k; j < k + 30; ++j) {
+        const Bytes r = record(j, stamp);
+        ASSERT_TRUE(f.write(j, r.data()));
+        put(j, r);
+      }
+    } else if (op == 2) {  // read one record, in range or just beyond
+      const long long k = rng() % 20 == 0 ? n + 1 + (long long)(rng() % 3) : near(0);
+      Bytes r(kRecl, 0xEE);
+      const bool ok = f.read(k, r.data());
+      ASSERT_EQ(ok, k <= n) << k;
+      if (ok) {
+        ASSERT_EQ(r, expected(k)) << k;
+        ASSERT_EQ(diskRecord(path, k), r) << k;
+        ASSERT_EQ(fs::file_size(path), model.size());
+      }
+    } else if (op == 3) {  // read a run
+      const long long k = near(0);
+      const long long m = std::min<long long>(1 + rng() % 5000, n - k + 1);
+      Bytes run(std::size_t(m * kRecl));
+      ASSERT_TRUE(f.readRun(k, m, run.data()));
+      for (long long j = 0; j < m; ++j)
+        ASSERT_TRUE(std::equal(run.begin() + j * kRecl, run.begin() + (j + 1) * kRecl, expected(k + j).begin())) << k + j;
+    } else if (op == 4) {  // write a run, now and then past the end
+      const long long k = near(10);
+      const long long m = 1 + rng() % 3000;
+      Bytes run;
+      for (long long j = k; j < k + m; ++j) {
+        const Bytes r = record(j, stamp);
+        run.insert(run.end(), r.begin(), r.end());
+        put(j, r);
+      }
+      ASSERT_TRUE(f.writeRun(k, m, run.data()));
+    } else {  // a gap: a record well beyond the end; those between read as zeros
+      const long long k = n + 1 + (long long)(rng() % 50);
+      const Bytes r = record(k, stamp);
+      ASSERT_TRUE(f.write(k, r.data()));
+      put(k, r);
+    }
+  }
+  f.close(false);
+  EXPECT_EQ(onDisk(path), model);
+
+  // Opened again, the file keeps its records and its end.
+  ASSERT_TRUE(f.open(path, status));
+  Bytes r(kRecl);
+  ASSERT_TRUE(f.read(records(), r.data()));
+  EXPECT_EQ(r, expected(records()));
+  EXPECT_FALSE(f.read(records() + 1, r.data()));
+  f.close(true);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(WorkFileTest, AGatheredWriteThatFailsFailsWhatFollowsUntilClosed) {
+  // A device that takes no data: the gathered records fail when they go to it.
+  common::WorkFile f(kRecl);
+  int status = 0;
+  ASSERT_TRUE(f.open("/dev/full", status));
+  const Bytes r = record(1, 0);
+  ASSERT_TRUE(f.write(1, r.data()));
+  Bytes back(kRecl);
+  EXPECT_FALSE(f.read(1, back.data()));
+  EXPECT_FALSE(f.write(2, r.data()));
+  EXPECT_FALSE(f.flush());
+  f.close(false);
+  ASSERT_TRUE(f.open(path, status));
+  EXPECT_TRUE(f.write(1, r.data()));
+  EXPECT_TRUE(f.read(1, back.data()));
+  EXPECT_EQ(back, r);
+}
+
+}  // namespace

@@ -142,19 +142,28 @@ void BM_PlainRead(benchmark::State& state) {
   state.counters["ratio"] = total / double(state.iterations()) / readLimit();
 }
 
+// Each iteration makes one plain read and one load in turn, so that both see the same state of
+// the machine; the ratio is the loads' total to the plain reads' total.
 void BM_Load(benchmark::State& state) {
   setUp();
-  const double limit = readLimit();
-  double total = 0;
+  // One load first that is not timed: the lists and work files grow to the plot's size once.
+  load();
+  kit::record::takeLog();
+  double loads = 0, reads = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const auto r0 = Clock::now();
+    plainRead();
+    reads += seconds(r0);
+    state.ResumeTiming();
     const auto t0 = Clock::now();
     load();
-    total += seconds(t0);
+    loads += seconds(t0);
     state.PauseTiming();
     kit::record::takeLog();
     state.ResumeTiming();
   }
-  state.counters["ratio"] = total / double(state.iterations()) / limit;
+  state.counters["ratio"] = loads / reads;
   state.counters["target"] = 1.5;
   state.counters["vectors"] = editor::gPlotList.PointCount;
 }

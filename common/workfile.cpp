@@ -17,10 +17,10 @@ namespace common {
 
 namespace {
 
-// Writes gather up to 64 KiB; a read that misses the window reads 8 KiB ahead (the redraw
+// Writes gather up to 256 KiB; a read that misses the window reads 8 KiB ahead (the redraw
 // reads by turns from a few places of a list, and a long read-ahead would be wasted at each
 // turn).
-constexpr long long kWindowBytes = 65536;
+constexpr long long kWindowBytes = 262144;
 constexpr long long kReadAheadBytes = 8192;
 
 std::string gWorkFolder;
@@ -122,21 +122,27 @@ bool WorkFile::getAll(std::uint8_t* recs, long long n, long long k) {
   return true;
 }
 
-bool WorkFile::write(long long k, const std::uint8_t* rec) {
-  if (fd_ < 0 || failed_ || k < 1) return false;
+std::uint8_t* WorkFile::place(long long k) {
+  if (fd_ < 0 || failed_ || k < 1) return nullptr;
   if (!inWindow(k)) {
     // Appending to the window goes on while it has room; anything else starts a new one.
     const long long capacity = static_cast<long long>(window_.size()) / recl_;
     if (!(k == first_ + count_ && count_ < capacity)) {
-      if (!flush()) return false;
+      if (!flush()) return nullptr;
       first_ = k;
       count_ = 0;
     }
     ++count_;
   }
-  std::memcpy(window_.data() + (k - first_) * recl_, rec, std::size_t(recl_));
   dirty_ = true;
   records_ = std::max(records_, k);
+  return window_.data() + (k - first_) * recl_;
+}
+
+bool WorkFile::write(long long k, const std::uint8_t* rec) {
+  std::uint8_t* at = place(k);
+  if (!at) return false;
+  std::memcpy(at, rec, std::size_t(recl_));
   return true;
 }
 

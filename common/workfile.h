@@ -27,6 +27,9 @@ class WorkFile {
   bool isOpen() const { return fd_ >= 0; }
   // Writes record k (gaps before it read back as zeros); false on failure.
   bool write(long long k, const std::uint8_t* rec);
+  // The place of record k in the window, for the caller to fill in whole at once (a write without
+  // the copy); nullptr on failure.
+  std::uint8_t* place(long long k);
   // Reads record k; false past the end or on failure.
   bool read(long long k, std::uint8_t* rec);
   // Records k .. k + n - 1 in one transfer, for passes over a long run; false as above.

@@ -89,9 +89,13 @@ const SymbolPoint kSymbolTable[kSymbolPoints + 1] = {
 const int kSymbolStart[14] = {1, 6, 14, 19, 23, 28, 33, 40, 49, 54, 79, 84, 93, 99};
 const int kSymbolCount[14] = {5, 8, 5, 4, 5, 5, 7, 9, 5, 25, 5, 9, 6, 6};
 
-std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, float Size) {
-  std::vector<std::vector<SymbolPoint>> runs;
-  if (Code < 0 || Code > 13) return runs;
+namespace {
+
+// Hands each pen-down run of symbol Code to run(xs, ys, n), in fixed arrays: the grade display
+// draws a symbol per block, and a heap list per symbol would cost more than drawing it.
+template <class Run>
+void forEachRun(float X, float Y, int Code, float Size, Run run) {
+  if (Code < 0 || Code > 13) return;
   const bool turned = SymbolAngle != 0.0f;
   float s = 0, c = 1;
   if (turned) {
@@ -99,19 +103,37 @@ std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, flo
     s = std::sin(a);
     c = std::cos(a);
   }
-  runs.emplace_back();
+  float xs[kSymbolPoints], ys[kSymbolPoints];
+  int n = 0;
   const int first = kSymbolStart[Code];
   for (int k = first; k < first + kSymbolCount[Code]; ++k) {
     const SymbolPoint& p = kSymbolTable[k];
     if (p.x <= -900.0f) {
-      if (!runs.back().empty()) runs.emplace_back();
+      if (n > 0) run(xs, ys, n);
+      n = 0;
       continue;
     }
     const float px = Size * p.x, py = Size * p.y;
-    if (turned) runs.back().push_back({X + c * px - s * py, Y + s * px + c * py});
-    else runs.back().push_back({X + px, Y + py});
+    if (turned) {
+      xs[n] = X + c * px - s * py;
+      ys[n] = Y + s * px + c * py;
+    } else {
+      xs[n] = X + px;
+      ys[n] = Y + py;
+    }
+    ++n;
   }
-  if (runs.back().empty()) runs.pop_back();
+  if (n > 0) run(xs, ys, n);
+}
+
+}  // namespace
+
+std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, float Size) {
+  std::vector<std::vector<SymbolPoint>> runs;
+  forEachRun(X, Y, Code, Size, [&runs](const float* xs, const float* ys, int n) {
+    auto& r = runs.emplace_back();
+    for (int i = 0; i < n; ++i) r.push_back({xs[i], ys[i]});
+  });
   return runs;
 }
 
@@ -123,16 +145,7 @@ void pcntr(float X, float Y, int Code, float Size) {
                     "System Error");
     return;
   }
-  std::vector<float> xs, ys;
-  for (const auto& run : SymbolRuns(X, Y, Code, Size)) {
-    xs.clear();
-    ys.clear();
-    for (const auto& p : run) {
-      xs.push_back(p.x);
-      ys.push_back(p.y);
-    }
-    kit::polyline(xs.data(), ys.data(), int(xs.size()));
-  }
+  forEachRun(X, Y, Code, Size, [](const float* xs, const float* ys, int n) { kit::polyline(xs, ys, n); });
 }
 
 }  // namespace editor

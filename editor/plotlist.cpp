@@ -68,11 +68,15 @@ bool storeVector(int k, const PlotVector& v) {
   }
   const int r = k - kPlotMemVectors;
   if (!openSpill(gVectorFile, kVectorFileName)) return false;
-  std::uint8_t rec[kPlotVectorRecl];
+  std::uint8_t* rec = gVectorFile.place(r);
+  if (!rec) return false;
   packVector(v, rec);
-  if (!gVectorFile.write(r, rec)) return false;
-  if (l.SpillKind.size() < std::size_t(r)) l.SpillKind.resize(std::size_t(r));
-  l.SpillKind[std::size_t(r - 1)] = v.kind;
+  if (l.SpillKind.size() == std::size_t(r - 1)) {
+    l.SpillKind.push_back(v.kind);
+  } else {
+    if (l.SpillKind.size() < std::size_t(r)) l.SpillKind.resize(std::size_t(r));
+    l.SpillKind[std::size_t(r - 1)] = v.kind;
+  }
   return true;
 }
 
@@ -259,7 +263,7 @@ namespace {
 // Adds d to the 4-byte reals at the given offsets of n records of a work file, a run at a time.
 template <std::size_t N>
 bool moveRecords(common::WorkFile& f, int n, int recl, const int (&offsets)[N], const double (&d)[N]) {
-  constexpr int kRun = 4096;
+  constexpr int kRun = 16384;
   std::vector<std::uint8_t> run(std::size_t(kRun) * std::size_t(recl));
   for (int first = 1; first <= n; first += kRun) {
     const int count = std::min(kRun, n - first + 1);

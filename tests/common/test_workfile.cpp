@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kRecl = 6;
+constexpr int kRecl = 24;
 
 Bytes onDisk(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,7 +73,7 @@ TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
   ASSERT_TRUE(f.open(path, status));
   std::mt19937 rng(5);
   long long focus = 1;
-  // Long sequential appends fill and pass the gathering window (64 KiB is about 11,000 records
+  // Long sequential appends fill and pass the gathering window (256 KiB is about 11,000 records
   // here); the other steps rewrite, leave gaps and work in runs, mostly near a place that wanders,
   // so that they keep meeting the records the window holds.
   int stamp = 0;

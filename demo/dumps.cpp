@@ -11,17 +11,14 @@
 // and a topography line.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/mapcatalog.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
 #include "demo/planmap.h"
 #include "runtime/codec.h"
-#include "runtime/units.h"
 
 namespace {
 
@@ -35,11 +32,7 @@ std::vector<GridPt> square(double u0, double v0, double u1, double v1) {
 }
 
 void writeTraces(int map) {
-  auto& t = common::gTraceBuffer;
-  t.OpenSlot = 1;
-  t.ReadSlot = t.WriteSlot = 1;
-  t.SlotMapType[1] = 1;
-  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+  demo::openMapPair(map, 1);
   // The stepped pyramid.
   demo::appendTrace("1100", square(30, 300, 330, 600));
   demo::appendTrace("1115", square(60, 330, 300, 570));
@@ -122,12 +115,8 @@ void writePairs() {
 }  // namespace
 
 void demo::writeDumpDesignTest(const std::string& folder) {
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  common::VKRPROJN();
-  common::LoadMapList();
-  writeTraces(demo::addMapRecord("Dump design test"));
-  writePairs();
-  rt::closeAllUnits();
-  std::filesystem::current_path(here);
+  demo::inPlanMaps(folder, [] {
+    writeTraces(demo::addMapRecord("Dump design test"));
+    writePairs();
+  });
 }

@@ -3,19 +3,13 @@
 // contours named by their elevation), and the layer styles of both answer files. The display is
 // left switched off: the user picks the map in the DXF map dialog.
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/mapcatalog.h"
-#include "common/mapcoord.h"
-#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
 #include "demo/planmap.h"
 #include "editor/answerset.h"
-#include "runtime/units.h"
 
 namespace {
 
@@ -34,13 +28,10 @@ const Layer kLayers[] = {
     {"SURVEY_CONTOURS", 30, 1, 1, 1},             // dark orange, one per bench, labelled by elevation
 };
 
-struct GridPt {
-  double u, v;
-};
+using demo::GridPt;
 
 // A DXF trace of layer k (0-based) from block-grid points, appended to slot 1.
 void appendDxf(const std::string& name, int k, const std::vector<GridPt>& pts) {
-  const auto& p = common::gProjectParams;
   auto& t = gTraceBuffer;
   std::string layer = kLayers[k].name;
   layer.resize(32, ' ');
@@ -50,15 +41,7 @@ void appendDxf(const std::string& name, int k, const std::vector<GridPt>& pts) {
   t.TraceName2 = layer.substr(0, 16);
   t.TraceAttr3 = layer.substr(16);
   t.TraceAttr4 = " ";
-  t.TraceNpt = int(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    double x = pts[i].u, y = pts[i].v, z = 0;
-    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
-    t.TraceX[i + 1] = common::XLOCAL(x, 1);
-    t.TraceY[i + 1] = common::YLOCAL(y, 1);
-  }
-  t.SlotRec[1] = t.SlotCount[1] + 1;
-  common::WriteTrace();
+  demo::appendTracePoints(pts);
 }
 
 std::vector<GridPt> ellipse(double ru, double rv, int n = 60) {
@@ -72,11 +55,7 @@ std::vector<GridPt> ellipse(double ru, double rv, int n = 60) {
 
 
 void writeTraces(int map) {
-  auto& t = gTraceBuffer;
-  t.OpenSlot = 1;
-  t.ReadSlot = t.WriteSlot = 1;
-  t.SlotMapType[1] = 1;
-  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+  demo::openMapPair(map, 1);
   appendDxf("ROAD", 0, {{930, 450}, {1000, 400}, {1080, 350}, {1180, 300}});
   appendDxf("ROAD", 0, {{600, 775}, {640, 830}, {700, 890}});
   appendDxf("LIMIT", 1, ellipse(460, 330));
@@ -85,17 +64,12 @@ void writeTraces(int map) {
     const double r = 130 + (e - 1160) * 1.6;
     appendDxf(std::to_string(int(e)), 2, ellipse(1.35 * r, r));
   }
-  t.KeepAttrs = 0;
+  gTraceBuffer.KeepAttrs = 0;
   common::CloseSlot(1);
 }
 
 void layerStyles(const char* file, int map) {
-  std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
-  std::FILE* f = std::fopen(file, "r+b");
-  if (!f) return;
-  if (std::fread(rec.data(), 1, rec.size(), f) == rec.size()) {
-    editor::AnswerSet a;
-    editor::UnpackAnswerSet(rec.data(), a);
+  demo::editAnswerSet(file, [map](editor::AnswerSet& a) {
     a.DxfMap = map;
     a.DxfMapSet = 0;
     a.ShowDXF = 1;
@@ -108,24 +82,16 @@ void layerStyles(const char* file, int map) {
       a.DxfTreatAsElev[i] = l.elevations;
       a.DxfLayerLabel[i] = l.label;
     }
-    editor::PackAnswerSet(a, rec.data());
-    std::fseek(f, 0, SEEK_SET);
-    std::fwrite(rec.data(), 1, rec.size(), f);
-  }
-  std::fclose(f);
+  });
 }
 
 }  // namespace
 
 void demo::writeDxfMap(const std::string& folder) {
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  common::VKRPROJN();
-  common::LoadMapList();
-  const int map = demo::addMapRecord("DXF survey");
-  writeTraces(map);
-  layerStyles("PITDIG.ANS", map);
-  layerStyles("PLYDIG.ANS", map);
-  rt::closeAllUnits();
-  std::filesystem::current_path(here);
+  demo::inPlanMaps(folder, [] {
+    const int map = demo::addMapRecord("DXF survey");
+    writeTraces(map);
+    layerStyles("PITDIG.ANS", map);
+    layerStyles("PLYDIG.ANS", map);
+  });
 }

@@ -3,13 +3,13 @@
 // "Bench 1220" gets a survey location just outside its crest line, so that a click on the
 // location lies nearest to it and next to the polyline.
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "common/mapcoord.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
+#include "demo/planmap.h"
 #include "editor/answerset.h"
 #include "runtime/units.h"
 
@@ -21,29 +21,17 @@ constexpr int kPhase2Map = 4;      // "Bench 1220"
 constexpr double kOutside = 4.0;   // the location's distance from the crest line
 
 void setPhase2() {
-  std::vector<std::uint8_t> rec(editor::kAnswerRecl);
-  std::FILE* f = std::fopen("PITDIG.ANS", "r+b");
-  if (!f) return;
-  if (std::fread(rec.data(), 1, rec.size(), f) == rec.size()) {
-    editor::AnswerSet a;
-    editor::UnpackAnswerSet(rec.data(), a);
+  demo::editAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.PhaseMap[2] = kPhase2Map;
     a.PhaseColor[2] = 5;
-    editor::PackAnswerSet(a, rec.data());
-    std::fseek(f, 0, SEEK_SET);
-    std::fwrite(rec.data(), 1, rec.size(), f);
-  }
-  std::fclose(f);
+  });
 }
 
 // The survey location beside vertex 19 of the crest line (the first trace of the bench),
 // moved outwards, away from the loop's centre.
 void addSurveyLocation() {
+  if (demo::openMapPair(kPhase2Map, 0) != 0) return;
   auto& t = gTraceBuffer;
-  t.OpenSlot = 1;
-  t.ReadSlot = t.WriteSlot = 1;
-  t.SlotMapType[1] = 1;
-  if (common::OPNFIL(common::MapFileStem(kPhase2Map), 0, "TR") != 0) return;
   float a, b, c, d;
   t.SlotRec[1] = 1;
   rt::Text<16> block;

@@ -7,19 +7,15 @@
 // they stand square; the map coordinates are those turned by the project rotation.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/mapcatalog.h"
-#include "common/mapcoord.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
 #include "demo/planmap.h"
 #include "editor/answerset.h"
 #include "runtime/codec.h"
-#include "runtime/units.h"
 
 namespace {
 
@@ -39,11 +35,7 @@ std::vector<Pt> polygon(double cu, double cv, double r, int n, bool clockwise) {
 }
 
 void writeTraces(int map) {
-  auto& t = gTraceBuffer;
-  t.OpenSlot = 1;
-  t.ReadSlot = t.WriteSlot = 1;
-  t.SlotMapType[1] = 1;
-  common::OPNFIL(common::MapFileStem(map), 1, "TR");
+  demo::openMapPair(map, 1);
   // A square of side 300 digitized clockwise (it grows upwards) and one counter-clockwise.
   appendTrace("1160", {{100, 500}, {100, 800}, {400, 800}, {400, 500}, {100, 500}});
   appendTrace("1160", {{100, 100}, {400, 100}, {400, 400}, {100, 400}, {100, 100}});
@@ -85,12 +77,7 @@ void writeTemplate(int n, const char* title, double zmax, int (*value)(int col))
 
 // Interval 15, angle 45, one bench, pit contours written, in the pit design answer file.
 void expansionSettings() {
-  std::vector<std::uint8_t> rec(editor::kAnswerRecl, 0);
-  std::FILE* f = std::fopen("PITDIG.ANS", "r+b");
-  if (!f) return;
-  if (std::fread(rec.data(), 1, rec.size(), f) == rec.size()) {
-    editor::AnswerSet a;
-    editor::UnpackAnswerSet(rec.data(), a);
+  demo::editAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.ExpandCount = 1;
     a.ExpandInterval = 15;
     a.ExpandAngle = 45;
@@ -98,26 +85,19 @@ void expansionSettings() {
     a.RoadGrade = {0, 10, 10, 10};
     a.DensifyInterval = 10;
     a.RampOption = 1;
-    editor::PackAnswerSet(a, rec.data());
-    std::fseek(f, 0, SEEK_SET);
-    std::fwrite(rec.data(), 1, rec.size(), f);
-  }
-  std::fclose(f);
+  });
 }
 
 }  // namespace
 
 void demo::writePitDesignTest(const std::string& folder) {
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  common::VKRPROJN();
-  common::LoadMapList();
-  writeTraces(demo::addMapRecord("Pit design test"));
-  const double zmax = common::gProjectParams.ProjZ0 + common::gProjectParams.ProjNZ * common::gProjectParams.ProjDZ;
-  writeTemplate(1, "Uniform slope template", zmax, [](int) { return 1000; });
-  writeTemplate(2, "Two-zone slope template", zmax, [](int col) { return col <= 5 ? 500 : 1500; });
-  writeTemplate(3, "Top off by a thousandth", zmax + 0.001, [](int) { return 1000; });
-  expansionSettings();
-  rt::closeAllUnits();
-  std::filesystem::current_path(here);
+  demo::inPlanMaps(folder, [] {
+    writeTraces(demo::addMapRecord("Pit design test"));
+    const auto& p = common::gProjectParams;
+    const double zmax = p.ProjZ0 + p.ProjNZ * p.ProjDZ;
+    writeTemplate(1, "Uniform slope template", zmax, [](int) { return 1000; });
+    writeTemplate(2, "Two-zone slope template", zmax, [](int col) { return col <= 5 ? 500 : 1500; });
+    writeTemplate(3, "Top off by a thousandth", zmax + 0.001, [](int) { return 1000; });
+    expansionSettings();
+  });
 }

@@ -4,16 +4,12 @@
 // squares, three nested squares, an outer square with an island south of the project origin in
 // map coordinates, and an island named 0.01 below a bench boundary inside a square of that
 // bench. The map's "TOPOLINE" already crosses the area.
-#include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "common/mapcatalog.h"
-#include "common/mapcoord.h"
-#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "demo/demo.h"
-#include "runtime/units.h"
+#include "demo/planmap.h"
 
 namespace {
 
@@ -32,47 +28,25 @@ constexpr Square kSquares[] = {
 };
 
 void appendSquare(const Square& s) {
-  const auto& p = common::gProjectParams;
-  auto& t = common::gTraceBuffer;
-  t.TraceType = t.TraceName2 = t.TraceAttr3 = t.TraceAttr4 = common::kDeletedName;
-  t.KeepAttrs = 1;
-  t.TraceName = s.name;
-  const double u[] = {s.u0, s.u1, s.u1, s.u0, s.u0}, v[] = {s.v0, s.v0, s.v1, s.v1, s.v0};
-  t.TraceNpt = 5;
-  for (int i = 0; i < 5; ++i) {
-    double x = u[i], y = v[i], z = 0;
-    common::LocalToGlobal(p.ProjX0, p.ProjY0, 0, p.ProjRotation, x, y, z);
-    t.TraceX[std::size_t(i + 1)] = common::XLOCAL(x, 1);
-    t.TraceY[std::size_t(i + 1)] = common::YLOCAL(y, 1);
-  }
-  t.SlotRec[1] = t.SlotCount[1] + 1;
-  common::WriteTrace();
+  demo::appendTrace(s.name, {{s.u0, s.v0}, {s.u1, s.v0}, {s.u1, s.v1}, {s.u0, s.v1}, {s.u0, s.v0}});
 }
 
 }  // namespace
 
 void demo::writeReserveContours(const std::string& folder) {
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  common::VKRPROJN();
-  common::LoadMapList();
-  int map = 0;
-  common::MapNamesFile(3);
-  for (int m = 1; m <= common::gMapList.MapCount && map == 0; ++m) {
-    common::gMapRecordBuffer.MapRecNo = m;
-    if (common::MapNamesFile(1) == common::kMapOk && common::gMapRecordBuffer.MapTitle.trimmed() == "Pit design test")
-      map = m;
-  }
-  common::MapNamesFile(6);
-  if (map > 0) {
-    auto& t = common::gTraceBuffer;
-    t.OpenSlot = 1;
-    t.ReadSlot = t.WriteSlot = 1;
-    t.SlotMapType[1] = 1;
-    common::OPNFIL(common::MapFileStem(map), 0, "TR");
-    for (const Square& s : kSquares) appendSquare(s);
-    common::CloseSlot(1);
-  }
-  rt::closeAllUnits();
-  std::filesystem::current_path(here);
+  demo::inPlanMaps(folder, [] {
+    int map = 0;
+    common::MapNamesFile(3);
+    for (int m = 1; m <= common::gMapList.MapCount && map == 0; ++m) {
+      common::gMapRecordBuffer.MapRecNo = m;
+      if (common::MapNamesFile(1) == common::kMapOk && common::gMapRecordBuffer.MapTitle.trimmed() == "Pit design test")
+        map = m;
+    }
+    common::MapNamesFile(6);
+    if (map > 0) {
+      demo::openMapPair(map, 0);
+      for (const Square& s : kSquares) appendSquare(s);
+      common::CloseSlot(1);
+    }
+  });
 }

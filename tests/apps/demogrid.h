@@ -12,10 +12,12 @@ namespace demogrid {
 constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
 constexpr double kPi = 3.14159265358979323846;
 
+// A point of the block grid (the plan as the screen shows it, turned upright).
 struct P {
   double u, v;
 };
 
+// World point to block grid: the demo's origin taken off and its rotation undone.
 inline P grid(std::pair<double, double> w) {
   const double r = kRotation * kPi / 180;
   const double dx = w.first - kX0, dy = w.second - kY0;

@@ -15,35 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "demogrid.h"
 #include "pngread.h"
 #include "tilkrun.h"
 
 namespace {
 
 using namespace tilkrun;
+using namespace demogrid;
 
 constexpr int kTestMap = 12;  // "Pit design test"
-
-using P = GridPoint;
-
-std::vector<P> gridPoints(const Trace& t) {
-  std::vector<P> out;
-  for (const auto& w : t.pts) out.push_back(demoGrid(w));
-  return out;
-}
-
-double segDist(P p, P a, P b) {
-  const double ux = b.u - a.u, uy = b.v - a.v, l2 = ux * ux + uy * uy;
-  double t = l2 > 0 ? ((p.u - a.u) * ux + (p.v - a.v) * uy) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.u - a.u - t * ux, p.v - a.v - t * uy);
-}
-
-double polyDist(P p, const std::vector<P>& line) {
-  double d = 1e30;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) d = std::min(d, segDist(p, line[i], line[i + 1]));
-  return d;
-}
 
 std::string name16(const std::string& s) { return s + std::string(16 - s.size(), ' '); }
 

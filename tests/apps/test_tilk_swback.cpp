@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "demogrid.h"
 #include "pngread.h"
 #include "tilkrun.h"
 
@@ -18,7 +19,7 @@ using namespace tilkrun;
 
 constexpr int kTestMap = 12;  // "Pit design test"
 
-using P = GridPoint;
+using demogrid::P;
 double dist(P a, P b) { return std::hypot(a.u - b.u, a.v - b.v); }
 
 // The demo road: spot segment 2 from (560, 470) to (620, 470), radius 60.
@@ -31,7 +32,7 @@ std::vector<std::vector<P>> roads(const fs::path& d) {
   for (const Trace& t : liveTraces(d, "VK6X0012")) {
     if (t.name != kName || t.pts.empty()) continue;
     std::vector<P> g;
-    for (const auto& w : t.pts) g.push_back(demoGrid(w));
+    for (const auto& w : t.pts) g.push_back(demogrid::grid(w));
     if (dist(g.front(), kRoad.front()) < 1e-3) out.push_back(g);
   }
   return out;

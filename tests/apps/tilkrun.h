@@ -110,18 +110,6 @@ inline std::vector<Trace> liveTraces(const fs::path& d, const std::string& stem,
   return out;
 }
 
-// A point of the demo project's block grid (the plan as the screen shows it, turned upright).
-struct GridPoint {
-  double u, v;
-};
-// World point to block grid: the demo's origin taken off and its rotation of 25 degrees undone.
-inline GridPoint demoGrid(std::pair<double, double> w) {
-  constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;
-  const double r = kRotation * 3.14159265358979323846 / 180;
-  const double dx = w.first - kX0, dy = w.second - kY0;
-  return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
-}
-
 inline std::string mapRecord(const fs::path& d, int map) { return readFile(d / "VK6X0000.NMS").substr(std::size_t(map - 1) * kMapRecl, kMapRecl); }
 inline std::string ansRecord(const fs::path& d, const std::string& file, int k) {
   return readFile(d / file).substr(std::size_t(k - 1) * kAnsRecl, kAnsRecl);

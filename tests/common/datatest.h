@@ -114,29 +114,42 @@ inline int appendTrace() {
   return common::WriteTrace();
 }
 
+// Moves into a fresh, empty folder named after the running test (suite and name) below
+// VT_TEST_WORK, or below the temporary folder's `fallback` when that is not set; its path.
+inline fs::path enterTestFolder(const char* fallback) {
+  const char* work = std::getenv("VT_TEST_WORK");
+  fs::path base = work && *work ? fs::path(work) : fs::temp_directory_path() / fallback;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const fs::path dir = base / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  return dir;
+}
+
+// Every unit closed, and the trace buffer, work points, project, map record, map geometry and
+// display shift as at the start; file opening does not pause between retries.
+inline void clearDataBlocks() {
+  rt::closeAllUnits();
+  common::gTraceBuffer = common::TraceBuffer{};
+  common::gWorkPoints = common::WorkPoints{};
+  common::gProjectParams = common::DefaultProjectParams();
+  common::gMapRecordBuffer = common::MapRecordBuffer{};
+  common::gMapGeometry = common::MapGeometry{};
+  common::gDisplayShift = common::DisplayShift{};
+  common::gOpenRetryPause = 0;
+}
+
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* work = std::getenv("VT_TEST_WORK");
-    fs::path base = work && *work ? fs::path(work) : fs::temp_directory_path() / "vt-data-tests";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = base / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    rt::closeAllUnits();
-    common::gTraceBuffer = common::TraceBuffer{};
-    common::gWorkPoints = common::WorkPoints{};
-    common::gProjectParams = common::DefaultProjectParams();
-    common::gMapRecordBuffer = common::MapRecordBuffer{};
+    dir_ = enterTestFolder("vt-data-tests");
+    clearDataBlocks();
     common::gMapList = common::MapList{};
-    common::gMapGeometry = common::MapGeometry{};
-    common::gDisplayShift = common::DisplayShift{};
     common::gDataHooks = common::DataHooks{};
-    common::gOpenRetryPause = 0;
     kit::record::reset();
   }
   void TearDown() override { rt::closeAllUnits(); }

@@ -30,6 +30,7 @@
 #include "kit/record.h"
 #include "runtime/lines.h"
 #include "runtime/units.h"
+#include "tests/common/datatest.h"
 
 namespace drawtest {
 
@@ -100,24 +101,8 @@ inline std::vector<int> polylineLineTypes() {
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* work = std::getenv("VT_TEST_WORK");
-    fs::path base = work && *work ? fs::path(work) : fs::temp_directory_path() / "vt-draw-tests";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = base / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    rt::closeAllUnits();
-    common::gTraceBuffer = common::TraceBuffer{};
-    common::gWorkPoints = common::WorkPoints{};
-    common::gProjectParams = common::DefaultProjectParams();
-    common::gMapRecordBuffer = common::MapRecordBuffer{};
-    common::gMapGeometry = common::MapGeometry{};
-    common::gDisplayShift = common::DisplayShift{};
-    common::gOpenRetryPause = 0;
+    dir_ = datatest::enterTestFolder("vt-draw-tests");
+    datatest::clearDataBlocks();
     numberPens();
     editor::gAnswerSet = editor::AnswerSet{};
     editor::gAnswerSet.ShowMid = editor::gAnswerSet.ShowCrest = editor::gAnswerSet.ShowRamp = 1;

@@ -15,30 +15,13 @@
 #include "kit/record.h"
 #include "kit/resources.h"
 #include "testfiles.h"
+#include "tests/viewer/viewerres.h"
 
 namespace outtest {
 
-inline std::string sourceDir() {
-  const char* s = std::getenv("VT_SOURCE_DIR");
-  return s ? s : ".";
-}
-
 using vt_test::readFile;
 using vt_test::writeFile;
-
-// Registers resources/common/*.txt and resources/mirrane/*.txt once.
-inline void loadViewerResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (const char* folder : {"/resources/common", "/resources/mirrane"}) {
-    for (const auto& e : std::filesystem::directory_iterator(sourceDir() + folder)) {
-      if (e.path().extension() == ".txt") {
-        ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string())) << e.path();
-      }
-    }
-  }
-}
+using viewertest::loadViewerResources;
 
 class OutputTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
 #include "testfiles.h"
+#include "tests/viewer/viewerres.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ using vt_test::writeFile;
 class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      const char* src = std::getenv("VT_SOURCE_DIR");
-      for (const char* folder : {"/resources/common", "/resources/mirrane"}) {
-        for (const auto& e : fs::directory_iterator(std::string(src ? src : ".") + folder)) {
-          if (e.path().extension() == ".txt") {
-            ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string()));
-          }
-        }
-      }
-    }
+    viewertest::loadViewerResources();
     kit::record::reset();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const char* work = std::getenv("VT_TEST_WORK");

@@ -28,6 +28,7 @@
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
 #include "testfiles.h"
+#include "tests/viewer/viewerres.h"
 
 namespace {
 
@@ -59,18 +60,7 @@ std::string PlanFile(int plots) {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      const char* src = std::getenv("VT_SOURCE_DIR");
-      for (const char* folder : {"/resources/common", "/resources/mirrane"}) {
-        for (const auto& e : fs::directory_iterator(std::string(src ? src : ".") + folder)) {
-          if (e.path().extension() == ".txt") {
-            ASSERT_TRUE(kit::addResources(readFile(e.path()), e.path().filename().string()));
-          }
-        }
-      }
-    }
+    viewertest::loadViewerResources();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const char* work = std::getenv("VT_TEST_WORK");
     dir_ = fs::path(work ? work : fs::temp_directory_path().string()) / info->name();

@@ -801,6 +801,7 @@ void QtBackend::flush() {
   dirty_ = false;
   if (painting_ == &back_) endPainter();
   if (area_) area_->update();
+  if (swatchWidget_) swatchWidget_->update();
 }
 
 bool QtBackend::screenshot(const std::string& path) {
@@ -908,6 +909,8 @@ QPainter& QtBackend::painter(const core::PenState& p) {
 
 void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
   endPainter();
+  if (swatchWidget_) swatchWidget_->update();
+  swatchWidget_ = nullptr;
   if (!d || !f) {
     swatch_ = nullptr;
     return;
@@ -922,6 +925,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
   }
   swatch_ = &img;
   if (w) w->setProperty("kitSwatch", key);
+  swatchWidget_ = w;
 }
 
 int QtBackend::surfaceWidth() {

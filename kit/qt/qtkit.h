@@ -112,6 +112,7 @@ class QtBackend : public core::Backend {
   // Swatch surfaces: dialog * 100000 + field.
   std::map<long long, QImage> swatches_;
   QImage* swatch_ = nullptr;
+  QPointer<QWidget> swatchWidget_;  // the swatch drawn into, painted again when the drawing ends
   // Hardcopy.
   std::unique_ptr<QPagedPaintDevice> page_;
   std::unique_ptr<QSvgGenerator> svg_;

@@ -212,6 +212,50 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   QApplication::processEvents();
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A swatch drawn into while its dialog is on the screen is painted again: the window shows the
+// new drawing, not only a grab of it.
+TEST_F(QtDialogLayouts, SwatchDrawnIntoOnTheScreenIsRepainted) {
+  ASSERT_TRUE(kit::addResources("dialog 616 \"Pens\"\n swatch 1\n swatch 2\nend\n"));
+  ASSERT_TRUE(kit::loadDialog(616));
+  kit::showDialog(kit::ShowSemiModeless);
+  QDialog* dlg = shownDialog(616);
+  ASSERT_NE(dlg, nullptr);
+  QApplication::processEvents();
+  std::map<int, QWidget*> f;
+  for (QWidget* w : dlg->findChildren<QWidget*>()) f[w->property("kitField").toInt()] = w;
+  ASSERT_TRUE(f[1] && f[2]);
+  PaintCounter one, two;
+  f[1]->installEventFilter(&one);
+  f[2]->installEventFilter(&two);
+  for (int field : {1, 2}) {
+    kit::drawIntoField(field);
+    kit::setUserUnits(0, 1, 0, 1);
+    kit::setFillStyle(kit::FillSolid);
+    kit::setColour(0, 150, 0);
+    kit::rectangle(0, 0, 1, 1);
+  }
+  kit::drawIntoRoot();
+  QApplication::processEvents();
+  EXPECT_GT(one.paints, 0);
+  EXPECT_GT(two.paints, 0);
+  f[1]->removeEventFilter(&one);
+  f[2]->removeEventFilter(&two);
+  kit::unloadDialog(616);
+  QApplication::processEvents();
+}
+
 // A shot shows the dialogs as they lie on the screen: the one shown last over those shown before,
 // whatever their numbers.
 TEST_F(QtDialogLayouts, ShotShowsTheDialogShownLastOnTop) {

@@ -260,46 +260,44 @@ bool PlotGetHeader(int k, PlotPolyHeader& h) {
 
 namespace {
 
-// Adds d to the 4-byte reals at the given offsets of n records of a work file, a run at a time.
-template <std::size_t N>
-bool moveRecords(common::WorkFile& f, int n, int recl, const int (&offsets)[N], const double (&d)[N]) {
+// Moves the first n entries of four coordinate lists, X1, X2, Y1, Y2 (xmin, xmax, ymin, ymax for
+// the headers), whose first memLimit entries are in memory and the rest in the work file, where
+// each record starts with the same four as 4-byte reals. The records are rewritten a run at a
+// time.
+bool moveList(int n, int memLimit, std::vector<float>* const (&xy)[4], common::WorkFile& f, int recl, double DX,
+              double DY) {
+  const double d[4] = {DX, DX, DY, DY};
+  const int inMemory = std::min(n, memLimit);
+  for (int c = 0; c < 4; ++c) {
+    std::vector<float>& v = *xy[c];
+    for (int i = 0; i < inMemory; ++i) v[std::size_t(i)] = float(v[std::size_t(i)] + d[c]);
+  }
+  const int spilled = n - inMemory;
   constexpr int kRun = 16384;
-  std::vector<std::uint8_t> run(std::size_t(kRun) * std::size_t(recl));
-  for (int first = 1; first <= n; first += kRun) {
-    const int count = std::min(kRun, n - first + 1);
+  std::vector<std::uint8_t> run(spilled > 0 ? std::size_t(kRun) * std::size_t(recl) : 0);
+  for (int first = 1; first <= spilled; first += kRun) {
+    const int count = std::min(kRun, spilled - first + 1);
     if (!f.readRun(first, count, run.data())) return false;
     for (int r = 0; r < count; ++r) {
       std::uint8_t* rec = run.data() + std::size_t(r) * std::size_t(recl);
-      for (std::size_t c = 0; c < N; ++c)
-        rt::putR4(rec, std::size_t(offsets[c]), float(rt::getR4(rec, std::size_t(offsets[c])) + d[c]));
+      for (int c = 0; c < 4; ++c) rt::putR4(rec, std::size_t(4 * c), float(rt::getR4(rec, std::size_t(4 * c)) + d[c]));
     }
     if (!f.writeRun(first, count, run.data())) return false;
   }
   return true;
 }
 
-void moveAll(std::vector<float>& v, int n, double d) {
-  for (int i = 0; i < n; ++i) v[std::size_t(i)] = float(v[std::size_t(i)] + d);
-}
-
 }  // namespace
 
 bool PlotMoveVectors(double DX, double DY) {
   PlotList& l = L();
-  const int inMemory = std::min(l.PointCount, kPlotMemVectors);
-  moveAll(l.X1, inMemory, DX), moveAll(l.X2, inMemory, DX);
-  moveAll(l.Y1, inMemory, DY), moveAll(l.Y2, inMemory, DY);
-  const int spilled = l.PointCount - inMemory;
-  return spilled == 0 || moveRecords(gVectorFile, spilled, kPlotVectorRecl, {0, 4, 8, 12}, {DX, DX, DY, DY});
+  return moveList(l.PointCount, kPlotMemVectors, {&l.X1, &l.X2, &l.Y1, &l.Y2}, gVectorFile, kPlotVectorRecl, DX, DY);
 }
 
 bool PlotMoveHeaders(double DX, double DY) {
   PlotList& l = L();
-  const int inMemory = std::min(l.HeaderCount, kPlotMemHeaders);
-  moveAll(l.HXmin, inMemory, DX), moveAll(l.HXmax, inMemory, DX);
-  moveAll(l.HYmin, inMemory, DY), moveAll(l.HYmax, inMemory, DY);
-  const int spilled = l.HeaderCount - inMemory;
-  return spilled == 0 || moveRecords(gHeaderFile, spilled, kPlotHeaderRecl, {0, 4, 8, 12}, {DX, DX, DY, DY});
+  return moveList(l.HeaderCount, kPlotMemHeaders, {&l.HXmin, &l.HXmax, &l.HYmin, &l.HYmax}, gHeaderFile, kPlotHeaderRecl,
+                  DX, DY);
 }
 
 void PlotSpillFailure() {

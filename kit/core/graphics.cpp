@@ -27,13 +27,24 @@ Frame frame() {
   return {s.area[0] * w, s.area[2] * w, (1 - s.area[1]) * h, (1 - s.area[3]) * h};
 }
 
-void toPixel(double ux, double uy, double& px, double& py) {
-  core::State& s = state();
-  Frame f = frame();
-  double dx = s.units[1] - s.units[0], dy = s.units[3] - s.units[2];
-  px = f.x0 + (dx != 0 ? (ux - s.units[0]) / dx : 0) * (f.x1 - f.x0);
-  py = f.yb - (dy != 0 ? (uy - s.units[2]) / dy : 0) * (f.yb - f.yt);
-}
+// User units to pixels of the current surface: the frame and the units taken once, so that a
+// figure of many points asks the surface for its size once, not once per point.
+struct ToPixel {
+  Frame f;
+  double u0, u2, dx, dy;
+  ToPixel() {
+    core::State& s = state();
+    f = frame();
+    u0 = s.units[0], u2 = s.units[2];
+    dx = s.units[1] - s.units[0], dy = s.units[3] - s.units[2];
+  }
+  void operator()(double ux, double uy, double& px, double& py) const {
+    px = f.x0 + (dx != 0 ? (ux - u0) / dx : 0) * (f.x1 - f.x0);
+    py = f.yb - (dy != 0 ? (uy - u2) / dy : 0) * (f.yb - f.yt);
+  }
+};
+
+void toPixel(double ux, double uy, double& px, double& py) { ToPixel()(ux, uy, px, py); }
 
 double pixelsPerUnitX() {
   core::State& s = state();
@@ -51,29 +62,19 @@ double pixelsPerUnitY() {
 
 void drew() { ++state().drawCount; }
 
-std::vector<double> pixels(const double* x, const double* y, int n) {
-  std::vector<double> xy;
-  xy.reserve(static_cast<std::size_t>(std::max(n, 0)) * 2);
+template <class T>
+std::vector<double> pixelsOf(const T* x, const T* y, int n) {
+  std::vector<double> xy(static_cast<std::size_t>(std::max(n, 0)) * 2);
+  const ToPixel to;
   for (int i = 0; i < n; ++i) {
-    double px, py;
-    toPixel(x[i], y[i], px, py);
-    xy.push_back(px);
-    xy.push_back(py);
+    const auto k = static_cast<std::size_t>(i) * 2;
+    to(x[i], y[i], xy[k], xy[k + 1]);
   }
   return xy;
 }
 
-std::vector<double> pixelsF(const float* x, const float* y, int n) {
-  std::vector<double> xy;
-  xy.reserve(static_cast<std::size_t>(std::max(n, 0)) * 2);
-  for (int i = 0; i < n; ++i) {
-    double px, py;
-    toPixel(x[i], y[i], px, py);
-    xy.push_back(px);
-    xy.push_back(py);
-  }
-  return xy;
-}
+std::vector<double> pixels(const double* x, const double* y, int n) { return pixelsOf(x, y, n); }
+std::vector<double> pixelsF(const float* x, const float* y, int n) { return pixelsOf(x, y, n); }
 
 }  // namespace
 
@@ -194,8 +195,9 @@ void lineTo(double x, double y) {
 void line(double x1, double y1, double x2, double y2) {
   core::State& s = state();
   double a, b, c, d;
-  toPixel(x1, y1, a, b);
-  toPixel(x2, y2, c, d);
+  const ToPixel to;
+  to(x1, y1, a, b);
+  to(x2, y2, c, d);
   core::backend().gLine(s.pen, a, b, c, d);
   s.curX = x2;
   s.curY = y2;
@@ -219,8 +221,9 @@ void polyline(const float* x, const float* y, int n) {
 
 void rectangle(double x1, double y1, double x2, double y2) {
   double a, b, c, d;
-  toPixel(x1, y1, a, b);
-  toPixel(x2, y2, c, d);
+  const ToPixel to;
+  to(x1, y1, a, b);
+  to(x2, y2, c, d);
   core::backend().gRect(state().pen, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d));
   drew();
 }

@@ -13,6 +13,7 @@
 
 #include "common/svc_fixture.h"
 #include "records.h"
+#include "tabletfixture.h"
 #include "digitizer/digsetup.h"
 #include "digitizer/driver.h"
 #include "digitizer/tablefit.h"
@@ -57,36 +58,14 @@ std::string tabletLines(const std::vector<Pt>& pts, int status = 1) {
   return s;
 }
 
-class DigSetup : public svctest::SvcTest {
+class DigSetup : public dgtest::TabletTest {
  protected:
   void SetUp() override {
-    SvcTest::SetUp();
-    setenv("PROGRAMDATA", dir_.c_str(), 1);
-    const fs::path folder = dir_ / "VANTEROS" / "Velkrin10";
-    fs::create_directories(folder);
-    std::uint8_t buttons[digitizer::ButtonCommandSet::kRecl] = {};
-    digitizer::ButtonCommandSet::defaults().write(buttons);
-    svctest::writeFile(folder / "SETBUTTN.ANS", std::string(reinterpret_cast<char*>(buttons), sizeof buttons));
-    for (const char* menu : {"MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"})
-      fs::copy_file(svctest::sourceDir() + "/resources/share/VANTEROS/Velkrin10/" + menu, folder / menu);
-    kit::addResources(svctest::readFile(svctest::sourceDir() + "/resources/tilk/digitizer.txt"), "digitizer.txt");
-    kit::record::setRootHidden(true);  // boxes go to the log with their texts
-    unsetenv("VT_TABLET_DEVICE");
-    digitizer::gTabletDriver = {};
-    digitizer::gTabletHooks = {};
-    int status = -1;
-    digitizer::TabletDriverOpen(status);
-    ASSERT_EQ(status, 0);
+    TabletTest::SetUp();
     digitizer::gTableTransform = {};
     digitizer::gTableSetupSet = {};
     digitizer::gTableSetupPoints = {};
     editor::AuditOpen();
-  }
-  void TearDown() override {
-    rt::closeAllUnits();
-    digitizer::TabletDriverClose();
-    digitizer::gTabletDriver = {};
-    SvcTest::TearDown();
   }
   // A fresh kit for the next case of a table.
   void restart() {

@@ -9,6 +9,7 @@
 
 #include "common/svc_fixture.h"
 #include "records.h"
+#include "tabletfixture.h"
 #include "digitizer/driver.h"
 #include "digitizer/initmenu.h"
 #include "digitizer/tabletfiles.h"
@@ -40,38 +41,15 @@ std::int32_t field(const std::string& bytes, std::size_t off) {
   return v;
 }
 
-class TabletMenus : public svctest::SvcTest {
+class TabletMenus : public dgtest::TabletTest {
  protected:
   void SetUp() override {
-    SvcTest::SetUp();
-    setenv("PROGRAMDATA", dir_.c_str(), 1);
-    folder_ = dir_ / "VANTEROS" / "Velkrin10";
-    fs::create_directories(folder_);
-    std::uint8_t buttons[digitizer::ButtonCommandSet::kRecl] = {};
-    digitizer::ButtonCommandSet::defaults().write(buttons);
-    svctest::writeFile(folder_ / "SETBUTTN.ANS", std::string(reinterpret_cast<char*>(buttons), sizeof buttons));
-    for (const char* menu : {"MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"})
-      fs::copy_file(share() + menu, folder_ / menu);
-    kit::addResources(svctest::readFile(svctest::sourceDir() + "/resources/tilk/digitizer.txt"), "digitizer.txt");
-    kit::record::setRootHidden(true);  // boxes go to the log with their texts
-    unsetenv("VT_TABLET_DEVICE");
-    digitizer::gTabletDriver = {};
-    digitizer::gTabletHooks = {};
-    int status = -1;
-    digitizer::TabletDriverOpen(status);
-    ASSERT_EQ(status, 0);
+    TabletTest::SetUp();
     editor::gMenuSetupRec = {};
     editor::gMenuCellCommand = {};
     editor::gAnswerSet = {};
     editor::gCommandState = {};
   }
-  void TearDown() override {
-    rt::closeAllUnits();
-    digitizer::TabletDriverClose();
-    digitizer::gTabletDriver = {};
-    SvcTest::TearDown();
-  }
-  static std::string share() { return svctest::sourceDir() + "/resources/share/VANTEROS/Velkrin10/"; }
   std::string file() const { return svctest::readFile(dir_ / "MNUSETUP.ANS"); }
   // Runs the dialog with the script; false when the script ran out with the dialog up.
   bool dialog(const std::string& script) {
@@ -84,7 +62,6 @@ class TabletMenus : public svctest::SvcTest {
     }
     return true;
   }
-  fs::path folder_;
 };
 
 TEST_F(TabletMenus, MenuFilesAreReadAndDamagedOnesReported) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/tracefile.h"
 #include "editing/cycledel.h"
 #include "editing/install.h"
 #include "editing/showdist.h"
@@ -24,6 +26,14 @@
 namespace passtest {
 
 using drawtest::Points;
+// A polyline's points in map coordinates, as the pair holds them.
+using Pts = std::vector<std::pair<double, double>>;
+
+// One token of a command script with its point.
+struct Step {
+  const char* token;
+  float x = 0, y = 0;
+};
 
 // The name of a deleted entry, also the empty attribute value.
 inline const std::string kGone("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16);
@@ -85,6 +95,30 @@ inline std::vector<std::string> liveNames(const std::string& stem = "TILK") {
   return out;
 }
 
+// The points of every entry of the working pair that is not deleted, in record order.
+inline std::vector<Pts> livePoints() {
+  std::vector<Pts> out;
+  for (const Entry& e : readPair())
+    if (!e.deleted()) out.push_back(e.pts);
+  return out;
+}
+
+// Reads record rec of slot 2 into the trace buffer, lets `edit` change it, and writes it back
+// with the attributes it then holds.
+inline void rewriteTrace(int rec, const std::function<void(common::TraceBuffer&)>& edit) {
+  auto& t = common::gTraceBuffer;
+  t.ReadSlot = t.WriteSlot = 2;
+  t.SlotRec[2] = rec;
+  float a, b, c, d;
+  rt::Text<16> block;
+  common::ReadTraceHead(a, b, c, d);
+  common::ReadTracePoints(block);
+  edit(t);
+  t.KeepAttrs = 1;
+  common::WriteTrace();
+  t.KeepAttrs = 0;
+}
+
 inline int boxCount(std::string_view piece) {
   int n = 0;
   for (const auto& l : kit::record::log())
@@ -131,6 +165,17 @@ class PassTest : public drawtest::DrawTest {
     editor::gCommandState.PointX = x;
     editor::gCommandState.PointY = y;
     editor::HandleToken();
+  }
+  // The edited map emptied and the kit's log cleared for the next case: no undo entries, no
+  // command, nothing picked or digitized.
+  void freshMap() {
+    common::CloseSlot(2);
+    openSlot(2);
+    kit::record::reset();
+    editing::gUndoList = editing::UndoList{};
+    editor::gCommandState.CurCommand = "NONE";
+    editor::gPickList = editor::PickList{};
+    editor::gDigitizedPoints.NDig = 0;
   }
   void click(float x, float y) { tok("XYPOINT", x, y); }
   void rightClick(float x, float y) { tok("XYPOINTRC", x, y); }

@@ -8,7 +8,7 @@
 namespace {
 
 using passtest::PassTest;
-using Pts = std::vector<std::pair<double, double>>;
+using passtest::Pts;
 
 const drawtest::Points kSquare{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}};
 

@@ -12,12 +12,8 @@ namespace {
 
 using passtest::kGone;
 using passtest::pad;
-using Pts = std::vector<std::pair<double, double>>;
-
-struct Step {
-  const char* token;
-  float x = 0, y = 0;
-};
+using passtest::Pts;
+using passtest::Step;
 
 class ExtendTest : public passtest::PassTest {
  protected:
@@ -40,12 +36,6 @@ class ExtendTest : public passtest::PassTest {
   void run(const std::vector<Step>& steps) {
     for (const Step& s : steps) step(s);
   }
-  static std::vector<Pts> live() {
-    std::vector<Pts> out;
-    for (const auto& e : passtest::readPair())
-      if (!e.deleted()) out.push_back(e.pts);
-    return out;
-  }
 };
 
 // A line of five points along y = 50, 20 apart: 80 long.
@@ -63,20 +53,12 @@ int lastPolylinePen() {
 
 void setAttrs(int rec, const rt::Text<16>& type, const rt::Text<16>& name2, const rt::Text<16>& a3,
               const rt::Text<16>& a4) {
-  auto& t = common::gTraceBuffer;
-  t.ReadSlot = t.WriteSlot = 2;
-  t.SlotRec[2] = rec;
-  float a, b, c, d;
-  rt::Text<16> block;
-  common::ReadTraceHead(a, b, c, d);
-  common::ReadTracePoints(block);
-  t.TraceType = type;
-  t.TraceName2 = name2;
-  t.TraceAttr3 = a3;
-  t.TraceAttr4 = a4;
-  t.KeepAttrs = 1;
-  common::WriteTrace();
-  t.KeepAttrs = 0;
+  passtest::rewriteTrace(rec, [&](common::TraceBuffer& t) {
+    t.TraceType = type;
+    t.TraceName2 = name2;
+    t.TraceAttr3 = a3;
+    t.TraceAttr4 = a4;
+  });
 }
 
 TEST_F(ExtendTest, PicksCutsExtendsClosesAndCancels) {
@@ -151,13 +133,7 @@ TEST_F(ExtendTest, PicksCutsExtendsClosesAndCancels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    common::CloseSlot(2);
-    openSlot(2);
-    kit::record::reset();
-    editing::gUndoList = editing::UndoList{};
-    editor::gCommandState.CurCommand = "NONE";
-    editor::gPickList = editor::PickList{};
-    editor::gDigitizedPoints.NDig = 0;
+    freshMap();
     for (const Pts& p : c.map) {
       drawtest::Points f;
       for (const auto& [x, y] : p) f.push_back({float(x), float(y)});
@@ -167,7 +143,7 @@ TEST_F(ExtendTest, PicksCutsExtendsClosesAndCancels) {
     }
     const auto before = passtest::readPair();
     run(c.steps);
-    EXPECT_EQ(live(), c.live);
+    EXPECT_EQ(passtest::livePoints(), c.live);
     EXPECT_EQ(editing::gUndoList.NUndo, c.undo);
     if (c.undo > 0) EXPECT_EQ(editing::gUndoList.UndoName[1], "1250");
     const auto after = passtest::readPair();

@@ -13,7 +13,7 @@ namespace {
 using passtest::kGone;
 using passtest::pad;
 using passtest::PassTest;
-using Pts = std::vector<std::pair<double, double>>;
+using passtest::Pts;
 
 Pts reversed(Pts p) {
   std::reverse(p.begin(), p.end());
@@ -22,17 +22,7 @@ Pts reversed(Pts p) {
 
 // Sets the second name of record rec of slot 2.
 void setName2(int rec, const rt::Text<16>& name2) {
-  auto& t = common::gTraceBuffer;
-  t.ReadSlot = t.WriteSlot = 2;
-  t.SlotRec[2] = rec;
-  float a, b, c, d;
-  rt::Text<16> block;
-  common::ReadTraceHead(a, b, c, d);
-  common::ReadTracePoints(block);
-  t.TraceName2 = name2;
-  t.KeepAttrs = 1;
-  common::WriteTrace();
-  t.KeepAttrs = 0;
+  passtest::rewriteTrace(rec, [&](common::TraceBuffer& t) { t.TraceName2 = name2; });
 }
 
 TEST_F(PassTest, FlipReversesOnceAndSwapsTheSidesOfARamp) {

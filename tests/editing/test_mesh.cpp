@@ -11,12 +11,8 @@ namespace {
 
 using passtest::kGone;
 using passtest::pad;
-using Pts = std::vector<std::pair<double, double>>;
-
-struct Step {
-  const char* token;
-  float x = 0, y = 0;
-};
+using passtest::Pts;
+using passtest::Step;
 
 struct Line {
   std::string name;
@@ -31,14 +27,8 @@ class MeshTest : public passtest::PassTest {
     editing::gMeshState = editing::MeshState{};
   }
   void fresh(const std::vector<Line>& lines) {
-    common::CloseSlot(2);
-    openSlot(2);
-    kit::record::reset();
-    editing::gUndoList = editing::UndoList{};
+    freshMap();
     editing::gMeshState = editing::MeshState{};
-    editor::gCommandState.CurCommand = "NONE";
-    editor::gPickList = editor::PickList{};
-    editor::gDigitizedPoints.NDig = 0;
     for (const Line& l : lines) {
       drawtest::Points f;
       for (const auto& [x, y] : l.pts) f.push_back({float(x), float(y)});

@@ -10,12 +10,8 @@
 namespace {
 
 using passtest::pad;
-using Pts = std::vector<std::pair<double, double>>;
-
-struct Step {
-  const char* token;
-  float x = 0, y = 0;
-};
+using passtest::Pts;
+using passtest::Step;
 
 class ReplaceTest : public passtest::PassTest {
  protected:
@@ -27,12 +23,6 @@ class ReplaceTest : public passtest::PassTest {
       t.TraceName = t.TraceType = "SPOILT";
       tok(s.token, s.x, s.y);
     }
-  }
-  static std::vector<Pts> live() {
-    std::vector<Pts> out;
-    for (const auto& e : passtest::readPair())
-      if (!e.deleted()) out.push_back(e.pts);
-    return out;
   }
 };
 
@@ -109,19 +99,13 @@ TEST_F(ReplaceTest, SplicesTheNewPointsBetweenThePickedSegments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    common::CloseSlot(2);
-    openSlot(2);
-    kit::record::reset();
-    editing::gUndoList = editing::UndoList{};
-    editor::gCommandState.CurCommand = "NONE";
-    editor::gPickList = editor::PickList{};
-    editor::gDigitizedPoints.NDig = 0;
+    freshMap();
     drawtest::Points f;
     for (const auto& [x, y] : c.trace) f.push_back({float(x), float(y)});
     addTrace("1250", f, "CREST");
     const auto before = passtest::readPair();
     run(c.steps);
-    EXPECT_EQ(live(), std::vector<Pts>{c.result});
+    EXPECT_EQ(passtest::livePoints(), std::vector<Pts>{c.result});
     const auto after = passtest::readPair();
     EXPECT_EQ(after.back().name, pad("1250"));
     EXPECT_EQ(after.back().attrs, before[0].attrs);
@@ -134,10 +118,10 @@ TEST_F(ReplaceTest, SplicesTheNewPointsBetweenThePickedSegments) {
 TEST_F(ReplaceTest, UndoItBringsTheOldTraceBack) {
   addTrace("1250", {{0, 50}, {10, 50}, {20, 50}, {30, 50}});
   run({{"REPLACE"}, {"XYPOINT", 5, 51}, {"XYPOINT", 15, 70}, {"XYPOINT", 25, 51}, {"END"}, {"FINISH"}});
-  ASSERT_EQ(live().size(), 1u);
-  EXPECT_EQ(live()[0].size(), 5u);  // point 1, the three digitized, point 4
+  ASSERT_EQ(passtest::livePoints().size(), 1u);
+  EXPECT_EQ(passtest::livePoints()[0].size(), 5u);  // point 1, the three digitized, point 4
   run({{"UNDOIT"}, {"FINISH"}});
-  EXPECT_EQ(live(), (std::vector<Pts>{{{0, 50}, {10, 50}, {20, 50}, {30, 50}}, live()[1]}));
+  EXPECT_EQ(passtest::livePoints(), (std::vector<Pts>{{{0, 50}, {10, 50}, {20, 50}, {30, 50}}, passtest::livePoints()[1]}));
   EXPECT_EQ(passtest::liveNames(), (std::vector<std::string>{"1250", "1250"}));
 }
 

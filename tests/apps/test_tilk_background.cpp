@@ -16,12 +16,6 @@ constexpr std::uint32_t kOreBlue = 0x466EFF, kPadRed = 0x730000, kTextTeal = 0x0
 constexpr std::size_t kCurLevel = 84, kPlotFileName = 124, kPlotEnabled = 636, kShowPlot = 640,
                       kSingleLevelView = 680;
 
-vt_test::Picture shot(const fs::path& file) {
-  vt_test::Picture p = vt_test::readPng(file);
-  EXPECT_TRUE(p.ok()) << file;
-  return p;
-}
-
 TEST(TilkBackground, ChosenPlotFollowsTheBenchAndHidesItsTexts) {
   const fs::path d = demoFolder();
   ASSERT_TRUE(fs::exists(d / "DEMOBKG.PLT"));
@@ -52,8 +46,8 @@ TEST(TilkBackground, ChosenPlotFollowsTheBenchAndHidesItsTexts) {
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.hasStart("box PLOT")) << "no read, fit or coordinate message";
   EXPECT_FALSE(r.hasStart("box FILE Error"));
-  const vt_test::Picture b1235 = shot(d / "bkg-1235.png"), b1250 = shot(d / "bkg-1250.png"),
-                         hidden = shot(d / "bkg-f3.png");
+  const vt_test::Picture b1235 = readShot(d / "bkg-1235.png"), b1250 = readShot(d / "bkg-1250.png"),
+                         hidden = readShot(d / "bkg-f3.png");
   EXPECT_GT(b1235.count(kOreBlue), 100);
   EXPECT_GT(b1235.count(kPadRed), 100);
   EXPECT_GT(b1235.count(kTextTeal), 20);

@@ -23,12 +23,6 @@ namespace {
 constexpr std::uint32_t kOrange = 0xFF9600, kLightBlue = 0x78AAFF, kMagenta = 0xE600E6, kOlive = 0xA0A028,
                         kDeepRed = 0x730000;
 
-vt_test::Picture picture(const fs::path& file) {
-  vt_test::Picture p = vt_test::readPng(file);
-  EXPECT_TRUE(p.ok()) << file;
-  return p;
-}
-
 // A program-data folder of the run's own (a short path: the font file's name has a length
 // limit), with the print going to a PNG file.
 std::vector<std::string> printToPng(const fs::path& d, int dpi = 30) {
@@ -82,7 +76,7 @@ TEST(TilkDisplays, LevelColourAndThePrintOfASectionWithItsNeighbours) {
                    {}, printToPng(d));
   fs::remove_all(fs::temp_directory_path() / ("vtpd" + std::to_string(getpid())));
   ASSERT_EQ(r.status, 0);
-  const vt_test::Picture levels = picture(d / "shot-levels.png"), print = picture(d / "print.png");
+  const vt_test::Picture levels = readShot(d / "shot-levels.png"), print = readShot(d / "print.png");
   EXPECT_GT(levels.count(kMagenta), 50);
   EXPECT_EQ(levels.count(kLightBlue), 0);
   EXPECT_GT(print.count(kOrange), 50);
@@ -118,9 +112,9 @@ TEST(TilkDisplays, PitLevelsNamesPhasesAndCrestLines) {
   EXPECT_TRUE(r.has("menu text 40073 | Change Name Down  (10.0) F11"));
   EXPECT_TRUE(r.has("status 1 | NONE: New Polyline Name = 1260."));
   EXPECT_TRUE(r.has("status 1 | POLYLINE: New Polyline Name = 1270."));
-  EXPECT_GT(picture(d / "shot-start.png").count(kOlive), 50);
-  EXPECT_EQ(picture(d / "shot-phase.png").count(kOlive), 0);
-  EXPECT_GT(picture(d / "shot-crest.png").count(kDeepRed), 50);
+  EXPECT_GT(readShot(d / "shot-start.png").count(kOlive), 50);
+  EXPECT_EQ(readShot(d / "shot-phase.png").count(kOlive), 0);
+  EXPECT_GT(readShot(d / "shot-crest.png").count(kDeepRed), 50);
 }
 
 // Pit design on "Bench 1235", one bench shown, with the demo's grade blocks, a background plot of
@@ -155,7 +149,7 @@ TEST(TilkDisplays, PrintOfABenchWithGradeBlocksBackgroundPlotAndRoadPick) {
   EXPECT_FALSE(r.hasStart("box Velkrin Error"));
   // The click on the crest picks it and its first road segment, 21.3 long.
   EXPECT_TRUE(r.has("status 1 | EXPAND-UP: Slope= 45.0  [Number expansions=1]   Road 1 10.0%  Width=  21.3[Add Ramp Lines]"));
-  const vt_test::Picture print = picture(d / "print.png"), hidden = picture(d / "shot-hidden.png");
+  const vt_test::Picture print = readShot(d / "print.png"), hidden = readShot(d / "shot-hidden.png");
   ASSERT_TRUE(print.ok());
   // Grade blocks: deep red diamonds, pink and teal squares.
   for (std::uint32_t colour : {0x730000u, 0xFF96BEu, 0x00A0A0u}) {

@@ -28,12 +28,6 @@ void findMap(const fs::path& d, int& map, int& place) {
     if (int(le32(mapRecord(d, int(i)), 64)) == map) place = int(i);
 }
 
-vt_test::Picture shot(const fs::path& file) {
-  vt_test::Picture p = vt_test::readPng(file);
-  EXPECT_TRUE(p.ok()) << file;
-  return p;
-}
-
 TEST(TilkDxfMap, ChosenMapShowsInItsLayerPensInPitDesignOnly) {
   const fs::path d = demoFolder();
   int map = 0, place = 0;
@@ -64,7 +58,7 @@ TEST(TilkDxfMap, ChosenMapShowsInItsLayerPensInPitDesignOnly) {
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.hasStart("box Velkrin")) << "no DXF map message";
   EXPECT_FALSE(r.hasStart("box DXF File Error"));
-  const vt_test::Picture off = shot(d / "off.png"), on = shot(d / "on.png"), hidden = shot(d / "hidden.png");
+  const vt_test::Picture off = readShot(d / "off.png"), on = readShot(d / "on.png"), hidden = readShot(d / "hidden.png");
   for (std::uint32_t c : {kRoad, kLimit, kLimitNew, kContours}) {
     SCOPED_TRACE(c);
     EXPECT_EQ(off.count(c), 0);
@@ -89,7 +83,7 @@ TEST(TilkDxfMap, ChosenMapShowsInItsLayerPensInPitDesignOnly) {
   const TilkRun plain = tilk(d, "idle\nshot plain.png\nanswer 1\nclose\n");
   EXPECT_EQ(plain.status, 0);
   EXPECT_FALSE(plain.hasStart("box Velkrin"));
-  const vt_test::Picture p = shot(d / "plain.png");
+  const vt_test::Picture p = readShot(d / "plain.png");
   for (std::uint32_t c : {kRoad, kLimit, kContours}) EXPECT_EQ(p.count(c), 0) << c;
 }
 

@@ -16,29 +16,18 @@
 #include "pngread.h"
 #include "runprogram.h"
 #include "testfiles.h"
+#include "tilkrun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kAnsRecl = 14276;
+using tilkrun::binDir;
+using tilkrun::demoFolder;
+using tilkrun::kAnsRecl;
+
 const std::string kDeleted("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16);
 constexpr double kX0 = 451200, kY0 = 6723400, kRotation = 25;  // the demo project's origin
-
-std::string binDir() {
-  const char* b = std::getenv("VT_BIN_DIR");
-  return b ? b : ".";
-}
-
-fs::path demoFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const char* w = std::getenv("VT_TEST_WORK");
-  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(d);
-  fs::create_directories(d);
-  EXPECT_EQ(vt_test::runIn(d, binDir() + "/vt-demo", {"."}, {}), 0);
-  return d;
-}
 
 std::uint64_t le(const std::string& s, std::size_t off, int n) {
   std::uint64_t v = 0;

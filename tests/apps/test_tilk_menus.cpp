@@ -15,6 +15,7 @@
 
 #include "runprogram.h"
 #include "testfiles.h"
+#include "tilkrun.h"
 
 namespace fs = std::filesystem;
 using vt_test::readFile;
@@ -22,47 +23,12 @@ using vt_test::writeFile;
 
 namespace {
 
-constexpr std::size_t kAnsRecl = 14276;
-
-fs::path demoFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const char* w = std::getenv("VT_TEST_WORK");
-  const char* b = std::getenv("VT_BIN_DIR");
-  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(d);
-  fs::create_directories(d);
-  EXPECT_EQ(vt_test::runIn(d, std::string(b ? b : ".") + "/vt-demo", {"."}, {}), 0);
-  return d;
-}
-
-struct TilkRun {
-  int status = -1;
-  std::vector<std::string> log;
-  std::string audit;
-  bool has(const std::string& line) const {
-    for (const auto& l : log)
-      if (l == line) return true;
-    return false;
-  }
-  std::string startingWith(const std::string& prefix) const {
-    for (const auto& l : log)
-      if (l.rfind(prefix, 0) == 0) return l;
-    return "";
-  }
-};
-
-TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {}) {
-  const char* b = std::getenv("VT_BIN_DIR");
-  writeFile(d / "t.play", play);
-  fs::remove(d / "t.log");
-  TilkRun r;
-  r.status = vt_test::runIn(d, std::string(b ? b : ".") + "/tilk", args,
-                            {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
-  std::istringstream in(readFile(d / "t.log"));
-  for (std::string l; std::getline(in, l);) r.log.push_back(l);
-  r.audit = readFile(d / "TKAUDIT.TMP");
-  return r;
-}
+using tilkrun::demoFolder;
+using tilkrun::i4;
+using tilkrun::kAnsRecl;
+using tilkrun::r4;
+using tilkrun::tilk;
+using tilkrun::TilkRun;
 
 // The current set of an answer file (record 1 names it).
 std::string currentSet(const fs::path& file) {
@@ -70,16 +36,6 @@ std::string currentSet(const fs::path& file) {
   std::uint32_t k = 0;
   std::memcpy(&k, all.data(), 4);
   return all.substr((k - 1) * kAnsRecl, kAnsRecl);
-}
-std::int32_t i4(const std::string& rec, std::size_t off) {
-  std::int32_t v = 0;
-  std::memcpy(&v, rec.data() + off, 4);
-  return v;
-}
-float r4(const std::string& rec, std::size_t off) {
-  float v = 0;
-  std::memcpy(&v, rec.data() + off, 4);
-  return v;
 }
 
 }  // namespace

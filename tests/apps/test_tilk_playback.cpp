@@ -28,12 +28,6 @@ namespace {
 constexpr std::uint32_t kYellow = 0xFFFF00, kGrey = 0x808080, kOrange = 0xFF9600, kCyan = 0x00E6E6,
                         kGreen = 0x00D200, kMagenta = 0xE600E6, kLightBlue = 0x78AAFF;
 
-vt_test::Picture shot(const fs::path& file) {
-  vt_test::Picture p = vt_test::readPng(file);
-  EXPECT_TRUE(p.ok()) << file;
-  return p;
-}
-
 // Answer-set fields used here (offsets in the record).
 constexpr std::size_t kCurMap = 80, kCurLevel = 84, kCurTraceName = 88, kLevelLimitsOn = 676, kSingleLevelView = 680,
                       kExpandCount = 1732, kPhaseMap1 = 1876, kOrderSections = 1984;
@@ -164,14 +158,14 @@ TEST(TilkPlayback, ViewStepsZoomBoxAndHistoryOnABench) {
   EXPECT_EQ(r.find("box Zoom Warning"), r.log.size());
   // Crest, mid and toe lines in their pens, the locations' marks and labels; the zoom box in
   // its own pen over the map, gone once the box is taken.
-  const vt_test::Picture home0 = shot(d / "shot-home.png"), box = shot(d / "shot-box.png"),
-                         zoomed = shot(d / "shot-zoomed.png");
+  const vt_test::Picture home0 = readShot(d / "shot-home.png"), box = readShot(d / "shot-box.png"),
+                         zoomed = readShot(d / "shot-zoomed.png");
   for (std::uint32_t pen : {kYellow, kGrey, kOrange, kCyan, kGreen}) EXPECT_GT(home0.count(pen), 50) << std::hex << pen;
   EXPECT_EQ(home0.count(kMagenta), 0);
   EXPECT_GT(box.count(kMagenta), 400);
   EXPECT_EQ(zoomed.count(kMagenta), 0);
   // Zoomed in, the traces lie outside the view: the locations inside it are drawn all the same.
-  EXPECT_GT(shot(d / "shot-in.png").count(kGreen), 200);
+  EXPECT_GT(readShot(d / "shot-in.png").count(kGreen), 200);
   // From the home view: in by 0.33 and out by 1.0 of the span on every side, a quarter of the
   // span to the right, and up twice (key and wheel). F2 after the zoom box comes back to it.
   // Home at the end gave the home view of the start again (saved over it with F5).
@@ -215,7 +209,7 @@ TEST(TilkPlayback, PitDesignStubsKeypadAndBenchMoves) {
   EXPECT_EQ(auditTokens(d), (std::vector<std::string>{"RESERVE", "VOLUME", "FINISH"}));
   // Bench 10 shows the crest at its top, the mid line and the toe at its base; bench 11 the
   // ramp that leaves the crest, but not the crest itself, now at its base.
-  const vt_test::Picture b10 = shot(shots + "-bench10.png"), b11 = shot(shots + "-bench11.png");
+  const vt_test::Picture b10 = readShot(shots + "-bench10.png"), b11 = readShot(shots + "-bench11.png");
   for (std::uint32_t pen : {kYellow, kGrey, kOrange}) EXPECT_GT(b10.count(pen), 100) << std::hex << pen;
   EXPECT_EQ(b10.count(kCyan), 0);
   EXPECT_GT(b11.count(kCyan), 50);
@@ -279,7 +273,7 @@ TEST(TilkPlayback, MirroredSectionAndAnIdleProgramLeavesTheProcessorAlone) {
   EXPECT_LT(cpu1 - cpu0, 0.25 * std::max(wall1 - wall0, 2.0)) << cpu0 << " s, then " << cpu1 << " s";
 
   // The sections behind and in front in the neighbour pen.
-  EXPECT_GT(shot(d / "section10.png").count(kLightBlue), 300);
+  EXPECT_GT(readShot(d / "section10.png").count(kLightBlue), 300);
   // Ctrl+T outside tie mode: a beep, no token and no tie database.
   EXPECT_EQ(beepsBeforeClose(waited), 1);
   EXPECT_EQ(readFile(d / "TKAUDIT.TMP"), "  Tilk Audit File\n");

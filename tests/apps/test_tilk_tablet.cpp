@@ -23,7 +23,9 @@ using vt_test::writeFile;
 
 namespace {
 
+using tilkrun::i4;
 using tilkrun::kAnsRecl;
+using tilkrun::r4;
 
 // The set-up: northing = x/64 - y/256 + 6723200, elevation = x/256 + 17 y/1024 + 1000 (a turn,
 // a scale, a shear and an offset, all exact in single precision at counts that are multiples
@@ -50,17 +52,6 @@ std::string mapCells(int n, const Counts* pts) {
     s += line;
   }
   return s;
-}
-
-std::int32_t i4(const std::string& s, std::size_t off) {
-  std::int32_t v = 0;
-  std::memcpy(&v, s.data() + off, 4);
-  return v;
-}
-float r4(const std::string& s, std::size_t off) {
-  float v = 0;
-  std::memcpy(&v, s.data() + off, 4);
-  return v;
 }
 
 // The coefficients of the audit file's fit lines, one set per fit.

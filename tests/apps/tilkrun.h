@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pngread.h"
 #include "runprogram.h"
 #include "testfiles.h"
 
@@ -41,8 +42,9 @@ inline fs::path demoFolder(const std::string& suffix = "") {
 }
 
 struct TilkRun {
-  int status;
+  int status = -1;
   std::vector<std::string> log;
+  std::string audit;  // the session's audit file "TKAUDIT.TMP"
   bool has(const std::string& line) const {
     for (const auto& l : log)
       if (l == line) return true;
@@ -52,6 +54,12 @@ struct TilkRun {
     for (const auto& l : log)
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
+  }
+  // The first line starting with prefix; empty when none.
+  std::string startingWith(const std::string& prefix) const {
+    for (const auto& l : log)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return "";
   }
   // Position of the first line starting with prefix at or after `from`; log.size() when none.
   std::size_t find(const std::string& prefix, std::size_t from = 0) const {
@@ -71,11 +79,29 @@ inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vecto
   r.status = vt_test::runIn(d, binDir() + "/tilk", args, env);
   std::istringstream in(vt_test::readFile(d / "t.log"));
   for (std::string l; std::getline(in, l);) r.log.push_back(l);
+  r.audit = vt_test::readFile(d / "TKAUDIT.TMP");
   return r;
+}
+
+// A playback shot, read as a picture.
+inline vt_test::Picture readShot(const fs::path& file) {
+  vt_test::Picture p = vt_test::readPng(file);
+  EXPECT_TRUE(p.ok()) << file;
+  return p;
 }
 
 using vt_test::le32;
 using vt_test::r8;
+inline std::int32_t i4(const std::string& s, std::size_t off) {
+  std::int32_t v = 0;
+  std::memcpy(&v, s.data() + off, 4);
+  return v;
+}
+inline float r4(const std::string& s, std::size_t off) {
+  float v = 0;
+  std::memcpy(&v, s.data() + off, 4);
+  return v;
+}
 
 // Replaces 32-bit fields of record 1 of an answer file (offset, value).
 inline void patchAnswers(const fs::path& file, const std::vector<std::pair<std::size_t, std::int32_t>>& fields) {

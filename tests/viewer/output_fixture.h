@@ -15,7 +15,7 @@
 #include "kit/record.h"
 #include "kit/resources.h"
 #include "testfiles.h"
-#include "tests/viewer/viewerres.h"
+#include "tests/viewer/viewerfixture.h"
 
 namespace outtest {
 

@@ -17,7 +17,7 @@
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
 #include "testfiles.h"
-#include "tests/viewer/viewerres.h"
+#include "tests/viewer/viewerfixture.h"
 
 namespace {
 
@@ -31,13 +31,7 @@ class MainLoop : public ::testing::Test {
   void SetUp() override {
     viewertest::loadViewerResources();
     kit::record::reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const char* work = std::getenv("VT_TEST_WORK");
-    dir_ = fs::path(work ? work : fs::temp_directory_path().string()) / info->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    viewertest::enterTestFolder(dir_, old_);
     viewer::gMainState = {};
     viewer::gWindowFlags = {};
     viewer::gPlotReaderState = {};

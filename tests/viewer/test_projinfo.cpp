@@ -16,6 +16,7 @@
 #include "kit/record.h"
 #include "runtime/codec.h"
 #include "testfiles.h"
+#include "tests/viewer/viewerfixture.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ class ViewerProjInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::record::reset();
-    const char* work = std::getenv("VT_TEST_WORK");
-    dir_ = fs::path(work ? work : fs::temp_directory_path().string()) /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    viewertest::enterTestFolder(dir_, old_);
     common::gProjectInfo = {};
   }
   void TearDown() override { fs::current_path(old_); }

@@ -28,7 +28,7 @@
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
 #include "testfiles.h"
-#include "tests/viewer/viewerres.h"
+#include "tests/viewer/viewerfixture.h"
 
 namespace {
 
@@ -61,13 +61,7 @@ class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     viewertest::loadViewerResources();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const char* work = std::getenv("VT_TEST_WORK");
-    dir_ = fs::path(work ? work : fs::temp_directory_path().string()) / info->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    viewertest::enterTestFolder(dir_, old_);
   }
   void TearDown() override {
     DeleteWorkFiles();

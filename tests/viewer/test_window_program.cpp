@@ -17,6 +17,7 @@
 #include "common/plotfile.h"
 #include "runtime/units.h"
 #include "testfiles.h"
+#include "tests/viewer/viewerfixture.h"
 
 extern char** environ;
 
@@ -82,13 +83,7 @@ std::uint32_t penColour(int pen) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* work = std::getenv("VT_TEST_WORK");
-    dir_ = fs::path(work ? work : fs::temp_directory_path().string()) /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    viewertest::enterTestFolder(dir_, old_);
     common::ReadScreenPal();
   }
   void TearDown() override { fs::current_path(old_); }

@@ -169,8 +169,8 @@ void BM_RecordPass(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_InsideTest)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScanlineFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsideTest)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScanlineFill)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DumpVolume)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   auto& t = reporter.times;
   const auto get = [&](const char* n) { return t.count(n) ? t[n] : -1.0; };
-  const double inside_ = get("BM_InsideTest/iterations:3"), fill = get("BM_ScanlineFill/iterations:3");
+  const double inside_ = get("BM_InsideTest/iterations:10"), fill = get("BM_ScanlineFill/iterations:10");
   const double volume = get("BM_DumpVolume/iterations:3"), pass = get("BM_RecordPass/iterations:3");
   std::printf("inside test against the scanline fill:        %.2f (goal at most 3)\n", fill > 0 ? inside_ / fill : -1.0);
   std::printf("dump volume against the fill plus one pass:   %.2f (goal at most 3)\n",

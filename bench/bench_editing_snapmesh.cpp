@@ -38,8 +38,8 @@ void buildMap() {
     const bool at = i % (kTraces / kAtElevation) == 0;
     t.TraceName = at ? "1250" : "1400";
     const float s = float(i % 1000);
-    const float xs[3] = {at ? 100 + s * 0.1f : s, at ? 900 : s + 1, at ? 900 : s + 2};
-    const float ys[3] = {at ? 100 : 2000, at ? 100 : 2000, at ? 900 : 2001};
+    const float xs[3] = {at ? 100 + s * 0.1f : s, at ? 900.0f : s + 1, at ? 900.0f : s + 2};
+    const float ys[3] = {at ? 100.0f : 2000.0f, at ? 100.0f : 2000.0f, at ? 900.0f : 2001.0f};
     for (int k = 1; k <= 3; ++k) {
       t.TraceX[std::size_t(k)] = xs[k - 1];
       t.TraceY[std::size_t(k)] = ys[k - 1];

@@ -106,10 +106,12 @@ TEST_F(TabletMenus, MenuFilesAreReadAndDamagedOnesReported) {
       EXPECT_EQ(boxes[0].rfind(*c.box, 0), 0u) << boxes[0];
       EXPECT_EQ(boxes.back(), summary);
       EXPECT_EQ(boxes.size(), c.box == &summary ? 1u : 2u);
-      if (c.box == &header)
+      if (c.box == &header) {
         EXPECT_EQ(boxes[0], header + (folder_ / "POLYMENU.DAT").string() + "\\n Check your menu file. | 1");
-      if (c.box == &open)
+      }
+      if (c.box == &open) {
         EXPECT_EQ(boxes[0], open + (folder_ / "POLYMENU.DAT").string() + "\\n Check your environmental settings. | 1");
+      }
     } else {
       EXPECT_TRUE(boxes.empty());
     }
@@ -241,10 +243,14 @@ TEST_F(TabletMenus, TheDialogRelocatesMenusFromTwoPuckCorners) {
     const editor::MenuSetupRec& s = editor::gMenuSetupRec;
     const std::string bytes = file();
     ASSERT_EQ(bytes.size(), 132u);
-    if (!c.written) EXPECT_EQ(bytes, before);
+    if (!c.written) {
+      EXPECT_EQ(bytes, before);
+    }
     for (std::size_t m = 1; m <= 3; ++m) {
       EXPECT_EQ(s.MenuOn[m], c.on[m - 1]) << m;
-      if (c.written) EXPECT_EQ(field(bytes, 68 + 4 * m), c.on[m - 1]) << m;
+      if (c.written) {
+        EXPECT_EQ(field(bytes, 68 + 4 * m), c.on[m - 1]) << m;
+      }
     }
     for (std::size_t k = 1; k <= 4; ++k) {
       EXPECT_EQ(s.MenuRect[1][k], c.mainRect[k - 1]);

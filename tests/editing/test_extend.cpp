@@ -145,7 +145,9 @@ TEST_F(ExtendTest, PicksCutsExtendsClosesAndCancels) {
     run(c.steps);
     EXPECT_EQ(passtest::livePoints(), c.live);
     EXPECT_EQ(editing::gUndoList.NUndo, c.undo);
-    if (c.undo > 0) EXPECT_EQ(editing::gUndoList.UndoName[1], "1250");
+    if (c.undo > 0) {
+      EXPECT_EQ(editing::gUndoList.UndoName[1], "1250");
+    }
     const auto after = passtest::readPair();
     for (const auto& e : after) {
       if (e.deleted()) continue;

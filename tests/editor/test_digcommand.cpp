@@ -177,7 +177,9 @@ TEST_F(Digcommands, WordsByModeGiveTokensSwitchesAndNames) {
     const std::vector<std::string> lines = audit();
     ASSERT_GE(lines.size(), inTable ? 1u : 2u);
     EXPECT_EQ(lines[lines.size() - (inTable ? 1 : 2)], "  Digcommand S/R Ibutton/IX/IY  5 100 200");
-    if (!inTable) EXPECT_EQ(lines.back(), "  CASE Default chosen");
+    if (!inTable) {
+      EXPECT_EQ(lines.back(), "  CASE Default chosen");
+    }
   }
 }
 

@@ -202,9 +202,15 @@ TEST_F(MenuState, RefreshFollowsTheModeTheLayersAndTheAnswerSet) {
     for (const Shown& s : c.items) {
       SCOPED_TRACE(s.id);
       ASSERT_EQ(kit::menuItemExists(s.id), s.exists);
-      if (s.enabled) EXPECT_EQ(kit::menuItemEnabled(s.id), *s.enabled);
-      if (s.checked) EXPECT_EQ(kit::menuItemChecked(s.id), *s.checked);
-      if (s.text) EXPECT_EQ(kit::menuItemText(s.id), s.text);
+      if (s.enabled) {
+        EXPECT_EQ(kit::menuItemEnabled(s.id), *s.enabled);
+      }
+      if (s.checked) {
+        EXPECT_EQ(kit::menuItemChecked(s.id), *s.checked);
+      }
+      if (s.text) {
+        EXPECT_EQ(kit::menuItemText(s.id), s.text);
+      }
     }
     if (c.after) c.after(gAnswerSet);
   }
@@ -259,7 +265,9 @@ TEST_F(MenuState, SwitchesFlipTheirFieldAndCheckMark) {
       EXPECT_EQ(r, c.then == Expand ? ItemResult::Nothing : ItemResult::Redraw);
       EXPECT_EQ(gExpandStatusCalls, c.then == Expand ? 1 : 0);
     }
-    if (c.id == 40045) EXPECT_FALSE(kit::toolButtonEnabled(40139));
+    if (c.id == 40045) {
+      EXPECT_FALSE(kit::toolButtonEnabled(40139));
+    }
   }
 }
 

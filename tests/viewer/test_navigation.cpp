@@ -75,7 +75,9 @@ TEST(Zoom, InRefusedBelowSmallestView) {
     ViewWindow v{0, 0, c.w, c.h};
     ViewWindow before = v;
     EXPECT_EQ(ZoomIn(v, ZMINFACT[0]), c.ok) << c.w << " x " << c.h;
-    if (!c.ok) EXPECT_EQ(v, before);
+    if (!c.ok) {
+      EXPECT_EQ(v, before);
+    }
   }
 }
 

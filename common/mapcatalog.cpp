@@ -131,6 +131,17 @@ int MapNamesFile(int operation) {
   }
 }
 
+bool ReadMapRecord(int map) {
+  if (map < 1 || map > gMapList.MapCount) return false;
+  bool ok = MapNamesFile(3) == kMapOk;
+  if (ok) {
+    mb().MapRecNo = map;
+    ok = MapNamesFile(1) == kMapOk;
+  }
+  MapNamesFile(6);
+  return ok;
+}
+
 void LoadMapList() {
   MapList& l = gMapList;
   MapRecordBuffer& b = mb();

@@ -52,6 +52,9 @@ enum MapFileStatus : int {
 // 2 write it, 3 and 4 open the existing file (21 attempts), 5 create it when it does not exist,
 // 6 close. Uses unit 25.
 int MapNamesFile(int operation);
+// Reads catalogue record `map` into the map record buffer: opens the file, reads, closes. False
+// for a map outside the catalogue or a file that cannot be opened or read.
+bool ReadMapRecord(int map);
 
 // Record layout helpers (180 bytes).
 void PackMapRecord(const MapRecordBuffer& b, std::uint8_t* rec);

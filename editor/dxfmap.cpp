@@ -44,17 +44,6 @@ void switchOff() {
   gDxfLayerCount = 0;
 }
 
-// Reads catalogue record `map` (open, read, close). A map outside the catalogue fails too.
-bool readRecord(int map) {
-  bool ok = false;
-  if (map >= 1 && map <= common::gMapList.MapCount && common::MapNamesFile(3) == common::kMapOk) {
-    gMapRecordBuffer.MapRecNo = map;
-    ok = common::MapNamesFile(1) == common::kMapOk;
-  }
-  common::MapNamesFile(6);
-  return ok;
-}
-
 // The layer name of a DXF trace: its second attribute field followed by its third.
 rt::Text<32> layerOf(const rt::Text<16>& second, const rt::Text<16>& third) {
   return rt::Text<32>(std::string(second.view()) + std::string(third.view()));
@@ -106,7 +95,7 @@ bool openChosen() {
     warned = true;
   }
   if (warned) return true;
-  if (!readRecord(a.DxfMap)) return false;
+  if (!common::ReadMapRecord(a.DxfMap)) return false;
   const rt::Text<16> stem = common::MapFileStem(a.DxfMap);
   if (KeepOrCloseSlot(kDxfSlot, common::StemExt(stem, 'T', 'R', '1'))) return true;
   gDxfLayerCount = 0;
@@ -148,7 +137,7 @@ void OpenDxfMap() {
   if (a.DxfMapSet == 1) namesOk = openChosen();
   else switchOff();
   t.ReadSlot = readSlot;
-  if (namesOk) namesOk = readRecord(a.CurMap);
+  if (namesOk) namesOk = common::ReadMapRecord(a.CurMap);
   if (!namesOk) {
     gMapRecordBuffer = current;
     box("ERROR Reading Map Names Data File in S/R OPENPHAS", "Velkrin Error");

@@ -200,13 +200,7 @@ float sectionAngle() {
 // Step 1 of a session: the map's record. A map that is not in the catalogue cannot be edited.
 void readSessionMap() {
   const int map = gAnswerSet.CurMap;
-  bool ok = map >= 1 && map <= common::gMapList.MapCount && common::MapNamesFile(3) == common::kMapOk;
-  if (ok) {
-    gMapRecordBuffer.MapRecNo = map;
-    ok = common::MapNamesFile(1) == common::kMapOk;
-    common::MapNamesFile(6);
-  }
-  if (!ok) {
+  if (!common::ReadMapRecord(map)) {
     fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " +
                  std::string(common::kMapNamesFile));
     StopTilk(1);

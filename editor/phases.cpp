@@ -35,12 +35,7 @@ std::string titleOf() { return gMapRecordBuffer.MapTitle.str(); }
 // Reads the catalogue record of a map (open, read, close). A map outside the catalogue, or a
 // file that cannot be read, is reported; the caller then goes on without that map.
 bool readRecord(int map) {
-  bool ok = false;
-  if (map >= 1 && map <= common::gMapList.MapCount && common::MapNamesFile(3) == common::kMapOk) {
-    gMapRecordBuffer.MapRecNo = map;
-    ok = common::MapNamesFile(1) == common::kMapOk;
-  }
-  common::MapNamesFile(6);
+  const bool ok = common::ReadMapRecord(map);
   if (!ok) infoBox("ERROR Reading Map Names Data File in S/R OPENPHAS", "Velkrin Error");
   return ok;
 }

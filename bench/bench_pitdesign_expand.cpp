@@ -148,9 +148,9 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto& t = reporter.times;
   const auto ratio = [&](const char* a, const char* b) {
-    return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : -1.0;
+    const double ta = reporter.time(a), tb = reporter.time(b);
+    return ta >= 0 && tb > 0 ? ta / tb : -1.0;
   };
   std::printf("8,000 points against 1,000 points: %.2f (goal at most 10)\n",
               ratio("BM_Expand/8000/iterations:3", "BM_Expand/1000/iterations:3"));

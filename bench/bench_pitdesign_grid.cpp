@@ -191,10 +191,9 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto& t = reporter.times;
-  const auto get = [&](const char* n) { return t.count(n) ? t[n] : -1.0; };
-  const double inside_ = get("BM_InsideTest/iterations:10"), fill = get("BM_ScanlineFill/iterations:10");
-  const double volume = get("BM_DumpVolume/iterations:3"), pass = get("BM_RecordPass/iterations:3");
+  const double inside_ = reporter.time("BM_InsideTest/iterations:10");
+  const double fill = reporter.time("BM_ScanlineFill/iterations:10");
+  const double volume = reporter.time("BM_DumpVolume/iterations:3"), pass = reporter.time("BM_RecordPass/iterations:3");
   std::printf("inside test against the scanline fill:        %.2f (goal at most 3)\n", fill > 0 ? inside_ / fill : -1.0);
   std::printf("dump volume against the fill plus one pass:   %.2f (goal at most 3)\n",
               fill > 0 && pass >= 0 ? volume / (fill + pass) : -1.0);

@@ -182,9 +182,7 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto& t = reporter.times;
-  const auto get = [&](const char* n) { return t.count(n) ? t[n] : -1.0; };
-  const double reserve = get("BM_Reserve/iterations:3"), pass = get("BM_RecordPass/iterations:3");
+  const double reserve = reporter.time("BM_Reserve/iterations:3"), pass = reporter.time("BM_RecordPass/iterations:3");
   std::printf("reserve tonnage summed: %.1f\n", gTotal);
   std::printf("reserve against one pass over its records: %.2f (goal at most 3)\n", pass > 0 ? reserve / pass : -1.0);
   rt::closeAllUnits();

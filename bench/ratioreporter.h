@@ -16,6 +16,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // The time per iteration of the run of that name; -1 when it did not run.
+  double time(const std::string& name) const {
+    const auto it = times.find(name);
+    return it == times.end() ? -1.0 : it->second;
+  }
   std::map<std::string, double> times;
 };
 

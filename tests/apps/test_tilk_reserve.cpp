@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "polygon.h"
 #include "tilkrun.h"
 
 namespace {
@@ -97,15 +98,6 @@ struct ReserveSetup {
   }
 };
 
-bool inside(const std::vector<Pt>& poly, Pt p) {
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-        p.x < poly[j].x + (poly[i].x - poly[j].x) * (p.y - poly[j].y) / (poly[i].y - poly[j].y))
-      in = !in;
-  return in;
-}
-
 struct Contour {
   int bench;
   std::vector<Pt> pts;
@@ -126,14 +118,14 @@ Sums count(const ReserveSetup& s, const std::vector<Contour>& contours) {
         if (rock == 0) continue;
         const Pt centre = s.toMap(30.0 * col - 15, 30.0 * row - 15);
         bool holed = false;
-        for (const Contour& c : contours) holed = holed || (c.bench == b && c.hole && inside(c.pts, centre));
+        for (const Contour& c : contours) holed = holed || (c.bench == b && c.hole && vt_test::insidePolygon(c.pts, centre));
         if (holed) continue;
         for (int j = 1; j <= 2; ++j)
           for (int k = 1; k <= 2; ++k) {
             const double u = 30.0 * (col - 1) + 15.0 * j - 7.5, v = 30.0 * (row - 1) + 15.0 * k - 7.5;
             if (ReserveSetup::mined(u, v)) continue;
             bool in = false;
-            for (const Contour& c : contours) in = in || (c.bench == b && !c.hole && inside(c.pts, s.toMap(u, v)));
+            for (const Contour& c : contours) in = in || (c.bench == b && !c.hole && vt_test::insidePolygon(c.pts, s.toMap(u, v)));
             if (!in) continue;
             const double t = 225 * kDZ * ReserveSetup::density(rock) / 1000;
             out.tons[std::size_t(b)] += t;
@@ -211,7 +203,7 @@ TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
   for (Contour& c : picked)
     for (const Contour& o : picked) {
       bool all = &o != &c && o.bench == c.bench;
-      for (const Pt& p : c.pts) all = all && inside(o.pts, p);
+      for (const Pt& p : c.pts) all = all && vt_test::insidePolygon(o.pts, p);
       c.hole = c.hole || all;
     }
   int holes = 0;

@@ -1,9 +1,7 @@
 // The demo project generator's output read back through the project-data routines.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "common/projectinfo.h"
 #include "tests/common/datatest.h"
+#include "tests/runprogram.h"
 
 using namespace datatest;
 using common::gTraceBuffer;
@@ -16,16 +14,7 @@ class DemoProject : public DataTest {
     DataTest::SetUp();
     const char* bin = std::getenv("VT_BIN_DIR");
     if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
-    const std::string prog = (fs::path(bin) / "vt-demo").string();
-    const std::string folder = dir_.string();
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(prog.c_str(), prog.c_str(), folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(vt_test::runIn(dir_, (fs::path(bin) / "vt-demo").string(), {dir_.string()}, {}), 0);
   }
 };
 

@@ -2,8 +2,6 @@
 // project grid and on the grids turned 0 and -60 degrees and pointing west, against a count of
 // the sub-cells inside it made here from the decoded design file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +18,8 @@
 #include "pitdesign/reservefiles.h"
 #include "pitdesign/topogrid.h"
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/polygon.h"
+#include "tests/runprogram.h"
 
 using namespace pitdesign;
 
@@ -31,32 +31,13 @@ struct XY {
   double x, y;
 };
 
-// Ray casting over the polygon's edges.
-bool insidePolygon(const std::vector<XY>& poly, XY p) {
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-        p.x < poly[j].x + (poly[i].x - poly[j].x) * (p.y - poly[j].y) / (poly[i].y - poly[j].y))
-      in = !in;
-  return in;
-}
-
 class DemoReserveTest : public pittest::PitTest {
  protected:
   void SetUp() override {
     PitTest::SetUp();
     const char* bin = std::getenv("VT_BIN_DIR");
     if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
-    const std::string prog = (fs::path(bin) / "vt-demo").string();
-    const std::string folder = dir_.string();
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(prog.c_str(), prog.c_str(), folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(vt_test::runIn(dir_, (fs::path(bin) / "vt-demo").string(), {dir_.string()}, {}), 0);
     ASSERT_EQ(common::VKRPROJN(), 0);
   }
   void TearDown() override {
@@ -106,7 +87,7 @@ TEST_F(DemoReserveTest, SetupsOpenAndAgreeOnASquare) {
       for (int k = 1; k <= 60; ++k) {
         const double a = (j - 0.5) / 80, b = (k - 0.5) / 60;
         const XY centre{x1 + a * (x3 - x1) + b * (x2 - x1), y1 + a * (y3 - y1) + b * (y2 - y1)};
-        if (!insidePolygon(square, centre)) continue;
+        if (!vt_test::insidePolygon(square, centre)) continue;
         const int col = (j + 1) / 2, row = (k + 1) / 2;
         if (col <= 4 && row <= 3) continue;  // rock 0
         tons += 15.0 * 15.0 * 15.0 * (col <= 20 ? 2.6 : 2.8) / 1000;

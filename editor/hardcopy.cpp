@@ -1,13 +1,7 @@
 #include "editor/hardcopy.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
 #include "common/hardcopy.h"
-#include "common/mapcoord.h"
 #include "common/palette.h"
-#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
@@ -26,30 +20,6 @@
 #include "runtime/freefmt.h"
 
 namespace editor {
-
-int HardcopyPlotChoice(const std::vector<HardcopyPlot>& plots, bool pit, int mapType, int curLevel, double z0,
-                       double dz, const std::array<double, 3>& mapEnd1) {
-  if (plots.size() < 2) return 1;
-  int chosen = 0;
-  const float tol = float(0.49 * dz);
-  for (std::size_t i = 0; i < plots.size(); ++i) {
-    const HardcopyPlot& p = plots[i];
-    bool pass = false;
-    if (pit) {
-      pass = std::fabs(p.elev - float((curLevel - 1 + 0.5) * dz)) < tol;
-    } else if (mapType == 1) {
-      pass = std::fabs(double(p.elev) + z0 - mapEnd1[2]) < 0.49 * dz;
-    } else if (mapType == 2 || mapType == 3) {
-      const float x = float(mapEnd1[0]);
-      pass = float(p.x1) == x && float(p.x2) == x;
-    } else if (mapType == 4 || mapType == 5) {
-      const float y = float(mapEnd1[1]);
-      pass = float(p.y1) == y && float(p.y2) == y;
-    }
-    if (pass) chosen = int(i) + 1;
-  }
-  return chosen;
-}
 
 void FitHardcopyArea(float& X1, float& X2, float& Y1, float& Y2, int p) {
   if (p <= 0) return;
@@ -109,26 +79,12 @@ void printInput() {
     LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
 }
 
-// The background plot that belongs to the edited map (the later of several that do), its
-// whole range set for the print.
-void choosePrintPlot() {
-  const PlotTable& t = gPlotTable;
-  std::vector<HardcopyPlot> plots;
-  for (int k = 1; k <= std::min(t.NPlots, kMaxBackgroundPlots); ++k) {
-    const PlotGeometryRec& g = t.PlotGeometry[std::size_t(k)];
-    plots.push_back({t.PlotElev[std::size_t(k)], g.X1, g.Y1, g.X2, g.Y2});
-  }
-  const common::ProjectParams& p = common::gProjectParams;
-  const common::MapGeometry& m = common::gMapGeometry;
-  SetPlotRange(HardcopyPlotChoice(plots, gCommandState.PitMode, m.CurMapType, A().CurLevel, p.ProjZ0, p.ProjDZ,
-                                  m.MapEnd1));
-}
-
 }  // namespace
 
 void HCPLOT(float X1, float X2, float Y1, float Y2) {
   RedrawState& r = gRedrawState;
-  choosePrintPlot();
+  // The plot the view shows, chosen by the screen's own rule for every map type.
+  ChoosePlotRange();
   for (int s = 2; s <= 5; ++s) r.RedrawRec[std::size_t(s)] = 1;
   r.GradeRow = 1;
   if (!common::HardcopyOptionsDialog()) return;

@@ -1,5 +1,5 @@
 // The background plot stages of the redraw and of the print: one filled polygon, then one
-// vector, per pass, from the range that ChoosePlotRange (or the print's own choice) set.
+// vector, per pass, from the range that ChoosePlotRange set.
 #pragma once
 
 namespace editor {

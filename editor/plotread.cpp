@@ -430,20 +430,4 @@ void ChoosePlotRange() {
   r.PlotHeaderEnd = short(std::min<int>(r.PlotHeaderEnd, l.HeaderCount));
 }
 
-void SetPlotRange(int p) {
-  RedrawState& r = gRedrawState;
-  const PlotTable& t = T();
-  r.PlotPointNext = 1;
-  r.PlotPointEnd = 0;
-  r.PlotHeaderNext = 1;
-  r.PlotHeaderEnd = 0;
-  if (p < 1 || p > kMaxBackgroundPlots) return;
-  const auto i = std::size_t(p);
-  // A plot without entries of a kind has 0 as its first entry: its range stays empty.
-  r.PlotPointNext = std::max(1, t.PlotFirstPoint[i]);
-  r.PlotPointEnd = std::min(t.PlotLastPoint[i], gPlotList.PointCount);
-  r.PlotHeaderNext = std::max(1, t.PlotFirstHeader[i]);
-  r.PlotHeaderEnd = short(std::min(t.PlotLastHeader[i], gPlotList.HeaderCount));
-}
-
 }  // namespace editor

@@ -37,12 +37,9 @@ void PlotRead(int unit);
 // Moves the lists into the edited map's coordinates, or refuses the plot (lists emptied, plot
 // off). Does nothing after a failed read.
 void PlotFit();
-// The plot range the redraw draws: the one plot of a multi-plot file that belongs to the
-// current bench or section (called at every redraw start).
+// The plot range the redraw and the print draw: the one plot of a multi-plot file that belongs
+// to the current bench or section (called at every redraw start and by the print).
 void ChoosePlotRange();
-// Sets the drawing cursors to the whole of plot p of the table (nothing when p is 0), limited to
-// the entries the lists hold.
-void SetPlotRange(int p);
 
 // Distance from P to the line through A and B (unbounded != 0), or to the segment AB; 9999
 // when A and B are closer than 1.0E-8.

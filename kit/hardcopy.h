@@ -1,6 +1,7 @@
 // Hardcopy: printer (through the system's print support) or a file (PDF, SVG, PNG, BMP).
 // Between beginHardcopy and finishHardcopy every graphics.h call draws on the current page,
-// with the drawing area and user units mapped onto the page.
+// with the drawing area and user units mapped onto the page. A page is white paper: clear()
+// fills it white, and a figure in white is drawn in black so that it shows.
 #pragma once
 #include <string>
 #include <string_view>

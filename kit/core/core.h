@@ -22,6 +22,7 @@ namespace kit::core {
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
 };
 
 struct PenState {

@@ -62,6 +62,18 @@ double pixelsPerUnitY() {
 
 void drew() { ++state().drawCount; }
 
+// A hardcopy page is paper: its background is white, whatever the screen's background colour.
+constexpr core::Rgb kPaper{255, 255, 255};
+bool onPage() { return state().hcActive && !state().surfaceField; }
+
+// The pen a figure is drawn in: the current one, except that on a page a figure in the paper's
+// own colour, which would not show, is drawn in black.
+core::PenState ink() {
+  core::PenState p = state().pen;
+  if (onPage() && p.colour == kPaper) p.colour = {0, 0, 0};
+  return p;
+}
+
 template <class T>
 std::vector<double> pixelsOf(const T* x, const T* y, int n) {
   std::vector<double> xy(static_cast<std::size_t>(std::max(n, 0)) * 2);
@@ -136,7 +148,7 @@ int areaHeight() { return core::backend().surfaceHeight(); }
 void clear() {
   core::State& s = state();
   Frame f = frame();
-  core::backend().gFill(s.pen.background, f.x0, f.yt, f.x1, f.yb);
+  core::backend().gFill(onPage() ? kPaper : s.pen.background, f.x0, f.yt, f.x1, f.yb);
   drew();
 }
 
@@ -198,7 +210,7 @@ void line(double x1, double y1, double x2, double y2) {
   const ToPixel to;
   to(x1, y1, a, b);
   to(x2, y2, c, d);
-  core::backend().gLine(s.pen, a, b, c, d);
+  core::backend().gLine(ink(), a, b, c, d);
   s.curX = x2;
   s.curY = y2;
   drew();
@@ -207,14 +219,14 @@ void line(double x1, double y1, double x2, double y2) {
 void polyline(const std::vector<double>& x, const std::vector<double>& y) {
   int n = static_cast<int>(std::min(x.size(), y.size()));
   if (n < 2) return;
-  core::backend().gPolyline(state().pen, pixels(x.data(), y.data(), n));
+  core::backend().gPolyline(ink(), pixels(x.data(), y.data(), n));
   moveTo(x[static_cast<std::size_t>(n - 1)], y[static_cast<std::size_t>(n - 1)]);
   drew();
 }
 
 void polyline(const float* x, const float* y, int n) {
   if (n < 2) return;
-  core::backend().gPolyline(state().pen, pixelsF(x, y, n));
+  core::backend().gPolyline(ink(), pixelsF(x, y, n));
   moveTo(x[n - 1], y[n - 1]);
   drew();
 }
@@ -224,7 +236,7 @@ void rectangle(double x1, double y1, double x2, double y2) {
   const ToPixel to;
   to(x1, y1, a, b);
   to(x2, y2, c, d);
-  core::backend().gRect(state().pen, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d));
+  core::backend().gRect(ink(), std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d));
   drew();
 }
 
@@ -233,34 +245,34 @@ void circle(double x, double y, double radius) {
   toPixel(x, y, px, py);
   double rx = std::fabs(radius) * pixelsPerUnitX();
   double ry = std::fabs(radius) * pixelsPerUnitY();
-  core::backend().gEllipse(state().pen, px, py, rx, ry);
+  core::backend().gEllipse(ink(), px, py, rx, ry);
   drew();
 }
 
 void marker(double x, double y, int shape) {
   double px, py;
   toPixel(x, y, px, py);
-  core::backend().gMarker(state().pen, px, py, shape);
+  core::backend().gMarker(ink(), px, py, shape);
   drew();
 }
 
 void polygon(const std::vector<double>& x, const std::vector<double>& y) {
   int n = static_cast<int>(std::min(x.size(), y.size()));
   if (n < 2) return;
-  core::backend().gPolygon(state().pen, pixels(x.data(), y.data(), n));
+  core::backend().gPolygon(ink(), pixels(x.data(), y.data(), n));
   drew();
 }
 
 void polygon(const float* x, const float* y, int n) {
   if (n < 2) return;
-  core::backend().gPolygon(state().pen, pixelsF(x, y, n));
+  core::backend().gPolygon(ink(), pixelsF(x, y, n));
   drew();
 }
 
 void point(double x, double y) {
   double px, py;
   toPixel(x, y, px, py);
-  core::backend().gPoint(state().pen, px, py);
+  core::backend().gPoint(ink(), px, py);
   drew();
 }
 

@@ -265,33 +265,6 @@ TEST_F(Displays, NameStepsDialogsAndMenuTexts) {
 
 // ---- Hardcopy -----------------------------------------------------------------------------------
 
-TEST(HardcopyTables, PlotChoice) {
-  const std::array<double, 3> plan{0, 0, 1135}, section{451234.3, 0, 0}, ew{0, 7000.7, 0};
-  struct Case {
-    const char* what;
-    std::vector<HardcopyPlot> plots;
-    bool pit;
-    int type;
-    std::array<double, 3> end1;
-    int want;
-  } cases[] = {
-      {"one plot: all of it", {{500, 0, 0, 0, 0}}, true, 1, plan, 1},
-      // Bench 3 of 10 m benches: middle 25 above the base; 20.2 and 29.8 lie within 4.9.
-      {"later of two within the bench", {{29.8f}, {10}, {20.2f}}, true, 3, plan, 3},
-      {"none in the bench", {{10}, {40}}, true, 3, plan, 0},
-      {"plan map by its elevation", {{135}, {145}}, false, 1, plan, 1},
-      // Code 39 is written in single precision: 451234.3 reads back as 451234.312.
-      {"section in world coordinates", {{0, 451234.312, 1, 451234.312, 2}, {0, 1, 1, 1, 2}}, false, 2, section, 1},
-      {"one point off the section", {{0, 451234.312, 1, 451234.5, 2}, {0, 1, 1, 1, 2}}, false, 3, section, 0},
-      {"east-west section", {{0, 1, 7000.7, 2, 7000.7}, {0, 1, 7000.7, 2, 7000.7}}, false, 4, ew, 2},
-      {"angled section prints none", {{0, 451234.312, 1, 451234.312, 2}, {0}}, false, 6, section, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(HardcopyPlotChoice(c.plots, c.pit, c.type, 3, 1000, 10, c.end1), c.want);
-  }
-}
-
 TEST(HardcopyTables, PageFit) {
   struct Case {
     int p;

@@ -220,22 +220,22 @@ void layerRow(int r, int layer, bool visible) {
   }
 }
 
-}  // namespace
+constexpr int kPreviousButton = 1036, kNextButton = 1037;
 
-void DxfLayerSettings(int& Changed, int First) {
+// One page of dialog 21000: the layers First..First + 14 (as many as there are). Shows the
+// dialog, takes its events and, when accepted, reads the page back into the answer set. False
+// after Cancel; ended is the push button that ended it (kNextButton, kPreviousButton, or 1 and 0
+// for OK and the root window's requests).
+bool layerPage(int First, int& ended) {
   constexpr int kMapField = 1029, kEnable = 1030, kHelp = 1034;
   AnswerSet& a = A();
-  Changed = 0;
-  const int savedSet = a.DxfMapSet, savedShow = a.ShowDXF, savedMap = a.DxfMap;
-  std::array<LayerValues, kDxfLayers + 1> saved{};
-  for (int i = 1; i <= kDxfLayers; ++i) saved[std::size_t(i)] = layerValues(i);
-  if (!kit::loadDialog(kDxfLayerDialog)) return;
+  if (!kit::loadDialog(kDxfLayerDialog)) return false;
   const common::MapList& l = common::gMapList;
   kit::putText(kMapField, l.MapCount >= 1 ? std::string(l.MapTitles[std::size_t(MapPlace(a.DxfMap))].trimmed()) : " ");
   a.DxfMapSet = std::clamp(a.DxfMapSet, 0, 1);
   kit::putCheck(kEnable, a.DxfMapSet == 1);
-  First = std::max(First, 1);
-  const int last = std::min({First + kDxfRows - 1, gDxfLayerCount, kDxfLayers});
+  const int count = std::min(gDxfLayerCount, kDxfLayers);
+  const int last = std::min(First + kDxfRows - 1, count);
   const int rows = std::max(last - First + 1, 0);
   std::array<bool, kDxfRows + 1> visible{};
   for (int r = 1; r <= kDxfRows; ++r) {
@@ -257,7 +257,14 @@ void DxfLayerSettings(int& Changed, int First) {
     layerRow(r, i, visible[std::size_t(r)]);
   }
 
+  // The pages before and after this one, while there are layers to show on them.
   SettingsDialog d;
+  const bool previous = First > 1, next = last < count;
+  kit::setFieldEnabled(kPreviousButton, previous);
+  kit::setFieldEnabled(kNextButton, next);
+  if (previous) d.acceptButtons.push_back(kPreviousButton);
+  if (next) d.acceptButtons.push_back(kNextButton);
+  d.endedBy = &ended;
   d.dialog = kDxfLayerDialog;
   d.help = kHelp;
   d.onHelp = [] { common::HELPEDIT("SETDXF", "VK"); };
@@ -290,15 +297,35 @@ void DxfLayerSettings(int& Changed, int First) {
     a.DxfLineType[k] = LineTypeCode(kit::getListItem(typeList(r)));
   }
   kit::unloadDialog(kDxfLayerDialog);
-  if (!accepted) {
-    a.DxfMapSet = savedSet;
-    a.ShowDXF = savedShow;
-    a.DxfMap = savedMap;
-    for (int r = 1; r <= rows; ++r) setLayerValues(First + r - 1, saved[std::size_t(First + r - 1)]);
-    return;
+  return accepted;
+}
+
+}  // namespace
+
+void DxfLayerSettings(int& Changed, int First) {
+  AnswerSet& a = A();
+  Changed = 0;
+  const int savedSet = a.DxfMapSet, savedShow = a.ShowDXF, savedMap = a.DxfMap;
+  std::array<LayerValues, kDxfLayers + 1> saved{};
+  for (int i = 1; i <= kDxfLayers; ++i) saved[std::size_t(i)] = layerValues(i);
+  // "Next" and "Previous" keep the values of the page shown and reopen the dialog 15 layers on
+  // or back; OK ends on any page with every page's values, Cancel puts back those of all pages.
+  First = std::max(First, 1);
+  for (;;) {
+    int ended = 1;
+    if (!layerPage(First, ended)) {
+      a.DxfMapSet = savedSet;
+      a.ShowDXF = savedShow;
+      a.DxfMap = savedMap;
+      for (int i = 1; i <= kDxfLayers; ++i) setLayerValues(i, saved[std::size_t(i)]);
+      return;
+    }
+    if (ended == kNextButton) First += kDxfRows;
+    else if (ended == kPreviousButton) First = std::max(First - kDxfRows, 1);
+    else break;
   }
   bool changed = a.DxfMapSet != savedSet || a.ShowDXF != savedShow || a.DxfMap != savedMap;
-  for (int r = 1; r <= rows && !changed; ++r) changed = !(layerValues(First + r - 1) == saved[std::size_t(First + r - 1)]);
+  for (int i = 1; i <= kDxfLayers && !changed; ++i) changed = !(layerValues(i) == saved[std::size_t(i)]);
   Changed = changed ? 1 : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/settingsdialog.h"
 
+#include <algorithm>
+
 #include "common/numtext.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
@@ -23,7 +25,11 @@ bool RunSettingsDialog(const SettingsDialog& d) {
         if (e.dialog != d.dialog) break;
         if (e.value1 == 1 || e.value1 == 2 || e.value1 == kit::CloseBoxButton) {
           accepted = e.value1 == 1 || (e.value1 == kit::CloseBoxButton && d.closeAccepts);
+          if (d.endedBy) *d.endedBy = 1;
           done = true;
+        } else if (std::find(d.acceptButtons.begin(), d.acceptButtons.end(), e.value1) != d.acceptButtons.end()) {
+          accepted = done = true;
+          if (d.endedBy) *d.endedBy = e.value1;
         } else if (d.help != 0 && e.value1 == d.help && (d.onHelp || d.onFieldHelp)) {
           if (d.onFieldHelp) d.onFieldHelp(e.value2);
           else d.onHelp();
@@ -38,6 +44,7 @@ bool RunSettingsDialog(const SettingsDialog& d) {
       case kit::CloseRequest:
         accepted = true;
         done = true;
+        if (d.endedBy) *d.endedBy = 0;
         break;
       case kit::FieldChanged:
         if (e.dialog == d.dialog && e.value1 != 0 && d.onLeave) {

@@ -4,6 +4,7 @@
 // into a field is handed over when the focus leaves that field.
 #pragma once
 #include <functional>
+#include <vector>
 
 namespace editor {
 
@@ -19,6 +20,11 @@ struct SettingsDialog {
   std::function<void(int button)> onButton;  // another push button of the dialog (a pen button)
   std::function<void()> onRedraw;            // a redraw request: repaint the swatches
   std::function<void()> afterEvent;          // after every event that does not end the dialog
+  // Further push buttons that end the dialog as push button 1 does (the values shown are taken);
+  // the button that ended an accepted dialog is left in *endedBy (1 for OK, 0 for a resize or
+  // close request of the root window).
+  std::vector<int> acceptButtons;
+  int* endedBy = nullptr;
 };
 
 // Runs the loaded, filled and current dialog, then hides it (it stays loaded for the caller to

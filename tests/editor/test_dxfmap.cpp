@@ -364,3 +364,81 @@ TEST_F(DxfMap, LayerDialogRowsFollowTheTable) {
 }
 
 }  // namespace
+
+// A map of 200 layers in pages of 15: "Next" and "Previous" keep the page's values and reopen the
+// dialog 15 layers on or back; OK keeps the values of every page, Cancel puts back all of them.
+TEST_F(DxfMap, LayerDialogPagesThroughEveryLayer) {
+  auto& a = gAnswerSet;
+  a.DxfMapSet = 1;
+  a.DxfMap = 7;
+  editor::OpenDxfMap();
+  ASSERT_EQ(gDxfLayerCount, 200);
+  // What a page shows: its layers' names, the buttons to the pages before and after it.
+  struct Shown {
+    const char* script;
+    const char* first;  // the name in row 1
+    int rows;           // rows with a layer
+    bool previous, next;
+  } shown[] = {
+      {"", "L1", 15, false, true},
+      {"push 21000 1037\n", "L16", 15, true, true},
+      {"push 21000 1037\npush 21000 1037\npush 21000 1036\n", "L16", 15, true, true},
+  };
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.script);
+    kit::record::playback(s.script);
+    int changed = -1;
+    EXPECT_THROW(editor::DxfLayerSettings(changed, 1), kit::record::PlaybackEnded);
+    EXPECT_EQ(kit::getText(9001), s.first);
+    EXPECT_EQ(kit::fieldEnabled(1036), s.previous);
+    EXPECT_EQ(kit::fieldEnabled(1037), s.next);
+    kit::unloadDialog(editor::kDxfLayerDialog);
+  }
+  // The last page, opened at layer 196: five rows, and no page after it.
+  kit::record::playback("");
+  int changed = -1;
+  EXPECT_THROW(editor::DxfLayerSettings(changed, 196), kit::record::PlaybackEnded);
+  EXPECT_EQ(kit::getText(9005), "L200");
+  EXPECT_TRUE(blankField(9006));
+  EXPECT_FALSE(kit::fieldEnabled(5075));
+  EXPECT_FALSE(kit::fieldEnabled(1037));
+  kit::unloadDialog(editor::kDxfLayerDialog);
+
+  struct Case {
+    const char* what;
+    const char* script;
+    int changed;
+    int visible16, colour16, label40, label16;
+  } cases[] = {
+      // Layer 16 on page 2 gets pen 9, layer 40 (page 3, row 10) its label.
+      {"pages 2 and 3, OK", "push 21000 1037\nfield 21000 5070 1\npush 21000 5051\nradio 20010 9009\npush 20010 7004\n"
+                            "push 21000 1037\nfield 21000 6069 1\npush 21000 1\n", 1, 1, 9, 1, 0},
+      {"the same, cancelled on page 3", "push 21000 1037\nfield 21000 5070 1\npush 21000 5051\nradio 20010 9009\n"
+                                        "push 20010 7004\npush 21000 1037\nfield 21000 6069 1\npush 21000 2\n", 0, 0, 0, 0, 0},
+      // Back from page 3 to page 2: row 1 is layer 16 again, and page 3's label is kept.
+      {"back a page", "push 21000 1037\npush 21000 1037\nfield 21000 6069 1\npush 21000 1036\nfield 21000 6060 1\n"
+                      "push 21000 1\n", 1, 0, 0, 1, 1},
+      {"the main window closed on page 2", "push 21000 1037\nfield 21000 5070 1\nclose\n", 1, 1, 0, 0, 0},
+      {"paged through, nothing changed", "push 21000 1037\npush 21000 1036\npush 21000 1\n", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 1; i <= 200; ++i) {
+      const auto k = std::size_t(i);
+      a.DxfLayerVisible[k] = a.DxfLayerColor[k] = a.DxfLayerLabel[k] = a.DxfTreatAsElev[k] = 0;
+      a.DxfLineType[k] = 1;
+    }
+    a.DxfLayerVisible[40] = 1;
+    kit::record::playback(c.script);
+    editor::DxfLayerSettings(changed, 1);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(a.DxfLayerVisible[16], c.visible16);
+    EXPECT_EQ(a.DxfLayerColor[16], c.colour16);
+    EXPECT_EQ(a.DxfLayerLabel[40], c.label40);
+    EXPECT_EQ(a.DxfLayerLabel[16], c.label16);
+    EXPECT_EQ(a.DxfLayerVisible[40], 1);
+    EXPECT_EQ(a.DxfMapSet, 1);
+    EXPECT_FALSE(kit::dialogLoaded(editor::kDxfLayerDialog));
+    EXPECT_EQ(kit::record::pendingPlayback(), 0);
+  }
+}

@@ -1,12 +1,17 @@
 // The print's pass loop on the recording kit: the edited map's records in their pens, the picked
 // one in the highlight pen, then the points being digitized and the road picks of a running
 // expansion in their pens, between the hardcopy's begin and finish; the DXF map and the tie lines
-// are not printed.
+// are not printed. The background plot printed is the one the screen shows, and the page is
+// white paper.
 #include "drawtest.h"
 
+#include "common/palette.h"
 #include "editor/draw.h"
 #include "editor/hardcopy.h"
+#include "editor/plotlist.h"
+#include "editor/plotread.h"
 #include "editor/seams.h"
+#include "testfiles.h"
 
 namespace {
 
@@ -147,6 +152,113 @@ TEST_F(Hardcopy, TieLinesAreNotPrinted) {
   editor::gTieHooks.DrawTies = nullptr;
   EXPECT_EQ(onScreen, 1);
   EXPECT_EQ(gTieCalls, onScreen);
+}
+
+// Of a multi-plot background file the print takes the plot that the screen shows, for every
+// kind of map: plots lying on a bench's base elevation in pit design, and the plot chosen for an
+// angled section. Plot k holds one line in pen 20 + k.
+TEST_F(Hardcopy, ThePrintTakesThePlotTheScreenShows) {
+  common::gProjectParams.ProjZ0 = 1000;
+  common::gProjectParams.ProjDZ = 10;
+  editor::AnswerSet& a = editor::gAnswerSet;
+  a.PlotEnabled = a.ShowPlot = 1;
+  a.CurLevel = 3;  // in pit design the bench from 1020 up to 1030
+  struct Case {
+    const char* what;
+    std::vector<float> elevs;  // of the plots, above the base 1000
+    bool pit;
+    int mapType, chosen;
+    double mapZ;
+    int pen;
+  } cases[] = {
+      {"pit design: the plot on the bench's base", {20, 30}, true, 1, 0, 0, 21},
+      {"pit design: the later of two in the bench", {20, 29.5f, 30}, true, 1, 0, 0, 22},
+      {"plan map: its bench from its elevation", {20, 30}, false, 1, 0, 1030, 22},
+      {"angled section: the plot chosen for it", {0, 0}, false, 6, 2, 1100, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file;
+    for (std::size_t k = 0; k < c.elevs.size(); ++k) {
+      const std::string z = std::to_string(c.elevs[k]), y = std::to_string(10 * (k + 1));
+      file += "39\n0 0 " + z + " 100 100 " + z + "\n6\n" + std::to_string(21 + k) + "\n3\n10 " + y + "\n1\n90 " + y +
+              "\n" + (k + 1 < c.elevs.size() ? "7\n" : "9\n");
+    }
+    vt_test::writeFile("BKG.PLT", file);
+    a.PlotFileName = "BKG.PLT";
+    editor::PlotReset();
+    editor::PlotRead(1);
+    ASSERT_EQ(editor::gPlotTable.NPlots, int(c.elevs.size()));
+    editor::gPlotTable.PlotChosen = c.chosen;
+    editor::gCommandState.PitMode = c.pit;
+    common::gMapGeometry.CurMapType = c.mapType;
+    common::gMapGeometry.MapEnd1 = {0, 0, c.mapZ};
+    openSlot(2, c.mapType);
+    editor::RedrawStart();
+    kit::record::clearDrawing();
+    for (int i = 0; i < 10 && !editor::RedrawStep(); ++i) {
+    }
+    std::vector<int> screen;
+    int pen = -1;
+    for (const auto& l : kit::record::drawing()) {
+      if (l.rfind("pen ", 0) == 0) pen = int(numbers(l)[0]);
+      if (l.rfind("line ", 0) == 0) screen.push_back(pen);
+    }
+    EXPECT_EQ(screen, (std::vector<int>{c.pen}));
+    kit::record::clearDrawing();
+    kit::record::playback("answer 1\n");
+    editor::HCPLOT(0, 129, 0, 100);
+    std::vector<int> printed;
+    for (const Figure& f : printedFigures())
+      if (f.kind == "line") printed.push_back(f.pen);
+    EXPECT_EQ(printed, screen);
+    editor::PlotDeleteSpillFiles();
+    rt::closeAllUnits();
+  }
+}
+
+// The page is white paper: it is cleared white, a record in a white pen prints black and one in
+// any other pen as on the screen; the screen keeps its black background and its white pen.
+TEST_F(Hardcopy, ThePageIsWhitePaper) {
+  common::gPenTable.red[1] = common::gPenTable.green[1] = common::gPenTable.blue[1] = 255;
+  openSlot();
+  addTrace("1250.0", {{10, 10}, {90, 10}});
+  addTrace("1250.0", {{10, 50}, {90, 50}});
+  editor::AnswerSet& a = editor::gAnswerSet;
+  a.ColorTrace = 1;
+  a.ColorHilite = 7;
+  editor::gPickList.NPick = 1;
+  editor::gPickList.CurPick = 1;
+  editor::gPickList.PickRec[1] = 2;
+  // The colours (0xRRGGBB) of the fills and of the pens of the polylines, in order.
+  auto colours = [] {
+    std::vector<std::string> out;
+    std::string pen;
+    for (const auto& l : kit::record::drawing()) {
+      const std::vector<double> v = numbers(l);
+      const std::string rgb = v.size() >= 3 ? std::to_string(int(v[0])) + "," + std::to_string(int(v[1])) + "," +
+                                                  std::to_string(int(v[2]))
+                                            : "";
+      if (l.rfind("pen ", 0) == 0) pen = rgb;
+      if (l.rfind("fill ", 0) == 0) out.push_back("fill " + rgb);
+      if (l.rfind("polyline ", 0) == 0) out.push_back("line " + pen);
+    }
+    return out;
+  };
+  editor::RedrawStart();
+  for (int i = 0; i < 10 && !editor::RedrawStep(); ++i) {
+  }
+  EXPECT_EQ(colours(), (std::vector<std::string>{"fill 0,0,0", "line 255,255,255", "line 7,0,0"}));
+  kit::record::clearDrawing();
+  kit::record::playback("answer 1\n");
+  editor::HCPLOT(0, 100, 0, 100);
+  EXPECT_EQ(colours(), (std::vector<std::string>{"fill 255,255,255", "line 0,0,0", "line 7,0,0"}));
+  // Back on the screen the white pen draws white again.
+  kit::record::clearDrawing();
+  editor::RedrawStart();
+  for (int i = 0; i < 10 && !editor::RedrawStep(); ++i) {
+  }
+  EXPECT_EQ(colours(), (std::vector<std::string>{"fill 0,0,0", "line 255,255,255", "line 7,0,0"}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // TILK's display dialogs, trace naming and print under playback on the demo project: the
 // pictures after each dialog, the log's menu and status texts, the audit line of the print and
-// the printed picture (a PNG hardcopy set in the options file), decoded pixel by pixel.
+// the printed picture (a PNG hardcopy set in the options file), decoded pixel by pixel and
+// compared with the screen's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -180,6 +182,98 @@ TEST(TilkDisplays, PrintOfABenchWithGradeBlocksBackgroundPlotAndRoadPick) {
   EXPECT_LE(text.rows.size(), 2u);
   // The bench above's plot is not printed.
   EXPECT_EQ(print.count(0xA65300), 0);
+}
+
+// The demo's project base elevation and bench height, from the third value of the control file's
+// second line and of its fourth.
+void projectLevels(const fs::path& d, double& z0, double& dz) {
+  std::istringstream in(readFile(d / "VK6X0000.PCF"));
+  std::string l;
+  double skip = 0;
+  std::getline(in, l);
+  std::getline(in, l);
+  std::istringstream(l) >> skip >> skip >> z0;
+  std::getline(in, l);
+  std::getline(in, l);
+  std::istringstream(l) >> skip >> skip >> dz;
+}
+
+// The catalogue's map of that title; 0 when there is none.
+int mapTitled(const fs::path& d, const std::string& title) {
+  const std::size_t n = readFile(d / "VK6X0000.NMS").size() / kMapRecl;
+  for (std::size_t i = 1; i <= n; ++i)
+    if (mapRecord(d, int(i)).substr(0, title.size() + 1) == title + " ") return int(i);
+  return 0;
+}
+
+// Shows the demo's background plot "DEMOBKG.PLT" with its grid, takes a shot of the view, prints
+// it (F9) and ends without saving.
+std::string showPlotShotAndPrint(const fs::path& d, const std::string& shot) {
+  return "idle\nmenu 40085\nfile " + (fs::absolute(d) / "DEMOBKG.PLT").string() +
+         "\npush 20021 8004\nfield 20021 8014 1\nfield 20021 8005 1\npush 20021 1\nidle\nshot " +
+         (d / shot).string() + "\nkey F9\nanswer 1\nidle\nanswer 1\nclose\n";
+}
+
+// The print against the screen's shot: the background plot's grid (thin lines, as long as the
+// page's scale makes them) and its ore polygon (filled, as large as the square of the scale)
+// agree with the view, and the page is white paper holding nothing but what the view shows.
+// The scale is the width of the grid on the page over its width on the screen.
+void expectPrintOfTheView(const vt_test::Picture& shot, const vt_test::Picture& print) {
+  constexpr std::uint32_t kGrid = 0xC89650, kOre = 0x466EFF, kWhite = 0xFFFFFF;
+  ASSERT_TRUE(print.ok());
+  const Extent onScreen = extent(shot, kGrid), onPage = extent(print, kGrid);
+  ASSERT_GT(onScreen.pixels, 1000);
+  ASSERT_GT(onPage.pixels, 0) << "the background plot is printed";
+  const double scale = double(onPage.right - onPage.left) / double(onScreen.right - onScreen.left);
+  EXPECT_NEAR(print.count(kGrid), scale * shot.count(kGrid), 0.06 * scale * shot.count(kGrid));
+  ASSERT_GT(shot.count(kOre), 500);
+  EXPECT_NEAR(print.count(kOre), scale * scale * shot.count(kOre), 0.06 * scale * scale * shot.count(kOre));
+  // White paper: none of the screen's black, nothing but white and the view's own colours.
+  std::set<std::uint32_t> viewColours;
+  for (unsigned y = 0; y < shot.height; ++y)
+    for (unsigned x = 0; x < shot.width; ++x) viewColours.insert(shot.at(x, y));
+  EXPECT_EQ(print.count(0x000000), 0);
+  int foreign = 0;
+  for (unsigned y = 0; y < print.height; ++y)
+    for (unsigned x = 0; x < print.width; ++x) foreign += print.at(x, y) != kWhite && !viewColours.count(print.at(x, y));
+  EXPECT_EQ(foreign, 0);
+  EXPECT_GT(print.count(kWhite), int(0.8 * print.width * print.height));
+}
+
+// The print shows what the view shows, on white paper: in pit design on bench 1250, one bench
+// shown, with the demo's background plot, whose plans lie on the benches' base elevations; and
+// outside pit design on the angled section with its section plot. The trace start and end marks
+// get a pen of their own, so that the plot's blue is the ore polygon's alone.
+TEST(TilkDisplays, PrintShowsTheBackgroundPlotOfTheViewOnWhitePaper) {
+  const fs::path d = demoFolder();
+  double z0 = 0, dz = 0;
+  projectLevels(d, z0, dz);
+  ASSERT_GT(dz, 0);
+  ASSERT_GT(mapTitled(d, "Bench 1250"), 0);
+  const int bench = int(std::lround((1250 - z0) / dz)) + 1, angled = mapTitled(d, "Section A-A angled");
+  ASSERT_GT(angled, 0);
+  constexpr std::size_t kCurMap = 80, kCurLevel = 84, kSingleLevelView = 680, kOrderSections = 1984,
+                        kColorStartEnd = 2024;
+  patchAnswers(d / "PITDIG.ANS", {{kCurLevel, bench}, {kSingleLevelView, 1}, {kColorStartEnd, 5}});
+  patchAnswers(d / "PLYDIG.ANS", {{kCurMap, angled}, {kOrderSections, 0}, {kColorStartEnd, 5}});
+  TilkRun pit = tilk(d, showPlotShotAndPrint(d, "shot-bench.png"), {"FL=DOPITS"}, printToPng(d, 96));
+  ASSERT_EQ(pit.status, 0);
+  fs::rename(d / "print.png", d / "print-bench.png");
+  TilkRun section = tilk(d, showPlotShotAndPrint(d, "shot-section.png"), {}, printToPng(d, 96));
+  fs::remove_all(fs::temp_directory_path() / ("vtpd" + std::to_string(getpid())));
+  ASSERT_EQ(section.status, 0);
+  for (const TilkRun* r : {&pit, &section}) {
+    EXPECT_FALSE(r->hasStart("box PLOT"));
+    EXPECT_FALSE(r->hasStart("box Velkrin Error"));
+  }
+  {
+    SCOPED_TRACE("bench 1250");
+    expectPrintOfTheView(readShot(d / "shot-bench.png"), readShot(d / "print-bench.png"));
+  }
+  {
+    SCOPED_TRACE("angled section");
+    expectPrintOfTheView(readShot(d / "shot-section.png"), readShot(d / "print.png"));
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // HCPLOT on the recording kit: the options dialog and its file, the every-plot question, one page
-// per plot in file order, lines before polygons, hidden merged plots printed, and the window
-// placed on the page to fit or to scale.
+// per plot in file order, lines before polygons, hidden merged plots printed, the window placed
+// on the page to fit or to scale, and every page white paper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "common/help.h"
+#include "common/palette.h"
+#include "kit/graphics.h"
 #include "output_fixture.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
@@ -179,6 +182,34 @@ TEST_F(Pages, ToScaleWindowCoversThePaper) {
   ASSERT_EQ(lines.size(), 1u);
   // x = 900 of 0..1100 on a page 1100 wide.
   EXPECT_EQ(lines[0].substr(0, 9), "line 900 ");
+}
+
+// Every page is cleared white, whatever the screen's background; a plot drawn in a white pen
+// prints black, one in another pen in its own colour.
+TEST_F(Pages, EveryPageIsWhitePaper) {
+  common::PenTable& t = common::gPenTable;
+  const common::PenTable keep = t;
+  t.red[1] = t.green[1] = t.blue[1] = 255;
+  t.red[2] = 0, t.green[2] = 40, t.blue[2] = 200;
+  kit::setBackground(0, 0, 0);
+  addPlots(2);
+  kit::record::playback("answer 1\nanswer 1\n");
+  viewer::HCPLOT(0, 200, 0, 20, 1, false);
+  t = keep;
+  // The page events and the colours of the fills and pens, in order.
+  std::vector<std::string> seen;
+  for (const std::string& l : kit::record::drawing()) {
+    std::istringstream in(l);
+    std::string kind;
+    int r = 0, g = 0, b = 0;
+    in >> kind >> r >> g >> b;
+    if (kind == "fill" || kind == "pen")
+      seen.push_back(kind + " " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
+    if (kind == "hardcopy") seen.push_back(l);
+  }
+  const std::vector<std::string> want = {"hardcopy begin", "fill 255 255 255", "pen 0 0 0",   "hardcopy page",
+                                         "fill 255 255 255", "pen 0 40 200", "hardcopy page", "hardcopy finish"};
+  EXPECT_EQ(seen, want);
 }
 
 }  // namespace

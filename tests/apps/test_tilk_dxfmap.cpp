@@ -1,11 +1,15 @@
 // TILK on the demo project with its converted DXF map "DXF survey": chosen in the DXF map dialog,
 // one layer given another pen in the layer dialog, drawn behind the bench in pit design in the
 // layers' pens, hidden by its menu switch, kept in the answer set; never drawn outside pit design.
+// A map of 40 layers is styled through the dialog's pages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "common/tracefile.h"
 #include "pngread.h"
+#include "runtime/units.h"
 #include "tilkrun.h"
 
 using namespace tilkrun;
@@ -85,6 +89,87 @@ TEST(TilkDxfMap, ChosenMapShowsInItsLayerPensInPitDesignOnly) {
   EXPECT_FALSE(plain.hasStart("box Velkrin"));
   const vt_test::Picture p = readShot(d / "plain.png");
   for (std::uint32_t c : {kRoad, kLimit, kContours}) EXPECT_EQ(p.count(c), 0) << c;
+}
+
+// Writes the pair of the map anew with the project's trace writer: 40 DXF traces, trace k on the
+// layer "SURVEY_LAYER_k" (two digits), each the demo's pit limit scaled about its centre by
+// (k + 10) / 50.
+void writeFortyLayers(const fs::path& d, int map) {
+  const std::string stem(common::MapFileStem(map).trimmed());
+  std::vector<std::pair<double, double>> limit;
+  for (const Trace& t : liveTraces(d, stem))
+    if (t.name.rfind("LIMIT ", 0) == 0) limit = t.pts;
+  ASSERT_GT(limit.size(), 10u);
+  double cx = 0, cy = 0;
+  for (const auto& [x, y] : limit) cx += x / double(limit.size()), cy += y / double(limit.size());
+  const fs::path here = fs::current_path();
+  fs::current_path(d);
+  fs::remove(stem + ".TR1");
+  fs::remove(stem + ".TR2");
+  auto& t = common::gTraceBuffer;
+  t.OpenSlot = 1;
+  ASSERT_EQ(common::OPNFIL(common::MapFileStem(map), 1, "TR"), 0);
+  t.SlotMapType[1] = 1;
+  t.ReadSlot = t.WriteSlot = 1;
+  for (int k = 1; k <= 40; ++k) {
+    char layer[40];
+    std::snprintf(layer, sizeof layer, "%-32s", ("SURVEY_LAYER_" + std::string(k < 10 ? "0" : "") + std::to_string(k)).c_str());
+    t.KeepAttrs = 1;
+    t.TraceName = "LIMIT";
+    t.TraceType = "DXF";
+    t.TraceName2 = std::string(layer, 16);
+    t.TraceAttr3 = std::string(layer + 16, 16);
+    t.TraceAttr4 = " ";
+    const double f = (k + 10) / 50.0;
+    t.TraceNpt = int(limit.size());
+    for (std::size_t i = 0; i < limit.size(); ++i) {
+      t.TraceX[i + 1] = float(cx + f * (limit[i].first - cx));
+      t.TraceY[i + 1] = float(cy + f * (limit[i].second - cy));
+    }
+    t.SlotRec[1] = t.SlotCount[1] + 1;
+    ASSERT_EQ(common::WriteTrace(), 0);
+  }
+  t.KeepAttrs = 0;
+  common::CloseSlot(1);
+  rt::closeAllUnits();
+  fs::current_path(here);
+}
+
+// Layers 16 and 40 of a 40-layer map, on the dialog's second and third page, are shown and given
+// their pens there ("Next" keeps each page's values), and layer 16 its label after "Previous"
+// went back a page: both show in the drawing and are kept in the answer set.
+TEST(TilkDxfMap, EveryLayerOfAManyLayeredMapGetsItsPen) {
+  constexpr std::uint32_t kLayer16 = 0x00A600, kLayer40 = 0xA600A6;  // pens 33 and 39
+  const fs::path d = demoFolder();
+  int map = 0, place = 0;
+  findMap(d, map, place);
+  ASSERT_GT(map, 0);
+  writeFortyLayers(d, map);
+  patchAnswers(d / "PITDIG.ANS", {{kDxfMapSet, 1}, {kShowDxf, 1}, {kDxfMap, map}});
+  const std::string play =
+      "idle\nshot before.png\nmenu 40060\n"
+      "push 21000 1037\nfield 21000 5070 1\npush 21000 5051\nradio 20010 9033\npush 20010 7004\n"
+      "push 21000 1037\nfield 21000 5079 1\npush 21000 5060\nradio 20010 9039\npush 20010 7004\n"
+      "push 21000 1036\nfield 21000 6060 1\npush 21000 1\nidle\nshot after.png\nanswer 1\nclose\n";
+  const TilkRun r = tilk(d, play, {"FL=DOPITS"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("box Velkrin"));
+  EXPECT_FALSE(r.hasStart("box DXF File Error"));
+  const vt_test::Picture before = readShot(d / "before.png"), after = readShot(d / "after.png");
+  EXPECT_EQ(before.count(kLayer16), 0);
+  EXPECT_EQ(before.count(kLayer40), 0);
+  EXPECT_GT(after.count(kLayer16), 200);
+  EXPECT_GT(after.count(kLayer40), 200);
+  const std::string rec = ansRecord(d, "PITDIG.ANS", 1);
+  constexpr std::size_t kLayerVisible = 11044, kLayerLabel = 13444;
+  auto field = [&rec](std::size_t at, int layer) { return le32(rec, at + 4 * std::size_t(layer - 1)); };
+  EXPECT_EQ(rec.substr(kLayerName + 32 * 39, 32), "SURVEY_LAYER_40                 ");
+  EXPECT_EQ(field(kLayerVisible, 16), 1u);
+  EXPECT_EQ(field(kLayerVisible, 40), 1u);
+  EXPECT_EQ(field(kLayerColor, 16), 33u);
+  EXPECT_EQ(field(kLayerColor, 40), 39u);
+  EXPECT_EQ(field(kLayerLabel, 16), 1u);
+  EXPECT_EQ(field(kLayerLabel, 40), 0u);
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ void expectPrintOfTheView(const vt_test::Picture& shot, const vt_test::Picture& 
   EXPECT_EQ(print.count(0x000000), 0);
   int foreign = 0;
   for (unsigned y = 0; y < print.height; ++y)
-    for (unsigned x = 0; x < print.width; ++x) foreign += print.at(x, y) != kWhite && !viewColours.count(print.at(x, y));
+    for (unsigned x = 0; x < print.width; ++x)
+      foreign += print.at(x, y) != kWhite && !viewColours.count(print.at(x, y));
   EXPECT_EQ(foreign, 0);
   EXPECT_GT(print.count(kWhite), int(0.8 * print.width * print.height));
 }

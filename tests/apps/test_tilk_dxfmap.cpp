@@ -4,6 +4,7 @@
 // A map of 40 layers is styled through the dialog's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -93,7 +94,7 @@ TEST(TilkDxfMap, ChosenMapShowsInItsLayerPensInPitDesignOnly) {
 
 // Writes the pair of the map anew with the project's trace writer: 40 DXF traces, trace k on the
 // layer "SURVEY_LAYER_k" (two digits), each the demo's pit limit scaled about its centre by
-// (k + 10) / 50.
+// k / 40.
 void writeFortyLayers(const fs::path& d, int map) {
   const std::string stem(common::MapFileStem(map).trimmed());
   std::vector<std::pair<double, double>> limit;
@@ -113,14 +114,14 @@ void writeFortyLayers(const fs::path& d, int map) {
   t.ReadSlot = t.WriteSlot = 1;
   for (int k = 1; k <= 40; ++k) {
     char layer[40];
-    std::snprintf(layer, sizeof layer, "%-32s", ("SURVEY_LAYER_" + std::string(k < 10 ? "0" : "") + std::to_string(k)).c_str());
+    std::snprintf(layer, sizeof layer, "SURVEY_LAYER_%02d%17s", k, "");
     t.KeepAttrs = 1;
     t.TraceName = "LIMIT";
     t.TraceType = "DXF";
     t.TraceName2 = std::string(layer, 16);
     t.TraceAttr3 = std::string(layer + 16, 16);
     t.TraceAttr4 = " ";
-    const double f = (k + 10) / 50.0;
+    const double f = k / 40.0;
     t.TraceNpt = int(limit.size());
     for (std::size_t i = 0; i < limit.size(); ++i) {
       t.TraceX[i + 1] = float(cx + f * (limit[i].first - cx));
@@ -158,8 +159,19 @@ TEST(TilkDxfMap, EveryLayerOfAManyLayeredMapGetsItsPen) {
   const vt_test::Picture before = readShot(d / "before.png"), after = readShot(d / "after.png");
   EXPECT_EQ(before.count(kLayer16), 0);
   EXPECT_EQ(before.count(kLayer40), 0);
-  EXPECT_GT(after.count(kLayer16), 200);
-  EXPECT_GT(after.count(kLayer40), 200);
+  // Each pen on its own layer's trace: layer 16's is 16 / 40 as wide as layer 40's.
+  int left[2] = {1 << 30, 1 << 30}, right[2] = {-1, -1}, pixels[2] = {0, 0};
+  for (unsigned y = 0; y < after.height; ++y)
+    for (unsigned x = 0; x < after.width; ++x)
+      for (int k = 0; k < 2; ++k)
+        if (after.at(x, y) == (k == 0 ? kLayer16 : kLayer40)) {
+          left[k] = std::min(left[k], int(x));
+          right[k] = std::max(right[k], int(x));
+          ++pixels[k];
+        }
+  EXPECT_GT(pixels[0], 200);
+  EXPECT_GT(pixels[1], 200);
+  EXPECT_NEAR(double(right[0] - left[0]) / double(right[1] - left[1]), 0.4, 0.05);
   const std::string rec = ansRecord(d, "PITDIG.ANS", 1);
   constexpr std::size_t kLayerVisible = 11044, kLayerLabel = 13444;
   auto field = [&rec](std::size_t at, int layer) { return le32(rec, at + 4 * std::size_t(layer - 1)); };

@@ -1,7 +1,7 @@
 // The display option dialogs, the trace naming and the hardcopy on the recording kit: the level
 // dialog's form by mode and map kind with its results, the phase rows that follow their check
 // boxes, the crest/mid/ramp dialog's Cancel, the name steps and their dialogs with the menu
-// texts, and the print's plot choice, page fit and pass loop.
+// texts, and the print's page fit and pass loop.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,6 +4,7 @@
 // in the settings. The files TILK wrote are decoded here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -335,16 +336,42 @@ TEST_F(TilkTablet, OnTheAngledSectionPuckPointsLandWhereTheSetUpPutsThem) {
 // cancelled, so the puck gives nothing until Redo Digitizer Setup makes a fit; then puck points
 // land where that fit puts them. The next section's set-up cancelled does not bring the first
 // section's transform back.
+// The affine transform through three setup points (map values as the set holds them, single
+// precision), solved by Cramer's rule in long double.
+Transform throughThree(const Counts (&c)[3], const double (&X)[3], const double (&Y)[3]) {
+  using R = long double;
+  auto det = [](R a, R b, R c, R d, R e, R f, R g, R h, R i) { return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g); };
+  const R x0 = c[0].x, x1 = c[1].x, x2 = c[2].x, y0 = c[0].y, y1 = c[1].y, y2 = c[2].y;
+  const R d = det(x0, y0, 1, x1, y1, 1, x2, y2, 1);
+  auto solve = [&](const double (&v)[3]) {
+    const R v0 = float(v[0]), v1 = float(v[1]), v2 = float(v[2]);
+    return std::array<double, 3>{double(det(v0, y0, 1, v1, y1, 1, v2, y2, 1) / d), double(det(x0, v0, 1, x1, v1, 1, x2, v2, 1) / d),
+                                 double(det(x0, y0, v0, x1, y1, v1, x2, y2, v2) / d)};
+  };
+  const auto p = solve(X), q = solve(Y);
+  return {p[0], p[1], p[2], q[0], q[1], q[2]};
+}
+
 TEST_F(TilkTablet, NoPuckPointIsStoredWithoutAFitMadeForTheMap) {
-  const Transform section{kWant[0], kWant[1], kWant[2], kWant[3], kWant[4], kWant[5]};
+  // Surveyed points of the sheet (northing, elevation), typed to the centimetre.
+  const Counts setup[3] = {{5120, 5120}, {35840, 6144}, {20480, 30000}};
+  const double northings[3] = {6723260.37, 6723736.81, 6723491.13}, elevations[3] = {1105.21, 1242.66, 1480.94};
+  const Transform section = throughThree(setup, northings, elevations);
   const std::size_t before6 = tilkrun::liveTraces(d_, "VK6X0006").size();
   const std::size_t before10 = tilkrun::liveTraces(d_, "VK6X0010").size();
-  const std::vector<Counts> line = {{8192, 8192}, {16384, 9216}, {24576, 12288}};
+  const std::vector<Counts> line = {{8193, 8190}, {16391, 9222}, {24580, 12291}};
   const std::string notSetUp = "status 1 | Tablet not set up for this map: Settings > Redo Digitizer Setup";
   std::string play = "push 20020 2\nidle\nkey Ctrl+P\n" + tablet(line[0], 1) + tablet(line[1], 1) +
                      tablet({30000, 30000}, 4) + "idle\nkey F1\nidle\n";
-  play += "menu 40083\nfield 20020 8007 4\n" + mapCells(4, kSetup) + "push 20020 8011\n";
-  for (const Counts& c : kSetup) play += tablet(c, 1);
+  play += "menu 40083\n";
+  for (int i = 0; i < 3; ++i) {
+    char cells[128];
+    std::snprintf(cells, sizeof cells, "cell 20020 8001 %d 2 %.2f\ncell 20020 8001 %d 3 %.2f\n", i + 1, northings[i], i + 1,
+                  elevations[i]);
+    play += cells;
+  }
+  play += "push 20020 8011\n";
+  for (const Counts& c : setup) play += tablet(c, 1);
   play += "push 20020 1\nidle\nkey Ctrl+P\n";
   for (const Counts& c : line) play += tablet(c, 1);
   play += tablet({30000, 30000}, 4) + "key F1\nidle\n";

@@ -347,6 +347,24 @@ TEST_F(DigSetup, AFailedWriteOfThePointsIsReportedAndTheSetSaved) {
   expectTransform(digitizer::gTableTransform);
 }
 
+// No tablet open (none in the settings, or the device would not open): the dialog says that
+// nothing can be digitized, and Digitize Setup Points does not start waiting for points.
+TEST_F(DigSetup, WithoutATabletTheDialogSaysWhatCanBeDone) {
+  digitizer::TabletDriverClose();
+  EXPECT_FALSE(run("push 20020 8011\n"));
+  const std::string text = kit::getText(8010);
+  const std::string tail = "\r\n\r\nNo tablet is open, so the setup points cannot be digitized:\r\ntype their map coordinates "
+                           "and press \"Use Prior Digitized Points\",\r\nor press CANCEL.";
+  ASSERT_GT(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.rfind("1) Place your map on the Digitizing Table.", 0), 0u);
+  EXPECT_TRUE(logged("box Velkrin Error | No tablet is open, so the setup points cannot be digitized:\\ntype their "
+                     "map coordinates and press \"Use Prior Digitized Points\",\\nor press CANCEL. | 1"));
+  EXPECT_TRUE(kit::fieldEnabled(8001)) << "the grid can still be typed into";
+  EXPECT_FALSE(kit::fieldEnabled(8022));
+  EXPECT_EQ(kit::getText(8005), "");
+}
+
 TEST_F(DigSetup, HelpNamesTheFieldThatHadTheFocus) {
   EXPECT_FALSE(run("cell 20020 8001 1 2 5\npush 20020 8003\nfield 20020 8007 3\npush 20020 8003\n"));
   const std::vector<std::string> boxes = logLines("box Braxenhold Help | ");

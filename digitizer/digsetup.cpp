@@ -7,6 +7,7 @@
 #include "common/boxes.h"
 #include "common/numtext.h"
 #include "common/ui.h"
+#include "digitizer/driver.h"
 #include "digitizer/tablefit.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/audit.h"
@@ -113,6 +114,12 @@ std::string realText(float v) {
   return first == std::string::npos ? "" : std::string(rt::trimRight(t.substr(first)));
 }
 
+// What the dialog says when no tablet is open (none named in the settings, or the device could
+// not be opened at start-up): nothing can be digitized.
+constexpr std::string_view kNoTablet[] = {
+    "No tablet is open, so the setup points cannot be digitized:",
+    "type their map coordinates and press \"Use Prior Digitized Points\",", "or press CANCEL."};
+
 void errorBox(std::string_view text) {
   kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Velkrin Error", 1);
   kit::selectDialog(kDialog);
@@ -217,7 +224,10 @@ void SetupDialog::show() {
   n_ = std::clamp<int>(s_.Count, 3, kMaxSetupPoints);
   s_.Count = n_;
   kit::loadDialog(kDialog);
-  kit::putText(kText, instructions());
+  if (TabletDriverIsOpen())
+    kit::putText(kText, instructions());
+  else
+    kit::putText(kText, instructions() + kCrLf + kCrLf + joined({kNoTablet[0], kNoTablet[1], kNoTablet[2]}, kCrLf));
   kit::putText(kTitle, s_.Head.Title.view());
   kit::putInt(kCount, n_);
   kit::setGridRows(kGrid, n_);
@@ -292,7 +302,7 @@ void SetupDialog::fit() {
   float* x = gTableSetupPoints.X.data();
   float* y = gTableSetupPoints.Y.data();
   TableTransform& t = gTableTransform;
-  const int status = TableFit(t.A, t.B, t.C, t.D, t.E, t.F, X, Y, x, y, n_);
+  const int status = TableFit(t, X, Y, x, y, n_);
   if (status != kFitOk) {
     // The transform of the last good fit stays; OK waits for a set-up that can be fitted.
     kit::setFieldEnabled(kOk, false);
@@ -309,9 +319,9 @@ void SetupDialog::fit() {
     u_ = 0;
     return;
   }
-  float residuals[kMaxSetupPoints];
-  const float worst = SetupDifference(X, Y, x, y, n_, residuals);
-  for (int i = 1; i <= n_; ++i) kit::putCell(kGrid, 4, i, realText(residuals[i - 1]));
+  double residuals[kMaxSetupPoints];
+  const double worst = SetupDifference(X, Y, x, y, n_, residuals);
+  for (int i = 1; i <= n_; ++i) kit::putCell(kGrid, 4, i, realText(float(residuals[i - 1])));
   std::string maximum = rt::format("(A,F10.2)", {" Maximum setup difference = ", worst});
   kit::putText(kText, joined({std::string_view(rt::trimRight(maximum)), " A setup much > 1.0 may indicate a problem", "",
                               "Digitize one or more check points.", "Press \"OK\" to continue, or ",
@@ -322,7 +332,7 @@ void SetupDialog::fit() {
   kit::putText(kLabelX, worst > kSetupDifferenceLimit ? "Warning: Setup may be Bad" : "Setup Appears OK");
   kit::putText(kLabelY, "Digitize Check points");
 
-  editor::AuditLine(rt::format("(A,6E16.8)", {" DIGSETUP fit A B C D E F", t.A, t.B, t.C, t.D, t.E, t.F}));
+  editor::AuditLine(rt::format("(A,6E16.8)", {" DIGSETUP fit A B C D E F", t.A, t.B, t.C(), t.D, t.E, t.F()}));
   std::vector<rt::FmtArg> diffs{" DIGSETUP setup point differences"};
   for (int i = 0; i < n_; ++i) diffs.emplace_back(residuals[i]);
   editor::AuditLine(rt::format("(A,20E13.5)", diffs));
@@ -347,10 +357,10 @@ void SetupDialog::progress() {
 void SetupDialog::point(int x, int y) {
   const float fx = float(x), fy = float(y);
   if (v_ > n_) {
-    float X = 0, Y = 0;
+    double X = 0, Y = 0;
     TabletToMap(fx, fy, X, Y);
-    kit::putReal(kTestX, X, common::rfmt(X).trimmed());
-    kit::putReal(kTestY, Y, common::rfmt(Y).trimmed());
+    kit::putReal(kTestX, X, common::rfmt(float(X)).trimmed());
+    kit::putReal(kTestY, Y, common::rfmt(float(Y)).trimmed());
     kit::putText(kLabelX, rt::format("(A,F10.1)", {" X= ", X}));
     kit::putText(kLabelY, rt::format("(A,F10.1)", {" Y= ", Y}));
     return;
@@ -384,6 +394,10 @@ bool SetupDialog::handle(const kit::Event& e) {
   if (e.kind != kit::PushButton) return false;
   switch (e.value1) {
     case kDigitize:
+      if (!TabletDriverIsOpen()) {
+        errorBox(joined({kNoTablet[0], kNoTablet[1], kNoTablet[2]}, "\r"));
+        return false;
+      }
       if (!readGrid()) return false;
       kit::setFieldEnabled(kOk, false);
       kit::setFieldEnabled(kChange, true);

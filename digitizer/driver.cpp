@@ -5,6 +5,7 @@
 #include "digitizer/evdev.h"
 #include "digitizer/kitsource.h"
 #include "editor/audit.h"
+#include "kit/events.h"
 #include "runtime/paths.h"
 
 namespace digitizer {
@@ -58,21 +59,28 @@ int TabletDriverOpen(int& status) {
   // A load that finds nothing keeps the source of an earlier open.
   if (TabletSource* s = gTabletHooks.Load ? gTabletHooks.Load() : DefaultTabletSource()) d.Entry = s;
   if (!d.Entry) return 0;
-  if (d.Open) {
-    d.Entry->close();
-    d.Open = false;
-  }
+  if (d.Open) TabletDriverClose();
   d.Count = 0;
   d.Next = 0;
   d.LastError = 0;
+  d.OpenFailure.clear();
   int error = 0;
   if (!d.Entry->open(error)) {
     status = 3;
+    d.OpenFailure = d.Entry->errorText(error & 0xFFFF);
     return checked(error);
   }
   status = 0;
   d.Open = true;
+  if (d.Entry->drains()) kit::setInputPoll(TabletDriverDrain);
   return checked(d.Entry->start());
+}
+
+bool TabletDriverIsOpen() { return gTabletDriver.Open; }
+
+void TabletDriverDrain() {
+  TabletDriverState& d = gTabletDriver;
+  if (d.Open) d.Entry->drain();
 }
 
 void TabletDriverRead(int& x, int& y, int& button) {
@@ -96,6 +104,7 @@ void TabletDriverRead(int& x, int& y, int& button) {
 
 void TabletDriverClose() {
   TabletDriverState& d = gTabletDriver;
+  if (d.Open && d.Entry->drains()) kit::setInputPoll(nullptr);
   if (d.Open) d.Entry->close();
   d.Open = false;
   d.Count = 0;

@@ -33,6 +33,10 @@ class TabletSource {
   virtual std::string errorText(int code) = 0;
   // Disconnects.
   virtual void close() = 0;
+  // True for a source whose device buffers events that are lost when they are not read in
+  // time; drain() then moves them into the source's own queue without handing any out.
+  virtual bool drains() const { return false; }
+  virtual void drain() {}
 };
 
 // The seam of the layer: which source an open takes, and where error texts go besides standard
@@ -53,6 +57,7 @@ struct TabletDriverState {
   int Count = 0;  // packets delivered by the last refill
   int Next = 0;   // index of the next packet to hand out
   int LastError = 0;  // last error code reported (a repeat is not reported again)
+  std::string OpenFailure;  // why the last open failed (the source's text), empty after an open
 };
 inline TabletDriverState gTabletDriver;
 
@@ -62,10 +67,16 @@ int ButtonOfStatus(std::uint32_t status);
 // The status word of button 1..16 (0 for any other number).
 std::uint32_t StatusOfButton(int button);
 
-// Opens the tablet. status: 0 opened, 3 the source would not open (then no read reaches it);
-// left as it was when no source is available. Returns the error code of the start (or of the
-// failed open); 0 when nothing was opened.
+// Opens the tablet. status: 0 opened, 3 the source would not open (then no read reaches it, and
+// gTabletDriver.OpenFailure says why); left as it was when no source is available. Returns the
+// error code of the start (or of the failed open); 0 when nothing was opened. A source that
+// drains is drained at every taking of events from then on (kit::setInputPoll), so that its
+// device does not overflow while the program draws or a modal box waits.
 int TabletDriverOpen(int& status);
+// True while a source is open.
+bool TabletDriverIsOpen();
+// Moves what the open source's device holds into the source's queue.
+void TabletDriverDrain();
 // The next point: x, y in counts 0..65535 and the button 0..16, or x = y = 0 and button -1
 // when there is none.
 void TabletDriverRead(int& x, int& y, int& button);

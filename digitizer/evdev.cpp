@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "runtime/paths.h"
 
@@ -20,11 +21,13 @@ bool IsPuckButtonCode(int code) {
   return true;
 }
 
-EvdevTranslator::EvdevTranslator(EvdevAxis x, EvdevAxis y, std::vector<int> keyCodes) : x_(x), y_(y) {
+EvdevTranslator::EvdevTranslator(EvdevAxis x, EvdevAxis y, std::vector<int> keyCodes, EvdevStateReader resync)
+    : x_(x), y_(y), resync_(std::move(resync)) {
   std::sort(keyCodes.begin(), keyCodes.end());
   keyCodes.erase(std::unique(keyCodes.begin(), keyCodes.end()), keyCodes.end());
   for (int c : keyCodes)
     if (IsPuckButtonCode(c) && buttons_.size() < 16) buttons_.push_back(c);
+  held_.assign(buttons_.size(), false);
   curX_ = x.Value;
   curY_ = y.Value;
   lastX_ = counts(x_, curX_, false);
@@ -51,11 +54,40 @@ std::uint16_t EvdevTranslator::counts(const EvdevAxis& a, int value, bool flip) 
   return static_cast<std::uint16_t>(c);
 }
 
+int EvdevTranslator::takeLost() {
+  const int n = lost_;
+  lost_ = 0;
+  return n;
+}
+
 void EvdevTranslator::push(const TabletPacket& p) {
-  if (packets_.size() >= kMaxPending) packets_.pop_front();
+  if (packets_.size() >= kMaxPending) {
+    // Presses keep their order: a full queue drops the mark's move before any press, and a new
+    // press rather than one that waits.
+    if (p.Status == 0) return;
+    if (packets_.back().Status != 0) {
+      ++lost_;
+      return;
+    }
+    packets_.pop_back();
+  }
   packets_.push_back(p);
   lastX_ = p.X;
   lastY_ = p.Y;
+}
+
+// The state read from the device replaces what the dropped events would have told.
+void EvdevTranslator::resync() {
+  EvdevState st;
+  if (!resync_ || !resync_(st)) return;
+  curX_ = st.X;
+  curY_ = st.Y;
+  moved_ = true;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const bool down = std::find(st.KeysDown.begin(), st.KeysDown.end(), buttons_[i]) != st.KeysDown.end();
+    if (down && !held_[i]) presses_.push_back(static_cast<int>(i) + 1);
+    held_[i] = down;
+  }
 }
 
 void EvdevTranslator::feed(const input_event& e) {
@@ -70,7 +102,7 @@ void EvdevTranslator::feed(const input_event& e) {
     if (e.code != SYN_REPORT) return;
     if (dropping_) {
       dropping_ = false;
-      return;
+      resync();
     }
     const std::uint16_t x = counts(x_, curX_, false), y = counts(y_, curY_, true);
     for (int b : presses_) push(TabletPacket{StatusOfButton(b), x, y});
@@ -92,9 +124,12 @@ void EvdevTranslator::feed(const input_event& e) {
       curY_ = e.value;
       moved_ = true;
     }
-  } else if (e.type == EV_KEY && e.value == 1) {
+  } else if (e.type == EV_KEY && (e.value == 0 || e.value == 1)) {
     // 1 is a press; 0 (release) and 2 (auto-repeat of a held key) give no point.
-    if (int b = buttonOf(e.code)) presses_.push_back(b);
+    if (int b = buttonOf(e.code)) {
+      held_[std::size_t(b - 1)] = e.value == 1;
+      if (e.value == 1) presses_.push_back(b);
+    }
   }
 }
 
@@ -114,6 +149,16 @@ bool testBit(const unsigned long* bits, int bit) {
   return (bits[bit / w] >> (bit % w)) & 1UL;
 }
 
+// Why the device node would not open, with what a user can do about it.
+std::string openCause(int err) {
+  std::string cause = std::strerror(err);
+  if (err == ENOENT || err == ENODEV || err == ENXIO)
+    cause += " (the tablet's device is listed in /dev/input/by-id; name it in VT_TABLET_DEVICE)";
+  else if (err == EACCES || err == EPERM)
+    cause += " (the user needs read access: membership of the group input, or a udev rule)";
+  return cause;
+}
+
 class EvdevSource : public TabletSource {
  public:
   ~EvdevSource() override { close(); }
@@ -123,7 +168,7 @@ class EvdevSource : public TabletSource {
     path_ = rt::envVar("VT_TABLET_DEVICE");
     fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-      detail_ = "cannot open tablet device " + path_ + ": " + std::strerror(errno);
+      detail_ = "cannot open tablet device " + path_ + ": " + openCause(errno);
       error = kEvdevOpenFailed;
       return false;
     }
@@ -133,43 +178,55 @@ class EvdevSource : public TabletSource {
     input_absinfo ax{}, ay{};
     if (ioctl(fd_, EVIOCGBIT(EV_ABS, sizeof absBits), absBits) < 0 || !testBit(absBits, ABS_X) ||
         !testBit(absBits, ABS_Y) || ioctl(fd_, EVIOCGABS(ABS_X), &ax) < 0 || ioctl(fd_, EVIOCGABS(ABS_Y), &ay) < 0) {
-      detail_ = "tablet device " + path_ + " reports no absolute X and Y position";
+      detail_ = "tablet device " + path_ + " reports no absolute X and Y position: it is no tablet";
       error = kEvdevNotTablet;
-      ::close(fd_);
-      fd_ = -1;
+      closeFd();
       return false;
+    }
+    // Taken for this program alone; a device another program holds gives this one nothing.
+    grabError_ = 0;
+    if (ioctl(fd_, EVIOCGRAB, 1) < 0) {
+      grabError_ = errno;
+      if (grabError_ == EBUSY) {
+        detail_ = "tablet device " + path_ + " is held by another program";
+        error = kEvdevBusy;
+        closeFd();
+        return false;
+      }
+    } else {
+      grabbed_ = true;
     }
     std::vector<int> keys;
     if (ioctl(fd_, EVIOCGBIT(EV_KEY, sizeof keyBits), keyBits) >= 0)
       for (int c = BTN_MISC; c <= BTN_GEAR_UP; ++c)
         if (testBit(keyBits, c)) keys.push_back(c);
-    tr_.emplace(EvdevAxis{ax.minimum, ax.maximum, ax.value}, EvdevAxis{ay.minimum, ay.maximum, ay.value}, keys);
+    tr_.emplace(EvdevAxis{ax.minimum, ax.maximum, ax.value}, EvdevAxis{ay.minimum, ay.maximum, ay.value}, keys,
+                [this](EvdevState& st) { return readState(st); });
     return true;
   }
 
   int start() override {
     if (fd_ < 0) return kEvdevReadFailed;
-    if (ioctl(fd_, EVIOCGRAB, 1) < 0) {
+    if (!grabbed_) {
       // Input still arrives; the desktop sees it too.
-      detail_ = "cannot take tablet device " + path_ + " for this program alone: " + std::strerror(errno);
+      detail_ = "cannot take tablet device " + path_ + " for this program alone: " + std::strerror(grabError_);
       return kEvdevGrabFailed;
     }
-    grabbed_ = true;
     return 0;
   }
 
-  int read(TabletPacket* queue, int capacity, int& count) override {
-    count = 0;
-    if (fd_ < 0 || !tr_) return kEvdevReadFailed;
+  bool drains() const override { return true; }
+
+  void drain() override {
+    if (fd_ < 0 || !tr_) return;
     input_event ev[64];
-    int error = 0;
     for (;;) {
       const ssize_t n = ::read(fd_, ev, sizeof ev);
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno != EAGAIN) {
           detail_ = "reading tablet device " + path_ + " failed: " + std::strerror(errno);
-          error = kEvdevReadFailed;
+          readError_ = kEvdevReadFailed;
         }
         break;
       }
@@ -177,8 +234,21 @@ class EvdevSource : public TabletSource {
       for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof(input_event)); ++i) tr_->feed(ev[i]);
       if (n < static_cast<ssize_t>(sizeof ev)) break;
     }
+  }
+
+  int read(TabletPacket* queue, int capacity, int& count) override {
+    count = 0;
+    if (fd_ < 0 || !tr_) return kEvdevReadFailed;
+    readError_ = 0;
+    drain();
     count = tr_->take(queue, capacity);
-    return error;
+    if (readError_) return readError_;
+    if (const int lost = tr_->takeLost()) {
+      detail_ = std::to_string(lost) + " tablet press(es) lost: " + std::to_string(EvdevTranslator::kMaxPending) +
+                " were waiting";
+      return kEvdevQueueFull;
+    }
+    return 0;
   }
 
   std::string errorText(int code) override {
@@ -187,26 +257,46 @@ class EvdevSource : public TabletSource {
       case kEvdevNotTablet:
       case kEvdevGrabFailed:
       case kEvdevReadFailed:
+      case kEvdevBusy:
+      case kEvdevQueueFull:
         return detail_;
     }
     return "unknown tablet error";
   }
 
   void close() override {
-    if (fd_ >= 0) {
-      if (grabbed_) ioctl(fd_, EVIOCGRAB, 0);
-      ::close(fd_);
-    }
-    fd_ = -1;
-    grabbed_ = false;
+    if (fd_ >= 0 && grabbed_) ioctl(fd_, EVIOCGRAB, 0);
+    closeFd();
     tr_.reset();
   }
 
  private:
+  void closeFd() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    grabbed_ = false;
+  }
+
+  // The position and the puck buttons held, read from the device itself.
+  bool readState(EvdevState& st) const {
+    input_absinfo ax{}, ay{};
+    if (ioctl(fd_, EVIOCGABS(ABS_X), &ax) < 0 || ioctl(fd_, EVIOCGABS(ABS_Y), &ay) < 0) return false;
+    st.X = ax.value;
+    st.Y = ay.value;
+    constexpr int w = 8 * sizeof(unsigned long);
+    unsigned long keyBits[(KEY_MAX + w) / w] = {};
+    if (ioctl(fd_, EVIOCGKEY(sizeof keyBits), keyBits) < 0) return false;
+    for (int c = BTN_MISC; c <= BTN_GEAR_UP; ++c)
+      if (testBit(keyBits, c)) st.KeysDown.push_back(c);
+    return true;
+  }
+
   std::string path_;
   std::string detail_;
   int fd_ = -1;
   bool grabbed_ = false;
+  int grabError_ = 0;
+  int readError_ = 0;
   std::optional<EvdevTranslator> tr_;
 };
 

@@ -16,6 +16,8 @@ void InstallDigitizer() {
   h.TabletOpen = TabletOpen;
   h.TabletPoint = TabletPoint;
   h.TabletToMap = TabletToMap;
+  h.TableFitted = TableFitted;
+  h.ForgetTableFit = ForgetTableFit;
   h.DIGSETUP = DIGSETUP;
   h.INITMENU = INITMENU;
 }

@@ -1,6 +1,8 @@
 #include "digitizer/tablefit.h"
 
+#include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 namespace digitizer {
 
@@ -8,10 +10,12 @@ namespace {
 // Below this, 1 - r^2 of the tablet positions (or the fold measure of the fitted matrix) counts
 // as a line: single-precision input cannot tell such a set from one on a line.
 constexpr double kLineTolerance = 1e-6;
+
+// A value that single-precision map coordinates can hold.
+bool inRange(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 }  // namespace
 
-int TableFit(float& A, float& B, float& C, float& D, float& E, float& F, const float* mapX, const float* mapY,
-             const float* tabX, const float* tabY, int n) {
+int TableFit(TableTransform& t, const float* mapX, const float* mapY, const float* tabX, const float* tabY, int n) {
   if (n < 1) return kFitTabletOnLine;
   double sx = 0, sy = 0, sX = 0, sY = 0;
   for (int i = 0; i < n; ++i) {
@@ -37,44 +41,48 @@ int TableFit(float& A, float& B, float& C, float& D, float& E, float& F, const f
   const double SuuSvv = Suu * Svv;
   if (!(SuuSvv > 0) || 1 - Suv * Suv / SuuSvv < kLineTolerance) return kFitTabletOnLine;
   const double G = SuuSvv - Suv * Suv;
-  const double a = (SuP * Svv - SvP * Suv) / G;
-  const double b = (SvP * Suu - SuP * Suv) / G;
-  const double d = (SuQ * Svv - SvQ * Suv) / G;
-  const double e = (SvQ * Suu - SuQ * Suv) / G;
+  TableTransform r;
+  r.A = (SuP * Svv - SvP * Suv) / G;
+  r.B = (SvP * Suu - SuP * Suv) / G;
+  r.D = (SuQ * Svv - SvQ * Suv) / G;
+  r.E = (SvQ * Suu - SuQ * Suv) / G;
+  r.X0 = xb;
+  r.Y0 = yb;
+  r.MapX0 = Xb;
+  r.MapY0 = Yb;
   // |det| / (sum of squares) is 1/2 for a turn and scale and 0 when the plane is folded onto a
   // line or a point.
-  const double norm = a * a + b * b + d * d + e * e;
-  if (!(norm > 0) || std::fabs(a * e - b * d) / norm < kLineTolerance) return kFitMapOnLine;
-  const float r[6] = {float(a), float(b), float(Xb - a * xb - b * yb), float(d), float(e), float(Yb - d * xb - e * yb)};
-  for (float v : r)
-    if (!std::isfinite(v)) return kFitNotFinite;
-  A = r[0];
-  B = r[1];
-  C = r[2];
-  D = r[3];
-  E = r[4];
-  F = r[5];
+  const double norm = r.A * r.A + r.B * r.B + r.D * r.D + r.E * r.E;
+  if (!(norm > 0) || std::fabs(r.A * r.E - r.B * r.D) / norm < kLineTolerance) return kFitMapOnLine;
+  for (double v : {r.A, r.B, r.C(), r.D, r.E, r.F()})
+    if (!inRange(v)) return kFitNotFinite;
+  r.Fitted = true;
+  t = r;
   return kFitOk;
 }
 
-void TabletToMap(float x, float y, float& X, float& Y) {
+void TabletToMap(float x, float y, double& X, double& Y) {
   const TableTransform& t = gTableTransform;
-  X = t.A * x + t.C + t.B * y;
-  Y = t.D * x + t.F + t.E * y;
+  const double u = double(x) - t.X0, v = double(y) - t.Y0;
+  X = t.MapX0 + (t.A * u + t.B * v);
+  Y = t.MapY0 + (t.D * u + t.E * v);
 }
 
-float SetupResidual(float mapX, float mapY, float x, float y) {
-  float X = 0, Y = 0;
+bool TableFitted() { return gTableTransform.Fitted; }
+
+void ForgetTableFit() { gTableTransform = {}; }
+
+double SetupResidual(float mapX, float mapY, float x, float y) {
+  double X = 0, Y = 0;
   TabletToMap(x, y, X, Y);
-  const float dx = mapX - X, dy = mapY - Y;
-  return std::sqrt(dx * dx + dy * dy);
+  return std::hypot(double(mapX) - X, double(mapY) - Y);
 }
 
-float SetupDifference(const float* mapX, const float* mapY, const float* tabX, const float* tabY, int n,
-                      float* residuals) {
-  float worst = 0;
+double SetupDifference(const float* mapX, const float* mapY, const float* tabX, const float* tabY, int n,
+                       double* residuals) {
+  double worst = 0;
   for (int i = 0; i < n; ++i) {
-    residuals[i] = n == 3 ? 0.0f : SetupResidual(mapX[i], mapY[i], tabX[i], tabY[i]);
+    residuals[i] = n == 3 ? 0.0 : SetupResidual(mapX[i], mapY[i], tabX[i], tabY[i]);
     if (residuals[i] > worst) worst = residuals[i];
   }
   return worst;

@@ -182,6 +182,14 @@ void TabletOpen(int& status) {
     return;
   }
   TabletDriverOpen(status);
+  if (status == 3) {
+    // A device that is not there, not readable, no tablet or held by another program: the user
+    // is told once, and the session goes on without it.
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "The tablet could not be opened:\r " + gTabletDriver.OpenFailure +
+                        "\rTILK goes on without the tablet.",
+                    "Braxenhold Error", 1);
+  }
 }
 
 void TabletPoint(int& x, int& y, int& button, bool& noPoint) {

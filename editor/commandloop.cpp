@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "common/mapcoord.h"
 #include "common/palette.h"
@@ -51,6 +52,8 @@ common::ViewWindow HomeView() {
 }
 
 constexpr int kTabletWaitMs = 15;  // between polls of the tablet once everything is drawn
+constexpr std::string_view kTabletNotSetUp =
+    "Tablet not set up for this map: Settings > Redo Digitizer Setup";
 
 enum class Outcome { Nothing, Token, ViewChange };
 
@@ -478,7 +481,17 @@ void Loop::tabletPoint() {
   bool noPoint = true;
   TabletPoint(X, Y, button, noPoint);
   if (noPoint) return;
-  float wx = 0, wy = 0;
+  if (!TableFitted()) {
+    // Without a set-up made for this map the counts give no map point: nothing is taken, and a
+    // press says why.
+    if (button != 0) {
+      kit::beep("ON");
+      kit::beep();
+      kit::setStatusText(1, kTabletNotSetUp);
+    }
+    return;
+  }
+  double wx = 0, wy = 0;
   TabletToMap(static_cast<float>(X), static_cast<float>(Y), wx, wy);
   const int type = common::gMapGeometry.CurMapType;
   float px = common::XLOCAL(wx, type), py = common::YLOCAL(wy, type);

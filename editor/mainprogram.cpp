@@ -305,6 +305,8 @@ bool runSessions() {
     if (!makeWorkingCopy(mapType)) return false;
     EditingSessionStart();
     openDisplays();
+    // The table set-up of the previous map does not fit this one.
+    ForgetTableFit();
     if (gAnswerSet.DigitizerInUse == 1) DIGSETUP();
     kit::setWindowTitle("Digitize " + gSession.SessionTitle.str());
     INITMENU(true);

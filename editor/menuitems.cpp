@@ -182,7 +182,9 @@ ItemResult dialogItem(int id) {
     case 40083:
       DIGSETUP();
       kit::setWindowTitle("Digitize " + gSession.SessionTitle.str());
-      a.DigitizerInUse = 1;
+      // Only a set-up that ended with a fit puts the tablet in use; a cancelled one leaves the
+      // switch as it was.
+      if (TableFitted()) a.DigitizerInUse = 1;
       // The set-up's selector blanks the drawing area.
       return ItemResult::Redraw;
     case 40085: return backgroundPlot();

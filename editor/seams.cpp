@@ -28,10 +28,16 @@ void TabletPoint(int& X, int& Y, int& Button, bool& NoPoint) {
   if (gDigitizerHooks.TabletPoint) gDigitizerHooks.TabletPoint(X, Y, Button, NoPoint);
 }
 
-void TabletToMap(float X, float Y, float& MX, float& MY) {
+void TabletToMap(float X, float Y, double& MX, double& MY) {
   MX = X;
   MY = Y;
   if (gDigitizerHooks.TabletToMap) gDigitizerHooks.TabletToMap(X, Y, MX, MY);
+}
+
+bool TableFitted() { return gDigitizerHooks.TableFitted ? gDigitizerHooks.TableFitted() : true; }
+
+void ForgetTableFit() {
+  if (gDigitizerHooks.ForgetTableFit) gDigitizerHooks.ForgetTableFit();
 }
 
 void ReserveSetup() {

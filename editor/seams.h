@@ -63,7 +63,9 @@ struct DigitizerHooks {
   void (*INITMENU)(bool Startup) = nullptr;
   void (*DIGSETUP)() = nullptr;
   void (*TabletPoint)(int& X, int& Y, int& Button, bool& NoPoint) = nullptr;
-  void (*TabletToMap)(float X, float Y, float& MX, float& MY) = nullptr;
+  void (*TabletToMap)(float X, float Y, double& MX, double& MY) = nullptr;
+  bool (*TableFitted)() = nullptr;
+  void (*ForgetTableFit)() = nullptr;
 };
 inline DigitizerHooks gDigitizerHooks;
 
@@ -78,7 +80,13 @@ void DIGSETUP();
 // The next buffered tablet point (unset: NoPoint true, Button -1).
 void TabletPoint(int& X, int& Y, int& Button, bool& NoPoint);
 // Tablet counts to world coordinates by the table set-up (unset: unchanged).
-void TabletToMap(float X, float Y, float& MX, float& MY);
+void TabletToMap(float X, float Y, double& MX, double& MY);
+// True when the table set-up holds a fit made for the map being edited (unset: true, the counts
+// are taken as they are).
+bool TableFitted();
+// A new map's session starts: the previous map's table set-up no longer applies (unset:
+// nothing).
+void ForgetTableFit();
 
 // ---- Pit design ----
 

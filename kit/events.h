@@ -47,6 +47,13 @@ bool waitEvent(Event& e, int timeoutMs);
 void setEventDelivery(EventKind kind, bool on);
 bool eventDelivery(EventKind kind);
 
+// A function the kit calls at every taking of events (nextEvent, both waitEvent), at every step
+// of a modal dialog, while a message box or file selection waits, and during pause: there a
+// program reads a device of its own (a tablet) so that the device's buffer does not overflow
+// while the program draws or a modal box waits. It must not take events itself. nullptr (the
+// start) calls nothing.
+void setInputPoll(void (*poll)());
+
 // Key codes of KeyPress events. Printable characters give their character code; Ctrl with a letter
 // gives the control code (Ctrl+A 1 ... Ctrl+Z 26) unless an accelerator takes the key first.
 namespace key {

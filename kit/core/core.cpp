@@ -528,9 +528,18 @@ void dropTablet() {
   if (s.block == State::Tablet) s.block = State::None;
 }
 
+void runInputPoll() {
+  State& s = state();
+  if (!s.inputPoll || s.polling) return;
+  s.polling = true;
+  s.inputPoll();
+  s.polling = false;
+}
+
 // One step of input for a loop that needs something to happen (a modal dialog).
 void inputStep() {
   State& s = state();
+  runInputPoll();
   if (!s.playback) {
     backend().processInput(true, 50);
     return;
@@ -563,6 +572,7 @@ using core::state;
 bool nextEvent(Event& e) {
   core::State& s = state();
   e = Event();
+  core::runInputPoll();
   core::backend().flush();
   core::backend().processInput(false, 0);
   for (;;) {
@@ -649,5 +659,7 @@ void setEventDelivery(EventKind kind, bool on) {
 }
 
 bool eventDelivery(EventKind kind) { return kind >= 0 && kind < 16 && state().delivery[kind]; }
+
+void setInputPoll(void (*poll)()) { state().inputPoll = poll; }
 
 }  // namespace kit

@@ -182,6 +182,9 @@ struct State {
   // Tablet: a `tablet` line holds the script until the program takes its packet.
   enum Block { None, Idle, Wait, Tablet } block = None;
   std::deque<TabletInput> tablet;
+  // The program's input poll (setInputPoll) and whether it is running.
+  void (*inputPoll)() = nullptr;
+  bool polling = false;
   long long idleMark = -1;
   std::chrono::steady_clock::time_point waitUntil;
   // Log.
@@ -235,6 +238,7 @@ bool playbackNext(const char* verb);  // the next playback line has this verb
 bool tabletHeld();
 void dropTablet();
 void inputStep();                // one step of input for a modal loop
+void runInputPoll();             // calls the program's input poll, never from within itself
 // Pixel position of the root drawing area for a point in its user units, and back.
 void rootUserToPixel(double ux, double uy, double& px, double& py);
 void rootPixelToUser(double px, double py, double& ux, double& uy);

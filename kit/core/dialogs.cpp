@@ -503,6 +503,7 @@ int gridColumns(int grid) {
 
 bool selectFile(int flags, std::string& path, std::string_view filter, std::string_view title) {
   core::State& s = state();
+  core::runInputPoll();
   if (s.playback) {
     if (s.files.empty() && core::playbackNext("file")) core::applyPlayback();
     if (s.files.empty()) {
@@ -538,6 +539,7 @@ int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::str
   int def = defaultButton >= 1 && defaultButton <= count ? defaultButton : 1;
   std::string t(text), ti = trimRight(title);
   int answer = def;
+  core::runInputPoll();
   if (rootWindowHidden()) {
     std::string plain;
     for (std::size_t i = 0; i < t.size(); ++i) {

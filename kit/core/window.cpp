@@ -314,6 +314,7 @@ void pause(int hundredths) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10LL * hundredths);
   core::backend().flush();
   for (;;) {
+    core::runInputPoll();
     auto now = std::chrono::steady_clock::now();
     if (now >= until) break;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();

@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -890,6 +891,25 @@ void QtBackend::dialogTitle(core::DialogState& d) {
   if (auto* dlg = static_cast<KitDialog*>(d.view)) dlg->setWindowTitle(qs(d.title));
 }
 
+namespace {
+
+// While a box or a file selection runs Qt's own modal loop the kit takes no events, so the
+// program's input poll runs from a timer (only when the program has one).
+class PollWhileModal {
+ public:
+  PollWhileModal() {
+    if (!core::state().inputPoll) return;
+    QObject::connect(&timer_, &QTimer::timeout, [] { core::runInputPoll(); });
+    timer_.start(kPollMs);
+  }
+
+ private:
+  static constexpr int kPollMs = 20;
+  QTimer timer_;
+};
+
+}  // namespace
+
 int QtBackend::messageBox(int buttons, int icon, const std::string& text, const std::string& title, int def) {
   app();
   QMessageBox box(root_);
@@ -912,6 +932,7 @@ int QtBackend::messageBox(int buttons, int icon, const std::string& text, const 
   box.setDefaultButton(set[static_cast<std::size_t>(def - 1)]);
   box.setEscapeButton(set.back());
   endPainter();
+  PollWhileModal poll;
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (std::size_t i = 0; i < set.size(); ++i)
@@ -965,6 +986,7 @@ bool QtBackend::selectFile(int flags, std::string& path, const std::string& filt
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     if (need > tree->width()) dlg.resize(std::min(dlg.width() + need - tree->width(), avail.width() - 16), dlg.height());
   }
+  PollWhileModal poll;
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   path = ss(dlg.selectedFiles().front());
   return true;

@@ -4,6 +4,7 @@
 // in the settings. The files TILK wrote are decoded here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -217,15 +218,16 @@ std::string setupCells(const Transform& t) {
   return s + "push 20020 1\nidle\n";
 }
 
-// A few steps of single precision at the value's size.
-double floatSteps(double v) { return 4 * (std::nextafter(float(std::fabs(v)), 1e30f) - float(std::fabs(v))); }
+// A puck point is stored within a centimetre of where the set-up puts it, at map coordinates of
+// millions of metres too.
+constexpr double kCm = 0.01;
 
 void expectPoints(const tilkrun::Trace& t, const Transform& tf, const std::vector<Counts>& counts) {
   ASSERT_EQ(t.pts.size(), counts.size()) << t.name;
   for (std::size_t i = 0; i < counts.size(); ++i) {
     const auto want = tf.at(counts[i]);
-    EXPECT_NEAR(t.pts[i].first, want.first, floatSteps(want.first)) << t.name << " point " << i + 1;
-    EXPECT_NEAR(t.pts[i].second, want.second, floatSteps(want.second)) << t.name << " point " << i + 1;
+    EXPECT_NEAR(t.pts[i].first, want.first, kCm) << t.name << " point " << i + 1;
+    EXPECT_NEAR(t.pts[i].second, want.second, kCm) << t.name << " point " << i + 1;
   }
 }
 
@@ -283,8 +285,8 @@ TEST_F(TilkTablet, PuckPointsLandWhereTheSetUpPutsThemAndTheMenusGiveCommandsAnd
   EXPECT_EQ(traces[before + 2].name, std::string(16, '\\'));
   const auto s = plan.at(spot);
   ASSERT_FALSE(traces[before + 2].pts.empty());
-  EXPECT_NEAR(traces[before + 2].pts[0].first, s.first, floatSteps(s.first));
-  EXPECT_NEAR(traces[before + 2].pts[0].second, s.second, floatSteps(s.second));
+  EXPECT_NEAR(traces[before + 2].pts[0].first, s.first, kCm);
+  EXPECT_NEAR(traces[before + 2].pts[0].second, s.second, kCm);
   const std::string ans = readFile(d_ / "PLYDIG.ANS");
   EXPECT_EQ(ans.substr(std::size_t(i4(ans, 0) - 1) * kAnsRecl + 104, 16), "SURVEY          ");
   // The menus as placed, in the set-up file.
@@ -328,6 +330,117 @@ TEST_F(TilkTablet, OnTheAngledSectionPuckPointsLandWhereTheSetUpPutsThem) {
   const std::vector<tilkrun::Trace> traces = tilkrun::liveTraces(d_, "VK6X0008");
   ASSERT_EQ(traces.size(), before + 1);
   expectPoints(traces[before], angled, line);
+}
+
+// The sections N-S 600 and N-S 600 East with the tablet in use: the set-up at the session start
+// cancelled, so the puck gives nothing until Redo Digitizer Setup makes a fit; then puck points
+// land where that fit puts them. The next section's set-up cancelled does not bring the first
+// section's transform back.
+// The affine transform through three setup points (map values as the set holds them, single
+// precision), solved by Cramer's rule in long double.
+Transform throughThree(const Counts (&c)[3], const double (&X)[3], const double (&Y)[3]) {
+  using R = long double;
+  auto det = [](R a, R b, R c, R d, R e, R f, R g, R h, R i) { return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g); };
+  const R x0 = c[0].x, x1 = c[1].x, x2 = c[2].x, y0 = c[0].y, y1 = c[1].y, y2 = c[2].y;
+  const R d = det(x0, y0, 1, x1, y1, 1, x2, y2, 1);
+  auto solve = [&](const double (&v)[3]) {
+    const R v0 = float(v[0]), v1 = float(v[1]), v2 = float(v[2]);
+    return std::array<double, 3>{double(det(v0, y0, 1, v1, y1, 1, v2, y2, 1) / d), double(det(x0, v0, 1, x1, v1, 1, x2, v2, 1) / d),
+                                 double(det(x0, y0, v0, x1, y1, v1, x2, y2, v2) / d)};
+  };
+  const auto p = solve(X), q = solve(Y);
+  return {p[0], p[1], p[2], q[0], q[1], q[2]};
+}
+
+TEST_F(TilkTablet, NoPuckPointIsStoredWithoutAFitMadeForTheMap) {
+  // Surveyed points of the sheet (northing, elevation), typed to the centimetre.
+  const Counts setup[3] = {{5120, 5120}, {35840, 6144}, {20480, 30000}};
+  const double northings[3] = {6723260.37, 6723736.81, 6723491.13}, elevations[3] = {1105.21, 1242.66, 1480.94};
+  const Transform section = throughThree(setup, northings, elevations);
+  const std::size_t before6 = tilkrun::liveTraces(d_, "VK6X0006").size();
+  const std::size_t before10 = tilkrun::liveTraces(d_, "VK6X0010").size();
+  const std::vector<Counts> line = {{8193, 8190}, {16391, 9222}, {24580, 12291}};
+  const std::string notSetUp = "status 1 | Tablet not set up for this map: Settings > Redo Digitizer Setup";
+  std::string play = "push 20020 2\nidle\nkey Ctrl+P\n" + tablet(line[0], 1) + tablet(line[1], 1) +
+                     tablet({30000, 30000}, 4) + "idle\nkey F1\nidle\n";
+  play += "menu 40083\n";
+  for (int i = 0; i < 3; ++i) {
+    char cells[128];
+    std::snprintf(cells, sizeof cells, "cell 20020 8001 %d 2 %.2f\ncell 20020 8001 %d 3 %.2f\n", i + 1, northings[i], i + 1,
+                  elevations[i]);
+    play += cells;
+  }
+  play += "push 20020 8011\n";
+  for (const Counts& c : setup) play += tablet(c, 1);
+  play += "push 20020 1\nidle\nkey Ctrl+P\n";
+  for (const Counts& c : line) play += tablet(c, 1);
+  play += tablet({30000, 30000}, 4) + "key F1\nidle\n";
+  // The next section: its set-up cancelled, a puck point refused again.
+  play += "key KP+\npush 20001 1\npush 20020 2\nidle\nkey Ctrl+P\n" + tablet(line[0], 1) + tablet(line[1], 1) +
+          tablet({30000, 30000}, 4) + "idle\nkey F1\nidle\nmenu 40032\n";
+  tilkrun::TilkRun r = tilk(play);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("tablet unread"));
+  EXPECT_FALSE(r.hasStart("box "));
+  EXPECT_TRUE(r.has("title Digitize Section N-S 600 East"));
+  // Refused in the first session before the fit and in the second: a beep for each press, and
+  // the status text.
+  const std::size_t eastAt = r.find("title Digitize Section N-S 600 East");
+  const std::size_t refusedAt = r.find(notSetUp);
+  const std::size_t redoAt = r.find("dialog show 20020", refusedAt);
+  ASSERT_LT(redoAt, eastAt);
+  auto count = [&](const std::string& line, std::size_t from, std::size_t to) {
+    int n = 0;
+    for (std::size_t i = from; i < to; ++i) n += r.log[i] == line;
+    return n;
+  };
+  EXPECT_EQ(count("beep", 0, redoAt), 3);
+  EXPECT_EQ(count("beep", redoAt, eastAt), 0);
+  EXPECT_EQ(count(notSetUp, redoAt, eastAt), 0);
+  EXPECT_EQ(count(notSetUp, eastAt, r.log.size()), 1);
+  EXPECT_EQ(count("beep", eastAt, r.log.size()), 3);
+  // One polyline, from the points after the fit, where the fit puts them; none on the east
+  // section.
+  const std::vector<tilkrun::Trace> traces = tilkrun::liveTraces(d_, "VK6X0006");
+  ASSERT_EQ(traces.size(), before6 + 1);
+  expectPoints(traces[before6], section, line);
+  EXPECT_EQ(tilkrun::liveTraces(d_, "VK6X0010").size(), before10);
+  EXPECT_EQ(fits(d_).size(), 1u);
+}
+
+// Redo Digitizer Setup cancelled without a fit leaves the tablet switch of the answer set as it
+// was (off): the next start opens no set-up.
+TEST_F(TilkTablet, ACancelledRedoDigitizerSetupLeavesTheTabletOff) {
+  writeFile(d_ / "PLYDIG.ANS", plainAnswers_);
+  tilkrun::TilkRun r = tilk("idle\nmenu 40083\npush 20020 2\nidle\n" + tablet({5000, 5000}, 1) + "idle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("dialog hide 20020"));
+  EXPECT_TRUE(r.has("tablet unread 5000 5000")) << "the tablet is not polled";
+  const std::string ans = readFile(d_ / "PLYDIG.ANS");
+  EXPECT_EQ(i4(ans, std::size_t(i4(ans, 0) - 1) * kAnsRecl + 72), 0);
+}
+
+// A tablet named by VT_TABLET_DEVICE that is not there: one box names the device and the cause;
+// the set-up dialog says that nothing can be digitized, and the session goes on with the mouse.
+TEST_F(TilkTablet, ATabletDeviceThatIsNotThereIsNamedAndTheSessionGoesOn) {
+  const std::size_t before = tilkrun::liveTraces(d_, "VK6X0006").size();
+  tilkrun::TilkRun r = tilkrun::tilk(
+      d_, "push 20020 8011\npush 20020 2\nidle\nkey Ctrl+P\nclick 100 1100\nclick 200 1150\nkey End\nkey F1\nidle\nmenu 40032\n",
+      {}, {"PROGRAMDATA=" + share_.string(), "VT_TABLET_DEVICE=/dev/input/by-id/no-such-tablet-event-mouse"});
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> boxes;
+  for (const std::string& l : r.log)
+    if (l.rfind("box ", 0) == 0) boxes.push_back(l);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0],
+            "box Braxenhold Error | The tablet could not be opened:\\n cannot open tablet device "
+            "/dev/input/by-id/no-such-tablet-event-mouse: No such file or directory (the tablet's device is listed in "
+            "/dev/input/by-id; name it in VT_TABLET_DEVICE)\\nTILK goes on without the tablet. | 1");
+  EXPECT_LT(r.find("box Braxenhold Error"), r.find("dialog show 20020"));
+  // Digitize Setup Points says why it cannot start.
+  EXPECT_EQ(boxes[1], "box Velkrin Error | No tablet is open, so the setup points cannot be digitized:\\ntype their map "
+                      "coordinates and press \"Use Prior Digitized Points\",\\nor press CANCEL. | 1");
+  EXPECT_EQ(tilkrun::liveTraces(d_, "VK6X0006").size(), before + 1) << "the mouse's polyline is saved";
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ class DigSetup : public dgtest::TabletTest {
 void expectTransform(const digitizer::TableTransform& t) {
   EXPECT_NEAR(t.A, 0.04, 1e-6);
   EXPECT_NEAR(t.B, -0.01, 1e-6);
-  EXPECT_NEAR(t.C, 5000, 0.05);
+  EXPECT_NEAR(t.C(), 5000, 0.05);
   EXPECT_NEAR(t.D, 0.01, 1e-6);
   EXPECT_NEAR(t.E, 0.04, 1e-6);
-  EXPECT_NEAR(t.F, 8000, 0.05);
+  EXPECT_NEAR(t.F(), 8000, 0.05);
 }
 
 TEST_F(DigSetup, FourPointsAreFittedCheckedAndSavedAtOk) {
@@ -134,7 +134,7 @@ TEST_F(DigSetup, FourPointsAreFittedCheckedAndSavedAtOk) {
   ASSERT_NE(at, std::string::npos) << a;
   std::istringstream coefficients(a.substr(at + head.size(), a.find('\n', at) - at - head.size()));
   const digitizer::TableTransform& t = digitizer::gTableTransform;
-  for (float want : {t.A, t.B, t.C, t.D, t.E, t.F}) {
+  for (double want : {t.A, t.B, t.C(), t.D, t.E, t.F()}) {
     double got = 0;
     ASSERT_TRUE(coefficients >> got);
     EXPECT_NEAR(got, want, std::fabs(want) * 1e-7);
@@ -303,7 +303,8 @@ TEST_F(DigSetup, SetupsThatCannotBeFittedAreRefused) {
     SCOPED_TRACE(c.name);
     restart();
     fs::remove(dir_ / "DIGSETUP.ANS");
-    digitizer::gTableTransform = {1, 2, 3, 4, 5, 6};
+    const digitizer::TableTransform before{1, 2, 3, 4, 5, 6, 7, 8, true};
+    digitizer::gTableTransform = before;
     std::string script;
     for (int i = 0; i < 3; ++i)
       script += "cell 20020 8001 " + std::to_string(i + 1) + " 2 " + std::to_string(c.map[std::size_t(i)].x) +
@@ -316,7 +317,9 @@ TEST_F(DigSetup, SetupsThatCannotBeFittedAreRefused) {
     EXPECT_TRUE(kit::dialogShown(kDialog));
     EXPECT_EQ(kit::getText(8025), "Setup Refused");
     const digitizer::TableTransform& t = digitizer::gTableTransform;
-    EXPECT_EQ(std::vector<float>({t.A, t.B, t.C, t.D, t.E, t.F}), std::vector<float>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(std::vector<double>({t.A, t.B, t.D, t.E, t.X0, t.Y0, t.MapX0, t.MapY0}),
+              std::vector<double>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(t.Fitted);
     EXPECT_EQ(column(4), (std::vector<std::string>{"", "", ""}));
     EXPECT_NE(audit().find(" DIGSETUP fit refused"), std::string::npos);
   }
@@ -342,6 +345,24 @@ TEST_F(DigSetup, AFailedWriteOfThePointsIsReportedAndTheSetSaved) {
                      "that file do not belong to this setup. | 1"));
   EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.ANS"), setRecord(1, "Sheet", 3));
   expectTransform(digitizer::gTableTransform);
+}
+
+// No tablet open (none in the settings, or the device would not open): the dialog says that
+// nothing can be digitized, and Digitize Setup Points does not start waiting for points.
+TEST_F(DigSetup, WithoutATabletTheDialogSaysWhatCanBeDone) {
+  digitizer::TabletDriverClose();
+  EXPECT_FALSE(run("push 20020 8011\n"));
+  const std::string text = kit::getText(8010);
+  const std::string tail = "\r\n\r\nNo tablet is open, so the setup points cannot be digitized:\r\ntype their map coordinates "
+                           "and press \"Use Prior Digitized Points\",\r\nor press CANCEL.";
+  ASSERT_GT(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.rfind("1) Place your map on the Digitizing Table.", 0), 0u);
+  EXPECT_TRUE(logged("box Velkrin Error | No tablet is open, so the setup points cannot be digitized:\\ntype their "
+                     "map coordinates and press \"Use Prior Digitized Points\",\\nor press CANCEL. | 1"));
+  EXPECT_TRUE(kit::fieldEnabled(8001)) << "the grid can still be typed into";
+  EXPECT_FALSE(kit::fieldEnabled(8022));
+  EXPECT_EQ(kit::getText(8005), "");
 }
 
 TEST_F(DigSetup, HelpNamesTheFieldThatHadTheFocus) {

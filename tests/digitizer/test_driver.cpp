@@ -8,7 +8,11 @@
 
 #include "digitizer/driver.h"
 #include "kit/events.h"
+#include "kit/dialog.h"
+#include "kit/msgbox.h"
 #include "kit/record.h"
+#include "kit/resources.h"
+#include "kit/window.h"
 
 namespace {
 
@@ -42,6 +46,10 @@ struct CountingSource : digitizer::TabletSource {
   }
   std::string errorText(int code) override { return "fake error " + std::to_string(code); }
   void close() override { ++closeCalls; }
+  bool draining = false;
+  int drainCalls = 0;
+  bool drains() const override { return draining; }
+  void drain() override { ++drainCalls; }
 };
 
 CountingSource* gFake = nullptr;
@@ -220,6 +228,54 @@ TEST_F(Driver, NamedDeviceThatIsNoTabletDoesNotOpen) {
     EXPECT_NE(gReported[0].find(c.text), std::string::npos) << gReported[0];
   }
   unsetenv("VT_TABLET_DEVICE");
+}
+
+// A device left unread while the program draws or a box waits overflows: the source is drained
+// wherever the program takes events, modal loops included, and only while it is open.
+TEST_F(Driver, ADrainingSourceIsDrainedAtEveryTakingOfEvents) {
+  kit::record::reset();
+  kit::addResources("dialog 7 \"T\"\n button 1 \"OK\"\nend\n");
+  // The events that the takings below find, in order.
+  kit::record::playback("key a\nkey b\npush 7 1\nkey c\nkey d\n");
+  fake.draining = true;
+  open();
+  struct Case {
+    const char* name;
+    void (*take)();
+  };
+  const Case cases[] = {
+      {"next event", [] {
+         kit::Event e;
+         kit::nextEvent(e);
+       }},
+      {"timed wait", [] {
+         kit::Event e;
+         kit::waitEvent(e, 1);
+       }},
+      {"message box", [] { kit::messageBox(kit::BoxOk, kit::IconInformation, "text", "title", 1); }},
+      {"modal dialog", [] {
+         kit::loadDialog(7);
+         kit::showDialog(kit::ShowModal);
+         kit::unloadDialog(7);
+       }},
+      {"pause", [] { kit::pause(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = fake.drainCalls;
+    c.take();
+    EXPECT_GT(fake.drainCalls, before);
+  }
+  EXPECT_EQ(fake.readCalls, 0) << "draining hands out nothing";
+  digitizer::TabletDriverClose();
+  const int closed = fake.drainCalls;
+  cases[0].take();
+  EXPECT_EQ(fake.drainCalls, closed);
+  // A source that keeps nothing itself is never drained.
+  fake.draining = false;
+  open();
+  cases[0].take();
+  EXPECT_EQ(fake.drainCalls, closed);
 }
 
 TEST_F(Driver, WithNoDeviceNamedTheKitsTabletQueueIsRead) {

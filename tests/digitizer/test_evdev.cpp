@@ -129,30 +129,89 @@ TEST(EvdevTranslator, SixteenButtonsAtMostWithTheTablesStatusWords) {
   EXPECT_EQ(t.buttonOf(BTN_TRIGGER + 16), 0);
 }
 
-TEST(EvdevTranslator, TakeHandsOutAtMostTheCapacityAndKeepsTheRest) {
+TEST(EvdevTranslator, FiftyPacketsWaitAndPressesKeepTheirOrder) {
   EvdevTranslator t({0, 1000, 0}, {0, 1000, 0}, kPuck);
+  std::vector<Ev> events;
   for (int i = 0; i < 70; ++i) {
-    input_event e{};
-    e.type = EV_ABS;
-    e.code = ABS_X;
-    e.value = i;
-    t.feed(e);
-    e.type = EV_KEY;
-    e.code = BTN_LEFT;
-    e.value = 1;
-    t.feed(e);
-    e.type = EV_SYN;
-    e.code = SYN_REPORT;
-    e.value = 0;
-    t.feed(e);
+    events.insert(events.end(), {X(i), Key(BTN_LEFT, 1), Syn, Key(BTN_LEFT, 0), Syn});
+    if (i == 60) events.insert(events.end(), {Y(900), Syn});  // a move finds the queue full
   }
+  for (const Ev& e : events) t.feed(input_event{{}, std::uint16_t(e.type), std::uint16_t(e.code), e.value});
+  EXPECT_EQ(t.pending(), 50u);
+  EXPECT_EQ(t.takeLost(), 20) << "the presses after the first fifty";
+  EXPECT_EQ(t.takeLost(), 0);
   TabletPacket buf[50];
-  EXPECT_EQ(t.take(buf, 50), 50);
-  EXPECT_EQ(buf[49].X, 49);
-  EXPECT_EQ(t.pending(), 20u);
-  EXPECT_EQ(t.take(buf, 50), 20);
-  EXPECT_EQ(buf[0].X, 50);
-  EXPECT_EQ(t.take(buf, 50), 0);
+  ASSERT_EQ(t.take(buf, 30), 30);
+  EXPECT_EQ(buf[0].X, 0);
+  EXPECT_EQ(buf[29].X, 29);
+  // A move waits behind the presses; a press that finds the queue full takes its place.
+  for (const Ev& e : std::vector<Ev>{X(500), Syn})
+    t.feed(input_event{{}, std::uint16_t(e.type), std::uint16_t(e.code), e.value});
+  std::vector<Out> rest = run(t, {X(600), Syn, Key(BTN_RIGHT, 1), Syn});
+  ASSERT_EQ(rest.size(), 22u);
+  EXPECT_EQ(rest[0], (Out{0x001, 30, 1000}));
+  EXPECT_EQ(rest[19], (Out{0x001, 49, 1000}));
+  EXPECT_EQ(rest[20], (Out{0, 600, 100}));
+  EXPECT_EQ(rest[21], (Out{0x004, 600, 100}));
+}
+
+// The device as the translator reads it again after a drop: what the test sets, and how often
+// it was asked.
+struct FakeDevice {
+  digitizer::EvdevState now;
+  int reads = 0;
+  digitizer::EvdevStateReader reader() {
+    return [this](digitizer::EvdevState& st) {
+      ++reads;
+      st = now;
+      return true;
+    };
+  }
+};
+
+// A pen-and-lens tablet as recorded with evtest (0..65535 counts both ways): the kernel's
+// buffer overflowed while the lens moved 4,000 counts; the events up to the next report are
+// lost, and the position and buttons are read from the device again.
+TEST(EvdevTranslator, AfterDroppedEventsTheDeviceIsReadAgain) {
+  const EvdevAxis full{0, 65535, 30000};
+  const std::vector<int> lens = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA, BTN_TOOL_PEN, BTN_TOOL_MOUSE,
+                                 BTN_TOUCH, BTN_STYLUS, BTN_STYLUS2};
+  const Ev scan{EV_MSC, MSC_SCAN, 0x90001};
+  struct Case {
+    const char* name;
+    std::vector<int> held;  // the keys the device reports held after the drop
+    std::vector<Ev> events;
+    std::vector<Out> packets;
+  };
+  const std::vector<Ev> before = {Key(BTN_TOOL_MOUSE, 1), X(20000), Y(45535), Syn, X(21000), Y(44535), Syn,
+                                  X(22000), Dropped, X(23000), Y(42535), Syn};
+  auto with = [&](std::vector<Ev> after) {
+    std::vector<Ev> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+  };
+  const Case cases[] = {
+      {"the next press lands where the device is after the drop, not where the puck was", {},
+       with({scan, Key(BTN_LEFT, 1), Syn, scan, Key(BTN_LEFT, 0), Syn}),
+       {{0, 26000, 25000}, {0x001, 26000, 25000}}},
+      {"a button pressed during the drop and still held is a press at the new position", {BTN_RIGHT},
+       with({Key(BTN_RIGHT, 0), Syn, Key(BTN_RIGHT, 1), Syn}),
+       {{0, 21000, 21000}, {0x004, 26000, 25000}, {0x004, 26000, 25000}}},
+      {"a button held across the drop is no new press", {BTN_MIDDLE},
+       {Key(BTN_MIDDLE, 1), Syn, Dropped, X(1), Syn, Key(BTN_MIDDLE, 0), Syn},
+       {{0x010, 30000, 35535}, {0, 26000, 25000}}},
+      {"a press lost in the drop is lost; the next one counts", {},
+       {Key(BTN_SIDE, 1), Syn, Dropped, Key(BTN_SIDE, 0), Syn, Key(BTN_SIDE, 1), Syn},
+       {{0x040, 30000, 35535}, {0, 26000, 25000}, {0x040, 26000, 25000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice device;
+    device.now = {26000, 40535, c.held};
+    EvdevTranslator t(full, full, lens, device.reader());
+    EXPECT_EQ(run(t, c.events), c.packets);
+    EXPECT_EQ(device.reads, 1) << "read once, at the report after the drop";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // own least squares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "digitizer/tablefit.h"
@@ -38,7 +41,7 @@ Points mapped(const Affine& t, const std::vector<std::pair<float, float>>& table
 }
 
 int fit(TableTransform& r, const Points& p) {
-  return digitizer::TableFit(r.A, r.B, r.C, r.D, r.E, r.F, p.X.data(), p.Y.data(), p.x.data(), p.y.data(), p.n());
+  return digitizer::TableFit(r, p.X.data(), p.Y.data(), p.x.data(), p.y.data(), p.n());
 }
 
 // Within a few single-precision steps of the expected transform. The map values themselves are
@@ -53,8 +56,8 @@ void expectNear(const TableTransform& r, const Affine& t) {
   EXPECT_NEAR(r.B, t.b, lin);
   EXPECT_NEAR(r.D, t.d, lin);
   EXPECT_NEAR(r.E, t.e, lin);
-  EXPECT_NEAR(r.C, t.c, off);
-  EXPECT_NEAR(r.F, t.f, off);
+  EXPECT_NEAR(r.C(), t.c, off);
+  EXPECT_NEAR(r.F(), t.f, off);
 }
 
 const std::vector<std::pair<float, float>> kThree = {{1000, 1000}, {30000, 2000}, {15000, 25000}};
@@ -150,8 +153,8 @@ TEST(TableFit, NoisyPointsMatchAnIndependentLeastSquaresFit) {
       // Residuals: distance of each map point from its fitted tablet point, the worst one the
       // setup difference.
       digitizer::gTableTransform = r;
-      std::vector<float> res(tablet.size());
-      const float worst = digitizer::SetupDifference(p.X.data(), p.Y.data(), p.x.data(), p.y.data(), p.n(), res.data());
+      std::vector<double> res(tablet.size());
+      const double worst = digitizer::SetupDifference(p.X.data(), p.Y.data(), p.x.data(), p.y.data(), p.n(), res.data());
       Real expectWorst = 0;
       for (int i = 0; i < p.n(); ++i) {
         const Real dx = p.X[i] - (ref.a * p.x[i] + ref.b * p.y[i] + ref.c);
@@ -161,7 +164,7 @@ TEST(TableFit, NoisyPointsMatchAnIndependentLeastSquaresFit) {
         expectWorst = std::max(expectWorst, d);
       }
       EXPECT_NEAR(worst, expectWorst, 0.02);
-      EXPECT_GT(worst, 0.0f);
+      EXPECT_GT(worst, 0.0);
     }
   }
   digitizer::gTableTransform = {};
@@ -192,38 +195,144 @@ TEST(TableFit, DegenerateSetsAreRefusedAndTheCoefficientsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TableTransform r{1, 2, 3, 4, 5, 6};
+    TableTransform r{1, 2, 3, 4, 5, 6, 7, 8, false};
     EXPECT_EQ(fit(r, c.p), c.status);
-    EXPECT_EQ(r.A, 1);
-    EXPECT_EQ(r.B, 2);
-    EXPECT_EQ(r.C, 3);
-    EXPECT_EQ(r.D, 4);
-    EXPECT_EQ(r.E, 5);
-    EXPECT_EQ(r.F, 6);
+    EXPECT_EQ(std::vector<double>({r.A, r.B, r.D, r.E, r.X0, r.Y0, r.MapX0, r.MapY0}),
+              std::vector<double>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(r.Fitted);
   }
 }
 
-TEST(TabletToMap, SinglePrecisionInTheOrderAxPlusCPlusBy) {
+TEST(TabletToMap, CentredOnTheSetupPointsWithoutAFitEveryPointIsTheOrigin) {
   digitizer::gTableTransform = {};
-  float X = 7, Y = 7;
+  EXPECT_FALSE(digitizer::TableFitted());
+  double X = 7, Y = 7;
   digitizer::TabletToMap(1234, 5678, X, Y);
-  EXPECT_EQ(X, 0.0f);
-  EXPECT_EQ(Y, 0.0f);
-  // A x + C cancels first; the other order would lose the 1 to rounding.
-  digitizer::gTableTransform = {1e8f, 1, -1e8f, 1e8f, 1, -1e8f};
-  digitizer::TabletToMap(1, 1, X, Y);
-  EXPECT_EQ(X, 1.0f);
-  EXPECT_EQ(Y, 1.0f);
+  EXPECT_EQ(X, 0.0);
+  EXPECT_EQ(Y, 0.0);
+  // Around the mean of the setup points: a northing of 6.7 million keeps its millimetres.
+  digitizer::gTableTransform = {0.0625, 0, 0, 0.0625, 30000, 20000, 451234.567, 6723456.789, true};
+  EXPECT_TRUE(digitizer::TableFitted());
+  digitizer::TabletToMap(30016, 19984, X, Y);
+  EXPECT_NEAR(X, 451235.567, 1e-6);
+  EXPECT_NEAR(Y, 6723455.789, 1e-6);
+  EXPECT_NEAR(digitizer::gTableTransform.C(), 451234.567 - 1875, 1e-6);
+  EXPECT_NEAR(digitizer::gTableTransform.F(), 6723456.789 - 1250, 1e-6);
+  digitizer::ForgetTableFit();
+  EXPECT_FALSE(digitizer::TableFitted());
 
-  digitizer::gTableTransform = {1, 0, 0, 0, 1, 0};
-  EXPECT_EQ(digitizer::SetupResidual(3, 4, 0, 0), 5.0f);
+  digitizer::gTableTransform = {1, 0, 0, 1, 0, 0, 0, 0, true};
+  EXPECT_EQ(digitizer::SetupResidual(3, 4, 0, 0), 5.0);
   const float X4[] = {0, 3, 0, 0}, Y4[] = {0, 4, 0, 1}, x4[] = {0, 0, 0, 0}, y4[] = {0, 0, 0, 0};
-  float res[4];
-  EXPECT_EQ(digitizer::SetupDifference(X4, Y4, x4, y4, 4, res), 5.0f);
-  EXPECT_EQ(res[3], 1.0f);
+  double res[4];
+  EXPECT_EQ(digitizer::SetupDifference(X4, Y4, x4, y4, 4, res), 5.0);
+  EXPECT_EQ(res[3], 1.0);
   // Three points fit exactly: no residual is shown.
-  EXPECT_EQ(digitizer::SetupDifference(X4 + 1, Y4 + 1, x4, y4, 3, res), 0.0f);
-  EXPECT_EQ(res[0] + res[1] + res[2], 0.0f);
+  EXPECT_EQ(digitizer::SetupDifference(X4 + 1, Y4 + 1, x4, y4, 3, res), 0.0);
+  EXPECT_EQ(res[0] + res[1] + res[2], 0.0);
+  digitizer::gTableTransform = {};
+}
+
+// The exact least-squares transform of the set-up as given (its single-precision values), by
+// Householder QR of the design matrix [x y 1] in long double: no normal equations, no centring.
+Affine exactFit(const Points& p) {
+  const std::size_t n = p.x.size();
+  std::vector<std::array<Real, 5>> m(n);  // x, y, 1 | X, Y
+  for (std::size_t i = 0; i < n; ++i) m[i] = {Real(p.x[i]), Real(p.y[i]), 1, Real(p.X[i]), Real(p.Y[i])};
+  for (std::size_t k = 0; k < 3; ++k) {
+    Real norm = 0;
+    for (std::size_t i = k; i < n; ++i) norm += m[i][k] * m[i][k];
+    norm = std::sqrt(norm);
+    const Real alpha = m[k][k] > 0 ? -norm : norm;
+    std::vector<Real> v(n, 0);
+    for (std::size_t i = k; i < n; ++i) v[i] = m[i][k];
+    v[k] -= alpha;
+    Real vv = 0;
+    for (std::size_t i = k; i < n; ++i) vv += v[i] * v[i];
+    for (std::size_t j = k; j < 5; ++j) {
+      Real d = 0;
+      for (std::size_t i = k; i < n; ++i) d += v[i] * m[i][j];
+      for (std::size_t i = k; i < n; ++i) m[i][j] -= 2 * d / vv * v[i];
+    }
+  }
+  Real out[2][3];
+  for (int r = 0; r < 2; ++r)
+    for (int k = 2; k >= 0; --k) {
+      Real s = m[std::size_t(k)][std::size_t(3 + r)];
+      for (int j = k + 1; j < 3; ++j) s -= m[std::size_t(k)][std::size_t(j)] * out[r][j];
+      out[r][k] = s / m[std::size_t(k)][std::size_t(k)];
+    }
+  return {out[0][0], out[0][1], out[0][2], out[1][0], out[1][1], out[1][2]};
+}
+
+// Set-ups as a surveyor meets them: a plan sheet at UTM coordinates (northings near 6.7
+// million, where single precision steps by 0.5) and a north-south section, the map turned,
+// sheared or mirrored on the tablet, digitized with a few counts of hand jitter. Everything the
+// set-up gives lies within a centimetre of the exact least-squares transform.
+TEST(TableFit, UtmScaleSetupsMatchTheExactLeastSquaresTransform) {
+  struct Table {
+    const char* name;
+    Affine t;
+  };
+  // 0.0635 m per count: a 1:2500 sheet on a tablet of 1000 counts per inch.
+  const Table tables[] = {
+      {"plan sheet turned by 37 degrees", turned(37, 0.0635L, 448120.37L, 6712345.61L)},
+      {"plan sheet sheared", {0.0635L, 0.0041L, 451077.25L, -0.0012L, 0.0619L, 6698760.5L}},
+      {"section mirrored (northing to the left)", {-0.0508L, 0.0006L, 6731210.75L, 0.0003L, 0.0254L, 880.25L}},
+  };
+  const std::vector<std::pair<float, float>> six = {{3000, 2500}, {61000, 3100}, {60500, 41000},
+                                                     {2600, 40200}, {31000, 21000}, {45000, 12000}};
+  std::vector<std::pair<float, float>> spread = twenty();
+  for (auto& [x, y] : spread) x += 12000;  // over the whole tablet
+  const std::vector<std::pair<float, float>> layouts[] = {
+      {{4000, 3000}, {60000, 5000}, {30000, 42000}}, {six.begin(), six.begin() + 4}, six, spread};
+  for (const Table& table : tables) {
+    for (const auto& tablet : layouts) {
+      SCOPED_TRACE(std::string(table.name) + ", n = " + std::to_string(tablet.size()));
+      // The map points as the set holds them (single precision); the tablet points jittered.
+      Points p = mapped(table.t, tablet);
+      unsigned seed = 977;
+      for (std::size_t i = 0; i < tablet.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        p.x[i] += float(int((seed >> 16) % 7) - 3);
+        p.y[i] += float(int((seed >> 8) % 7) - 3);
+      }
+      TableTransform r;
+      ASSERT_EQ(fit(r, p), digitizer::kFitOk);
+      EXPECT_TRUE(r.Fitted);
+      const Affine ref = exactFit(p);
+      constexpr Real kCm = 0.01L;
+      EXPECT_NEAR(r.C(), ref.c, kCm);
+      EXPECT_NEAR(r.F(), ref.f, kCm);
+      // Over the full 65535 counts the linear terms move a point by less than a centimetre.
+      for (auto [got, want] : {std::pair{r.A, ref.a}, {r.B, ref.b}, {r.D, ref.d}, {r.E, ref.e}})
+        EXPECT_NEAR(got, want, kCm / 65535);
+      // Points stored from the puck: the setup points, the tablet's corners and its middle.
+      digitizer::gTableTransform = r;
+      std::vector<std::pair<float, float>> probes(p.x.size());
+      for (std::size_t i = 0; i < p.x.size(); ++i) probes[i] = {p.x[i], p.y[i]};
+      for (auto c : {std::pair<float, float>{0, 0}, {65535, 0}, {0, 65535}, {65535, 65535}, {32768, 32768}})
+        probes.push_back(c);
+      for (auto [x, y] : probes) {
+        double X = 0, Y = 0;
+        digitizer::TabletToMap(x, y, X, Y);
+        EXPECT_NEAR(X, ref.a * x + ref.b * y + ref.c, kCm) << x << ", " << y;
+        EXPECT_NEAR(Y, ref.d * x + ref.e * y + ref.f, kCm) << x << ", " << y;
+      }
+      // The differences shown for the setup points, and their maximum.
+      std::vector<double> res(p.x.size());
+      const double worst = digitizer::SetupDifference(p.X.data(), p.Y.data(), p.x.data(), p.y.data(), p.n(), res.data());
+      Real exactWorst = 0;
+      for (std::size_t i = 0; i < p.x.size(); ++i) {
+        const Real exact = p.n() == 3 ? 0
+                                      : std::hypot(p.X[i] - (ref.a * p.x[i] + ref.b * p.y[i] + ref.c),
+                                                   p.Y[i] - (ref.d * p.x[i] + ref.e * p.y[i] + ref.f));
+        EXPECT_NEAR(res[i], exact, kCm) << "setup point " << i + 1;
+        exactWorst = std::max(exactWorst, exact);
+      }
+      EXPECT_NEAR(worst, exactWorst, kCm);
+    }
+  }
   digitizer::gTableTransform = {};
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "kit/events.h"
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
+#include "kit/msgbox.h"
 #include "kit/resources.h"
 #include "kit/window.h"
 
@@ -215,6 +217,26 @@ TEST_F(QtKit, HardcopyOptionsSurviveTheirFile) {
   EXPECT_EQ(kit::hardcopyOptions().paper, "A4");
   EXPECT_FALSE(kit::hardcopyOptions().landscape);
   EXPECT_FALSE(kit::loadHardcopyOptions(work("missing.ans")));
+}
+
+// A message box runs Qt's own modal loop: the program's input poll (a tablet that must be read
+// in time) runs on while the box waits for the user.
+TEST_F(QtKit, InputPollRunsWhileAMessageBoxWaits) {
+  static int polls = 0;
+  polls = 0;
+  kit::setInputPoll([] { ++polls; });
+  QTimer::singleShot(300, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  kit::messageBox(kit::BoxOk, kit::IconInformation, "Waiting for the user", "Poll", 1);
+  EXPECT_GE(polls, 5) << "about one poll per 20 ms of the 300 ms the box was up";
+  kit::setInputPoll(nullptr);
+  polls = 0;
+  QTimer::singleShot(100, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  kit::messageBox(kit::BoxOk, kit::IconInformation, "No poll", "Poll", 1);
+  EXPECT_EQ(polls, 0);
 }
 
 TEST_F(QtKit, TypedFieldValueArrivesBeforeThePushButton) {

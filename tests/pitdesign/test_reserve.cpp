@@ -322,12 +322,13 @@ TEST_F(ReserveCommand, DamagedModelValuesAreRefusedOrReportedWithEveryBench) {
     kit::record::takeLog();
     token("FINISH");
     EXPECT_EQ(boxes(), c.boxes);
-    ASSERT_EQ(fs::exists(report), c.boxes.empty());
+    EXPECT_EQ(fs::exists(report), c.boxes.empty());
     EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
     EXPECT_FALSE(unitsOpen());
-    if (!c.boxes.empty()) continue;
+    if (!fs::exists(report)) continue;
     const std::string text = datatest::fileText(report);
     for (const char* bad : {"NaN", "nan", "Inf", "inf", "inity"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+    if (!c.boxes.empty()) continue;
     const auto lines = reportLines(report);
     for (int b = 1; b <= 6; ++b) {
       SCOPED_TRACE(b);
@@ -344,6 +345,55 @@ TEST_F(ReserveCommand, DamagedModelValuesAreRefusedOrReportedWithEveryBench) {
       const double want = c.where == Dump ? 375 : b == 5 ? c.bench5 : 48000;
       if (want < 0) EXPECT_EQ(value, std::string(15, '*'));
       else EXPECT_NEAR(std::stod(value), c.where == Dump ? want / 1000 : want, 0.051);
+    }
+  }
+}
+
+// Contours beyond the model grid and a pick without contours: the report as it is, and one box
+// after the calculation naming what was left out. A contour on the grid's edge is inside.
+TEST_F(ReserveCommand, ContoursOutsideTheGridArePointedOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, drawtest::Points>> contours;
+    std::vector<std::string> boxes;
+    double waste, total;  // of all benches
+  } cases[] = {
+      // Bench 1: columns 1 and 2 (waste) of rows 2..5 inside, 8 blocks of 3,000 t; bench 2: none.
+      {"half and wholly outside",
+       {{"1100", square(-20, 10, 20, 50)}, {"1115.00", square(70, 10, 90, 30)}},
+       {"TILK: RESERVE Warning | These contours lie partly or wholly outside the model grid;\\n"
+        "the report holds only their parts inside it:\\n  1100  partly outside\\n  1115.00  wholly outside"},
+       24000, 24000},
+      {"no contour", {{"TOPOLINE", square(10, 10, 50, 50)}},
+       {"TILK: RESERVE Warning | None of the picked traces is a contour within the project's benches:\\n"
+        "the report holds nothing."},
+       0, 0},
+      // The whole grid on bench 1: 36 blocks, 12 of them waste.
+      {"on the grid's edge", {{"1100", square(0, 0, 60, 60)}}, {}, 36000, 108000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    writeSetup(setup());
+    std::vector<int> recs;
+    for (const auto& [name, pts] : c.contours) recs.push_back(addTrace(name, pts));
+    token("RESERVE");
+    pittest::pickRecords({});
+    for (int r : recs) editor::gHighlightList.HiliteRec[std::size_t(++editor::gHighlightList.NHilite)] = r;
+    kit::record::playback("closechild\n");
+    kit::record::takeLog();
+    token("FINISH");
+    EXPECT_EQ(boxes(), c.boxes);
+    ASSERT_TRUE(fs::exists("VKGRADE.PRN"));
+    const auto lines = reportLines();
+    EXPECT_NEAR(field(lines, "      ALL", "Waste").first, c.waste, 0.051);
+    EXPECT_NEAR(field(lines, "      ALL", "Total").first, c.total, 0.051);
+    const auto log = kit::record::log();
+    const auto first = [&](const std::string& start) {
+      return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }) - log.begin();
+    };
+    if (!c.boxes.empty()) {
+      EXPECT_LT(first("box "), first("viewer open")) << "the box comes before the report";
     }
   }
 }

@@ -73,9 +73,18 @@ std::string gridFault(const GridParams& g, const std::string& file) {
 }
 
 long long FirstNonFinite(const std::uint8_t* bytes, std::size_t n) {
-  // A single is not finite when its exponent bits are all set (infinity or NaN).
-  for (std::size_t i = 0; i < n; ++i)
-    if ((std::uint32_t(rt::getI4(bytes, 4 * i)) & 0x7F800000u) == 0x7F800000u) return static_cast<long long>(i);
+  // A single is not finite when its exponent bits are all set (infinity or NaN). Blocks of values
+  // are tested without a branch per value; only a block that holds one is searched.
+  constexpr std::uint32_t kExponent = 0x7F800000u;
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t b = 0; b < n; b += kBlock) {
+    const std::size_t e = std::min(n, b + kBlock);
+    std::uint32_t any = 0;
+    for (std::size_t i = b; i < e; ++i) any |= std::uint32_t((std::uint32_t(rt::getI4(bytes, 4 * i)) & kExponent) == kExponent);
+    if (any == 0) continue;
+    for (std::size_t i = b; i < e; ++i)
+      if ((std::uint32_t(rt::getI4(bytes, 4 * i)) & kExponent) == kExponent) return static_cast<long long>(i);
+  }
   return -1;
 }
 

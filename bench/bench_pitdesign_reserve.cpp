@@ -3,9 +3,11 @@
 // most of the grid, summed bench by bench as RESERVE does (contour file, hole check, one bench
 // reserve per contour); beside one pass over the same records of every file it reads (per bench
 // and row the rock, grade and density records, the work-file record read and written, the
-// surface sub-rows). At the end the ratio is printed (goal: at most 3).
+// surface sub-rows). The opening of the setup, which checks every value of its grid and models,
+// beside one read of those files. At the end the ratios are printed (goals: at most 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -171,8 +173,46 @@ void BM_RecordPass(benchmark::State& state) {
   pitdesign::CloseReserveModels();
 }
 
+// Opening the setup: the design file read and every grid and model opened, each checked once
+// for values that are no finite number.
+void BM_OpenSetup(benchmark::State& state) {
+  openSetup();
+  for (auto _ : state) {
+    int keep = 0;
+    pitdesign::CloseTopo(keep);
+    pitdesign::CloseReserveModels();
+    openSetup();
+  }
+  int keep = 0;
+  pitdesign::CloseTopo(keep);
+  pitdesign::CloseReserveModels();
+}
+
+// One read of every record of the files the opening checks, in runs of a megabyte.
+void BM_FilePass(benchmark::State& state) {
+  openSetup();
+  const int units[] = {pitdesign::kTopoUnit, pitdesign::kRockUnit, pitdesign::kRockUnit + 1, pitdesign::kRockUnit + 2,
+                       pitdesign::kDensityUnit};
+  std::vector<std::uint8_t> buf(1 << 20);
+  for (auto _ : state) {
+    for (int u : units) {
+      const long long recl = rt::unitRecl(u), records = rt::recordCount(u), run = (1 << 20) / recl;
+      for (long long k = 1; k <= records; k += run) {
+        long long got = 0;
+        rt::readRecords(u, k, std::min(run, records - k + 1), buf.data(), got);
+      }
+    }
+    benchmark::DoNotOptimize(buf.data());
+  }
+  int keep = 0;
+  pitdesign::CloseTopo(keep);
+  pitdesign::CloseReserveModels();
+}
+
 BENCHMARK(BM_Reserve)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenSetup)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FilePass)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -185,6 +225,8 @@ int main(int argc, char** argv) {
   const double reserve = reporter.time("BM_Reserve/iterations:3"), pass = reporter.time("BM_RecordPass/iterations:3");
   std::printf("reserve tonnage summed: %.1f\n", gTotal);
   std::printf("reserve against one pass over its records: %.2f (goal at most 3)\n", pass > 0 ? reserve / pass : -1.0);
+  const double open = reporter.time("BM_OpenSetup/iterations:10"), files = reporter.time("BM_FilePass/iterations:10");
+  std::printf("opening the setup against one read of its files: %.2f (goal at most 3)\n", files > 0 ? open / files : -1.0);
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

@@ -13,21 +13,17 @@ namespace common {
 namespace {
 
 // Fw.d as a Fortran write makes it: right-justified, a leading zero only when there is room,
-// a trailing point for d = 0, asterisks when the value does not fit.
+// a trailing point for d = 0. A value the field cannot show, too wide or not a finite number,
+// gives asterisks of the field's width: a report never shows "NaN" or "Infinity" as a number.
 std::string fixedF(double v, int w, int d) {
-  std::string s;
-  if (!std::isfinite(v)) {
-    s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
-    if (int(s.size()) > w) s = std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf");
-  } else {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", d, v);
-    s = buf;
-    if (d == 0) s += '.';
-    if (int(s.size()) > w) {
-      if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
-      else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
-    }
+  if (!std::isfinite(v)) return std::string(std::size_t(w), '*');
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", d, v);
+  std::string s = buf;
+  if (d == 0) s += '.';
+  if (int(s.size()) > w) {
+    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+    else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
   }
   if (int(s.size()) > w) return std::string(std::size_t(w), '*');
   return std::string(std::size_t(w) - s.size(), ' ') + s;

@@ -16,10 +16,10 @@ void rfmtdbl(rt::Text<12>& format, double value);
 // The value (taken as double so both real kinds keep their digits) with `decimals` decimals
 // right-aligned in 15 columns, with "," thousands separators
 // when the leading blanks leave room. Decimals outside 0..6 leave the text unchanged; a value too
-// wide for the field gives asterisks.
+// wide for the field or not a finite number gives asterisks.
 void CommaField(double value, int decimals, rt::Text<15>& text);
 // The value in 7 columns with a "0" before the decimal point; decimals above 6 (or below 0) leave
-// the text unchanged.
+// the text unchanged; a value too wide or not finite gives asterisks.
 void FixedField(double value, int decimals, rt::Text<7>& text);
 
 // The text read as a real: blanks around the number are allowed, the forms are those of a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/clip.h"
@@ -58,6 +59,27 @@ bool usableGrid(const BlockGradeState& g, float p[6]) {
   const bool p1p3 = p[0] == p[4] && p[1] == p[5];
   const bool p1p2 = p[0] == p[2] && p[1] == p[3];
   return !p1p3 && !p1p2;
+}
+
+// The pen of a grade code: its value truncated to an integer and kept to its low signed byte.
+// A value beyond the integers (a huge one from the control file) is reduced without overflow.
+int penOf(float v) {
+  if (std::fabs(v) < 2147483648.0f) return std::int8_t(std::int32_t(v));
+  return std::int8_t(int(std::fmod(std::trunc(double(v)), 256.0)));
+}
+
+// The first value of the control file that is no finite number (an overflowing "1E39"), named
+// for the refusal; empty when all are finite. Such a value would place or size the blocks nowhere.
+std::string nonFiniteValue(const BlockGradeState& n, float base, float top, const float p[6]) {
+  if (!std::isfinite(base)) return "base elevation";
+  if (!std::isfinite(top)) return "top elevation";
+  if (!std::isfinite(n.SymbolSize)) return "symbol size";
+  static const char* const kCorners[6] = {"P1 x", "P1 y", "P2 x", "P2 y", "P3 x", "P3 y"};
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(p[i])) return std::string("corner ") + kCorners[i];
+  for (int k = 0; k < kGradeCodes; ++k)
+    if (!std::isfinite(n.GradePen[std::size_t(k)])) return "pen of grade code " + std::to_string(k);
+  return {};
 }
 
 // A corner of the grid in view coordinates, as on a plan map.
@@ -124,6 +146,10 @@ void BlockGradeOpen() {
              "Indications are your block file is an older version\r"
              "that is not compatible with Velkrin V4.0. Rerun\r"
              "Braxenhold and create a new block grade display file.");
+    return disable();
+  }
+  if (const std::string bad = nonFiniteValue(n, base, top, p); !bad.empty()) {
+    errorBox(" Error: " + pcf + " holds a value that is not a finite number\r(" + bad + ")");
     return disable();
   }
   const common::ProjectParams& pp = common::gProjectParams;
@@ -207,7 +233,7 @@ bool BlockGradeRow(int Row) {
     const int code = std::int8_t(rec[std::size_t(c - 1)]);
     const int symbol = std::int8_t(rec[std::size_t(g.NCols + c - 1)]);
     if (code < 0 || code >= kGradeCodes) continue;
-    const int pen = std::int8_t(std::int32_t(g.GradePen[std::size_t(code)]));
+    const int pen = penOf(g.GradePen[std::size_t(code)]);
     if (pen == 0) continue;
     if (symbol < 0 || symbol > 13) {
       // One box per pass of the drawing, not one per block.

@@ -140,6 +140,40 @@ void RowCrossings(float V, int N, std::vector<float>& crossings) {
   std::sort(crossings.begin(), crossings.end());
 }
 
+GridPlace PolygonPlace() {
+  const GridParams& g = gGridParams;
+  // A contour drawn on the grid's edge may come out a rounding beyond it: that is no part outside.
+  const float tol = 1e-5f * std::max(g.GridXLen, g.GridYLen);
+  if (g.BoxUMin >= -tol && g.BoxUMax <= g.GridXLen + tol && g.BoxVMin >= -tol && g.BoxVMax <= g.GridYLen + tol)
+    return GridPlace::Inside;
+  if (g.BoxUMax <= 0.0f || g.BoxUMin >= g.GridXLen || g.BoxVMax <= 0.0f || g.BoxVMin >= g.GridYLen)
+    return GridPlace::Wholly;
+  return GridPlace::Partly;
+}
+
+void LeftOutside::note(const rt::Text<16>& name, int npt) {
+  ++evaluated;
+  const GridPlace place = npt > 0 ? PolygonPlace() : GridPlace::Inside;  // no points: the whole grid
+  if (place == GridPlace::Inside) return;
+  contours.push_back(std::string(name.trimmed()) + (place == GridPlace::Wholly ? "  wholly outside" : "  partly outside"));
+}
+
+void LeftOutside::show(const char* title, const char* grid) const {
+  std::string text;
+  if (evaluated == 0) {
+    text = "None of the picked traces is a contour within the project's benches:\rthe report holds nothing.";
+  } else if (!contours.empty()) {
+    text = std::string("These contours lie partly or wholly outside the ") + grid +
+           ";\rthe report holds only their parts inside it:";
+    constexpr std::size_t kShown = 15;
+    for (std::size_t i = 0; i < contours.size() && i < kShown; ++i) text += "\r  " + contours[i];
+    if (contours.size() > kShown) text += "\r  and " + std::to_string(contours.size() - kShown) + " more";
+  } else {
+    return;
+  }
+  kit::messageBox(kit::BoxOk, kit::IconExclamation, text, title);
+}
+
 float SliceHeight(float& A, float& B, float& C, int& Mode) {
   if (Mode == 0) return C >= A ? 0.0f : std::min(A, B) - C;
   return A >= B ? 0.0f : B - std::max(C, A);

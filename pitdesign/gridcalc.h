@@ -5,6 +5,7 @@
 //
 // The polygon is points 1 .. N of the work point buffer (common::gWorkPoints).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "runtime/text.h"
@@ -44,6 +45,24 @@ float SliceHeight(float& A, float& B, float& C, int& Mode);
 // 1 .. N, for bench Bench: sub-cells already marked in the work file count 0, the others are
 // marked. Failed when the surface is not open or a record cannot be read or written.
 void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& Failed);
+
+// Where the polygon last turned into grid coordinates (BoxUMin .. BoxVMax, set by
+// PolygonToGrid) lies against the grid: inside, partly outside (its part beyond the grid counts
+// nothing) or wholly outside.
+enum class GridPlace { Inside, Partly, Wholly };
+GridPlace PolygonPlace();
+
+// What a calculation left out, shown in one box after it: each contour partly or wholly outside
+// the grid by its name, and a pick that held no contour of the project's benches.
+struct LeftOutside {
+  std::vector<std::string> contours;  // "name  partly outside" or "name  wholly outside"
+  int evaluated = 0;                  // contours summed
+  // Notes the polygon of npt points just summed under the contour's name.
+  void note(const rt::Text<16>& name, int npt);
+  // The box (title, e.g. "TILK: RESERVE Warning"; grid, e.g. "model grid"); nothing when
+  // nothing was left out.
+  void show(const char* title, const char* grid) const;
+};
 
 // The block index of a grid coordinate: trunc(f) limited to 1 .. n, clamped before the
 // conversion (a NaN counts as below).

@@ -55,7 +55,8 @@ bool writeContours(int unit) {
 }
 
 // The sums of every picked contour on its bench; false (the box said why) when one fails.
-bool sumContours() {
+// outside gathers the contours left partly or wholly outside the grid.
+bool sumContours(LeftOutside& outside) {
   const auto& p = common::gProjectParams;
   auto& t = common::gTraceBuffer;
   const int count = t.SlotCount[2];
@@ -71,6 +72,7 @@ bool sumContours() {
       const float toe = float(p.ProjZ0 + (bench - 1) * p.ProjDZ);
       const float top = float(toe + p.ProjDZ);
       ReserveBench(npt, top, toe, err, bench);
+      if (err == 0) outside.note(t.TraceName, npt);
     } else {
       err = -1;  // the picked record is gone
     }
@@ -87,6 +89,7 @@ void calculate() {
   kit::setCursor(kit::CursorBusy);
   ZeroReserveSums(common::gProjectParams.ProjNZ);
   bool failed = false;
+  LeftOutside outside;
   editing::UseEditedMap();
   bool pcf = false, mined = false, grade = true, average = false;
   OPNTOPO(pcf, mined, grade, failed, average);
@@ -104,15 +107,18 @@ void calculate() {
       CHECK4HOLES(found, false, unit);
     }
     rt::closeUnit(unit);
-    failed = !sumContours();
+    failed = !sumContours(outside);
   }
   int keep = 0;
   CloseTopo(keep);
   CloseReserveModels();
   if (!failed) {
-    if (ReserveReport())
+    if (ReserveReport()) {
+      outside.show("TILK: RESERVE Warning", "model grid");
       ShowReportWindow("VKGRADE.PRN", "Reserve Calculation Summary (Velkrin)", gReserveDesign.NGrade > 3 ? 8 : 12);
-    else editing::ErrorBox("ERROR: Could not write VKGRADE.PRN", kTitle, kit::IconQuestion);
+    } else {
+      editing::ErrorBox("ERROR: Could not write VKGRADE.PRN", kTitle, kit::IconQuestion);
+    }
   }
   kit::setCursor(kit::CursorArrow);
   if (failed) editing::CancelPicks();

@@ -8,6 +8,7 @@
 
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "editor/answerset.h"
 #include "kit/msgbox.h"
 #include "pitdesign/gridcalc.h"
 #include "pitdesign/minedbits.h"
@@ -39,6 +40,19 @@ struct ModelRow {
   float at(int col) const { return rt::getR4(bytes.data(), 4 * std::size_t(col - 1)); }
   bool read(long long rec) { return rt::readRecord(unit, rec, bytes.data()) == rt::kOk; }
 };
+
+// The design file of the current reserve setup, which gives the rock densities.
+std::string designFile() {
+  return "JQGRDRP" + std::to_string(editor::gAnswerSet.CurrentReserveSetup) + ".DAT";
+}
+
+// A block whose tonnage or grade sum overflows: its box names the file of the value and the
+// block, and the calculation stops.
+void overflow(int& err, const std::string& file, const char* what, int col, int row, int bench) {
+  box("ERROR: " + file + ": the " + what + " of block column " + std::to_string(col) + ", row " +
+      std::to_string(row) + ", bench " + std::to_string(bench) + "\ris too large to be summed.");
+  err = kReserveOverflow;
+}
 
 // -999.99 stands for a whole value (100 % void, ore fraction 1).
 bool isWhole(float v) { return std::fabs(v + 999.99f) < 0.005f; }
@@ -184,9 +198,11 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
           break;
         }
       float D = d.RockDensity[std::size_t(type)];
+      bool densityFromModel = false;
       if (d.UseDensityFile == 1) {
         const float dv = density.at(col);
         if (dv > 0.0f) D = feet ? 1.0f / dv : dv;
+        densityFromModel = dv > 0.0f;
       }
       if (d.UsePercentFile == 1) {
         const float pv = percent.at(col);
@@ -206,11 +222,20 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       } else {
         sums.ReserveTons(category, bench) += T / divisor;
       }
+      // A sum that overflows single precision (a stray huge density or grade) could only be
+      // printed as a non-number: the block is named and the calculation stops.
+      if (!std::isfinite(sums.ReserveTons(0, bench)) || !std::isfinite(sums.ReserveTons(category, bench)))
+        return overflow(err, densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
       if (category != 0) {
-        sums.ReserveGradeSum(1, category, bench) += D * grade1 * V * f / divisor;
+        float& g1 = sums.ReserveGradeSum(1, category, bench);
+        g1 += D * grade1 * V * f / divisor;
+        if (!std::isfinite(g1)) return overflow(err, d.GradeFileName[1].str(), "grade sum", col, row, bench);
         for (int k = 2; k <= d.NGrade; ++k) {
           const float gv = grade[std::size_t(k - 1)].at(col);
-          if (gv > 0.0f) sums.ReserveGradeSum(k, category, bench) += T * f * gv / divisor;
+          if (!(gv > 0.0f)) continue;
+          float& gk = sums.ReserveGradeSum(k, category, bench);
+          gk += T * f * gv / divisor;
+          if (!std::isfinite(gk)) return overflow(err, d.GradeFileName[std::size_t(k)].str(), "grade sum", col, row, bench);
         }
       }
     }

@@ -38,6 +38,7 @@ enum ReserveError {
   kReservePolygonFailed = 2,
   kReserveReadFailed = 3,  // a model, surface, indicator or work-file record could not be read or written
   kReserveBadRockCode = 12,
+  kReserveOverflow = 13,  // a tonnage or grade sum beyond single precision (the box names the block)
 };
 
 // Adds the reserve of the polygon of points 1 .. npt of the work point buffer (map coordinates;

@@ -1,6 +1,7 @@
 #include "pitdesign/reservefiles.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +90,12 @@ class DesignReader {
     throw Refusal{"ERROR: " + file_ + " line " + std::to_string(lines_.line()) + ": " + what + " = " +
                   std::to_string(value) + " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
   }
+  // A real the sums multiply or divide by: a finite number, and with nonZero not 0 either.
+  void finite(const char* what, float value, bool nonZero = false) const {
+    if (std::isfinite(value) && !(nonZero && value == 0.0f)) return;
+    throw Refusal{"ERROR: " + file_ + " line " + std::to_string(lines_.line()) + ": " + what +
+                  (std::isfinite(value) ? " = 0 (a divisor other than 0)" : " is not a finite number")};
+  }
   int line() const { return lines_.line(); }
 
  private:
@@ -119,6 +126,7 @@ bool readDesign(DesignReader& in, GridParams& n, ReserveDesign& d, double corner
   }
   if (!in.list({corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]})) return false;
   if (!in.list({d.TonDivisor})) return false;
+  in.finite("TonDivisor", d.TonDivisor, true);
   if (!in.list({d.NGrade})) return false;
   in.limit("NGrade", d.NGrade, 1, kMaxGrade);
   if (!in.text(d.TopoFileName) || !in.text(d.RockFileName)) return false;
@@ -136,14 +144,18 @@ bool readDesign(DesignReader& in, GridParams& n, ReserveDesign& d, double corner
   in.limit("NCutoff", d.NCutoff, 0, kMaxCutoff);
   for (int c = 1; c <= d.NCategory; ++c)
     if (!in.columns("(1X,A16,I1)", {d.CategoryName[std::size_t(c)], d.OreCategory[std::size_t(c)]})) return false;
-  for (int k = 1; k <= d.NCutoff; ++k)
+  for (int k = 1; k <= d.NCutoff; ++k) {
     if (!in.list({d.Cutoff[std::size_t(k)]})) return false;
+    in.finite("Cutoff", d.Cutoff[std::size_t(k)]);
+  }
   const bool feet = isFeet();
   for (int r = 1; r <= d.NRockType; ++r) {
     const auto ri = std::size_t(r);
     std::vector<rt::Out> outs{d.RockCode[ri], d.RockDensity[ri]};
     for (int k = 1; k <= d.NCutoff; ++k) outs.emplace_back(d.CutoffCategory[std::size_t(k)][ri]);
     if (!in.list(std::span<const rt::Out>(outs))) return false;
+    in.finite("RockCode", d.RockCode[ri]);
+    in.finite("RockDensity", d.RockDensity[ri]);
     for (int k = 1; k <= d.NCutoff; ++k)
       in.limit("CutoffCategory", d.CutoffCategory[std::size_t(k)][ri], 0, d.NCategory);
     if (feet && d.RockDensity[ri] > 0.0f) d.RockDensity[ri] = 1.0f / d.RockDensity[ri];
@@ -267,17 +279,33 @@ bool OpenReserveSetup(bool& Failed) {
 
   const long long cells = static_cast<long long>(g.GridNRow) * g.SubRows;
   const long long blocks = static_cast<long long>(g.GridNBench) * g.GridNRow;
+  // Every value of a grid or model just opened must be a finite number: one that is not (an
+  // export's hole, an overflow) would drop its block or its bench from the sums.
+  auto finite = [&Failed](int unit, const rt::Text<256>& name, GridFileKind kind, long long records) {
+    const std::string bad = CheckFiniteGrid(unit, name.trimmed(), kind, records);
+    if (bad.empty()) return true;
+    if (bad == kTopoReadFailed) {
+      readFailed(Failed);
+      return false;
+    }
+    kit::beep();
+    box(bad);
+    failureEnd(Failed);
+    return false;
+  };
   if (!openModel(kTopoUnit, d.TopoFileName.view(), 4 * g.GridNCol * g.SubCols, cells)) {
     readFailed(Failed);
     return false;
   }
   gReserveDesign.ModelUnits &= ~(1ull << (kTopoUnit - 50));  // CloseTopo closes the grid
+  if (!finite(kTopoUnit, d.TopoFileName, GridFileKind::Surface, cells)) return false;
   g.TopoOpen = true;
   const int recl = 4 * g.GridNCol;
   if (!openModel(kRockUnit, d.RockFileName.view(), recl, blocks)) {
     readFailed(Failed);
     return false;
   }
+  if (!finite(kRockUnit, d.RockFileName, GridFileKind::Model, blocks)) return false;
   struct Optional {
     bool used;
     int unit;
@@ -289,8 +317,9 @@ bool OpenReserveSetup(bool& Failed) {
   models.push_back({d.UseDensityFile == 1, kDensityUnit, &gReserveDesign.DensityFileName, "density"});
   models.push_back({d.UsePercentFile == 1, kPercentUnit, &gReserveDesign.PercentFileName, "void"});
   models.push_back({d.UseFractionFile == 1, kFractionUnit, &gReserveDesign.FractionFileName, "Ore Indicator"});
-  for (const Optional& m : models)
-    if (m.used && !openModel(m.unit, m.name->view(), recl, blocks)) {
+  for (const Optional& m : models) {
+    if (!m.used) continue;
+    if (!openModel(m.unit, m.name->view(), recl, blocks)) {
       kit::messageBox(kit::BoxOkCancel, kit::IconQuestion,
                       std::string("RESERVE: File open error.  Could not open ") + m.what + "\r file " +
                           std::string(m.name->trimmed()),
@@ -298,6 +327,8 @@ bool OpenReserveSetup(bool& Failed) {
       readFailed(Failed);
       return false;
     }
+    if (!finite(m.unit, *m.name, GridFileKind::Model, blocks)) return false;
+  }
   if (d.OpdIncluded == 0) {
     const int unit = common::FreeUnit(50);
     if (!openModel(unit, IndicatorFileName(d.RockFileName.view()), 4 * g.GridNCol * g.MinedWords, blocks)) {

@@ -1,6 +1,7 @@
 #include "pitdesign/reservereport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/numtext.h"
 #include "common/projectctl.h"
@@ -95,7 +96,8 @@ std::string ReserveLine(int bench, int category, float ore) {
   if (category != -1) return line + "    -    ";
   const float waste = total - ore;
   const float ratio = ore > 0 ? std::min(waste / ore, 99.99f) : 99.99f;
-  return line + "  " + rt::format("(F5.2)", {ratio}) + "  ";
+  // Totals beyond single precision give no ratio: the field shows asterisks, not "NaN".
+  return line + "  " + (std::isfinite(ratio) ? rt::format("(F5.2)", {ratio}) : std::string(5, '*')) + "  ";
 }
 
 std::vector<std::string> ReserveReportLines() {
@@ -129,7 +131,9 @@ std::vector<std::string> ReserveReportLines() {
       for (int i = 1; i <= r.NCategory; ++i) gradeSum(k, i, 0) += gradeSum(k, i, b);
     const float ore = benchOre(b);
     oreTotal += ore;
-    if (!(benchTotal(b) > 0)) continue;
+    // A bench whose total is no finite number is printed (its fields show asterisks), not lost.
+    const float total = benchTotal(b);
+    if (!(total > 0) && std::isfinite(total)) continue;
     for (int c = 1; c <= r.NCategory; ++c) put(ReserveLine(b, c, 0));
     put(ReserveLine(b, 0, 0));
     put(ReserveLine(b, -1, ore));

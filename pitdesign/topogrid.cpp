@@ -38,6 +38,15 @@ void readFailed(bool& Failed) {
   failureEnd(Failed);
 }
 
+// A surface that cannot be used: its box (a read failure's own, or the value named), the grid
+// closed, the failure end.
+void refuseSurface(const std::string& text, bool& Failed) {
+  if (text != kTopoReadFailed) kit::beep();
+  box(text);
+  rt::closeUnit(kTopoUnit);
+  failureEnd(Failed);
+}
+
 // Opens a unit, closing whatever file it still holds first.
 int openFresh(int unit, std::string_view path, rt::FileStatus status, rt::Access access = rt::Access::Sequential,
               int recl = 0) {
@@ -60,6 +69,54 @@ std::string gridFault(const GridParams& g, const std::string& file) {
     return bad("GridNCol", g.GridNCol, "at most 8192 mined-out words per record");
   if (!(g.GridXLen > 0.0f)) return "ERROR: " + file + ": the column axis corner P3 lies on the origin P1";
   if (!(g.GridYLen > 0.0f)) return "ERROR: " + file + ": the row axis corner P2 lies on the origin P1";
+  return {};
+}
+
+long long FirstNonFinite(const std::uint8_t* bytes, std::size_t n) {
+  // A single is not finite when its exponent bits are all set (infinity or NaN). Blocks of values
+  // are tested without a branch per value; only a block that holds one is searched.
+  constexpr std::uint32_t kExponent = 0x7F800000u;
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t b = 0; b < n; b += kBlock) {
+    const std::size_t e = std::min(n, b + kBlock);
+    std::uint32_t any = 0;
+    for (std::size_t i = b; i < e; ++i) any |= std::uint32_t((std::uint32_t(rt::getI4(bytes, 4 * i)) & kExponent) == kExponent);
+    if (any == 0) continue;
+    for (std::size_t i = b; i < e; ++i)
+      if ((std::uint32_t(rt::getI4(bytes, 4 * i)) & kExponent) == kExponent) return static_cast<long long>(i);
+  }
+  return -1;
+}
+
+std::string NonFiniteText(std::string_view file, GridFileKind kind, long long record, long long index) {
+  const GridParams& g = gGridParams;
+  const std::string head = "ERROR: " + std::string(file) + " holds a value that is not a finite number\r";
+  const long long r0 = record - 1;
+  if (kind == GridFileKind::Model) {
+    const long long nrow = std::max(g.GridNRow, 1);
+    return head + "at block column " + std::to_string(index + 1) + ", row " + std::to_string(r0 % nrow + 1) +
+           ", bench " + std::to_string(r0 / nrow + 1) + ".";
+  }
+  const long long sr = std::max(g.SubRows, 1), sc = std::max(g.SubCols, 1);
+  return head + "at block column " + std::to_string(index / sc + 1) + ", row " + std::to_string(r0 / sr + 1) +
+         " (sub-column " + std::to_string(index % sc + 1) + ", sub-row " + std::to_string(r0 % sr + 1) + ").";
+}
+
+std::string CheckFiniteGrid(int unit, std::string_view file, GridFileKind kind, long long records) {
+  const int recl = rt::unitRecl(unit);
+  if (recl < 4) return kTopoReadFailed;
+  // Runs of about a megabyte: one pass over the file, whatever its record length.
+  const long long run = std::min(records, std::max<long long>(1, (1 << 20) / recl));
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(run * recl));
+  const std::size_t perRecord = std::size_t(recl) / 4;
+  for (long long k = 1; k <= records; k += run) {
+    const long long count = std::min(run, records - k + 1);
+    long long got = 0;
+    if (rt::readRecords(unit, k, count, buf.data(), got) != rt::kOk || got != count) return kTopoReadFailed;
+    const long long at = FirstNonFinite(buf.data(), std::size_t(count) * perRecord);
+    if (at >= 0)
+      return NonFiniteText(file, kind, k + at / static_cast<long long>(perRecord), at % static_cast<long long>(perRecord));
+  }
   return {};
 }
 
@@ -156,9 +213,16 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
     for (int r = 1; r <= g.GridNRow; ++r) {
       std::fill(sum.begin(), sum.end(), 0.0f);
       for (int k = 1; k <= g.SubRows; ++k) {
-        if (rt::readRecord(src, static_cast<long long>(r - 1) * g.SubRows + k, in.data()) != rt::kOk) {
+        const long long rec = static_cast<long long>(r - 1) * g.SubRows + k;
+        if (rt::readRecord(src, rec, in.data()) != rt::kOk) {
           rt::closeUnit(src);
           readFailed(Failed);
+          return false;
+        }
+        // A surface value that is no finite number would spread into the block's mean.
+        if (const long long at = FirstNonFinite(in.data(), std::size_t(g.GridNCol) * std::size_t(g.SubCols)); at >= 0) {
+          rt::closeUnit(src);
+          refuseSurface(NonFiniteText(dat, GridFileKind::Surface, rec, at), Failed);
           return false;
         }
         for (int c = 1; c <= g.GridNCol; ++c)
@@ -179,6 +243,10 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
   if (openFresh(kTopoUnit, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
       rt::recordCount(kTopoUnit) < needed) {
     readFailed(Failed);
+    return false;
+  }
+  if (const std::string bad = CheckFiniteGrid(kTopoUnit, dat, GridFileKind::Surface, needed); !bad.empty()) {
+    refuseSurface(bad, Failed);
     return false;
   }
   g.TopoOpen = true;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/text.h"
 
@@ -67,6 +68,22 @@ void CloseTopo(int& Mode);
 std::string gridFault(const GridParams& g, const std::string& file);
 // Grid geometry from corners given relative to the project origin (rounded to single here).
 void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, double x3, double y3);
+
+// The layout of a grid file whose values are checked: a block model (record (bench - 1) *
+// GridNRow + row, value column - 1) or a surface grid (record (row - 1) * SubRows + sub-row,
+// value (column - 1) * SubCols + sub-column - 1).
+enum class GridFileKind { Model, Surface };
+
+// Index of the first of the n 4-byte reals at bytes that is not a finite number; -1 when all are.
+long long FirstNonFinite(const std::uint8_t* bytes, std::size_t n);
+// The refusal of a grid file holding a value that is not a finite number at value `index`
+// (0-based) of record `record`: the file and the block (column, row and bench; for a surface the
+// column, row and sub-cell).
+std::string NonFiniteText(std::string_view file, GridFileKind kind, long long record, long long index);
+// Reads records 1 .. records of the open direct-access unit in runs, once: empty when every value
+// is a finite number, else the refusal text for the first that is not (or kTopoReadFailed when a
+// record cannot be read). A damaged export (NaN, infinity) is refused here, before any sum uses it.
+std::string CheckFiniteGrid(int unit, std::string_view file, GridFileKind kind, long long records);
 
 // Grid coordinates of a map point (relative to the project origin).
 inline void ToGrid(const GridParams& g, float x, float y, float& u, float& v) {

@@ -52,6 +52,7 @@ void calculate() {
   std::vector<float> bench(std::size_t(nz) + 1, 0.0f);
   float total = 0.0f;
   bool failed = false;
+  LeftOutside outside;
 
   editing::UseEditedMap();
   bool pcf = true, mined = false, grade = false, average = false;
@@ -95,6 +96,7 @@ void calculate() {
     float volume = 0;
     DumpVolume(npt, zTop, zBot, b, volume, failed);  // a record that cannot be read fails it
     if (failed) continue;
+    outside.note(name, npt);
     bench[std::size_t(b)] += volume;
     total += volume;
   }
@@ -104,8 +106,12 @@ void calculate() {
   gGridParams.TopoOpen = false;
   editing::ClearPicks();
   if (!failed) {
-    if (writeReport(bench, total)) ShowReportWindow(kReportFile, "Dump Volume Summary (Velkrin)");
-    else editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN", kTitle, kit::IconQuestion);
+    if (writeReport(bench, total)) {
+      outside.show("TILK: VOLUME Warning", "surface grid");
+      ShowReportWindow(kReportFile, "Dump Volume Summary (Velkrin)");
+    } else {
+      editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN", kTitle, kit::IconQuestion);
+    }
   }
   kit::setCursor(kit::CursorArrow);
 }
@@ -128,13 +134,19 @@ std::vector<std::string> VolumeReportLines(const std::vector<float>& benchVolume
   out.emplace_back();
   out.push_back(feet ? " Bench Toe   Volume (K-Cu-Yds)" : " Bench Toe   Volume (K-Cu-Mtrs)");
   out.emplace_back();
+  // A volume that is no finite number fills its field with asterisks, and its bench is kept.
+  auto field = [&](float v) {
+    const float k = shown(v);
+    return std::isfinite(k) ? rt::format("(F15.1)", {k}) : std::string(15, '*');
+  };
   for (int b = 1; b <= p.ProjNZ && std::size_t(b) < benchVolume.size(); ++b) {
-    if (!(benchVolume[std::size_t(b)] > 0.0f)) continue;
+    const float v = benchVolume[std::size_t(b)];
+    if (!(v > 0.0f) && std::isfinite(v)) continue;
     const float toe = float(p.ProjZ0 + (b - 1) * p.ProjDZ);
-    out.push_back(rt::format("(F10.1,F15.1)", {toe, shown(benchVolume[std::size_t(b)])}));
+    out.push_back(rt::format("(F10.1)", {toe}) + field(v));
   }
   out.emplace_back();
-  out.push_back(rt::format("(A10,F15.1)", {"     TOTAL", shown(total)}));
+  out.push_back("     TOTAL" + field(total));
   return out;
 }
 

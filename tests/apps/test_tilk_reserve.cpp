@@ -6,7 +6,8 @@
 // inside a square of the same bench) taking out the blocks whose centres they hold, and the
 // indicator's mined rectangle left out; on the grid of the project the ring of an island on block
 // edges also gives shoelace area x bench height x density and the grade at its centre. The report
-// window's font follows the number of grades; forty calculations run in one session.
+// window's font follows the number of grades; forty calculations run in one session. A grade
+// model with a NaN block is named in a box, and no report is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,6 +265,31 @@ TEST(TilkReserve, ReservesOfTheTestSquaresAgreeWithACountOnThreeGrids) {
       EXPECT_NEAR(rep.ore.at(4).first, (90.0 * 90 - 30 * 60) * 15 * 2.5 / 1000, 0.051);
     }
   }
+}
+
+// A planner's export with a hole: one grade value of a setup on the project's grid is NaN. The
+// calculation names the file and the block before anything is shown, and writes no report.
+TEST(TilkReserve, AModelWithAHoleIsNamedAndWritesNoReport) {
+  const fs::path d = demoFolder();
+  patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  const ReserveSetup s{4, {0, 0}, -25, 40, 30, 2};
+  s.write(d);
+  // Block column 37, row 15 of bench 6 (the ring of the island there).
+  std::string g1 = readFile(d / "S4G1.DAT");
+  const float nan = std::nanf("");
+  std::memcpy(&g1[4 * std::size_t((6 - 1) * s.nrow * s.ncol + (15 - 1) * s.ncol + (37 - 1))], &nan, 4);
+  writeFile(d / "S4G1.DAT", g1);
+  const std::string play = std::string("idle\nmenu 40039\nradio 20032 8020\npush 20032 1\nmenu 40052\n") + kPicks +
+                           "key F1\nidle\nmenu 40032\n";
+  const TilkRun r = tilk(d, play, {"FL=DOPITS"});
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> boxes;
+  for (const auto& l : r.log)
+    if (l.rfind("box ", 0) == 0) boxes.push_back(l.substr(0, l.rfind(" | ")));
+  EXPECT_EQ(boxes, std::vector<std::string>{"box TILK: OPENTOPO Error | ERROR: S4G1.DAT holds a value that is not a "
+                                            "finite number\\nat block column 37, row 15, bench 6."});
+  EXPECT_FALSE(r.hasStart("viewer open"));
+  EXPECT_FALSE(fs::exists(d / "VKGRADE.PRN"));
 }
 
 }  // namespace

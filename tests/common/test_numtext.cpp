@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -68,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // One blank too few for the sign and two separators.
                       FieldCase{-1234567.0, 6, "-1234567.000000"},
                       FieldCase{1.0e12, 4, "***************"}, FieldCase{5.0, 7, "unchanged      "},
-                      FieldCase{5.0, -1, "unchanged      "}));
+                      FieldCase{5.0, -1, "unchanged      "},
+                      // A value that is no finite number, or one as wide as a single's largest,
+                      // fills the field with asterisks.
+                      FieldCase{std::nan(""), 1, "***************"},
+                      FieldCase{HUGE_VAL, 1, "***************"}, FieldCase{-HUGE_VAL, 0, "***************"},
+                      FieldCase{1.0e38, 1, "***************"}, FieldCase{-1.0e38, 6, "***************"}));
 
 class FixedFieldTest : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(FixedFieldTest, Writes) {
@@ -81,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedFieldTest,
                          ::testing::Values(FieldCase{0.5, 2, "   0.50"}, FieldCase{-0.25, 3, " -0.250"},
                                            FieldCase{12.5, 1, "   12.5"}, FieldCase{0.5, 6, ".500000"},
                                            FieldCase{42.0, 0, "    42."}, FieldCase{123456.0, 2, "*******"},
-                                           FieldCase{1.0, 7, "keep   "}));
+                                           FieldCase{1.0, 7, "keep   "}, FieldCase{std::nan(""), 2, "*******"},
+                                           FieldCase{HUGE_VAL, 3, "*******"}, FieldCase{-HUGE_VAL, 0, "*******"},
+                                           FieldCase{1.0e38, 2, "*******"}, FieldCase{-1.0e38, 6, "*******"}));
 
 TEST(LeapYear, Range) {
   EXPECT_TRUE(common::IsLeapYear(1988));

@@ -25,6 +25,7 @@ struct Grid {
   float base = 1100, top = 1160, size = 2;
   double p1x = 20, p1y = 20, p2x = 0, p2y = 0, p3x = 0, p3y = 0;
   int pens = 44;  // pens written
+  std::string sizeField, firstPen;  // when set, the texts written for SymbolSize and pen 0
   Grid() {
     // Turned 30 degrees: rows 60 units long, 45 units of rows.
     p3x = p1x + 60 * std::cos(30 * kDeg);
@@ -35,11 +36,14 @@ struct Grid {
   std::string text() const {
     char buf[256];
     std::string s = "Demo grade blocks\n";
-    std::snprintf(buf, sizeof buf, "%5d%5d%5d\n%12.2f%12.2f%12.2f\n", ncols, nrows, nbench, base, top, size);
+    std::snprintf(buf, sizeof buf, "%5d%5d%5d\n%12.2f%12.2f", ncols, nrows, nbench, base, top);
     s += buf;
+    std::snprintf(buf, sizeof buf, "%12.2f\n", size);
+    s += sizeField.empty() ? std::string(buf) : sizeField + "\n";
     std::snprintf(buf, sizeof buf, "%12.4f%12.4f%12.4f%12.4f%12.4f%12.4f\n", p1x, p1y, p2x, p2y, p3x, p3y);
     s += buf;
-    for (int k = 0; k < pens; ++k) s += std::to_string(k == 43 ? 0 : k + 1) + (k % 10 == 9 ? "\n" : ", ");
+    for (int k = 0; k < pens; ++k)
+      s += (k == 0 && !firstPen.empty() ? firstPen : std::to_string(k == 43 ? 0 : k + 1)) + (k % 10 == 9 ? "\n" : ", ");
     return s + "\n";
   }
 };
@@ -204,6 +208,12 @@ TEST_F(Grades, ControlFilesThatCannotBeShownSwitchTheDisplayOff) {
       {"P1 = P3", [](Grid& g) { g.p3x = g.p1x, g.p3y = g.p1y; }, 1100, "Could not read/access block grade PCF"},
       {"P1 = P2", [](Grid& g) { g.p2x = g.p1x, g.p2y = g.p1y; }, 1100, "Could not read/access block grade PCF"},
       {"old format: pens missing", [](Grid& g) { g.pens = 30; }, 1100, "older version"},
+      // Values beyond single precision would place, size or colour the blocks nowhere.
+      {"symbol size beyond single precision", [](Grid& g) { g.sizeField = "      1.0E39"; }, 1100,
+       "GRADE.PCF holds a value that is not a finite number\\n(symbol size)"},
+      {"pen beyond single precision", [](Grid& g) { g.firstPen = "-1E39"; }, 1100,
+       "GRADE.PCF holds a value that is not a finite number\\n(pen of grade code 0)"},
+      {"a huge pen that is still a number", [](Grid& g) { g.firstPen = "3E38"; }, 1100, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

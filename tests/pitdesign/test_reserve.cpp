@@ -4,6 +4,7 @@
 // failures that write no report, the refused tokens, and many calculations in one session.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ class ReserveCommand : public pittest::ReportCommandTest {
     f.writeAll(30, 1);
     f.writeModel("G1.DAT", [](int col, int, int) { return 0.2f * float(col); });
   }
-  static std::vector<std::string> reportLines() { return pittest::fileLines("VKGRADE.PRN"); }
+  static std::vector<std::string> reportLines(const char* file = "VKGRADE.PRN") { return pittest::fileLines(file); }
   // The tonnage and first grade of the report line of bench toe `toe` ("      ALL" for all
   // benches) and category name; -1 when there is no such line.
   static std::pair<double, double> field(const std::vector<std::string>& lines, const std::string& toe,
@@ -234,6 +235,167 @@ TEST_F(ReserveCommand, TokensAndManyCalculations) {
     ASSERT_FALSE(unitsOpen());
   }
   EXPECT_NEAR(field(reportLines(), "      ALL", "Total").first, 16 * 3000, 0.051);
+}
+
+// Damaged values of the kinds real exports carry, one per case in one block (column 3, row 2,
+// bench 5) of a six-bench setup with density, void and ore-fraction models, or in one sub-cell
+// of its surface or of a dump pair on the same grid. A value that is no finite number, or one
+// whose tonnage overflows, is refused with a box naming the file and the block, and no report
+// is written; a huge value that still sums is reported with every bench, its field in asterisks.
+// No report ever holds a NaN or an infinity.
+TEST_F(ReserveCommand, DamagedModelValuesAreRefusedOrReportedWithEveryBench) {
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  enum Where { Model, Topo, Dump };
+  struct Case {
+    const char* what;
+    Where where;
+    const char* file;  // the damaged model ("" none)
+    float value;
+    double bench5;                   // with a report, the tonnage (volume) of bench 5; -1 asterisks
+    std::vector<std::string> boxes;  // none: the report is written
+  } cases[] = {
+      {"sound models", Model, "", 0, 48000, {}},
+      {"NaN ore fraction", Model, "FRAC.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: FRAC.DAT holds a value that is not a finite number\\nat block column 3, row 2, bench 5."}},
+      {"NaN void", Model, "VOID.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: VOID.DAT holds a value that is not a finite number\\nat block column 3, row 2, bench 5."}},
+      {"NaN density", Model, "DENS.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: DENS.DAT holds a value that is not a finite number\\nat block column 3, row 2, bench 5."}},
+      {"NaN grade", Model, "G1.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: G1.DAT holds a value that is not a finite number\\nat block column 3, row 2, bench 5."}},
+      {"infinite rock code", Model, "ROCK.DAT", -inf,
+       0, {"TILK: OPENTOPO Error | ERROR: ROCK.DAT holds a value that is not a finite number\\nat block column 3, row 2, bench 5."}},
+      {"NaN topography", Topo, "TOPO.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: TOPO.DAT holds a value that is not a finite number\\nat block column 3, row 2 (sub-column 1, sub-row 2)."}},
+      {"density 3E38", Model, "DENS.DAT", 3e38f,
+       0, {"TILK: RESERVE Error | ERROR: DENS.DAT: the tonnage of block column 3, row 2, bench 5\\nis too large to be summed.",
+        "TILK: RESERVE Error | Grades could not be calculated."}},
+      {"grade 3E38", Model, "G2.DAT", 3e38f,
+       0, {"TILK: RESERVE Error | ERROR: G2.DAT: the grade sum of block column 3, row 2, bench 5\\nis too large to be summed.",
+        "TILK: RESERVE Error | Grades could not be calculated."}},
+      {"density 1E30", Model, "DENS.DAT", 1e30f, -1, {}},
+      {"NaN dump surface", Dump, "JQTOPO1.DAT", nan,
+       0, {"TILK: OPENTOPO Error | ERROR: JQTOPO1.DAT holds a value that is not a finite number\\nat block column 3, row 2 (sub-column 1, sub-row 2)."}},
+      {"dump surface -3E38", Dump, "JQTOPO1.DAT", -3e38f, 375, {}},
+  };
+  // The value of block (col, row, bench) of model `name`: the sound one but at the damaged block.
+  auto value = [](const Case& c, const char* name, int col, int row, int bench, float sound) {
+    return std::string(c.file) == name && col == 3 && row == 2 && bench == 5 ? c.value : sound;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    common::gProjectParams.ProjNZ = 6;
+    editor::gDesignSets.DumpPairName[1] = "Test dump";
+    editor::gAnswerSet.CurrentDumpPair = 1;
+    pittest::ReserveFiles f = setup();
+    f.nbench = 6;
+    f.zline = "1100.0 1190.0 15.0";
+    f.density = "DENS.DAT";
+    f.percent = "VOID.DAT";
+    f.fraction = "FRAC.DAT";
+    f.writeAll(200, 1);  // the surface above the top bench: every bench full
+    // Grade 1 0.2 x the column (waste, low and high grade), density 2, no void (-999.99 whole),
+    // all ore.
+    f.writeModel("G1.DAT", [&](int col, int row, int b) { return value(c, "G1.DAT", col, row, b, 0.2f * float(col)); });
+    const std::pair<const char*, float> uniform[] = {
+        {"G2.DAT", 0.7f}, {"DENS.DAT", 2.0f}, {"VOID.DAT", -999.99f}, {"FRAC.DAT", 1.0f}, {"ROCK.DAT", 1.0f}};
+    for (const auto& [name, sound] : uniform)
+      f.writeModel(name, [&](int col, int row, int b) { return value(c, name, col, row, b, sound); });
+    if (c.where == Topo)
+      f.writeTopo("TOPO.DAT", [&](int col, int row, int j, int k) { return col == 3 && row == 2 && j == 1 && k == 2 ? c.value : 200.0f; });
+    pittest::DumpPair d;
+    d.ncol = d.nrow = 6;
+    d.corners[3] = d.corners[4] = 60;
+    d.surface = [&](int col, int row, int j, int k) {
+      return c.where == Dump && col == 3 && row == 2 && j == 1 && k == 2 ? c.value : 1300.0f;
+    };
+    d.write();
+    // One contour over columns and rows 2..5 on each bench.
+    std::vector<int> recs;
+    for (int b = 0; b < 6; ++b) recs.push_back(addTrace(std::to_string(1100 + 15 * b), square(10, 10, 50, 50)));
+    const char* command = c.where == Dump ? "VOLUME" : "RESERVE";
+    const char* report = c.where == Dump ? "VKVOLUME.PRN" : "VKGRADE.PRN";
+    token(command);
+    pittest::pickRecords({recs[0], recs[1], recs[2], recs[3], recs[4], recs[5]});
+    kit::record::playback("closechild\n");
+    kit::record::takeLog();
+    token("FINISH");
+    EXPECT_EQ(boxes(), c.boxes);
+    EXPECT_EQ(fs::exists(report), c.boxes.empty());
+    EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
+    EXPECT_FALSE(unitsOpen());
+    if (!fs::exists(report)) continue;
+    const std::string text = datatest::fileText(report);
+    for (const char* bad : {"NaN", "nan", "Inf", "inf", "inity"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+    if (!c.boxes.empty()) continue;
+    const auto lines = reportLines(report);
+    for (int b = 1; b <= 6; ++b) {
+      SCOPED_TRACE(b);
+      char toe[16];
+      std::snprintf(toe, sizeof toe, "%9.1f", 1100.0 + 15 * (b - 1));
+      std::string value;
+      for (const std::string& l : lines) {
+        if (c.where == Dump && l.size() == 25 && l.substr(1, 9) == toe) value = l.substr(10, 15);
+        if (c.where != Dump && l.substr(0, 9) == toe && rt::trimRight(l.substr(14, 16)) == "Total") value = l.substr(31, 15);
+      }
+      ASSERT_FALSE(value.empty()) << "every bench is reported";
+      std::erase(value, ',');
+      // Dump: the one sub-cell of 25 m2 far below the surface gives 375 m3 a bench, the rest none.
+      const double want = c.where == Dump ? 375 : b == 5 ? c.bench5 : 48000;
+      if (want < 0) EXPECT_EQ(value, std::string(15, '*'));
+      else EXPECT_NEAR(std::stod(value), c.where == Dump ? want / 1000 : want, 0.051);
+    }
+  }
+}
+
+// Contours beyond the model grid and a pick without contours: the report as it is, and one box
+// after the calculation naming what was left out. A contour on the grid's edge is inside.
+TEST_F(ReserveCommand, ContoursOutsideTheGridArePointedOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, drawtest::Points>> contours;
+    std::vector<std::string> boxes;
+    double waste, total;  // of all benches
+  } cases[] = {
+      // Bench 1: columns 1 and 2 (waste) of rows 2..5 inside, 8 blocks of 3,000 t; bench 2: none.
+      {"half and wholly outside",
+       {{"1100", square(-20, 10, 20, 50)}, {"1115.00", square(70, 10, 90, 30)}},
+       {"TILK: RESERVE Warning | These contours lie partly or wholly outside the model grid;\\n"
+        "the report holds only their parts inside it:\\n  1100  partly outside\\n  1115.00  wholly outside"},
+       24000, 24000},
+      {"no contour", {{"TOPOLINE", square(10, 10, 50, 50)}},
+       {"TILK: RESERVE Warning | None of the picked traces is a contour within the project's benches:\\n"
+        "the report holds nothing."},
+       0, 0},
+      // The whole grid on bench 1: 36 blocks, 12 of them waste.
+      {"on the grid's edge", {{"1100", square(0, 0, 60, 60)}}, {}, 36000, 108000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    writeSetup(setup());
+    std::vector<int> recs;
+    for (const auto& [name, pts] : c.contours) recs.push_back(addTrace(name, pts));
+    token("RESERVE");
+    pittest::pickRecords({});
+    for (int r : recs) editor::gHighlightList.HiliteRec[std::size_t(++editor::gHighlightList.NHilite)] = r;
+    kit::record::playback("closechild\n");
+    kit::record::takeLog();
+    token("FINISH");
+    EXPECT_EQ(boxes(), c.boxes);
+    ASSERT_TRUE(fs::exists("VKGRADE.PRN"));
+    const auto lines = reportLines();
+    EXPECT_NEAR(field(lines, "      ALL", "Waste").first, c.waste, 0.051);
+    EXPECT_NEAR(field(lines, "      ALL", "Total").first, c.total, 0.051);
+    const auto log = kit::record::log();
+    const auto first = [&](const std::string& start) {
+      return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }) - log.begin();
+    };
+    if (!c.boxes.empty()) {
+      EXPECT_LT(first("box "), first("viewer open")) << "the box comes before the report";
+    }
+  }
 }
 
 TEST(ReserveContourFile, LinesOfOneContour) {

@@ -142,6 +142,12 @@ TEST_F(ReserveFilesTest, RefusedDesignFiles) {
       {"bench count differs", [](auto& f) { f.nbench = 5; }, "Bench parameters do not match"},
       {"short file", [](auto& f) { f.cutLines = 2; }, "Could not read topo elevation file"},
       {"bad value", [](auto& f) { f.tonDivisor = "ten"; }, "Could not read topo elevation file"},
+      // Reals the sums divide or compare by: finite, and the divisor not 0.
+      {"divisor 0", [](auto& f) { f.tonDivisor = "0"; }, "line 5: TonDivisor = 0 (a divisor other than 0)"},
+      {"divisor beyond single precision", [](auto& f) { f.tonDivisor = "1E39"; },
+       "line 5: TonDivisor is not a finite number"},
+      {"cutoff beyond single precision", [](auto& f) { f.cutoffs = {"1E39", "1.0"}; },
+       "line 20: Cutoff is not a finite number"},
       {"topography missing", [](auto& f) { f.topo = "NONE.DAT"; }, "Could not read topo elevation file"},
       {"grade model missing", [](auto& f) { f.grades[1].file = "NONE.DAT"; }, "Could not open grade\\n file NONE.DAT"},
       {"density model missing", [](auto& f) { f.density = "NONE.DAT"; }, "Could not open density\\n file NONE.DAT"},

@@ -1,8 +1,9 @@
 // The reserve report: its head, the fixed columns of its table lines for one and eight grade
 // items, the unit words, the waste-to-ore ratio, benches from the top down with empty benches left
-// out, and the lines of all benches.
+// out, and the lines of all benches; sums that are no finite number shown as asterisks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ TEST_F(ReserveReportTest, LineWidthsUnitWordsRatiosAndHead) {
       {"feet, tons", "FEET  ", 1, 3, 1, 0, 0, 5, 1, "S", "        Tons   ", "  99.99  ", "    0.0"},
       {"decimals beyond the field", "METERS", 1.05f, 1, 7, 1, 0, 0, 0, "", "      Tonnes   ", "   0.00  ", "*******"},
       {"negative decimals", "METERS", 1, 1, -1, 1, 0, 0, 0, "", "      Tonnes   ", "   0.00  ", "*******"},
+      // Sums that are no finite number keep their bench; ratio and grade show asterisks.
+      {"infinite ore", "METERS", 1, 1, 2, HUGE_VALF, 0, 0, 1, "", "      Tonnes   ", "  *****  ", "*******"},
+      {"NaN waste", "METERS", 1, 1, 2, 1000, 0, std::nanf(""), 1, "", "      Tonnes   ", "  *****  ", "   0.30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +157,10 @@ TEST_F(ReserveReportTest, LineWidthsUnitWordsRatiosAndHead) {
     }
     // Head, one bench (ore, low, waste, total, blanks), all benches (four lines).
     ASSERT_EQ(lines.size(), head + 1 + 5 + 4);
-    for (std::size_t i = head; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), width) << i;
+    for (std::size_t i = head; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].size(), width) << i;
+      for (const char* bad : {"NaN", "nan", "Inf", "inf"}) EXPECT_EQ(lines[i].find(bad), std::string::npos) << i;
+    }
     EXPECT_EQ(lines[head].substr(31, 15), c.unitWord);
     EXPECT_EQ(lines[head].substr(width - 9), "  Wst:Ore");
     for (int k = 1; k <= c.ngrade; ++k)

@@ -259,6 +259,19 @@ TEST_F(TopoGridTest, BadDumpPairsAreRefused) {
       {"P2 on P1", [](pittest::DumpPair& d) { d.corners[3] = 0; d.write(); }, "P2 lies on the origin P1"},
       {"surface grid too short", [](pittest::DumpPair& d) { d.rows = 3; d.write(); }, "ERROR: Could not read topo elevation file"},
       {"no pair chosen", [](pittest::DumpPair&) { editor::gAnswerSet.CurrentDumpPair = 0; }, "Specified topo grid does not exist"},
+      // A surface value that is no finite number, named by its block and sub-cell.
+      {"NaN in the surface",
+       [](pittest::DumpPair& d) {
+         d.surface = [](int c, int r, int j, int k) { return c == 2 && r == 2 && j == 2 && k == 1 ? std::nanf("") : 1100.0f; };
+         d.write();
+       },
+       "ERROR: JQTOPO1.DAT holds a value that is not a finite number\\nat block column 2, row 2 (sub-column 2, sub-row 1)."},
+      {"infinity in the surface",
+       [](pittest::DumpPair& d) {
+         d.surface = [](int c, int r, int, int) { return c == 1 && r == 1 ? -HUGE_VALF : 1100.0f; };
+         d.write();
+       },
+       "at block column 1, row 1 (sub-column 1, sub-row 1)."},
   };
   for (const auto& c : cases) {
     for (bool average : {false, true}) {

@@ -95,6 +95,26 @@ TEST_F(VolumeCommand, VolumesPerBenchInTheReport) {
   EXPECT_TRUE(std::filesystem::exists("MINEDOUT.DEL"));  // kept until TILK ends
 }
 
+// A contour half beyond the surface grid: the volume of its part inside, and one box after the
+// calculation naming it.
+TEST_F(VolumeCommand, AContourHalfOutsideTheGridIsPointedOut) {
+  dumpPair();
+  const int r = addTrace("1100", square(80, 20, 120, 60));
+  token("VOLUME");
+  pick({r});
+  kit::record::playback("closechild\n");
+  kit::record::takeLog();
+  token("FINISH");
+  EXPECT_EQ(boxes(), std::vector<std::string>{"TILK: VOLUME Warning | These contours lie partly or wholly outside the "
+                                              "surface grid;\\nthe report holds only their parts inside it:\\n"
+                                              "  1100  partly outside"});
+  // Inside: u 80..100 east of u = 50, surface 1108, bench top 1115.
+  const auto lines = reportLines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_NEAR(std::stod(lines[4].substr(10, 15)), shoelace(square(80, 20, 100, 60)) * 7 / 1000, 0.051);
+  EXPECT_NEAR(std::stod(lines[6].substr(10, 15)), shoelace(square(80, 20, 100, 60)) * 7 / 1000, 0.051);
+}
+
 // No report where the volume cannot be had; the command still ends and the picks are cleared.
 TEST_F(VolumeCommand, FailuresWriteNoReport) {
   struct Case {

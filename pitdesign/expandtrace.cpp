@@ -102,10 +102,19 @@ struct Work {
     ++n;
     x[n] = px;
     y[n] = py;
-    if (clip) ClipSelfCrossing(x, y, n, ClipMode::Cutting);
+    road[n] = std::int8_t(fromRoad);
+    // No cut next to a road's points: a crossing there is the ramp not fitting, which the
+    // whole bench line is checked for once it is offset.
+    if (clip && !nearRoad()) ClipSelfCrossing(x, y, n, ClipMode::Cutting);
     road[n] = std::int8_t(fromRoad);  // the newest point, where the cut put it
     origin[n] = from;
     return true;
+  }
+  // A road's point among those the newest segment is tested against.
+  bool nearRoad() const {
+    for (int i = std::max(1, n - 5); i <= n; ++i)
+      if (road[i] != 0) return true;
+    return false;
   }
   // Keeps the points numbered `kept` (in order), with their marks.
   void keep(const std::vector<int>& kept) {

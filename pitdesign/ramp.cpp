@@ -178,6 +178,8 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     q.RoadLastRec[kk] = F + 3;
     code[s] = std::int8_t(k);
     code[s1] = std::int8_t(k);
+    // The closing point of a closed contour is one vertex, whichever copy the road starts at.
+    if (closed && s == 1) code[n] = std::int8_t(k);
     q.RoadX1[kk] = A.x;
     q.RoadY1[kk] = A.y;
     q.RoadX2[kk] = B.x;

@@ -313,18 +313,26 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
   const int m = int(seg.size());
   if (m < 3) return out;
 
-  // Cells as wide as the mean segment: a segment falls into a few of them, and only segments
+  // A grid of square cells over the line, each about as wide as a few segments are long and no
+  // more cells than four per segment: a segment falls into a few of them, and only segments
   // sharing a cell are compared.
-  const double h = std::max(length / m, 1.0e-6 * std::max(maxX - minX, maxY - minY) + 1.0e-9);
+  const double w = maxX - minX, hgt = maxY - minY;
+  const double h = std::max({length / m, std::sqrt(w * hgt / (4.0 * m)), 1.0e-6 * std::max(w, hgt) + 1.0e-9});
+  const long long cols = (long long)(w / h) + 1, rows = (long long)(hgt / h) + 1;
   const double margin = h * 1.0e-6;
-  const long long cols = (long long)((maxX - minX) / h) + 2;
-  std::vector<std::pair<long long, int>> cells;
-  cells.reserve(std::size_t(m) * 3);
-  const auto cellOf = [&](double v, double lo) { return (long long)std::floor((v - lo) / h); };
+  const auto cellOf = [&](double v, double lo, long long count) {
+    return std::clamp((long long)std::floor((v - lo) / h), 0LL, count - 1);
+  };
+  // The buffers are kept from call to call: every bench of an expansion needs them again, and
+  // fresh ones of this size would be new pages from the system each time.
+  static thread_local std::vector<std::pair<int, int>> entries;  // (cell, segment rank)
+  static thread_local std::vector<int> start, fill, bucket;
+  entries.clear();
   for (int r = 0; r < m; ++r) {
     const int i = seg[std::size_t(r)];
     const double ax = x[i], ay = y[i], bx = x[i + 1], by = y[i + 1];
-    const long long row0 = cellOf(std::min(ay, by) - margin, minY), row1 = cellOf(std::max(ay, by) + margin, minY);
+    const long long row0 = cellOf(std::min(ay, by) - margin, minY, rows),
+                    row1 = cellOf(std::max(ay, by) + margin, minY, rows);
     for (long long row = row0; row <= row1; ++row) {
       // The part of the segment within this row of cells (a little wider, for points on a
       // cell's edge).
@@ -336,51 +344,53 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
         xlo = std::min(x0, x1);
         xhi = std::max(x0, x1);
       }
-      const long long c0 = cellOf(xlo - margin, minX), c1 = cellOf(xhi + margin, minX);
-      for (long long col = c0; col <= c1; ++col) cells.push_back({row * cols + col, r});
+      const long long c0 = cellOf(xlo - margin, minX, cols), c1 = cellOf(xhi + margin, minX, cols);
+      for (long long col = c0; col <= c1; ++col) entries.push_back({int(row * cols + col), r});
     }
   }
-  std::sort(cells.begin(), cells.end());
+  // The entries by cell (counting sort: each cell's segments stay in order).
+  start.assign(std::size_t(rows * cols) + 1, 0);
+  for (const auto& e : entries) ++start[std::size_t(e.first) + 1];
+  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  bucket.resize(entries.size());
+  fill.assign(start.begin(), start.end() - 1);
+  for (const auto& e : entries) bucket[std::size_t(fill[std::size_t(e.first)]++)] = e.second;
 
-  // Pairs sharing a cell, each once.
-  std::vector<std::pair<int, int>> pairs;
-  for (std::size_t g = 0; g < cells.size();) {
-    std::size_t e = g;
-    while (e < cells.size() && cells[e].first == cells[g].first) ++e;
-    for (std::size_t p = g; p < e; ++p)
-      for (std::size_t q = p + 1; q < e; ++q) {
-        const int ra = cells[p].second, rb = cells[q].second;
+  for (std::size_t cell = 0; cell + 1 < start.size(); ++cell) {
+    const int first = start[cell], last = start[cell + 1];
+    for (int p = first; p < last; ++p)
+      for (int q = p + 1; q < last; ++q) {
+        const int ra = bucket[std::size_t(p)], rb = bucket[std::size_t(q)];
         if (rb - ra < 2 || (closed && ra == 0 && rb == m - 1)) continue;
-        pairs.push_back({ra, rb});
+        const int a = seg[std::size_t(ra)], b = seg[std::size_t(rb)];
+        double ta = 0, tb = 0;
+        bool proper = false;
+        if (!meet(x[a], y[a], x[a + 1], y[a + 1], x[b], y[b], x[b + 1], y[b + 1], ta, tb, proper)) continue;
+        SegmentCrossing s;
+        s.a = a;
+        s.b = b;
+        s.ta = ta;
+        s.tb = tb;
+        s.proper = proper;
+        if (proper) {
+          s.x = float(double(x[a]) + ta * (double(x[a + 1]) - x[a]));
+          s.y = float(double(y[a]) + ta * (double(y[a + 1]) - y[a]));
+        } else if (ta == 0 || ta == 1) {
+          s.x = x[ta == 0 ? a : a + 1];
+          s.y = y[ta == 0 ? a : a + 1];
+        } else {
+          s.x = x[tb == 0 ? b : b + 1];
+          s.y = y[tb == 0 ? b : b + 1];
+        }
+        out.push_back(s);
       }
-    g = e;
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-
-  for (const auto& [ra, rb] : pairs) {
-    const int a = seg[std::size_t(ra)], b = seg[std::size_t(rb)];
-    double ta = 0, tb = 0;
-    bool proper = false;
-    if (!meet(x[a], y[a], x[a + 1], y[a + 1], x[b], y[b], x[b + 1], y[b + 1], ta, tb, proper)) continue;
-    SegmentCrossing s;
-    s.a = a;
-    s.b = b;
-    s.ta = ta;
-    s.tb = tb;
-    s.proper = proper;
-    if (proper) {
-      s.x = float(double(x[a]) + ta * (double(x[a + 1]) - x[a]));
-      s.y = float(double(y[a]) + ta * (double(y[a + 1]) - y[a]));
-    } else if (ta == 0 || ta == 1) {
-      s.x = x[ta == 0 ? a : a + 1];
-      s.y = y[ta == 0 ? a : a + 1];
-    } else {
-      s.x = x[tb == 0 ? b : b + 1];
-      s.y = y[tb == 0 ? b : b + 1];
-    }
-    out.push_back(s);
-  }
+  // A pair sharing several cells was found in each.
+  std::sort(out.begin(), out.end(),
+            [](const SegmentCrossing& p, const SegmentCrossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const SegmentCrossing& p, const SegmentCrossing& q) { return p.a == q.a && p.b == q.b; }),
+            out.end());
   std::sort(out.begin(), out.end(),
             [](const SegmentCrossing& p, const SegmentCrossing& q) { return p.a != q.a ? p.a < q.a : p.ta < q.ta; });
   return out;

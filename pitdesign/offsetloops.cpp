@@ -62,7 +62,7 @@ bool meet(double a0x, double a0y, double a1x, double a1y, double b0x, double b0y
 double foldTolerance(const float* x, const float* y, int n) {
   double scale = 0;
   for (int i = 1; i <= n; ++i) scale = std::max({scale, double(std::fabs(x[i])), double(std::fabs(y[i]))});
-  return 1.0e-3 + 1.0e-6 * scale;
+  return 5.0e-3 + 1.0e-6 * scale;
 }
 
 // The links of a line being cut: its points, the crossing points put into their segments, and
@@ -399,14 +399,18 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
 bool RemoveSpikes(float* x, float* y, int& n, bool closed, std::vector<int>* keptOut) {
   if (n < 3 || (closed && n < 4)) return false;
   const double eps = foldTolerance(x, y, n);
-  // b turns back from a towards c, lying on the line a -> c within eps.
+  // The line turns back at b onto the way it came: c lies on the line a -> b within eps (or,
+  // when a and b are too close for a direction, b lies on the line a -> c).
   const auto spike = [&](int a, int b, int c) {
     const double abx = double(x[b]) - x[a], aby = double(y[b]) - y[a];
     const double bcx = double(x[c]) - x[b], bcy = double(y[c]) - y[b];
     if (abx * bcx + aby * bcy >= 0) return false;
     const double acx = double(x[c]) - x[a], acy = double(y[c]) - y[a];
+    const double area = std::fabs(acx * aby - acy * abx);
+    const double lab = std::hypot(abx, aby);
+    if (lab > eps) return area / lab <= eps;
     const double lac = std::hypot(acx, acy);
-    return lac <= eps || std::fabs(acx * aby - acy * abx) / lac <= eps;
+    return lac <= eps || area / lac <= eps;
   };
   const int last = closed ? n - 1 : n;
   std::vector<int> kept;

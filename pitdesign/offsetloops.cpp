@@ -58,12 +58,52 @@ bool meet(double a0x, double a0y, double a1x, double a1y, double b0x, double b0y
   return true;
 }
 
+// An end of one segment that lies within tol of the other: the two count as touching there
+// (the nearest such end). The offsets of short segments carry rounding of a few hundredths
+// (their directions come from points a few units apart), so that a line turning back along
+// itself can return just beside the way it came instead of onto it.
+bool nearTouch(double a0x, double a0y, double a1x, double a1y, double b0x, double b0y, double b1x, double b1y,
+               double tol, double& ta, double& tb) {
+  if (std::max(a0x, a1x) + tol < std::min(b0x, b1x) || std::max(b0x, b1x) + tol < std::min(a0x, a1x) ||
+      std::max(a0y, a1y) + tol < std::min(b0y, b1y) || std::max(b0y, b1y) + tol < std::min(a0y, a1y))
+    return false;
+  double best = tol;
+  bool found = false;
+  const auto tryEnd = [&](double px, double py, double q0x, double q0y, double q1x, double q1y, bool onA, double t) {
+    const double u = along(q0x, q0y, q1x, q1y, px, py);
+    const double d = std::hypot(q0x + u * (q1x - q0x) - px, q0y + u * (q1y - q0y) - py);
+    if (d > best) return;
+    best = d;
+    found = true;
+    ta = onA ? t : u;
+    tb = onA ? u : t;
+  };
+  tryEnd(a0x, a0y, b0x, b0y, b1x, b1y, true, 0);
+  tryEnd(a1x, a1y, b0x, b0y, b1x, b1y, true, 1);
+  tryEnd(b0x, b0y, a0x, a0y, a1x, a1y, false, 0);
+  tryEnd(b1x, b1y, a0x, a0y, a1x, a1y, false, 1);
+  return found;
+}
+
 // The rounding distance within which a turn back counts as a fold along the line.
 double foldTolerance(const float* x, const float* y, int n) {
   double scale = 0;
   for (int i = 1; i <= n; ++i) scale = std::max({scale, double(std::fabs(x[i])), double(std::fabs(y[i]))});
   return 5.0e-3 + 1.0e-6 * scale;
 }
+
+// The sine of the angle (a quarter of a degree) within which a turn back counts as a fold.
+constexpr double kFoldSine = 0.0044;
+
+// The distance within which an end of a segment touches another: the rounding that the offsets
+// of short segments carry (their directions come from points a few units apart), growing with
+// the size of the coordinates.
+double touchTolerance(const float* x, const float* y, int n) {
+  double scale = 0;
+  for (int i = 1; i <= n; ++i) scale = std::max({scale, double(std::fabs(x[i])), double(std::fabs(y[i]))});
+  return 0.02 + 1.5e-5 * scale;
+}
+
 
 // The links of a line being cut: its points, the crossing points put into their segments, and
 // for each the next and the previous point.
@@ -166,9 +206,16 @@ bool cutAtCrossings(float* x, float* y, int& n, bool closed, int sense, const st
   }
   const double sign = sense > 0 ? 1.0 : sense < 0 ? -1.0 : total < 0 ? -1.0 : 1.0;
 
+  // Crossings and touches first, then the ends that only come close: where both are, the
+  // crossing is the cut.
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < xs.size(); ++k)
+    if (!xs[k].close) order.push_back(k);
+  for (std::size_t k = 0; k < xs.size(); ++k)
+    if (xs[k].close) order.push_back(k);
   bool cut = false;
-  for (const auto& [a, b] : ends) {
-    int u = a, v = b;
+  for (std::size_t k : order) {
+    int u = ends[k].first, v = ends[k].second;
     if (u == v || !c.alive[std::size_t(u)] || !c.alive[std::size_t(v)]) continue;
     if (!closed) {
       // The path runs u ... v: the stretch between them becomes a loop of its own and goes.
@@ -215,19 +262,19 @@ bool cutAtCrossings(float* x, float* y, int& n, bool closed, int sense, const st
     for (int i = 0; i < int(c.x.size()); ++i)
       if (c.shown(i) && (start < 0 || c.key[std::size_t(i)] < c.key[std::size_t(start)])) start = i;
   }
-  std::vector<int> order;
+  std::vector<int> line;
   int w = start;
   do {
-    if (c.shown(w)) order.push_back(w);
+    if (c.shown(w)) line.push_back(w);
     w = c.next[std::size_t(w)];
   } while (w >= 0 && w != start);
-  if (closed) order.push_back(start);
-  if (int(order.size()) > n || order.size() < 2) return false;  // never more points than before
-  n = int(order.size());
+  if (closed) line.push_back(start);
+  if (int(line.size()) > n || line.size() < 2) return false;  // never more points than before
+  n = int(line.size());
   for (int i = 0; i < n; ++i) {
-    x[i + 1] = c.x[std::size_t(order[std::size_t(i)])];
-    y[i + 1] = c.y[std::size_t(order[std::size_t(i)])];
-    if (origin) (*origin)[std::size_t(i + 1)] = c.origin[std::size_t(order[std::size_t(i)])];
+    x[i + 1] = c.x[std::size_t(line[std::size_t(i)])];
+    y[i + 1] = c.y[std::size_t(line[std::size_t(i)])];
+    if (origin) (*origin)[std::size_t(i + 1)] = c.origin[std::size_t(line[std::size_t(i)])];
   }
   return true;
 }
@@ -319,7 +366,11 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
   const double w = maxX - minX, hgt = maxY - minY;
   const double h = std::max({length / m, std::sqrt(w * hgt / (4.0 * m)), 1.0e-6 * std::max(w, hgt) + 1.0e-9});
   const long long cols = (long long)(w / h) + 1, rows = (long long)(hgt / h) + 1;
-  const double margin = h * 1.0e-6;
+  const double near = touchTolerance(x, y, n);
+  const auto longerThan = [&](int i, double l) {
+    return std::hypot(double(x[i + 1]) - x[i], double(y[i + 1]) - y[i]) > l;
+  };
+  const double margin = std::max(h * 1.0e-6, near);
   const auto cellOf = [&](double v, double lo, long long count) {
     return std::clamp((long long)std::floor((v - lo) / h), 0LL, count - 1);
   };
@@ -339,7 +390,8 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
       double xlo = std::min(ax, bx), xhi = std::max(ax, bx);
       if (ay != by && row0 != row1) {
         const double ylo = minY + double(row) * h - margin, yhi = minY + double(row + 1) * h + margin;
-        const double t0 = std::clamp((ylo - ay) / (by - ay), 0.0, 1.0), t1 = std::clamp((yhi - ay) / (by - ay), 0.0, 1.0);
+        const double t0 = std::clamp((ylo - ay) / (by - ay), 0.0, 1.0);
+        const double t1 = std::clamp((yhi - ay) / (by - ay), 0.0, 1.0);
         const double x0 = ax + t0 * (bx - ax), x1 = ax + t1 * (bx - ax);
         xlo = std::min(x0, x1);
         xhi = std::max(x0, x1);
@@ -365,8 +417,15 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
         const int a = seg[std::size_t(ra)], b = seg[std::size_t(rb)];
         double ta = 0, tb = 0;
         bool proper = false;
-        if (!meet(x[a], y[a], x[a + 1], y[a + 1], x[b], y[b], x[b + 1], y[b + 1], ta, tb, proper)) continue;
+        // Close by is touching only for segments with a long one or two or more between them:
+        // a segment of next to no length must not join its neighbours.
+        const bool exact = meet(x[a], y[a], x[a + 1], y[a + 1], x[b], y[b], x[b + 1], y[b + 1], ta, tb, proper);
+        const bool apart = rb - ra >= 3 || (rb - ra == 2 && longerThan(seg[std::size_t(ra + 1)], 10 * near));
+        if (!exact &&
+            !(apart && nearTouch(x[a], y[a], x[a + 1], y[a + 1], x[b], y[b], x[b + 1], y[b + 1], near, ta, tb)))
+          continue;
         SegmentCrossing s;
+        s.close = !exact;
         s.a = a;
         s.b = b;
         s.ta = ta;
@@ -399,24 +458,35 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
 bool RemoveSpikes(float* x, float* y, int& n, bool closed, std::vector<int>* keptOut) {
   if (n < 3 || (closed && n < 4)) return false;
   const double eps = foldTolerance(x, y, n);
-  // The line turns back at b onto the way it came: c lies on the line a -> b within eps (or,
-  // when a and b are too close for a direction, b lies on the line a -> c).
+  // The line turns back at b onto the way it came: the way on from b runs against the way to
+  // it, and the three points lie within eps of one line (the triangle's height over its longest
+  // side) or the two ways are within a quarter of a degree of opposite.
   const auto spike = [&](int a, int b, int c) {
     const double abx = double(x[b]) - x[a], aby = double(y[b]) - y[a];
     const double bcx = double(x[c]) - x[b], bcy = double(y[c]) - y[b];
     if (abx * bcx + aby * bcy >= 0) return false;
     const double acx = double(x[c]) - x[a], acy = double(y[c]) - y[a];
-    const double area = std::fabs(acx * aby - acy * abx);
-    const double lab = std::hypot(abx, aby);
-    if (lab > eps) return area / lab <= eps;
-    const double lac = std::hypot(acx, acy);
-    return lac <= eps || area / lac <= eps;
+    const double lab = std::hypot(abx, aby), lbc = std::hypot(bcx, bcy);
+    const double area = std::fabs(acx * aby - acy * abx);  // also |ab x bc|
+    return area <= eps * std::max({lab, lbc, std::hypot(acx, acy)}) || area <= kFoldSine * lab * lbc;
   };
   const int last = closed ? n - 1 : n;
   std::vector<int> kept;
   kept.reserve(std::size_t(last));
+  // The point before the kept one at k that lies elsewhere (a repeated point has no direction);
+  // -1 when none.
+  const auto before = [&](std::size_t k) {
+    const int b = kept[k];
+    for (std::size_t j = k; j-- > 0;)
+      if (x[kept[j]] != x[b] || y[kept[j]] != y[b]) return kept[j];
+    return -1;
+  };
   for (int i = 1; i <= last; ++i) {
-    while (kept.size() >= 2 && spike(kept[kept.size() - 2], kept.back(), i)) kept.pop_back();
+    while (kept.size() >= 2) {
+      const int a = before(kept.size() - 1);
+      if (a < 0 || !spike(a, kept.back(), i)) break;
+      kept.pop_back();
+    }
     kept.push_back(i);
   }
   if (closed) {

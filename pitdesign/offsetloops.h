@@ -19,10 +19,13 @@ struct SegmentCrossing {
   double ta = 0, tb = 0;
   float x = 0, y = 0;
   bool proper = false;  // the two cross inside both segments (no end touches the other)
+  bool close = false;   // an end lies only close by the other segment, within rounding
 };
 
 // Every pair of segments that meet, found through a grid of buckets (each segment entered in
 // the cells it passes through; only segments sharing a cell are compared), sorted by a, ta.
+// Segments with two or more between them also meet where an end of one lies within rounding
+// (a few hundredths) of the other.
 std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, int n, bool closed);
 
 // Removes every fold-back: a vertex where the line turns back along itself, lying within a

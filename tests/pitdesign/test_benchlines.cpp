@@ -1,8 +1,9 @@
 // Bench lines a planner can trust: on squares both ways, an L, a narrow notch, a many-sided
-// circle and an open step, expanded up and down over two benches with and without densifying,
-// every written vertex lies at the run from the bench line it was expanded from and no written
-// line crosses itself. The oracle is this file's own geometry on the lines decoded from the
-// trace files; the loop cutting itself is checked on small lines against worked answers.
+// circle and an open step, as they are and turned as on a turned project, expanded up and down
+// over two benches with and without densifying, every written vertex lies at the run from the
+// bench line it was expanded from and no written line crosses itself. The oracle is this file's
+// own geometry on the lines decoded from the trace files; the loop cutting itself is checked on
+// small lines against worked answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,19 @@ Points circle(int sides, double radius) {
   return p;
 }
 
+// The shape turned by 25 degrees about a point 3,000 east and 1,500 north of it, as a map of a
+// turned project holds it: no side is straight in single precision any more.
+Points turned(const Points& p) {
+  const double a = 25 * M_PI / 180;
+  Points out;
+  for (auto [x, y] : p) {
+    const double u = x + 3000.0, v = y + 1500.0;
+    out.emplace_back(float(u * std::cos(a) - v * std::sin(a)), float(u * std::sin(a) + v * std::cos(a)));
+  }
+  if (p.front() == p.back()) out.back() = out.front();
+  return out;
+}
+
 class BenchLineTest : public pittest::ExpandTest {};
 
 TEST_F(BenchLineTest, EveryWrittenVertexLiesAtTheRunAndNoLineCrossesItself) {
@@ -113,68 +127,75 @@ TEST_F(BenchLineTest, EveryWrittenVertexLiesAtTheRunAndNoLineCrossesItself) {
                           {"L counter-clockwise", kL},      {"notch 20 wide", kNotch},
                           {"circle of 360 points", circle(360, 1000)}, {"open step", kStep}};
   constexpr double kRun = 15;  // 45 degrees, interval 15
-  for (const Shape& shape : shapes)
-    for (float interval : {15.0f, -15.0f})
-      for (float densify : {0.0f, 1.0f, 5.0f, 10.0f}) {
-        SCOPED_TRACE(testing::Message() << shape.name << (interval > 0 ? ", up" : ", down") << ", densify "
-                                        << densify);
-        SetUp();
-        source("1160", shape.pts);
-        gExpandRequest.ReqExpansions = 2;
-        gExpandRequest.ReqInterval = interval;
-        gExpandRequest.ReqSlope = 45;
-        ExpandOptions opt;
-        opt.Densify = densify > 0 ? 1 : 0;
-        opt.DensifyInterval = densify;
-        ASSERT_EQ(ExpandTrace(opt), kExpandDone);
-        const auto traces = pittest::storedTraces();
-        ASSERT_EQ(traces.size(), 3u);
-        const bool closed = shape.pts.front() == shape.pts.back();
-        for (std::size_t b = 1; b <= 2; ++b) {
-          SCOPED_TRACE(testing::Message() << "bench " << b);
-          const Line& below = traces[b - 1].pts;
-          const Line& line = traces[b].pts;
-          ASSERT_GE(line.size(), closed ? 5u : 4u);
-          double worst = 0;
-          std::size_t at = 0;
-          for (std::size_t i = 0; i < line.size(); ++i) {
-            const double off = std::fabs(lineDistance(line[i].first, line[i].second, below) - kRun);
-            if (off > worst) worst = off, at = i;
-          }
-          EXPECT_LE(worst, 0.01) << "vertex " << at + 1 << " (" << line[at].first << ", " << line[at].second
-                                 << ") of " << line.size();
-          EXPECT_EQ(firstSelfCrossing(line), "");
-          if (closed) {
-            // Closed, turning as before, and grown or shrunk by the run all round: the line
-            // kept is the bench's own, not a loop cut off it.
-            EXPECT_EQ(line.front(), line.back());
-            EXPECT_EQ(signedArea(line) > 0, signedArea(below) > 0);
-            const bool grows = (interval > 0) == (signedArea(below) < 0);
-            const double by = grows ? kRun : -kRun;
-            const Box was = boxOf(below), is = boxOf(line);
-            EXPECT_NEAR(is.x0, was.x0 - by, 0.3);
-            EXPECT_NEAR(is.y0, was.y0 - by, 0.3);
-            EXPECT_NEAR(is.x1, was.x1 + by, 0.3);
-            EXPECT_NEAR(is.y1, was.y1 + by, 0.3);
-          } else {
-            // The ends are the end offsets: the run to the left of the first and last segments
-            // (to the right going down).
-            const double side = interval > 0 ? kRun : -kRun;
-            const auto& s = below;
-            auto leftOf = [&](std::pair<double, double> a, std::pair<double, double> c, std::pair<double, double> at) {
-              const double l = std::hypot(c.first - a.first, c.second - a.second);
-              return std::pair<double, double>{at.first - side * (c.second - a.second) / l,
-                                               at.second + side * (c.first - a.first) / l};
-            };
-            const auto first = leftOf(s[0], s[1], s[0]);
-            const auto last = leftOf(s[s.size() - 2], s.back(), s.back());
-            EXPECT_NEAR(line.front().first, first.first, 0.01);
-            EXPECT_NEAR(line.front().second, first.second, 0.01);
-            EXPECT_NEAR(line.back().first, last.first, 0.01);
-            EXPECT_NEAR(line.back().second, last.second, 0.01);
+  for (bool turn : {false, true})
+    for (const Shape& shape : shapes)
+      for (float interval : {15.0f, -15.0f})
+        for (float densify : {0.0f, 1.0f, 5.0f, 10.0f}) {
+          SCOPED_TRACE(testing::Message() << shape.name << (interval > 0 ? ", up" : ", down") << ", densify "
+                                          << densify << (turn ? ", turned" : ""));
+          SetUp();
+          source("1160", turn ? turned(shape.pts) : shape.pts);
+          gExpandRequest.ReqExpansions = 2;
+          gExpandRequest.ReqInterval = interval;
+          gExpandRequest.ReqSlope = 45;
+          ExpandOptions opt;
+          opt.Densify = densify > 0 ? 1 : 0;
+          opt.DensifyInterval = densify;
+          ASSERT_EQ(ExpandTrace(opt), kExpandDone);
+          const auto traces = pittest::storedTraces();
+          ASSERT_EQ(traces.size(), 3u);
+          const bool closed = shape.pts.front() == shape.pts.back();
+          for (std::size_t b = 1; b <= 2; ++b) {
+            SCOPED_TRACE(testing::Message() << "bench " << b);
+            const Line& below = traces[b - 1].pts;
+            const Line& line = traces[b].pts;
+            ASSERT_GE(line.size(), closed ? 5u : 4u);
+            double worst = 0;
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+              const double off = std::fabs(lineDistance(line[i].first, line[i].second, below) - kRun);
+              if (off > worst) worst = off, at = i;
+            }
+            // Turned, a corner next to a short segment of the bench below (densifying at 1 leaves
+            // them by the corners) has its mitre point carry the rounding of that segment's
+            // direction, a few hundredths.
+            EXPECT_LE(worst, turn ? 0.05 : 0.01)
+                << "vertex " << at + 1 << " (" << line[at].first << ", " << line[at].second
+                                   << ") of " << line.size();
+            EXPECT_EQ(firstSelfCrossing(line), "");
+            if (closed) {
+              // Closed, turning as before, and grown or shrunk by the run all round: the line
+              // kept is the bench's own, not a loop cut off it.
+              EXPECT_EQ(line.front(), line.back());
+              EXPECT_EQ(signedArea(line) > 0, signedArea(below) > 0);
+              if (turn) continue;  // a turned line's extent is no square box
+              const bool grows = (interval > 0) == (signedArea(below) < 0);
+              const double by = grows ? kRun : -kRun;
+              const Box was = boxOf(below), is = boxOf(line);
+              EXPECT_NEAR(is.x0, was.x0 - by, 0.3);
+              EXPECT_NEAR(is.y0, was.y0 - by, 0.3);
+              EXPECT_NEAR(is.x1, was.x1 + by, 0.3);
+              EXPECT_NEAR(is.y1, was.y1 + by, 0.3);
+            } else if (!closed) {
+              // The ends are the end offsets: the run to the left of the first and last segments
+              // (to the right going down).
+              const double side = interval > 0 ? kRun : -kRun;
+              const auto& s = below;
+              auto leftOf = [&](std::pair<double, double> a, std::pair<double, double> c,
+                                std::pair<double, double> at) {
+                const double l = std::hypot(c.first - a.first, c.second - a.second);
+                return std::pair<double, double>{at.first - side * (c.second - a.second) / l,
+                                                 at.second + side * (c.first - a.first) / l};
+              };
+              const auto first = leftOf(s[0], s[1], s[0]);
+              const auto last = leftOf(s[s.size() - 2], s.back(), s.back());
+              EXPECT_NEAR(line.front().first, first.first, 0.01);
+              EXPECT_NEAR(line.front().second, first.second, 0.01);
+              EXPECT_NEAR(line.back().first, last.first, 0.01);
+              EXPECT_NEAR(line.back().second, last.second, 0.01);
+            }
           }
         }
-      }
 }
 
 // The loop cutting on small lines, against worked answers: the points kept, in order.

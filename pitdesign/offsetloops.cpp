@@ -361,10 +361,10 @@ std::vector<SegmentCrossing> FindSelfCrossings(const float* x, const float* y, i
   if (m < 3) return out;
 
   // A grid of square cells over the line, each about as wide as a few segments are long and no
-  // more cells than four per segment: a segment falls into a few of them, and only segments
+  // more cells than sixteen per segment: a segment falls into a few of them, and only segments
   // sharing a cell are compared.
   const double w = maxX - minX, hgt = maxY - minY;
-  const double h = std::max({length / m, std::sqrt(w * hgt / (4.0 * m)), 1.0e-6 * std::max(w, hgt) + 1.0e-9});
+  const double h = std::max({length / m, std::sqrt(w * hgt / (16.0 * m)), 1.0e-6 * std::max(w, hgt) + 1.0e-9});
   const long long cols = (long long)(w / h) + 1, rows = (long long)(hgt / h) + 1;
   const double near = touchTolerance(x, y, n);
   const auto longerThan = [&](int i, double l) {

@@ -88,7 +88,7 @@ void stoppedWarning(int bench, int built, int asked) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, text, "TILK Warning");
 }
 
-// The work polyline being built, with the road each point comes from.
+// The work polyline being built, with the road and the source vertex each point comes from.
 struct Work {
   float* x = common::gWorkPoints.WorkX.data();
   float* y = common::gWorkPoints.WorkY.data();

@@ -126,8 +126,8 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     int status = 0;
     const int w = WrapIndex(n, closed, i, status);
     if (status != 0) return true;
-    // An end of an open contour has no corner: it counts as straight, as point 0 (a copy of
-    // the far end) and point n + 1 are no neighbours of it.
+    // An end of an open contour has no corner: it counts as straight (point 0, a copy of the
+    // far end, is no neighbour of the first point).
     if (!closed && (w == 1 || w == n)) return true;
     VertexOffsetResult r;
     if (VertexOffset(x[w - 1], y[w - 1], x[w], y[w], x[w + 1], y[w + 1], run(w), 0.0f, r) == 1) return true;

@@ -1,8 +1,9 @@
 // Expanding a wiggly closed contour of 1,000 and 8,000 points by ten benches on a map of 500
 // traces, beside the limit of the same run's own trace I/O: every trace read once per bench
-// (the duplicate check) and the ten new traces written. At the end the ratios are printed:
-// the 8,000-point run against the 1,000-point run (goal: at most 10) and against its limit
-// (goal: at most 3).
+// (the duplicate check) and the ten new traces written. The 8,000-point contour is also
+// expanded with 200 narrow notches, each closing into a loop that is cut off on every bench. At
+// the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at
+// most 10), and the 8,000-point runs, plain and notched, against their limit (goal: at most 3).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -34,14 +35,15 @@ fs::path benchFolder() {
 
 // The contour: a clockwise circle of radius 10,000 with a wiggle every 8 points whose amplitude
 // is a quarter of the point spacing: every point stays through thinning, and each vertex turns
-// by some 9 degrees.
-void setContour(int n) {
+// by some 9 degrees. Notched, every 40th point is pulled 40 in: a notch some 16 wide that each
+// bench of 15 closes.
+void setContour(int n, bool notched = false) {
   auto& t = gTraceBuffer;
   t.TraceName = "1160";
   const double spacing = 2 * M_PI * 10000 / (n - 1);
   for (int i = 0; i < n - 1; ++i) {
     const double a = -2 * M_PI * i / (n - 1);
-    const double r = 10000 + 0.25 * spacing * std::sin(2 * M_PI * i / 8.0);
+    const double r = 10000 + 0.25 * spacing * std::sin(2 * M_PI * i / 8.0) - (notched && i % 40 == 20 ? 40 : 0);
     t.TraceX[i + 1] = float(r * std::cos(a));
     t.TraceY[i + 1] = float(r * std::sin(a));
   }
@@ -83,14 +85,14 @@ void prepare() {
   if (!fs::exists("BASE.TR1")) writeMap();
 }
 
-void BM_Expand(benchmark::State& state) {
+void expand(benchmark::State& state, bool notched) {
   prepare();
   const int n = int(state.range(0));
   int written = 0, points = 0;
   for (auto _ : state) {
     state.PauseTiming();
     openWorkingPair();
-    setContour(n);
+    setContour(n, notched);
     auto& rq = pitdesign::gExpandRequest;
     rq = pitdesign::ExpandRequest{};
     rq.ReqExpansions = kBenches;
@@ -108,6 +110,9 @@ void BM_Expand(benchmark::State& state) {
   state.counters["traces written"] = written;
   state.counters["points of the last"] = points;
 }
+
+void BM_Expand(benchmark::State& state) { expand(state, false); }
+void BM_ExpandNotched(benchmark::State& state) { expand(state, true); }
 
 // The limit: every trace of the map read once per bench, and ten traces of the contour's size
 // written.
@@ -138,6 +143,7 @@ void BM_ExpandLimit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandNotched)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
@@ -156,6 +162,8 @@ int main(int argc, char** argv) {
               ratio("BM_Expand/8000/iterations:3", "BM_Expand/1000/iterations:3"));
   std::printf("8,000 points against its limit:    %.2f (goal at most 3)\n",
               ratio("BM_Expand/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
+  std::printf("8,000 notched against the limit:   %.2f (goal at most 3)\n",
+              ratio("BM_ExpandNotched/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/numtext.h"
 #include "common/tracefile.h"
@@ -12,6 +13,7 @@
 #include "kit/window.h"
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
+#include "pitdesign/offsetloops.h"
 #include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
@@ -31,6 +33,10 @@ common::TraceBuffer& tb() { return common::gTraceBuffer; }
 // order / reversed, 4 consumed by a road already emitted).
 std::array<std::int8_t, kMaxPolylinePoints + 2> gRoadFlag{};
 std::array<std::int8_t, kMaxPolylinePoints + 2> gRoadCode{};
+// Per work point: the road whose records gave it (0 for an ordinary offset), and the source
+// vertex it was offset from (0 for a road's point).
+std::array<std::int8_t, kMaxPolylinePoints + 2> gWorkRoad{};
+std::array<int, kMaxPolylinePoints + 2> gWorkOrigin{};
 
 bool segmentIs(const float* x, const float* y, int i, int k) {
   const auto& q = gExpandRequest;
@@ -82,19 +88,40 @@ void stoppedWarning(int bench, int built, int asked) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, text, "TILK Warning");
 }
 
-// The work polyline being built.
+// The work polyline being built, with the road and the source vertex each point comes from.
 struct Work {
   float* x = common::gWorkPoints.WorkX.data();
   float* y = common::gWorkPoints.WorkY.data();
+  std::int8_t* road = gWorkRoad.data();
+  int* origin = gWorkOrigin.data();
   int n = 0;
-  // Appends a point and cuts the loop it closes; false when the point would not fit.
-  bool add(float px, float py, bool clip) {
+  // Appends a point offset from source vertex `from` (0 for a road's point) and cuts the loop
+  // it closes; false when the point would not fit.
+  bool add(float px, float py, bool clip, int from, int fromRoad = 0) {
     if (n + 1 > kMaxPolylinePoints) return false;
     ++n;
     x[n] = px;
     y[n] = py;
-    if (clip) ClipSelfCrossing(x, y, n, ClipMode::Cutting);
+    road[n] = std::int8_t(fromRoad);
+    // No cut next to a road's points: a crossing there is the ramp not fitting, which the
+    // whole bench line is checked for once it is offset.
+    if (clip && !nearRoad()) ClipSelfCrossing(x, y, n, ClipMode::Cutting);
+    road[n] = std::int8_t(fromRoad);  // the newest point, where the cut put it
+    origin[n] = from;
     return true;
+  }
+  // A road's point among those the newest segment is tested against.
+  bool nearRoad() const {
+    for (int i = std::max(1, n - 5); i <= n; ++i)
+      if (road[i] != 0) return true;
+    return false;
+  }
+  // Keeps the points numbered `kept` (in order), with their marks.
+  void keep(const std::vector<int>& kept) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      road[i + 1] = road[kept[i]];
+      origin[i + 1] = origin[kept[i]];
+    }
   }
 };
 
@@ -109,7 +136,7 @@ bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w, const 
   if (!closed) {
     float ox = 0, oy = 0;
     EndOffset(x[1], y[1], x[2], y[2], run(1), EndMode::First, ox, oy);
-    w.add(ox, oy, false);
+    w.add(ox, oy, false, 1);
   }
   CornerArcSlots arc;
   for (int v = 2; v <= n - 1; ++v) {
@@ -123,7 +150,7 @@ bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w, const 
       for (int i = 0; i <= l - f; ++i) {
         RoadRecord rec;
         if (ReadRoadRecord(gExpandRequest.RoadsUnit, c > 0 ? f + i : l - i, rec) != rt::kOk) continue;
-        if (!w.add(rec.x, rec.y, true)) return false;
+        if (!w.add(rec.x, rec.y, true, 0, int(k))) return false;
       }
       std::int8_t* mark = gRoadCode.data();
       for (int u = v + 1; u <= npt && mark[u] == c; ++u) mark[u] = 4;
@@ -136,22 +163,46 @@ bool offsetContour(const ExpandOptions& opt, bool closed, int n, Work& w, const 
     if (r.convex) {
       const int step = CornerArc(x[v], y[v], r, 2, arc);
       for (int i = 0; i <= 128; i += step)
-        if (!w.add(arc.x[std::size_t(i)], arc.y[std::size_t(i)], true)) return false;
+        if (!w.add(arc.x[std::size_t(i)], arc.y[std::size_t(i)], true, v)) return false;
     } else {
       float mx = 0, my = 0;
       MitrePoint(x[v], y[v], r, mx, my);
-      if (!w.add(mx, my, true)) return false;
+      if (!w.add(mx, my, true, v)) return false;
     }
   }
   if (closed) {
-    if (w.n >= 1 && !(w.x[w.n] == w.x[1] && w.y[w.n] == w.y[1]) && !w.add(w.x[1], w.y[1], false))
+    if (w.n >= 1 && !(w.x[w.n] == w.x[1] && w.y[w.n] == w.y[1]) && !w.add(w.x[1], w.y[1], false, w.origin[1], w.road[1]))
       return false;
   } else {
     float ox = 0, oy = 0;
     EndOffset(x[npt - 1], y[npt - 1], x[npt], y[npt], run(npt), EndMode::Last, ox, oy);
-    if (!w.add(ox, oy, false)) return false;
+    if (!w.add(ox, oy, false, npt)) return false;
   }
   return true;
+}
+
+// The road whose section of the work polyline crosses the rest of it, 0 when none does: a
+// segment between two points of road k crossing one between two points of no road.
+int roadAcrossBench(const Work& w, bool closed) {
+  const auto roadOf = [&](int seg) {
+    const int a = w.road[seg], b = w.road[seg + 1];
+    return a == b ? a : -1;
+  };
+  for (const SegmentCrossing& c : FindSelfCrossings(w.x, w.y, w.n, closed)) {
+    if (!c.proper) continue;
+    const int ra = roadOf(c.a), rb = roadOf(c.b);
+    if (ra > 0 && rb == 0) return ra;
+    if (rb > 0 && ra == 0) return rb;
+  }
+  return 0;
+}
+
+// The sense in which a closed contour turns: 1 counter-clockwise, -1 clockwise.
+int turnSense(const float* x, const float* y, int n) {
+  double area = 0;
+  for (int i = 1; i < n; ++i)
+    area += (double(x[i]) - x[1]) * (double(y[i + 1]) - y[1]) - (double(x[i + 1]) - x[1]) * (double(y[i]) - y[1]);
+  return area < 0 ? -1 : 1;
 }
 
 // Looks for a trace of the read slot with the new name and points (within 0.01). On a find the
@@ -442,6 +493,22 @@ int ExpandTrace(ExpandOptions& opt) {
       }
       return finish(kExpandStopped);
     }
+    // The folds and loops the offset made: a ramp that would cross the bench line stops the
+    // expansion (folds along the offset line are taken off first, for they only touch); every
+    // other loop is cut off.
+    if (std::vector<int> kept; RemoveSpikes(w.x, w.y, w.n, closed, &kept)) w.keep(kept);
+    if (const int k = roads > 0 ? roadAcrossBench(w, closed) : 0; k > 0) {
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(k) +
+                  " does not fit, its ramp would cross the bench line.",
+              b - 1, asked);
+      if (rampUnit > 0) {
+        rt::closeUnit(rampUnit);
+        rampUnit = 0;
+      }
+      return finish(kExpandStopped);
+    }
+    OffsetSource from{tx, ty, npt, std::vector<int>(w.origin, w.origin + w.n + 1)};
+    CutOffsetLoops(w.x, w.y, w.n, closed, closed ? turnSense(tx, ty, npt) : 0, &from);
     // The new road segments kept through the thinning.
     gRoadFlag.fill(0);
     for (int i = 1; i < w.n; ++i)

@@ -104,9 +104,14 @@ bool importBest(const Best& best) {
   }
   rt::Text<16> block;
   if (common::ReadTracePoints(block) != 0) return false;  // reported by the reader
+  // A copy: the four attribute fields go with it (a crest stays a crest).
   b.WriteSlot = kEditedSlot;
   b.SlotRec[kEditedSlot] = b.SlotCount[kEditedSlot] + 1;
-  return common::WriteTrace() == 0;
+  const int keep = b.KeepAttrs;
+  b.KeepAttrs = 1;
+  const int st = common::WriteTrace();
+  b.KeepAttrs = keep;
+  return st == 0;
 }
 
 }  // namespace

@@ -126,6 +126,9 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     int status = 0;
     const int w = WrapIndex(n, closed, i, status);
     if (status != 0) return true;
+    // An end of an open contour has no corner: it counts as straight (point 0, a copy of the
+    // far end, is no neighbour of the first point).
+    if (!closed && (w == 1 || w == n)) return true;
     VertexOffsetResult r;
     if (VertexOffset(x[w - 1], y[w - 1], x[w], y[w], x[w + 1], y[w + 1], run(w), 0.0f, r) == 1) return true;
     // A cut of a straight side on a turned project is straight only up to the rounding of its
@@ -142,12 +145,26 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     XY A, B;
     EndOffset(x[s], y[s], x[s + 1], y[s + 1], runR, EndMode::First, A.x, A.y);
     EndOffset(x[s], y[s], x[s + 1], y[s + 1], runR, EndMode::Last, B.x, B.y);
+    // The tongue's base points: where its sides meet the offset of the segments before and
+    // after the road. The point before the road wraps round a closed contour (point 0 is a
+    // copy of the closing point, not its neighbour); at an end of an open contour the base is
+    // the contour's own end offset.
     XY w1, w4;
     VertexOffsetResult r;
-    VertexOffset(x[s - 1], y[s - 1], x[s], y[s], A.x, A.y, run(s), 0.0f, r);
-    MitrePoint(x[s], y[s], r, w1.x, w1.y);
-    VertexOffset(B.x, B.y, x[s + 1], y[s + 1], x[s + 2], y[s + 2], run(s + 1), 0.0f, r);
-    MitrePoint(x[s + 1], y[s + 1], r, w4.x, w4.y);
+    if (!closed && s == 1) {
+      EndOffset(x[1], y[1], x[2], y[2], run(1), EndMode::First, w1.x, w1.y);
+    } else {
+      int ws = 0;
+      const int before = closed ? WrapIndex(n, closed, s - 1, ws) : s - 1;
+      VertexOffset(x[before], y[before], x[s], y[s], A.x, A.y, run(s), 0.0f, r);
+      MitrePoint(x[s], y[s], r, w1.x, w1.y);
+    }
+    if (!closed && s + 1 == n) {
+      EndOffset(x[n - 1], y[n - 1], x[n], y[n], run(n), EndMode::Last, w4.x, w4.y);
+    } else {
+      VertexOffset(B.x, B.y, x[s + 1], y[s + 1], x[s + 2], y[s + 2], run(s + 1), 0.0f, r);
+      MitrePoint(x[s + 1], y[s + 1], r, w4.x, w4.y);
+    }
     const XY news[4] = {w1, A, B, w4};
     const XY edges[4] = {{x[s], y[s]}, A, B, {x[s + 1], y[s + 1]}};
     for (int i = 0; i < 4; ++i) {
@@ -161,6 +178,8 @@ int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& r
     q.RoadLastRec[kk] = F + 3;
     code[s] = std::int8_t(k);
     code[s1] = std::int8_t(k);
+    // The closing point of a closed contour is one vertex, whichever copy the road starts at.
+    if (closed && s == 1) code[n] = std::int8_t(k);
     q.RoadX1[kk] = A.x;
     q.RoadY1[kk] = A.y;
     q.RoadX2[kk] = B.x;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "common/mapcoord.h"
 #include "common/palette.h"
@@ -124,9 +125,13 @@ void tangentPick(float tol) {
   s.TanSeg = seg;
   const std::size_t t = std::size_t(seg);
   editing::PointOnSeg(x, y, w.WorkX[t], w.WorkY[t], w.WorkX[t + 1], w.WorkY[t + 1]);
-  if (!SwitchbackArc(w.WorkX.data(), w.WorkY.data(), n, s.SpotSeg, s.TanSeg, s.PointX.data(), s.PointY.data())) {
-    editing::ErrorBox("ERROR:  Cannot add switchback to this road\rZero length segment exists.  Try filtering map.",
-                      kTitle, kit::IconQuestion, false);
+  if (const int fault = SwitchbackArc(w.WorkX.data(), w.WorkY.data(), n, s.SpotSeg, s.TanSeg, x, y, s.PointX.data(),
+                                      s.PointY.data());
+      fault != kSwitchbackBuilt) {
+    const char* why = fault == kSwitchbackNoBefore ? "No segment before the spot segment to turn from."
+                      : fault == kSwitchbackNoAfter ? "No segment after the spot segment to turn from."
+                                                    : "Zero length segment exists.  Try filtering map.";
+    editing::ErrorBox(std::string("ERROR:  Cannot add switchback to this road\r") + why, kTitle, kit::IconQuestion, false);
     cancelSwitchback();
     return;
   }
@@ -185,28 +190,40 @@ void completeSwitchback() {
 
 }  // namespace
 
-bool SwitchbackArc(const float* PX, const float* PY, int n, int s, int tanSeg, float* SX, float* SY) {
-  if (s < 1 || s + 1 > n) return false;
+int SwitchbackArc(const float* PX, const float* PY, int n, int s, int tanSeg, float tx, float ty, float* SX, float* SY) {
+  if (s < 1 || s + 1 > n) return kSwitchbackZeroLength;
   const std::size_t i = std::size_t(s);
   float cx, cy, ax, ay, nx, ny;
   if (s < tanSeg) {
-    if (s < 2) return false;
+    if (s < 2) return kSwitchbackNoBefore;
     cx = PX[i], cy = PY[i];
     ax = 2 * PX[i] - PX[i + 1], ay = 2 * PY[i] - PY[i + 1];
     nx = PX[i] - PX[i - 1], ny = PY[i] - PY[i - 1];
   } else {
-    if (s + 2 > n) return false;
+    if (s + 2 > n) return kSwitchbackNoAfter;
     cx = PX[i + 1], cy = PY[i + 1];
     ax = 2 * PX[i + 1] - PX[i], ay = 2 * PY[i + 1] - PY[i];
     nx = PX[i + 1] - PX[i + 2], ny = PY[i + 1] - PY[i + 2];
   }
   const float r = std::hypot(PX[i + 1] - PX[i], PY[i + 1] - PY[i]);
   const float ln = std::hypot(nx, ny);
-  if (!(r > 0) || !(ln > 0)) return false;
+  if (!(r > 0) || !(ln > 0)) return kSwitchbackZeroLength;
   const float ex = cx + r * nx / ln, ey = cy + r * ny / ln;
   // A and E are both R from C, so the chord's middle is its point nearest C: a neighbour that
-  // runs straight on puts it on C.
-  if (!(std::hypot(ax + 0.5f * (ex - ax) - cx, ay + 0.5f * (ey - ay) - cy) > 1.0e-3f * r)) return false;
+  // runs straight on puts it on C. The turn is then the half circle from A to E.
+  if (!(std::hypot(ax + 0.5f * (ex - ax) - cx, ay + 0.5f * (ey - ay) - cy) > 1.0e-3f * r)) {
+    const float ux = (ax - cx) / r, uy = (ay - cy) / r;  // from C towards A
+    // The half circle's side: the left of the way from A to E, unless the tangent point lies
+    // to the right of the road's line.
+    float px = uy, py = -ux;
+    if (px * (tx - cx) + py * (ty - cy) < -1.0e-3f * r) px = -px, py = -py;
+    for (int k = 0; k <= 10; ++k) {
+      const float a = float(k) * 3.14159265f / 10.0f;
+      SX[k + 1] = cx + r * (std::cos(a) * ux + std::sin(a) * px);
+      SY[k + 1] = cy + r * (std::cos(a) * uy + std::sin(a) * py);
+    }
+    return kSwitchbackBuilt;
+  }
   for (int k = 0; k <= 10; ++k) {
     const float f = float(k) / 10.0f;
     const float qx = ax + f * (ex - ax) - cx, qy = ay + f * (ey - ay) - cy;
@@ -214,7 +231,7 @@ bool SwitchbackArc(const float* PX, const float* PY, int n, int s, int tanSeg, f
     SX[k + 1] = cx + r * qx / q;
     SY[k + 1] = cy + r * qy / q;
   }
-  return true;
+  return kSwitchbackBuilt;
 }
 
 int SwitchbackList(const float* PX, const float* PY, int n, int s, int tanSeg, const float* SX, const float* SY,

@@ -22,15 +22,24 @@ struct SwitchbackState {
 };
 inline SwitchbackState gSwitchback;
 
+// Why a turn cannot be built (SwitchbackArc).
+enum SwitchbackFault : int {
+  kSwitchbackBuilt = 0,
+  kSwitchbackZeroLength = 1,  // the spot segment or the neighbouring one has no length
+  kSwitchbackNoBefore = 2,    // the tangent lies after the spot, and no segment comes before it
+  kSwitchbackNoAfter = 3,     // the tangent lies before the spot, and no segment comes after it
+};
+
 // The arc of a switchback on the points PX, PY (1-based, n points) for spot segment s and a
-// tangent on segment tanSeg: about P(s) from 2·P(s) − P(s + 1) to P(s) continued along the
-// segment before it when s < tanSeg, else about P(s + 1) from 2·P(s + 1) − P(s) to P(s + 1)
+// tangent (tx, ty) on segment tanSeg: about P(s) from 2·P(s) − P(s + 1) to P(s) continued along
+// the segment before it when s < tanSeg, else about P(s + 1) from 2·P(s + 1) − P(s) to P(s + 1)
 // continued back along the segment after it. Points 1 to 11 go to SX, SY (1-based), all at the
-// spot segment's length from the centre, in single precision. False, with nothing written, when
-// the turn has no geometry: no neighbouring segment on that side, a neighbour or spot segment of
-// no length, or a neighbour that continues the spot segment straight on (the arc's ends then lie
-// opposite each other and its middle is undefined).
-bool SwitchbackArc(const float* PX, const float* PY, int n, int s, int tanSeg, float* SX, float* SY);
+// spot segment's length from the centre, in single precision. A neighbour that continues the
+// spot segment straight on puts the arc's ends opposite each other, where the chord between them
+// passes through the centre: the arc is then the half circle on the tangent point's side (on the
+// left of the road when the tangent lies on its line), in equal steps. Otherwise nothing is
+// written and the result says why.
+int SwitchbackArc(const float* PX, const float* PY, int n, int s, int tanSeg, float tx, float ty, float* SX, float* SY);
 
 // The new point list of the polyline PX, PY (1-based, n points) with the 12 switchback points
 // SX, SY (1-based) put in, written to OX, OY (1-based; room for n + 12): for s < tanSeg points

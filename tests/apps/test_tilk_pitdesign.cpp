@@ -241,3 +241,61 @@ TEST(TilkPitDesign, RampRoadsPickedAndBuiltUpTheBenchFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tilkrun;
+using namespace demogrid;
+
+// Segments i and j of a line cross (j after i, not its neighbour; a closed line's first and
+// last segments are neighbours).
+bool crossesItself(const std::vector<P>& l) {
+  const auto cross = [](P o, P a, P b) { return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u); };
+  const std::size_t m = l.size() - 1;
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = i + 2; j < m; ++j) {
+      if (i == 0 && j == m - 1) continue;
+      const double d1 = cross(l[j], l[j + 1], l[i]), d2 = cross(l[j], l[j + 1], l[i + 1]);
+      const double d3 = cross(l[i], l[i + 1], l[j]), d4 = cross(l[i], l[i + 1], l[j + 1]);
+      if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    }
+  return false;
+}
+
+// The demo's two test squares taken inwards two benches with densifying at 2 (shorter than
+// the run of 15), as a planner tries it: the clockwise one down, the counter-clockwise one up.
+// Every vertex of every bench lies at the run from the bench below it and no bench crosses
+// itself; the picture shows the four benches inside their squares.
+TEST(TilkPitDesign, DensifiedSquaresShrinkOntoTheirOffsetCurves) {
+  const fs::path d = demoFolder();
+  patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  const std::size_t demoTraces = liveTraces(d, "VK6X0012").size();
+  const TilkRun r = tilk(d,
+                         "idle\nmenu 40007\nfield 20029 8011 2\nfield 20029 8024 15\nfield 20029 8025 45\n"
+                         "field 20029 8031 1\nfield 20029 8030 2\npush 20029 1\n"
+                         "menu 40015\nclick 100 650\nkey F1\n"
+                         "menu 40006\nclick 250 100\nkey F1\nidle\nshot densified.png\n"
+                         "menu 40032\n",
+                         {"FL=DOPITS"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.hasStart("box ")) << r.startingWith("box ");
+  const auto traces = liveTraces(d, "VK6X0012");
+  ASSERT_EQ(traces.size(), demoTraces + 4);
+  for (std::size_t square = 0; square < 2; ++square) {
+    std::vector<P> below = gridPoints(traces[square]);
+    for (std::size_t b = 0; b < 2; ++b) {
+      SCOPED_TRACE(testing::Message() << "square " << square << ", bench " << b + 1);
+      const Trace& t = traces[demoTraces + 2 * square + b];
+      EXPECT_EQ(t.name, name16(square == 0 ? (b == 0 ? "1145." : "1130.") : (b == 0 ? "1175." : "1190.")));
+      const std::vector<P> pts = gridPoints(t);
+      ASSERT_GE(pts.size(), 5u);
+      double worst = 0;
+      for (const P& p : pts) worst = std::max(worst, std::fabs(polyDist(p, below) - 15));
+      EXPECT_LT(worst, 0.01);
+      EXPECT_FALSE(crossesItself(pts));
+      below = pts;
+    }
+  }
+}
+
+}  // namespace

@@ -155,6 +155,36 @@ TEST_F(GrabPhase, ImportsTheNearestShownPhasePolylineWithinTheTolerance) {
   }
 }
 
+// The copy keeps the four attribute fields of the record it was read from (a crest line stays
+// a CREST with its second name), field by field against the phase's own pair, written with the
+// attribute switch off as the program has it, and the switch stays off.
+TEST_F(GrabPhase, CopyKeepsTheAttributeFieldsOfItsSource) {
+  auto& t = common::gTraceBuffer;
+  t.ReadSlot = t.WriteSlot = 3;
+  t.KeepAttrs = 1;
+  t.TraceType = "CREST";
+  t.TraceName2 = "1215";
+  t.TraceAttr3 = "PHASE A";
+  t.TraceAttr4 = "DESIGN 7";
+  t.TraceName = "1200";
+  t.TraceNpt = 2;
+  t.TraceX[1] = 0, t.TraceY[1] = 10, t.TraceX[2] = 20, t.TraceY[2] = 10;
+  t.SlotRec[3] = t.SlotCount[3] + 1;
+  ASSERT_EQ(common::WriteTrace(), 0);
+  editSlot();
+  t.KeepAttrs = 0;
+  ASSERT_TRUE(pitdesign::PickPhase(10, 10.5f, 2.5f));
+  EXPECT_EQ(t.KeepAttrs, 0);
+  const std::vector<Record> got = edittest::readPair();
+  const Record want = edittest::readPair("PHASE1")[0];
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].dirName, want.dirName);
+  EXPECT_EQ(got[0].blockName, want.blockName);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(got[0].attr[k], want.attr[k]) << "field " << k + 1;
+  EXPECT_EQ(got[0].attr[0], padded("CREST"));
+  EXPECT_EQ(got[0].pts, want.pts);
+}
+
 // The command's tokens: the right-click token it sets, clicks on a turned plan map (the point is
 // turned into the map first), the same polyline twice, CANCEL keeping the command, a refused
 // word, and FINISH; nothing is drawn.

@@ -191,6 +191,127 @@ TEST_F(RoadExpandTest, StraightRampTongueAndRampLinesByRampOption) {
   }
 }
 
+double segDistance(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b) {
+  const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+  const double t = std::clamp(l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0.0, 0.0, 1.0);
+  return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+// Segments p and q of a line share a point (q after p, not its neighbour).
+bool crossesItself(const Stored& s) {
+  const auto cross = [](std::pair<double, double> o, std::pair<double, double> a, std::pair<double, double> b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  const bool closed = s.pts.front() == s.pts.back();
+  const std::size_t m = s.pts.size() - 1;
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = i + 2; j < m; ++j) {
+      if (closed && i == 0 && j == m - 1) continue;
+      const auto &p1 = s.pts[i], &p2 = s.pts[i + 1], &q1 = s.pts[j], &q2 = s.pts[j + 1];
+      const double d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2), d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
+      if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    }
+  return false;
+}
+
+// A clockwise square 200 on a side whose west side is the road (W = 200, both ends convex: a
+// straight ramp), digitized from three corners so that the road is its first, an inner and its
+// last segment. h = 15, g = 10: the tongue reaches 150 west; its base points are where its sides
+// meet the offsets of the neighbouring sides, 15 out: (0, -15) and (0, 215). Every digitizing
+// gives that tongue on the first bench, and the second bench is the same line (up to the points
+// thinning drops, which depend on where the line starts).
+TEST_F(RoadExpandTest, StraightRampIsTheSameWhereverTheSquareStarts) {
+  struct Case {
+    const char* what;
+    Points pts;
+  } cases[] = {
+      {"road on segment 1", {{0, 0}, {0, 200}, {200, 200}, {200, 0}, {0, 0}}},
+      {"road on segment 2", {{200, 0}, {0, 0}, {0, 200}, {200, 200}, {200, 0}}},
+      {"road on the last segment", {{0, 200}, {200, 200}, {200, 0}, {0, 0}, {0, 200}}},
+  };
+  std::vector<Stored> second;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source("1160", c.pts);
+    road(1, {0, 0}, {0, 200}, 10);
+    ASSERT_EQ(expand(2, 15, 1, 0), pitdesign::kExpandDone);
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), 3u);
+    const Stored& first = traces[1];
+    EXPECT_FALSE(crossesItself(first));
+    const int a = findPoint(first, -150, 0);
+    ASSERT_GE(a, 1);
+    ASSERT_LT(std::size_t(a + 2), first.pts.size());
+    const std::pair<double, double> want[4] = {{0, -15}, {-150, 0}, {-150, 200}, {0, 215}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(first.pts[std::size_t(a - 1 + i)].first, want[i].first, 0.01) << i;
+      EXPECT_NEAR(first.pts[std::size_t(a - 1 + i)].second, want[i].second, 0.01) << i;
+    }
+    EXPECT_EQ(std::count_if(first.pts.begin(), first.pts.end(), [](const auto& p) { return std::hypot(p.first, p.second) < 15; }),
+              0)
+        << "nothing of the source corner at (0, 0) inside the bench";
+    second.push_back(traces[2]);
+    EXPECT_FALSE(crossesItself(second.back()));
+    EXPECT_GE(findPoint(second.back(), -300, 0), 0);
+    EXPECT_GE(findPoint(second.back(), -300, 200), 0);
+  }
+  for (std::size_t k = 1; k < second.size(); ++k)
+    for (const Stored* s : {&second[0], &second[k]}) {
+      const Stored& other = s == &second[0] ? second[k] : second[0];
+      for (const auto& p : s->pts) {
+        double d = 1e30;
+        for (std::size_t i = 0; i + 1 < other.pts.size(); ++i) d = std::min(d, segDistance(p, other.pts[i], other.pts[i + 1]));
+        EXPECT_LT(d, 0.25) << cases[k].what << ": " << p.first << "," << p.second;
+      }
+    }
+}
+
+// A clockwise L whose arms are 200 wide, taken down with a straight ramp on the west wall of
+// its north arm (W = 100, g = 10: tongues of 150 into the arm). The first tongue fits; the
+// second would reach 300 from the wall while the east wall is 170 away: a box names the road
+// and the bench, the first bench stays and nothing crosses itself.
+TEST_F(RoadExpandTest, StraightRampThatDoesNotFitStopsWithABox) {
+  source("1160", {{0, 0}, {0, 300}, {0, 400}, {0, 600}, {200, 600}, {200, 200}, {600, 200}, {600, 0}, {0, 0}});
+  road(1, {0, 300}, {0, 400}, 10);
+  EXPECT_EQ(expand(2, -15, 1, 1), pitdesign::kExpandStopped);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 2: road 1 does not fit"), std::string::npos) << b[0];
+  EXPECT_NE(b[0].find("1 of 2 benches built"), std::string::npos) << b[0];
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 2u) << "the first bench, no ramp lines";
+  EXPECT_EQ(traces[1].name, "1145.");
+  EXPECT_FALSE(crossesItself(traces[1]));
+  EXPECT_GE(findPoint(traces[1], 150, 300), 0) << "the first tongue";
+}
+
+// An open line north along x = 0 with roads on its first and its last segment (W = 100, both
+// straight ramps). Each builds as on an inner segment: the tongue reaches 150 out, and at the
+// line's end its base is the line's end offset, 15 out; no spike at either end.
+TEST_F(RoadExpandTest, RoadsAtBothEndsOfAnOpenLine) {
+  for (float interval : {15.0f, -15.0f}) {
+    SCOPED_TRACE(interval > 0 ? "up" : "down");
+    SetUp();
+    source("1160", {{0, 0}, {0, 100}, {0, 200}, {0, 300}, {0, 400}});
+    road(1, {0, 0}, {0, 100}, 10);
+    road(2, {0, 300}, {0, 400}, 10);
+    ASSERT_EQ(expand(1, interval, 2, 0), pitdesign::kExpandDone);
+    EXPECT_TRUE(boxes().empty());
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), 2u);
+    const double side = interval > 0 ? -1 : 1;  // west going up, east going down
+    const std::vector<std::pair<double, double>> want = {{15, 0},   {150, 0},   {150, 100}, {15, 115},
+                                                         {15, 285}, {150, 300}, {150, 400}, {15, 400}};
+    const auto& got = traces[1].pts;
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].first, side * want[i].first, 0.01) << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 0.01) << i;
+    }
+  }
+}
+
 // A square whose east side is cut into thirds on a project turned by 25 degrees, as the map
 // holds it: the cuts are straight only up to the rounding of the turned coordinates, and a road
 // on the middle third still climbs straight up the face.
@@ -235,12 +356,6 @@ Points dentContour() {
   return p;
 }
 constexpr double kDentW = 30, kDentRun = 15, kDentH = 15, kDentGrade = 10;
-
-double segDistance(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b) {
-  const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
-  const double t = std::clamp(l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0.0, 0.0, 1.0);
-  return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
-}
 
 // The worked answer: each bench face rises h over the run d westwards, and the ramp's inner
 // edge climbs it at the grade g, so it moves d west while it climbs h; its horizontal length is

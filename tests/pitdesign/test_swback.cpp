@@ -25,6 +25,10 @@ constexpr int kInput = 3, kErase = 9, kTrace = 4, kRoad = 8;  // pens of the fix
 constexpr double kPi = 3.14159265358979323846;
 const char* const kZeroBox =
     "TILK: SWBACK Error | ERROR:  Cannot add switchback to this road\\nZero length segment exists.  Try filtering map.";
+const char* const kNoBeforeBox =
+    "TILK: SWBACK Error | ERROR:  Cannot add switchback to this road\\nNo segment before the spot segment to turn from.";
+const char* const kNoAfterBox =
+    "TILK: SWBACK Error | ERROR:  Cannot add switchback to this road\\nNo segment after the spot segment to turn from.";
 const char* const kReminderBox =
     "TILK: SWBACK Error | Please select Finish to Complete the Switchback,\\nor Cancel to Cancel the Switchback.";
 const char* const kOffBox =
@@ -207,8 +211,8 @@ TEST_F(Switchback, ArcAndTangentPointReplaceTheStretchInEitherOrder) {
 }
 
 // A polyline of 19,988 points takes a switchback and then holds 20,000; one more point is too
-// many. Turns without geometry are refused before any point is computed, and the switchback is
-// dropped.
+// many. Turns without geometry are refused, saying why, before any point is computed, and the
+// switchback is dropped.
 TEST_F(Switchback, PointLimitAndTurnsWithoutGeometry) {
   auto longRoad = [](int n) {
     Pts p{{40, 50}, {60, 50}, {65, 41.34}};
@@ -227,9 +231,8 @@ TEST_F(Switchback, PointLimitAndTurnsWithoutGeometry) {
   } cases[] = {
       {"19,988 points, tangent on the spot segment", longRoad(19988), {45, 50.3}, nullptr, 20000},
       {"19,989 points", longRoad(19989), {45, 50.3}, tooMany, 0},
-      {"spot on the first segment, tangent after it", {{40, 50}, {60, 50}, {65, 41.34}, {75, 41.34}}, {70, 41.8}, kZeroBox, 0},
-      {"spot on the last segment, tangent before it", {{25, 41.34}, {35, 41.34}, {40, 50}, {60, 50}}, {30, 41.8}, kZeroBox, 0},
-      {"neighbour straight on", {{20, 50}, {40, 50}, {60, 50}, {65, 41.34}}, {63, 45}, kZeroBox, 0},
+      {"spot on the first segment, tangent after it", {{40, 50}, {60, 50}, {65, 41.34}, {75, 41.34}}, {70, 41.8}, kNoBeforeBox, 0},
+      {"spot on the last segment, tangent before it", {{25, 41.34}, {35, 41.34}, {40, 50}, {60, 50}}, {30, 41.8}, kNoAfterBox, 0},
       {"neighbour of no length", {{40, 50}, {40, 50}, {60, 50}, {65, 41.34}}, {63, 45}, kZeroBox, 0},
   };
   for (const Case& c : cases) {
@@ -259,6 +262,52 @@ TEST_F(Switchback, PointLimitAndTurnsWithoutGeometry) {
     const std::vector<Record> recs = live();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].pts.size(), c.count);
+  }
+}
+
+// A neighbour running straight on: the arc's ends lie opposite each other about P2 = (40, 50),
+// at (20, 50) and (60, 50), and the turn is the half circle between them in steps of 18
+// degrees, on the tangent point's side, or on the left of the way from (20, 50) to (60, 50)
+// (north) when the tangent lies on the road's line. The switchback is stored in polyline order.
+TEST_F(Switchback, NeighbourStraightOnGetsAHalfCircle) {
+  struct Case {
+    const char* what;
+    Pts pts;
+    P click, tangent;
+    double side;  // +1 north, -1 south
+  } cases[] = {
+      {"road turning south after the spot", {{20, 50}, {40, 50}, {60, 50}, {65, 41.34}}, {63, 45.2}, {0, 0}, -1},
+      {"road straight on", {{20, 50}, {40, 50}, {60, 50}, {80, 50}, {100, 50}}, {70, 50.2}, {70, 50}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    addRoad(c.pts);
+    step("SWBACK");
+    step("XYPOINT", {50, 50.5});
+    ASSERT_EQ(pitdesign::gSwitchback.SpotSeg, 2);
+    kit::record::takeLog();
+    step("XYPOINT", c.click);
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(editor::gDigitizedPoints.NDig, 12);
+    const Pts sw = switchbackPoints();
+    for (int k = 0; k <= 10; ++k) {
+      const double a = kPi * k / 10;
+      const P want{40 - 20 * std::cos(a), 50 + c.side * 20 * std::sin(a)};
+      EXPECT_NEAR(dist(sw[std::size_t(k)], want), 0, 1e-3) << k;
+    }
+    if (c.side > 0) {
+      EXPECT_NEAR(dist(sw[11], c.tangent), 0, 1e-4);
+    }
+    step("FINISH");
+    const std::vector<Record> recs = live();
+    ASSERT_EQ(recs.size(), 1u);
+    const Pts got = mapPoints(recs[0]);
+    Pts expect = {c.pts[0], c.pts[1]};
+    expect.insert(expect.end(), sw.begin(), sw.end());
+    expect.insert(expect.end(), c.pts.begin() + 3, c.pts.end());
+    ASSERT_EQ(got.size(), expect.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(dist(got[i], expect[i]), 0, 1e-3) << i;
   }
 }
 

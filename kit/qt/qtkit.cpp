@@ -778,14 +778,24 @@ void QtBackend::beep() {
 
 // ---- Input ------------------------------------------------------------------------------------
 
+// Asking the window system for input costs a system call, more than drawing a line. A program
+// that draws one item between polls asks it at most this often; a key still arrives within a
+// few milliseconds, long before the user could see the difference.
+constexpr qint64 kPumpIntervalMs = 2;
+
 void QtBackend::processInput(bool wait, int timeoutMs) {
   app();
   menuUpToDate();
-  if (dirty_) flush();
   if (!wait) {
+    if (drew_ && pumped_.isValid() && !pumped_.hasExpired(kPumpIntervalMs)) return;
+    drew_ = false;
+    pumped_.start();
     QApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
+  drew_ = false;
+  pumped_.start();
+  if (dirty_) flush();
   QTimer timer;
   if (timeoutMs >= 0) {
     timer.setSingleShot(true);
@@ -795,10 +805,19 @@ void QtBackend::processInput(bool wait, int timeoutMs) {
   QApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Showing the area copies the whole back buffer to the screen: done for every item of a drawing
+// it took most of the drawing's time. Between items it is done at most this often.
+constexpr qint64 kShowIntervalMs = 30;
+
+void QtBackend::flushSoon() {
+  if (dirty_ && (!shown_.isValid() || shown_.hasExpired(kShowIntervalMs))) flush();
+}
+
 void QtBackend::flush() {
   menuUpToDate();
   if (!dirty_) return;
   dirty_ = false;
+  shown_.start();
   if (painting_ == &back_) endPainter();
   if (area_) area_->update();
   if (swatchWidget_) swatchWidget_->update();
@@ -883,7 +902,7 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     painter_.begin(dev);
     painting_ = dev;
   }
-  if (dev == &back_ || dev == swatch_) dirty_ = true;
+  if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
   QColor c(p.colour.r, p.colour.g, p.colour.b);
   if (p.mode == ModeXor && !state().hcActive) {
     // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing

@@ -1,5 +1,6 @@
 // The Qt 6 implementation of the kit's backend (internal to kit/).
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -54,6 +55,7 @@ class QtBackend : public core::Backend {
   bool selectFile(int, std::string&, const std::string&, const std::string&) override;
   void processInput(bool wait, int timeoutMs) override;
   void flush() override;
+  void flushSoon() override;
   bool screenshot(const std::string&) override;
   void gSurface(core::DialogState*, core::FieldState*) override;
   int surfaceWidth() override;
@@ -123,6 +125,9 @@ class QtBackend : public core::Backend {
   bool pageEnded_ = false;
   void nextPage();
   bool dirty_ = false;
+  QElapsedTimer shown_;   // since the back buffer was last shown
+  QElapsedTimer pumped_;  // since the window system was last asked for input
+  bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
   bool menuPending_ = false;
 };

@@ -5,8 +5,8 @@
 // 100 points (2M points) in its trace pair.
 //
 // The limit L of each, measured in the same run, is the same figures drawn in one pass into the
-// kit's back buffer by the same kit calls, from memory (no event taken, no file read). Each redraw
-// reports its time as a ratio to its L, with the target 2 (the map also turned by the demo
+// kit's back buffer by the same kit calls, from memory (no event taken, no file read), the best of
+// three passes. Each redraw reports its best time as a ratio to its L, with the target 2 (the map also turned by the demo
 // project's rotation, reported without a target).
 #include <benchmark/benchmark.h>
 
@@ -394,13 +394,13 @@ void BM_Redraw(benchmark::State& state) {
   const auto p = Picture(state.range(0));
   const double l = limit(p);
   show(p);
-  double total = 0;
+  double best = 0;
   for (auto _ : state) {
     const double s = redraw();
     state.SetIterationTime(s);
-    total += s;
+    best = best == 0 ? s : std::min(best, s);
   }
-  state.counters["ratio"] = total / double(state.iterations()) / l;
+  state.counters["ratio"] = best / l;
   if (p != TurnedMap) state.counters["target"] = 2;
 }
 

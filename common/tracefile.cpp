@@ -89,36 +89,6 @@ int writePoint(int unit, int rec, double x, double y) {
   return rt::writeRecord(unit, rec, buf);
 }
 
-// The records of one block, read in runs of up to kRun records instead of one 16-byte call
-// each: a redraw reads every block of a map again. A record that a run did not reach (the file
-// ends, or the read fails) is read on its own, so that each record succeeds or fails exactly as
-// a read of that record alone does.
-class BlockRun {
- public:
-  BlockRun(int unit, long long last) : unit_(unit), last_(last) {}
-  // Points r at record k; returns the read status of that record.
-  int at(long long k, const std::uint8_t*& r) {
-    if (k < first_ || k >= first_ + count_) {
-      first_ = k;
-      count_ = 0;
-      if (k >= 1 && k <= last_) rt::readRecords(unit_, k, std::min<long long>(kRun, last_ - k + 1), buf_.data(), count_);
-      if (count_ == 0) {
-        r = buf_.data();
-        return rt::readRecord(unit_, k, buf_.data());
-      }
-    }
-    r = buf_.data() + std::size_t(k - first_) * kTraceBlockRecl;
-    return rt::kOk;
-  }
-
- private:
-  static constexpr long long kRun = 4096;
-  static inline std::array<std::uint8_t, kRun * kTraceBlockRecl> buf_{};
-  int unit_;
-  long long last_;
-  long long first_ = 0, count_ = 0;
-};
-
 int writeText16(int unit, long long rec, const rt::Text<16>& t) {
   std::uint8_t buf[kTraceBlockRecl];
   rt::putText(buf, 0, 16, t.view());
@@ -269,6 +239,40 @@ void CloseSlot(int slot) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+namespace {
+
+// The records of one block, read in runs of up to kRun records instead of one 16-byte call
+// each: a redraw reads every block of a map again. A record that a run did not reach (the file
+// ends, or the read fails) is read on its own, so that each record succeeds or fails exactly as
+// a read of that record alone does.
+class BlockRun {
+ public:
+  BlockRun(int unit, long long last) : unit_(unit), last_(last) {}
+  // Points r at record k; returns the read status of that record.
+  int at(long long k, const std::uint8_t*& r) {
+    if (k < first_ || k >= first_ + count_) {
+      first_ = k;
+      count_ = 0;
+      if (k >= 1 && k <= last_) rt::readRecords(unit_, k, std::min<long long>(kRun, last_ - k + 1), buf_.data(), count_);
+      if (count_ == 0) {
+        r = buf_.data();
+        return rt::readRecord(unit_, k, buf_.data());
+      }
+    }
+    r = buf_.data() + std::size_t(k - first_) * kTraceBlockRecl;
+    return rt::kOk;
+  }
+
+ private:
+  static constexpr long long kRun = 4096;
+  static inline std::array<std::uint8_t, kRun * kTraceBlockRecl> buf_{};
+  int unit_;
+  long long last_;
+  long long first_ = 0, count_ = 0;
+};
+
+}  // namespace
 
 int ReadTraceHead(float& xmin, float& xmax, float& ymin, float& ymax) {
   const int slot = tb().ReadSlot;

@@ -869,6 +869,20 @@ void QtBackend::resizeBuffer(int w, int h) {
 void QtBackend::endPainter() {
   if (painter_.isActive()) painter_.end();
   painting_ = nullptr;
+  penSet_ = false;
+}
+
+void QtBackend::fillWithPen(QPainter& g) {
+  const QColor col = g.pen().color();
+  g.setPen(Qt::NoPen);
+  g.setBrush(col);
+  penSet_ = false;
+}
+
+bool QtBackend::samePen(const core::PenState& a, const core::PenState& b) {
+  auto same = [](const core::Rgb& x, const core::Rgb& y) { return x.r == y.r && x.g == y.g && x.b == y.b; };
+  return same(a.colour, b.colour) && a.width == b.width && a.thickness == b.thickness && a.lineType == b.lineType &&
+         a.mode == b.mode && (a.mode != ModeXor || same(a.background, b.background));
 }
 
 QPaintDevice* QtBackend::target() {
@@ -903,6 +917,11 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     painting_ = dev;
   }
   if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
+  // Setting the pen up costs more than drawing a short line: a figure in the pen of the figure
+  // before it (the strokes of a label, the vectors of a plot in one pen) keeps it.
+  if (penSet_ && samePen(p, pen_)) return painter_;
+  pen_ = p;
+  penSet_ = true;
   QColor c(p.colour.r, p.colour.g, p.colour.b);
   if (p.mode == ModeXor && !state().hcActive) {
     // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing
@@ -969,6 +988,7 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
   core::PenState p;
   p.colour = c;
   QPainter& g = painter(p);
+  penSet_ = false;  // the composition mode and brush below are this fill's own
   g.setCompositionMode(QPainter::CompositionMode_Source);
   QRectF r(QPointF(x0, y0), QPointF(x1, y1));
   g.fillRect(r.normalized(), QColor(c.r, c.g, c.b));
@@ -989,9 +1009,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
   QPainter& g = painter(p);
   QRectF r(QPointF(a, b), QPointF(c, d));
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
     g.drawRect(r.normalized());
   } else {
     g.drawRect(r.normalized());
@@ -1001,9 +1019,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
 void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double rx, double ry) {
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
   }
   g.drawEllipse(QPointF(cx, cy), rx, ry);
 }
@@ -1014,9 +1030,7 @@ void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy)
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
     g.drawPolygon(poly, Qt::OddEvenFill);
   } else {
     g.drawPolygon(poly);
@@ -1034,9 +1048,7 @@ void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) 
     case 3: g.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
     case 4: g.drawEllipse(QPointF(x, y), r, r); break;
     case 5: {
-      QColor col = g.pen().color();
-      g.setPen(Qt::NoPen);
-      g.setBrush(col);
+      fillWithPen(g);
       g.drawRect(QRectF(x - 1, y - 1, 3, 3));
       break;
     }
@@ -1236,6 +1248,7 @@ void QtBackend::hcEndPage() {
 
 void QtBackend::nextPage() {
   pageEnded_ = false;
+  penSet_ = false;
   ++pageNo_;
   if (page_) {
     page_->newPage();

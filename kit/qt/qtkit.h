@@ -89,6 +89,10 @@ class QtBackend : public core::Backend {
 
  private:
   QPainter& painter(const core::PenState& p);
+  // Filled figures: the pen's colour as the brush and no outline (the next figure sets its pen
+  // up again).
+  void fillWithPen(QPainter& g);
+  static bool samePen(const core::PenState& a, const core::PenState& b);
   QPaintDevice* target();
   double pageScale() const;
   void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
@@ -101,6 +105,8 @@ class QtBackend : public core::Backend {
   QImage back_;
   QPainter painter_;
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
+  core::PenState pen_;                // the pen painter_ is set up for, while penSet_
+  bool penSet_ = false;
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar

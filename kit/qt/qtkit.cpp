@@ -805,8 +805,8 @@ void QtBackend::processInput(bool wait, int timeoutMs) {
   QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Showing the area copies the whole back buffer to the screen: done for every item of a drawing
-// it took most of the drawing's time. Between items it is done at most this often.
+// Showing the area copies the whole back buffer to the screen, which costs more than drawing
+// hundreds of items: between the items of a drawing it is done at most this often.
 constexpr qint64 kShowIntervalMs = 30;
 
 void QtBackend::flushSoon() {

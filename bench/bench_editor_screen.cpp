@@ -6,8 +6,8 @@
 //
 // The limit L of each, measured in the same run, is the same figures drawn in one pass into the
 // kit's back buffer by the same kit calls, from memory (no event taken, no file read), the best of
-// three passes. Each redraw reports its best time as a ratio to its L, with the target 2 (the map also turned by the demo
-// project's rotation, reported without a target).
+// three passes. Each redraw reports its best time of five as a ratio to its L, with the target 2
+// (the map also turned by the demo project's rotation, reported without a target).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -407,8 +407,8 @@ void BM_Redraw(benchmark::State& state) {
 }  // namespace
 
 // 0 the plot, 1 the map, 2 the turned map.
-BENCHMARK(BM_InOnePass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InOnePass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The demo folder and the map's pair (about 35 MB) are removed after the run.
 int main(int argc, char** argv) {

@@ -1,7 +1,11 @@
 // Writing and reading a trace file pair of 100,000 traces of 100 points (10 million points),
-// beside a plain sequential read of the same bytes as the limit.
+// beside a plain sequential read of the same bytes as the limit. The reader's loop over every
+// record (as a redraw reads the map) reports its best time as a ratio to the best of three plain
+// reads in the same run, with the target 3 (the machine's noise only ever adds time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,39 +43,60 @@ void BM_WriteTracePair(benchmark::State& state) {
   counters(state);
 }
 
+// The limit: the same two files read front to back in large pieces.
+void plainRead() {
+  static std::vector<char> buf(1 << 20);
+  std::size_t total = 0;
+  for (const char* name : {"BENCH.TR1", "BENCH.TR2"}) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) continue;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) total += n;
+    std::fclose(f);
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+double plainReadSeconds() {
+  static double best = 0;
+  if (best > 0) return best;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    plainRead();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = best == 0 ? s : std::min(best, s);
+  }
+  return best;
+}
+
 void BM_ReadTracePair(benchmark::State& state) {
   fs::current_path(benchFolder());
   if (!fs::exists("BENCH.TR1")) writePair();
+  const double limit = plainReadSeconds();
   auto& t = gTraceBuffer;
+  double best = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     t.OpenSlot = 1;
     common::OPNFIL("BENCH", 0, "TR");
     benchmark::DoNotOptimize(benchpair::readEveryTrace(1));
     common::CloseSlot(1);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = best == 0 ? s : std::min(best, s);
   }
   counters(state);
+  state.counters["ratio"] = best / limit;
+  state.counters["target"] = 3;
 }
 
-// The limit: the same two files read front to back in large pieces.
 void BM_SequentialReadLimit(benchmark::State& state) {
   fs::current_path(benchFolder());
   if (!fs::exists("BENCH.TR1")) writePair();
-  std::vector<char> buf(1 << 20);
-  for (auto _ : state) {
-    std::size_t total = 0;
-    for (const char* name : {"BENCH.TR1", "BENCH.TR2"}) {
-      std::FILE* f = std::fopen(name, "rb");
-      if (!f) continue;
-      for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) total += n;
-      std::fclose(f);
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) plainRead();
   counters(state);
 }
 
 BENCHMARK(BM_WriteTracePair)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReadTracePair)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadTracePair)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SequentialReadLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

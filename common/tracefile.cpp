@@ -1,6 +1,7 @@
 #include "common/tracefile.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,40 @@ void CloseSlot(int slot) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+// The records of one block, read in runs of up to kRun records instead of one 16-byte call
+// each: a redraw reads every block of a map again. A record that a run did not reach (the file
+// ends, or the read fails) is read on its own, so that each record succeeds or fails exactly as
+// a read of that record alone does.
+class BlockRun {
+ public:
+  BlockRun(int unit, long long last) : unit_(unit), last_(last) {}
+  // Points r at record k; returns the read status of that record.
+  int at(long long k, const std::uint8_t*& r) {
+    if (k < first_ || k >= first_ + count_) {
+      first_ = k;
+      count_ = 0;
+      if (k >= 1 && k <= last_) rt::readRecords(unit_, k, std::min<long long>(kRun, last_ - k + 1), buf_.data(), count_);
+      if (count_ == 0) {
+        r = buf_.data();
+        return rt::readRecord(unit_, k, buf_.data());
+      }
+    }
+    r = buf_.data() + std::size_t(k - first_) * kTraceBlockRecl;
+    return rt::kOk;
+  }
+
+ private:
+  static constexpr long long kRun = 4096;
+  static inline std::array<std::uint8_t, kRun * kTraceBlockRecl> buf_{};
+  int unit_;
+  long long last_;
+  long long first_ = 0, count_ = 0;
+};
+
+}  // namespace
+
 int ReadTraceHead(float& xmin, float& xmax, float& ymin, float& ymax) {
   const int slot = tb().ReadSlot;
   if (!validSlot(slot)) return kTraceEnd;
@@ -280,8 +315,9 @@ int ReadTracePoints(rt::Text<16>& blockName) {
     return kTraceBadBlock;
   }
 
-  std::uint8_t buf[kTraceBlockRecl];
-  if (rt::readRecord(unit, first, buf) != rt::kOk) {
+  BlockRun run(unit, last);
+  const std::uint8_t* buf = nullptr;
+  if (run.at(first, buf) != rt::kOk) {
     clearAttrs();
     readErrorBox(" TR1/TR2 FILE READ ERROR 600: Read BTRACE Itstr=" + recordNo(first));
     return kTraceReadError;
@@ -289,7 +325,7 @@ int ReadTracePoints(rt::Text<16>& blockName) {
   blockName = rt::getText(buf, 0, 16);
   b.LocationName = blockName;
 
-  if (rt::readRecord(unit, first + 1, buf) != rt::kOk) {
+  if (run.at(first + 1, buf) != rt::kOk) {
     clearAttrs();
     readErrorBox(" TR1/TR2 FILE READ ERROR 601: Read NPT");
     return kTraceReadError;
@@ -302,7 +338,7 @@ int ReadTracePoints(rt::Text<16>& blockName) {
   }
 
   for (int k = 1; k <= 4; ++k) {
-    if (rt::readRecord(unit, first + 1 + k, buf) == rt::kOk)
+    if (run.at(first + 1 + k, buf) == rt::kOk)
       attrField(k) = rt::getText(buf, 0, 16);
     else
       attrField(k) = kDeletedName;
@@ -310,7 +346,7 @@ int ReadTracePoints(rt::Text<16>& blockName) {
 
   const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
   for (int i = 1; i <= npt; ++i) {
-    if (rt::readRecord(unit, first + 5 + i, buf) != rt::kOk) {
+    if (run.at(first + 5 + i, buf) != rt::kOk) {
       b.TraceNpt = i - 1;
       readErrorBox(location ? " TR1/TR2 FILE READ ERROR 603: Read X/Y Location"
                             : " TR1/TR2 FILE READ ERROR 602: Read X/Y Trace");

@@ -32,11 +32,11 @@ struct Event {
   double ux = 0, uy = 0;  // the same in user units (graphics.h setUserUnits)
 };
 
-// Takes the next event without waiting; false with kind NoEvent when none is waiting.
-// Taking events also repaints the root window from its back buffer, so drawing done between
-// events shows as it goes.
+// Takes the next event without waiting; false with kind NoEvent when none is waiting. A program
+// that draws one item between such calls has its drawing shown as it goes, at most about every
+// 30 ms (showing the whole area for every item would cost more than the drawing).
 bool nextEvent(Event& e);
-// Waits for the next event.
+// Waits for the next event; what was drawn before shows at once.
 void waitEvent(Event& e);
 // Waits at most timeoutMs milliseconds for the next event; false with kind NoEvent when none came
 // in that time. Under playback an `idle` line counts as reached and a `wait` line is waited out

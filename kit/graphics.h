@@ -1,6 +1,7 @@
 // Drawing on the root window's drawing area (or the hardcopy page while a hardcopy is open).
-// The area keeps a raster back buffer; the window repaints from it when events are taken, so
-// drawing done between events shows as it goes. Coordinates are user units unless told.
+// The area keeps a raster back buffer that the window shows: while the program draws item by
+// item and polls for events, at most about every 30 ms; at once when it waits for an event,
+// before a modal box or dialog and before a playback shot. Coordinates are user units unless told.
 #pragma once
 #include <string_view>
 #include <vector>

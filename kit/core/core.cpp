@@ -573,7 +573,7 @@ bool nextEvent(Event& e) {
   core::State& s = state();
   e = Event();
   core::runInputPoll();
-  core::backend().flush();
+  core::backend().flushSoon();
   core::backend().processInput(false, 0);
   for (;;) {
     if (!s.queue.empty()) {
@@ -610,6 +610,8 @@ bool nextEvent(Event& e) {
 
 void waitEvent(Event& e) {
   core::State& s = state();
+  // A waiting program has nothing left to draw: what it drew shows now.
+  core::backend().flush();
   for (;;) {
     if (nextEvent(e)) return;
     if (s.playback) {
@@ -624,6 +626,7 @@ void waitEvent(Event& e) {
 bool waitEvent(Event& e, int timeoutMs) {
   core::State& s = state();
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  core::backend().flush();
   for (;;) {
     if (nextEvent(e)) return true;
     // A program that waits with a timeout polls the tablet after it: let it take the packet.

@@ -109,7 +109,13 @@ class Backend {
   // Input: lets the window system deliver user input (posted through postEvent and friends);
   // waits up to timeoutMs for some when wait is set (negative: no limit).
   virtual void processInput(bool wait, int timeoutMs) = 0;
-  virtual void flush() {}  // shows the back buffer
+  // Shows the back buffer at once: when the program waits, before a modal box or dialog, for a
+  // shot, an image save or a pixel grab.
+  virtual void flush() {}
+  // Between the items of a drawing (the program polls for an event): shows the back buffer when
+  // the last showing is about 30 ms old, so that the screen follows the drawing without copying
+  // the whole area for every item.
+  virtual void flushSoon() { flush(); }
   virtual bool screenshot(const std::string&) { return false; }
   // Graphics.
   // Selects the drawing surface: a swatch field of a dialog, or the root area (nullptr).

@@ -192,6 +192,8 @@ void showDialog(ShowMode mode, int x, int y, int focus) {
   bool wasShown = d->shown;
   d->shown = true;
   s.activeDialog = d->id;
+  // A modal dialog holds the program: the drawing so far shows behind it.
+  if (mode == ShowModal) core::backend().flush();
   core::backend().dialogShow(*d, x, y);
   if (focus) core::backend().dialogFocus(*d, focus);
   if (!wasShown) core::logLine("dialog show " + std::to_string(d->id));
@@ -504,6 +506,7 @@ int gridColumns(int grid) {
 bool selectFile(int flags, std::string& path, std::string_view filter, std::string_view title) {
   core::State& s = state();
   core::runInputPoll();
+  core::backend().flush();
   if (s.playback) {
     if (s.files.empty() && core::playbackNext("file")) core::applyPlayback();
     if (s.files.empty()) {
@@ -538,6 +541,7 @@ int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::str
   }
   int def = defaultButton >= 1 && defaultButton <= count ? defaultButton : 1;
   std::string t(text), ti = trimRight(title);
+  core::backend().flush();
   int answer = def;
   core::runInputPoll();
   if (rootWindowHidden()) {

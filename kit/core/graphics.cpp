@@ -326,6 +326,7 @@ bool saveHardcopyOptions(std::string_view path) {
 
 bool hardcopyDialog() {
   core::State& s = state();
+  core::backend().flush();
   bool ok = true;
   if (s.playback || rootWindowHidden()) {
     // Unattended: an answer line gives OK (1) or Cancel (2); without one the options stand.

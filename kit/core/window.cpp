@@ -246,6 +246,7 @@ void popupMenu(int menu, int x, int y) {
   auto it = menus.find(menu);
   if (it == menus.end()) return;
   core::logLine("popup " + std::to_string(menu));
+  core::backend().flush();
   core::backend().popupMenu(it->second, x, y);
 }
 

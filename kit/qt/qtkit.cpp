@@ -778,14 +778,24 @@ void QtBackend::beep() {
 
 // ---- Input ------------------------------------------------------------------------------------
 
+// Asking the window system for input costs a system call, more than drawing a line. A program
+// that draws one item between polls asks it at most this often; a key still arrives within a
+// few milliseconds, long before the user could see the difference.
+constexpr qint64 kPumpIntervalMs = 2;
+
 void QtBackend::processInput(bool wait, int timeoutMs) {
   app();
   menuUpToDate();
-  if (dirty_) flush();
   if (!wait) {
+    if (drew_ && pumped_.isValid() && !pumped_.hasExpired(kPumpIntervalMs)) return;
+    drew_ = false;
+    pumped_.start();
     QApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
+  drew_ = false;
+  pumped_.start();
+  if (dirty_) flush();
   QTimer timer;
   if (timeoutMs >= 0) {
     timer.setSingleShot(true);
@@ -795,10 +805,19 @@ void QtBackend::processInput(bool wait, int timeoutMs) {
   QApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Showing the area copies the whole back buffer to the screen, which costs more than drawing
+// hundreds of items: between the items of a drawing it is done at most this often.
+constexpr qint64 kShowIntervalMs = 30;
+
+void QtBackend::flushSoon() {
+  if (dirty_ && (!shown_.isValid() || shown_.hasExpired(kShowIntervalMs))) flush();
+}
+
 void QtBackend::flush() {
   menuUpToDate();
   if (!dirty_) return;
   dirty_ = false;
+  shown_.start();
   if (painting_ == &back_) endPainter();
   if (area_) area_->update();
   if (swatchWidget_) swatchWidget_->update();
@@ -850,6 +869,20 @@ void QtBackend::resizeBuffer(int w, int h) {
 void QtBackend::endPainter() {
   if (painter_.isActive()) painter_.end();
   painting_ = nullptr;
+  penSet_ = false;
+}
+
+void QtBackend::fillWithPen(QPainter& g) {
+  const QColor col = g.pen().color();
+  g.setPen(Qt::NoPen);
+  g.setBrush(col);
+  penSet_ = false;
+}
+
+bool QtBackend::samePen(const core::PenState& a, const core::PenState& b) {
+  auto same = [](const core::Rgb& x, const core::Rgb& y) { return x.r == y.r && x.g == y.g && x.b == y.b; };
+  return same(a.colour, b.colour) && a.width == b.width && a.thickness == b.thickness && a.lineType == b.lineType &&
+         a.mode == b.mode && (a.mode != ModeXor || same(a.background, b.background));
 }
 
 QPaintDevice* QtBackend::target() {
@@ -883,7 +916,12 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     painter_.begin(dev);
     painting_ = dev;
   }
-  if (dev == &back_ || dev == swatch_) dirty_ = true;
+  if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
+  // Setting the pen up costs more than drawing a short line: a figure in the pen of the figure
+  // before it (the strokes of a label, the vectors of a plot in one pen) keeps it.
+  if (penSet_ && samePen(p, pen_)) return painter_;
+  pen_ = p;
+  penSet_ = true;
   QColor c(p.colour.r, p.colour.g, p.colour.b);
   if (p.mode == ModeXor && !state().hcActive) {
     // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing
@@ -950,6 +988,7 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
   core::PenState p;
   p.colour = c;
   QPainter& g = painter(p);
+  penSet_ = false;  // the composition mode and brush below are this fill's own
   g.setCompositionMode(QPainter::CompositionMode_Source);
   QRectF r(QPointF(x0, y0), QPointF(x1, y1));
   g.fillRect(r.normalized(), QColor(c.r, c.g, c.b));
@@ -970,9 +1009,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
   QPainter& g = painter(p);
   QRectF r(QPointF(a, b), QPointF(c, d));
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
     g.drawRect(r.normalized());
   } else {
     g.drawRect(r.normalized());
@@ -982,9 +1019,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
 void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double rx, double ry) {
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
   }
   g.drawEllipse(QPointF(cx, cy), rx, ry);
 }
@@ -995,9 +1030,7 @@ void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy)
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
-    QColor col = g.pen().color();
-    g.setPen(Qt::NoPen);
-    g.setBrush(col);
+    fillWithPen(g);
     g.drawPolygon(poly, Qt::OddEvenFill);
   } else {
     g.drawPolygon(poly);
@@ -1015,9 +1048,7 @@ void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) 
     case 3: g.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
     case 4: g.drawEllipse(QPointF(x, y), r, r); break;
     case 5: {
-      QColor col = g.pen().color();
-      g.setPen(Qt::NoPen);
-      g.setBrush(col);
+      fillWithPen(g);
       g.drawRect(QRectF(x - 1, y - 1, 3, 3));
       break;
     }
@@ -1217,6 +1248,7 @@ void QtBackend::hcEndPage() {
 
 void QtBackend::nextPage() {
   pageEnded_ = false;
+  penSet_ = false;
   ++pageNo_;
   if (page_) {
     page_->newPage();

@@ -1,5 +1,6 @@
 // The Qt 6 implementation of the kit's backend (internal to kit/).
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -54,6 +55,7 @@ class QtBackend : public core::Backend {
   bool selectFile(int, std::string&, const std::string&, const std::string&) override;
   void processInput(bool wait, int timeoutMs) override;
   void flush() override;
+  void flushSoon() override;
   bool screenshot(const std::string&) override;
   void gSurface(core::DialogState*, core::FieldState*) override;
   int surfaceWidth() override;
@@ -87,6 +89,10 @@ class QtBackend : public core::Backend {
 
  private:
   QPainter& painter(const core::PenState& p);
+  // Filled figures: the pen's colour as the brush and no outline (the next figure sets its pen
+  // up again).
+  void fillWithPen(QPainter& g);
+  static bool samePen(const core::PenState& a, const core::PenState& b);
   QPaintDevice* target();
   double pageScale() const;
   void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
@@ -99,6 +105,8 @@ class QtBackend : public core::Backend {
   QImage back_;
   QPainter painter_;
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
+  core::PenState pen_;                // the pen painter_ is set up for, while penSet_
+  bool penSet_ = false;
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar
@@ -123,6 +131,9 @@ class QtBackend : public core::Backend {
   bool pageEnded_ = false;
   void nextPage();
   bool dirty_ = false;
+  QElapsedTimer shown_;   // since the back buffer was last shown
+  QElapsedTimer pumped_;  // since the window system was last asked for input
+  bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
   bool menuPending_ = false;
 };

@@ -47,6 +47,10 @@ class RecordBackend : public Backend {
     return true;
   }
   void processInput(bool, int) override {}
+  // No screen: the drawing calls are kept as text at once, so showing them (at once or between
+  // the items of a drawing) has nothing to do.
+  void flush() override {}
+  void flushSoon() override {}
   int surfaceWidth() override { return state().hcActive ? 1100 : state().surfaceField ? 40 : 800; }
   int surfaceHeight() override { return state().hcActive ? 850 : state().surfaceField ? 20 : 600; }
   void gSurface(DialogState* d, FieldState* f) override {

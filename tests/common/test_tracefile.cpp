@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "tests/common/datatest.h"
 
 using namespace datatest;
@@ -248,6 +250,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBlock{"range beyond the file", 10, 30, 15, 16},
                       BadBlock{"first record below 1", 0, 5, 0, 15},
                       BadBlock{"last record before first", 10, 8, 0, 15}));
+
+// Blocks of every size are read whole, across the reader's runs of records; a block file cut
+// short after the pair was opened (its count taken before the cut) gives the points before the
+// cut, then the read error of the first missing point.
+struct BlockRead {
+  const char* what;
+  int npt;
+  long long keptBytes;  // of the block file; -1 all of it
+  int status, readNpt;
+};
+class TraceFileBlockRead : public TraceFile, public ::testing::WithParamInterface<BlockRead> {};
+
+TEST_P(TraceFileBlockRead, PointsAsStoredUpToTheFirstMissingRecord) {
+  const BlockRead& c = GetParam();
+  std::vector<std::pair<double, double>> pts;
+  for (int k = 1; k <= c.npt; ++k) pts.push_back({1000 + k * 0.5, 2000 - k * 0.25});
+  // A short trace first, so that the block under test does not start at record 1.
+  Bytes dir = entry("FIRST", 1000, 1001, 2000, 2001, 1, 7, 1, 7);
+  append(dir, entry("BIG", 1000, 1000 + c.npt, 2000 - c.npt, 2000, 8, 8 + c.npt + 5, 8, 8 + c.npt + 5));
+  writeBytes("VK6X0001.TR1", dir);
+  Bytes blk = block("FIRST", 1, {{1000, 2000}});
+  append(blk, block("BIG", c.npt, pts, {"CREST", "B", "C", "D"}));
+  writeBytes("VK6X0001.TR2", blk);
+  ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+  if (c.keptBytes >= 0) std::filesystem::resize_file("VK6X0001.TR2", std::uintmax_t(7 * 16 + c.keptBytes));
+
+  float a, b, cc, d;
+  rt::Text<16> name;
+  gTraceBuffer.SlotRec[1] = 2;
+  ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+  EXPECT_EQ(common::ReadTracePoints(name), c.status) << c.what;
+  EXPECT_EQ(name, rt::Text<16>("BIG")) << c.what;
+  EXPECT_EQ(gTraceBuffer.TraceType, rt::Text<16>("CREST")) << c.what;
+  EXPECT_EQ(gTraceBuffer.TraceAttr4, rt::Text<16>("D")) << c.what;
+  ASSERT_EQ(gTraceBuffer.TraceNpt, c.readNpt) << c.what;
+  for (int i = 1; i <= c.readNpt; ++i) {
+    ASSERT_EQ(gTraceBuffer.TraceX[std::size_t(i)], float(i * 0.5)) << c.what << " point " << i;
+    ASSERT_EQ(gTraceBuffer.TraceY[std::size_t(i)], float(-i * 0.25)) << c.what << " point " << i;
+  }
+  EXPECT_EQ(logHas("READ ERROR 602: Read X/Y Trace"), c.status != 0) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceFileBlockRead,
+    ::testing::Values(BlockRead{"three points", 3, -1, 0, 3},
+                      BlockRead{"a block longer than one run", 9000, -1, 0, 9000},
+                      BlockRead{"the largest block", common::kMaxTracePoints, -1, 0, common::kMaxTracePoints},
+                      BlockRead{"cut after point 4500", 9000, (6 + 4500) * 16, common::kTraceReadError, 4500},
+                      BlockRead{"cut inside point 4091", 9000, (6 + 4090) * 16 + 9, common::kTraceReadError, 4090},
+                      BlockRead{"cut after the attributes", 50, 6 * 16, common::kTraceReadError, 0}));
 
 TEST_F(TraceFile, FailedOpenLeavesTheSlotUnusable) {
   writeBytes("VK6X0001.TR1", entry("ONE", 0, 0, 0, 0, 1, 6, 1, 6));  // no block file

@@ -1,5 +1,6 @@
 // A tiny program on the Qt kit for the end-to-end playback tests: prints every event it takes.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kit/dialog.h"
@@ -56,10 +57,30 @@ end
   kit::setFillStyle(kit::FillSolid);
   kit::rectangle(10, 10, 90, 90);
   kit::Event e;
+  // DRAW N: a long drawing of N items, one between two polls as the programs draw, red squares
+  // row by row; every event taken during it is printed with the number of items drawn before it.
+  const bool drawing = argc > 2 && std::string(argv[1]) == "DRAW";
+  if (drawing) {
+    const int n = std::atoi(argv[2]);
+    kit::setColour(255, 0, 0);
+    for (int i = 0; i < n;) {
+      if (kit::nextEvent(e)) {
+        std::printf("event %d %d %d %.1f %.1f at item %d\n", e.kind, e.value1, e.value2, e.ux, e.uy, i);
+        continue;
+      }
+      const double x = 2 + (i % 240) * 0.4, y = 2 + (i / 240 % 240) * 0.4;
+      kit::rectangle(x, y, x + 0.2, y + 0.2);
+      ++i;
+    }
+    std::printf("drawn %d\n", n);
+  }
   for (;;) {
     kit::waitEvent(e);
     std::printf("event %d %d %d %.1f %.1f\n", e.kind, e.value1, e.value2, e.ux, e.uy);
-    if (e.kind == kit::CloseRequest) break;
+    if (e.kind == kit::CloseRequest) {
+      if (drawing) kit::saveImage("area.png");  // everything drawn, to compare with the shot
+      break;
+    }
     if (e.kind == kit::Command && e.value1 == 40001)
       std::printf("answer %d\n", kit::messageBox(kit::BoxYesNoCancel, kit::IconQuestion, "Go on?\rReally?", "Probe", 2));
     if (e.kind == kit::Command && e.value1 == 40002) {

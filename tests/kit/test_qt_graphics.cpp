@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -237,6 +240,45 @@ TEST_F(QtKit, InputPollRunsWhileAMessageBoxWaits) {
   });
   kit::messageBox(kit::BoxOk, kit::IconInformation, "No poll", "Poll", 1);
   EXPECT_EQ(polls, 0);
+}
+
+// What the window shows on the screen (the offscreen platform keeps the painted window), as
+// opposed to the back buffer: the count of pixels of the colour.
+long long onScreen(QRgb colour) {
+  QWidget* root = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "kit test") root = w;
+  if (!root) return -1;
+  const QImage im = QGuiApplication::primaryScreen()->grabWindow(root->winId()).toImage();
+  long long n = 0;
+  for (int y = 0; y < im.height(); ++y)
+    for (int x = 0; x < im.width(); ++x) n += (im.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+  return n;
+}
+
+// The drawing reaches the screen while a drawing goes on (the program only polls between its
+// items), and at once when the program waits for an event.
+TEST_F(QtKit, DrawingReachesTheScreenWhileItGoesOnAndWhenTheProgramWaits) {
+  kit::Event e;
+  kit::waitEvent(e, 1);
+  kit::setFillStyle(kit::FillSolid);
+  kit::setColour(250, 10, 10);
+  kit::rectangle(10, 10, 40, 40);
+  EXPECT_EQ(onScreen(qRgb(250, 10, 10)), 0) << "drawn into the back buffer only";
+  kit::waitEvent(e, 1);
+  EXPECT_GT(onScreen(qRgb(250, 10, 10)), 500) << "the program waits: shown at once";
+
+  // Small squares one per poll, for at most two seconds: the first shows before the last is drawn.
+  kit::setColour(10, 10, 250);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  long long shown = 0;
+  for (int i = 0; shown == 0 && std::chrono::steady_clock::now() < until; ++i) {
+    const double x = 50 + (i % 40), y = 50 + (i / 40 % 40);
+    kit::rectangle(x, y, x + 0.5, y + 0.5);
+    kit::nextEvent(e);
+    shown = onScreen(qRgb(10, 10, 250));
+  }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(QtKit, TypedFieldValueArrivesBeforeThePushButton) {

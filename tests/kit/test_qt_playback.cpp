@@ -81,6 +81,33 @@ TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
   EXPECT_TRUE(blue);
 }
 
+// A long drawing that polls between its items: a key line reaches the program while it draws,
+// and a shot after `idle` shows every item drawn (the back buffer saved at the end).
+TEST(Playback, KeyTakenDuringALongDrawingAndTheShotShowsItAll) {
+  constexpr int kItems = 200000;
+  ProbeRun r = run("drawing", "wait 20\nkey a\nidle\nshot shot.png\nclose\n", "DRAW " + std::to_string(kItems));
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.out.size(), 3u);
+  int at = -1;
+  ASSERT_EQ(std::sscanf(r.out[0].c_str(), "event 1 97 0 %*f %*f at item %d", &at), 1) << r.out[0];
+  EXPECT_GT(at, 0);
+  EXPECT_LT(at, kItems);
+  EXPECT_EQ(r.out[1], "drawn " + std::to_string(kItems));
+  EXPECT_EQ(r.out[2], "event 9 0 0 0.0 0.0");
+  const std::string d = dir("drawing_check") + "/../drawing/";
+  QImage shot(QString::fromStdString(d + "shot.png")), area(QString::fromStdString(d + "area.png"));
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_FALSE(area.isNull());
+  auto red = [](const QImage& im) {
+    long long n = 0;
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < im.width(); ++x) n += im.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+  };
+  EXPECT_GT(red(area), 10000);
+  EXPECT_EQ(red(shot), red(area));
+}
+
 // The key of a greyed item does nothing: F9 gives "Start" until F3 greys it.
 TEST(Playback, KeysOfGreyedItemsAreNotDelivered) {
   ProbeRun r = run("greyed", "key F9\nkey F3\nkey F9\nmenu 40001\nanswer 1\nclose\n");

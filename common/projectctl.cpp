@@ -154,6 +154,14 @@ int VKRPROJN() {
   int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
   if (st == rt::kOk) st = readAll(gProjectParams);
   rt::closeUnit(kUnit);
+  // An origin or rotation that is not a finite number places no point at all: a read error,
+  // and the default value stands in for it.
+  ProjectParams& p = gProjectParams;
+  for (double* v : {&p.ProjX0, &p.ProjY0, &p.ProjZ0, &p.ProjRotation}) {
+    if (std::isfinite(*v)) continue;
+    *v = 0;
+    if (st == rt::kOk) st = rt::kIoError;
+  }
   if (st != rt::kOk) {
     DataMessageBox("Velkrin could not read the project control file",
                    "*** Project Information Read Error ***", 0, 3, 1);

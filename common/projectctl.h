@@ -40,7 +40,8 @@ bool ProjectIsMetric();  // ProjUnits is "METERS"
 // then the values read, then a check), or creates it with the defaults when it is missing.
 // After a complete read (and after creating the file) the project fields of
 // common::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
-// could not be read completely (reported), 2 when it could not be created.
+// could not be read completely or its origin or rotation is not a finite number (reported),
+// 2 when it could not be created.
 int VKRPROJN();
 
 // Writes p as a project control file of 514 lines (a file that exists is replaced).

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kUnit = 15;
 
+bool gReadWhole = true;  // the result of the last VKRPROJN
+
 // Column formats of the file, line by line.
 constexpr std::string_view kFmtTitle = "(1X,A64)";
 constexpr std::string_view kFmtOrigin = "(1X,4F15.4)";
@@ -131,6 +133,8 @@ ProjectParams DefaultProjectParams() {
   return p;
 }
 
+bool ProjectReadWhole() { return gReadWhole; }
+
 bool ProjectIsMetric() { return gProjectParams.ProjUnits == "METERS"; }
 
 int WriteProjectFile(std::string_view path, const ProjectParams& p) {
@@ -145,6 +149,7 @@ int WriteProjectFile(std::string_view path, const ProjectParams& p) {
 
 int VKRPROJN() {
   gProjectParams = DefaultProjectParams();
+  gReadWhole = true;
   if (FileExists(kProjectFile) == 2) {
     // A missing file is created with the defaults; its values are the project's.
     fillProjectInfo(gProjectParams);
@@ -163,6 +168,7 @@ int VKRPROJN() {
     if (st == rt::kOk) st = rt::kIoError;
   }
   if (st != rt::kOk) {
+    gReadWhole = false;
     DataMessageBox("Velkrin could not read the project control file",
                    "*** Project Information Read Error ***", 0, 3, 1);
     checkValues(gProjectParams);

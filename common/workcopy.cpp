@@ -33,10 +33,11 @@ long long sizeOf(const std::string& path) {
   return ec ? -1 : (long long)n;
 }
 
-// Replaces `to` by `from`; an existing `to` keeps the spelling it has on disk.
+// Replaces `to` by `from`; both are found case-blind, and an existing `to` keeps the spelling it
+// has on disk.
 bool replaceFile(const std::string& from, const std::string& to) {
   std::error_code ec;
-  std::filesystem::rename(from, rt::resolveExisting(to), ec);
+  std::filesystem::rename(rt::resolveExisting(from), rt::resolveExisting(to), ec);
   return !ec;
 }
 

@@ -277,7 +277,7 @@ void loadBackgroundPlot() {
 // A session whose project control file did not read whole has every map point converted with
 // a wrong origin: its map is not written back, and the session goes on. True when the save may go.
 bool projectAllowsSave() {
-  if (gSession.ProjectReadWhole) return true;
+  if (common::ProjectReadWhole()) return true;
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
                   "The map is not saved: the project control file " + std::string(common::kProjectFile) +
                       " could not be read, and without its origin every point of the map would move.\r"
@@ -397,7 +397,7 @@ int run() {
   }
   // A save cut short in an earlier run leaves each map's pair wholly old or wholly new.
   common::RecoverPairs();
-  gSession.ProjectReadWhole = common::VKRPROJN() != 1;
+  common::VKRPROJN();
   common::LoadMapList();
   markMapList();
   AuditOpen();

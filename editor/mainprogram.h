@@ -25,9 +25,6 @@ struct SessionState {
   bool GoBack = false;             // set by the command loop: move to the map behind
   bool GoFront = false;            //   ... or in front
   bool PlotText = false;           // texts of the background plot hidden (F3)
-  // False when the project control file did not read whole: the map coordinates of the
-  // session then rest on a wrong origin, so no map is written back.
-  bool ProjectReadWhole = true;
   // Entries of the map that the working copy could not take (unreadable blocks): the save
   // keeps a copy of the map's pair as it was before it replaces it.
   int UnreadableEntries = 0;

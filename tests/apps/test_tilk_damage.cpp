@@ -20,12 +20,13 @@ using namespace tilkrun;
 
 namespace {
 
-// Every trace pair and the map catalogue of the folder, by file name.
+// Every map's trace pairs and the map catalogue of the folder, by file name.
 std::map<std::string, std::string> mapFiles(const fs::path& d) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::directory_iterator(d)) {
     const std::string n = e.path().filename().string();
     const std::string ext = e.path().extension().string();
+    if (n.rfind("TILK.", 0) == 0) continue;  // the working copy
     if (ext == ".TR1" || ext == ".TR2" || ext == ".TU1" || ext == ".TU2" || ext == ".NMS") out[n] = readFile(e.path());
   }
   return out;
@@ -108,9 +109,13 @@ TEST(TilkDamage, AnEmptyMapIsSavedWithoutASecondBorderQuestion) {
   writeFile(d / "VK6X0006.TR2", "");
   TilkRun r = tilk(d, "push 20035 2\nidle\nmenu 40032\n");
   ASSERT_EQ(r.status, 0);
-  int shown = 0;
-  for (const auto& l : r.log) shown += l == "dialog show 20035";
-  EXPECT_EQ(shown, 1);
+  // The question came while the working copy was made, before the session began, and never
+  // during the save.
+  std::size_t last = r.log.size();
+  for (std::size_t i = 0; i < r.log.size(); ++i)
+    if (r.log[i] == "dialog show 20035") last = i;
+  ASSERT_LT(last, r.log.size());
+  EXPECT_LT(last, r.find("title Digitize"));
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR1"), 0u);
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
 }

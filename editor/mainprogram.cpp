@@ -390,8 +390,8 @@ int run() {
   }
   if (lock != rt::LockResult::Taken) {
     kit::messageBox(kit::BoxOk, kit::IconStop,
-                    std::string("TILK cannot lock this folder: the lock file ") + kLockFile +
-                        " cannot be made or opened (" + std::strerror(cause) + ").",
+                    std::string("TILK cannot take the lock of this folder, the file ") + kLockFile + ": " +
+                        std::strerror(cause) + ".",
                     "TILK", 1);
     return 1;
   }

@@ -140,23 +140,23 @@ namespace {
 // or -1 when prepare failed.
 template <class Prepare>
 TilkRun tilkInChild(const fs::path& d, const std::string& play, Prepare prepare) {
-  const fs::path play_file = d.string() + ".play", log_file = d.string() + ".log";
-  writeFile(play_file, play);
-  fs::remove(log_file);
+  const fs::path playFile = d.string() + ".play", logFile = d.string() + ".log";
+  writeFile(playFile, play);
+  fs::remove(logFile);
   fs::permissions(d.parent_path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (!prepare()) _exit(77);
     _exit(vt_test::runIn(d, binDir() + "/tilk", {},
-                         {"KIT_PLAYBACK=" + play_file.string(), "KIT_LOG=" + log_file.string(),
+                         {"KIT_PLAYBACK=" + playFile.string(), "KIT_LOG=" + logFile.string(),
                           "QT_QPA_PLATFORM=offscreen", "HOME=/tmp"}));
   }
   TilkRun r;
   int ws = 0;
   if (waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) == 77) return r;
   r.status = WEXITSTATUS(ws);
-  std::istringstream in(readFile(log_file));
+  std::istringstream in(readFile(logFile));
   for (std::string l; std::getline(in, l);) r.log.push_back(l);
   return r;
 }
@@ -211,7 +211,7 @@ TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
     TilkRun r = tilkInChild(d, "menu 40032\n", [&] { return readOnlyView(dd); });
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.hasStart(kHeld));
-    EXPECT_TRUE(r.hasStart("box TILK | TILK cannot lock this folder: the lock file TILK.LCK cannot be made or opened (Read-only file system)."));
+    EXPECT_TRUE(r.hasStart("box TILK | TILK cannot take the lock of this folder, the file TILK.LCK: Read-only file system."));
   }
   {
     SCOPED_TRACE("read-only folder with a lock file");
@@ -221,7 +221,7 @@ TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
     TilkRun r = tilkInChild(d, "menu 40032\n", [&] { return readOnlyView(dd); });
     EXPECT_NE(r.status, -1);
     EXPECT_FALSE(r.hasStart(kHeld));
-    EXPECT_FALSE(r.hasStart("box TILK | TILK cannot lock this folder"));
+    EXPECT_FALSE(r.hasStart("box TILK | TILK cannot take the lock"));
     EXPECT_TRUE(r.hasStart("title Digitize") || r.hasStart("box "));  // past the lock
   }
 }

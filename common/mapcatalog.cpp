@@ -187,7 +187,10 @@ void LoadMapList() {
     }
   }
 
-  for (int i = 1; i <= n; ++i) {
+  // The records go back with their order (and plan maps with their corners worked out from the
+  // project control file); without a whole project file the corners would be wrong: the file is
+  // left as it is.
+  for (int i = 1; i <= n && ProjectReadWhole(); ++i) {
     b.MapRecNo = i;
     if (MapNamesFile(1) != kMapOk) break;
     b.Order = l.MapOrder[i];

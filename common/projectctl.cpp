@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kUnit = 15;
 
+bool gReadWhole = true;  // the result of the last VKRPROJN
+
 // Column formats of the file, line by line.
 constexpr std::string_view kFmtTitle = "(1X,A64)";
 constexpr std::string_view kFmtOrigin = "(1X,4F15.4)";
@@ -131,6 +133,8 @@ ProjectParams DefaultProjectParams() {
   return p;
 }
 
+bool ProjectReadWhole() { return gReadWhole; }
+
 bool ProjectIsMetric() { return gProjectParams.ProjUnits == "METERS"; }
 
 int WriteProjectFile(std::string_view path, const ProjectParams& p) {
@@ -145,6 +149,7 @@ int WriteProjectFile(std::string_view path, const ProjectParams& p) {
 
 int VKRPROJN() {
   gProjectParams = DefaultProjectParams();
+  gReadWhole = true;
   if (FileExists(kProjectFile) == 2) {
     // A missing file is created with the defaults; its values are the project's.
     fillProjectInfo(gProjectParams);
@@ -154,7 +159,16 @@ int VKRPROJN() {
   int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
   if (st == rt::kOk) st = readAll(gProjectParams);
   rt::closeUnit(kUnit);
+  // An origin or rotation that is not a finite number places no point at all: a read error,
+  // and the default value stands in for it.
+  ProjectParams& p = gProjectParams;
+  for (double* v : {&p.ProjX0, &p.ProjY0, &p.ProjZ0, &p.ProjRotation}) {
+    if (std::isfinite(*v)) continue;
+    *v = 0;
+    if (st == rt::kOk) st = rt::kIoError;
+  }
   if (st != rt::kOk) {
+    gReadWhole = false;
     DataMessageBox("Velkrin could not read the project control file",
                    "*** Project Information Read Error ***", 0, 3, 1);
     checkValues(gProjectParams);

@@ -40,8 +40,12 @@ bool ProjectIsMetric();  // ProjUnits is "METERS"
 // then the values read, then a check), or creates it with the defaults when it is missing.
 // After a complete read (and after creating the file) the project fields of
 // common::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
-// could not be read completely (reported), 2 when it could not be created.
+// could not be read completely or its origin or rotation is not a finite number (reported),
+// 2 when it could not be created.
 int VKRPROJN();
+// False after a VKRPROJN that could not read the file whole (status 1): map coordinates then rest
+// on wrong project values, and nothing derived from them may be written to the project's files.
+bool ProjectReadWhole();
 
 // Writes p as a project control file of 514 lines (a file that exists is replaced).
 // Returns 0, or non-zero when the file could not be written.

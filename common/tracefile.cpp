@@ -489,12 +489,60 @@ int appendRange(int& first, int& last) {
 
 }  // namespace
 
-int WriteTrace() {
+namespace {
+
+// Stores the current trace or location as entry SlotRec(WriteSlot) once its extents are known:
+// the block is appended and flushed first, and only then does the entry point at it, so that a
+// write that fails (a full disk) leaves the entry, the counts and the file's live blocks as they
+// were.
+int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
   TraceBuffer& b = tb();
+  const int slot = b.WriteSlot;
+  const int oldBlocks = b.TR2Count[slot];
   int first = 0, last = 0;
   if (int st = appendRange(first, last)) return st;
+  const int entry = b.SlotRec[slot];
+  const int oldCount = b.SlotCount[slot];
+  const int oldFirst = b.EntFirst, oldLast = b.EntLast;
+  // A new entry takes empty attribute fields unless told to keep them (as WriteTraceHead does).
+  if (entry > oldCount && b.KeepAttrs != 1) clearAttrs();
+  const rt::Text<16> entryName = b.TraceName;
+  if (kind == 1) b.TraceName = b.LocationName;
+  int st = WriteTraceBlock(first, last, kind);
+  if (st == 0 && rt::flushUnit(b.SlotUnit2[slot]) != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(first));
+    st = kTraceWriteError;
+  }
+  if (st != 0) {
+    // What was written of the block lies past the count and is overwritten by the next append.
+    b.TR2Count[slot] = oldBlocks;
+    return st;
+  }
+  const rt::Text<16> blockName = b.TraceName;
+  b.TraceName = entryName;
+  st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
+  if (st == 0 && rt::flushUnit(b.SlotUnit1[slot]) != rt::kOk) {
+    writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Entry" + recordNo(entry));
+    st = kTraceWriteError;
+  }
+  if (kind == 1) b.TraceName = blockName;
+  if (st != 0) {
+    // A new entry that did not reach the file is not counted; a rewritten one keeps its old
+    // block (a rewrite in place needs no new space, so only a new entry can fail here).
+    b.SlotCount[slot] = oldCount;
+    b.EntFirst = oldFirst;
+    b.EntLast = oldLast;
+    return st;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WriteTrace() {
+  TraceBuffer& b = tb();
   float xmin = 1.0E36f, ymin = 1.0E36f, xmax = -1.0E36f, ymax = -1.0E36f;
-  for (int i = 1; i <= b.TraceNpt; ++i) {
+  for (int i = 1; i <= b.TraceNpt && i <= kMaxTracePoints; ++i) {
     const float x = b.TraceX[i], y = b.TraceY[i];
     if (x == b.NoPoint) continue;
     if (x < xmin) xmin = x;
@@ -502,16 +550,11 @@ int WriteTrace() {
     if (y < ymin) ymin = y;
     if (y > ymax) ymax = y;
   }
-  int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
-  int st2 = WriteTraceBlock(first, last, 0);
-  if (st || st2) return st ? st : st2;
-  return flushSlot(b.WriteSlot);
+  return storeRecord(xmin, xmax, ymin, ymax, 0);
 }
 
 int WriteLocation() {
   TraceBuffer& b = tb();
-  int first = 0, last = 0;
-  if (int st = appendRange(first, last)) return st;
   float xmin, xmax, ymin, ymax;
   if (b.TraceName == kBarName) {
     xmin = std::min(b.TraceX[1], b.TraceX[2]);
@@ -524,11 +567,7 @@ int WriteLocation() {
     ymin = b.TraceY[1];
     ymax = b.TraceY[2];
   }
-  int st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
-  b.TraceName = b.LocationName;
-  int st2 = WriteTraceBlock(first, last, 1);
-  if (st || st2) return st ? st : st2;
-  return flushSlot(b.WriteSlot);
+  return storeRecord(xmin, xmax, ymin, ymax, 1);
 }
 
 }  // namespace common

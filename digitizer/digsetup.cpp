@@ -20,6 +20,7 @@
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
+#include "runtime/pending.h"
 #include "runtime/units.h"
 
 namespace digitizer {
@@ -160,17 +161,16 @@ int readPriorPoints(TableSetupPoints& into, std::string& message) {
   return n;
 }
 
-// Writes the N tablet positions, one free-format line each; false when the file could not be
-// written in full.
+// Writes the N tablet positions, one free-format line each, under a temporary name that then
+// replaces the file: a failed write or a kill leaves the old file as it was. False when the
+// file could not be written in full.
 bool writePriorPoints(int n) {
-  if (rt::openUnit(kPointUnit, std::string(kSetupPointFile), rt::FileStatus::Unknown) != rt::kOk) {
-    rt::closeUnit(kPointUnit);
-    return false;
+  std::string text;
+  for (std::size_t i = 0; i < std::size_t(n); ++i) {
+    text += rt::writeFree({gTableSetupPoints.X[i], gTableSetupPoints.Y[i]});
+    text += '\n';
   }
-  bool ok = true;
-  for (std::size_t i = 0; i < std::size_t(n); ++i)
-    ok = rt::writeLine(kPointUnit, rt::writeFree({gTableSetupPoints.X[i], gTableSetupPoints.Y[i]})) == rt::kOk && ok;
-  return rt::closeUnit(kPointUnit) == rt::kOk && ok;
+  return rt::replaceFile(kSetupPointFile, text);
 }
 
 // Writes the set as its record and makes it the current set of record 1, then reads it back.

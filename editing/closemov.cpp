@@ -129,7 +129,7 @@ CloseMove CLOSEMOV(int Rec, float& X, float& Y, int Seg) {
   b.TraceName = name;
   b.TraceType = type;
   if (WriteRecord(b.SlotCount[2] + 1) != 0) {
-    WriteFromWork(Rec, name, n);  // the old trace lives on
+    RestoreRecord(Rec, name);  // the old trace lives on
     return CloseMove::Failed;
   }
   return CloseMove::Moved;

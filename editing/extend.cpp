@@ -95,9 +95,8 @@ void restorePicked() {
     editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
     return;
   }
-  b.TraceName = e.ExtName;
-  putAttrs();
-  WriteRecord(pickedRec());
+  // Its entry points back at the block it had, with its own attribute fields.
+  RestoreRecord(pickedRec(), e.ExtName);
   UseEditedMap();
   editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
 }

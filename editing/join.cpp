@@ -5,6 +5,7 @@
 
 #include "common/mapcoord.h"
 #include "common/tracefile.h"
+#include "editing/passes.h"
 #include "editing/shared.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -12,7 +13,6 @@
 #include "editor/draw.h"
 #include "editor/pick.h"
 #include "kit/window.h"
-#include "runtime/units.h"
 
 namespace editing {
 
@@ -62,19 +62,6 @@ int rewriteAs(int rec, const rt::Text<16>& name) {
   return common::WriteTrace();
 }
 
-// Puts record rec back under its name after a failed join: while its entry bears the deleted
-// name, the entry points at the block it had before (the block of the deleted rewrite is left
-// unused). Only the entry is rewritten, in place, so that this works on a full disk too.
-void restore(int rec, const rt::Text<16>& name) {
-  common::TraceBuffer& t = tb();
-  UseEditedMap();
-  t.SlotRec[2] = rec;
-  float x0, x1, y0, y1;
-  if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || !(t.TraceName == t.DeletedName) || t.EntPrevFirst < 1) return;
-  t.TraceName = name;
-  if (common::WriteTraceHead(x0, x1, y0, y1, t.EntPrevFirst, t.EntPrevLast) == 0) rt::flushUnit(t.SlotUnit1[2]);
-}
-
 // A then B into one new trace named name of type type.
 void join(int a, int b, const rt::Text<16>& name, const rt::Text<16>& type, float tol) {
   common::TraceBuffer& t = tb();
@@ -92,13 +79,13 @@ void join(int a, int b, const rt::Text<16>& name, const rt::Text<16>& type, floa
     w.WorkY[std::size_t(i)] = t.TraceY[std::size_t(i)];
   }
   if (rewriteAs(a, t.DeletedName) != 0) {
-    restore(a, nameA);
+    RestoreRecord(a, nameA);
     drawNormal(a);
     drawNormal(b);
     return;
   }
   if (!readHead(b) || !readPoints()) {
-    restore(a, nameA);
+    RestoreRecord(a, nameA);
     drawNormal(a);
     return;
   }
@@ -109,8 +96,8 @@ void join(int a, int b, const rt::Text<16>& name, const rt::Text<16>& type, floa
     w.WorkY[std::size_t(na + i)] = t.TraceY[std::size_t(i)];
   }
   if (rewriteAs(b, t.DeletedName) != 0) {
-    restore(a, nameA);
-    restore(b, nameB);
+    RestoreRecord(a, nameA);
+    RestoreRecord(b, nameB);
     drawNormal(a);
     drawNormal(b);
     return;
@@ -137,16 +124,11 @@ void join(int a, int b, const rt::Text<16>& name, const rt::Text<16>& type, floa
   const int st = common::WriteTrace();
   t.KeepAttrs = 0;
   if (st != 0) {
-    // The joined trace could not be stored: an entry written for it without its block is
-    // marked deleted, and both halves come back as they were.
-    float x0, x1, y0, y1;
-    t.SlotRec[2] = joined;
-    if (t.SlotCount[2] >= joined && common::ReadTraceHead(x0, x1, y0, y1) == 0 && !(t.TraceName == t.DeletedName)) {
-      t.TraceName = t.DeletedName;
-      if (common::WriteTraceHead(x0, x1, y0, y1, t.EntFirst, t.EntLast) == 0) rt::flushUnit(t.SlotUnit1[2]);
-    }
-    restore(a, nameA);
-    restore(b, nameB);
+    // The joined trace could not be stored: an entry written for it is dropped, and both
+    // halves come back as they were.
+    RestoreRecord(joined, t.DeletedName);
+    RestoreRecord(a, nameA);
+    RestoreRecord(b, nameB);
     drawNormal(a);
     drawNormal(b);
     return;

@@ -14,6 +14,7 @@
 #include "editor/viewcalls.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
+#include "runtime/units.h"
 
 namespace editing {
 
@@ -56,16 +57,20 @@ void TraceToWork() {
   }
 }
 
-int WriteFromWork(int rec, const rt::Text<16>& name, int n) {
+bool RestoreRecord(int rec, const rt::Text<16>& name) {
   common::TraceBuffer& b = common::gTraceBuffer;
-  const common::WorkPoints& w = common::gWorkPoints;
-  for (int i = 1; i <= n; ++i) {
-    b.TraceX[std::size_t(i)] = w.WorkX[std::size_t(i)];
-    b.TraceY[std::size_t(i)] = w.WorkY[std::size_t(i)];
-  }
-  b.TraceNpt = n;
+  UseEditedMap();
+  if (rec < 1 || rec > b.SlotCount[2]) return false;
+  b.SlotRec[2] = rec;
+  float xmin, xmax, ymin, ymax;
+  if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) return false;
+  const bool drop = name == b.DeletedName;
+  if (drop == (b.TraceName == b.DeletedName)) return false;
+  const int first = drop ? b.EntFirst : b.EntPrevFirst, last = drop ? b.EntLast : b.EntPrevLast;
+  if (first < 1) return false;
   b.TraceName = name;
-  return WriteRecord(rec);
+  return common::WriteTraceHead(xmin, xmax, ymin, ymax, first, last) == 0 &&
+         rt::flushUnit(b.SlotUnit1[2]) == rt::kOk;
 }
 
 void StartPass() {

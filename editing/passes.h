@@ -23,9 +23,13 @@ int WriteRecord(int rec);
 bool ReadEditedRecord(int rec);
 // Copies the points of the trace record into the work points.
 void TraceToWork();
-// Writes points 1 .. n of the work points as record rec of slot 2 (one past the last appends)
-// under name, with the attribute fields of the trace record; the writer's status.
-int WriteFromWork(int rec, const rt::Text<16>& name, int n);
+// Undoes what a failed command wrote to record rec of slot 2, rewriting only its directory
+// entry in place, so that it needs no new space and works on a full disk too:
+// - given a name, a record the command stored as deleted comes back under that name, pointing
+//   at the block it had before (PREVFIRST, PREVLAST); a record that is not deleted is left;
+// - given the deleted name, a record the command appended is marked deleted (its block stays).
+// False when nothing was put back.
+bool RestoreRecord(int rec, const rt::Text<16>& name);
 
 // How a pass command collects: its keyword, the second line of its full-list box and the
 // title of its boxes, the command named in its refusal of a token, whether a left click

@@ -97,10 +97,10 @@ bool SPLIT(int Rec, float X, float Y, int Seg) {
   bool ok = writePiece(second, name, k + 1, n, X, Y, true) == 0;
   if (ok && writePiece(b.SlotCount[2] + 1, name, 1, k, X, Y, false) != 0) {
     // Only one piece made it: it goes, and the whole trace comes back.
-    writePiece(second, b.DeletedName, k + 1, n, X, Y, true);
+    RestoreRecord(second, b.DeletedName);
     ok = false;
   }
-  if (!ok) WriteFromWork(Rec, name, n);  // the whole trace comes back under its name
+  if (!ok) RestoreRecord(Rec, name);  // the whole trace comes back under its name
   return ok;
 }
 

@@ -151,6 +151,8 @@ int AppendTie(int unit) {
   t.Line.write(buf);
   const long long k = static_cast<long long>(t.TieCount) + 1;
   if (k >= INT_MAX || !writeStored(unit, k, buf)) {
+    // A record cut short by a full disk goes: the file stays a whole number of records.
+    rt::truncateRecords(unit, k - 1);
     common::ERRORBOX("ERROR: Cannot append tie line record");
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "editor/answerset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/codec.h"
@@ -148,12 +149,30 @@ void fields(S& a, F& f) {
   f(14272, a.CrestLabel);
 }
 
+// Line types are codes 1 to 4 that the drawing hands to the kit as code - 1: a stored value
+// outside them is taken as the nearest code, as the display dialogs limit it.
+void limitLineTypes(AnswerSet& a) {
+  auto limit = [](int& code) { code = std::clamp(code, 1, 4); };
+  limit(a.LineTypeAbove);
+  limit(a.LineTypeBelow);
+  for (std::size_t k = 1; k <= 3; ++k) {
+    limit(a.PhaseLineAbove[k]);
+    limit(a.PhaseLineCurrent[k]);
+    limit(a.PhaseLineBelow[k]);
+  }
+  limit(a.RampLineType);
+  for (std::size_t k = 1; k <= kDxfLayers; ++k) limit(a.DxfLineType[k]);
+  limit(a.MidLineType);
+  limit(a.CrestLineType);
+}
+
 }  // namespace
 
 void UnpackAnswerSet(const std::uint8_t* rec, AnswerSet& a) {
   std::memcpy(a.Raw.data(), rec, kAnswerRecl);
   Reader rd{rec};
   fields(a, rd);
+  limitLineTypes(a);
 }
 
 void PackAnswerSet(const AnswerSet& a, std::uint8_t* rec) {

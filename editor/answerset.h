@@ -144,7 +144,8 @@ struct AnswerSet {
 // The current set, read at start-up and written back at shutdown.
 inline AnswerSet gAnswerSet;
 
-// The record (kAnswerRecl bytes) into the block: Raw takes the bytes, every field its value.
+// The record (kAnswerRecl bytes) into the block: Raw takes the bytes, every field its value;
+// a line type outside 1 to 4 is taken as the nearest of them.
 void UnpackAnswerSet(const std::uint8_t* rec, AnswerSet& a);
 // The block as a record: Raw with every named field written over it.
 void PackAnswerSet(const AnswerSet& a, std::uint8_t* rec);

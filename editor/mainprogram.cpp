@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,7 @@ bool makeWorkingCopy(int mapType) {
   t.KeepAttrs = 1;
   t.SlotMapType[1] = mapType;
   t.SlotMapType[2] = mapType;
-  const int st = common::copyit(gSession.MapStem, gSession.WorkStem, true);
+  const int st = common::copyit(gSession.MapStem, gSession.WorkStem, true, false, &gSession.UnreadableEntries);
   common::CloseSlot(1);
   gRunLength = RunLengthState{};
   t.KeepAttrs = 0;
@@ -273,10 +274,44 @@ void loadBackgroundPlot() {
   }
 }
 
+// A session whose project control file did not read whole has every map point converted with
+// a wrong origin: its map is not written back, and the session goes on. True when the save may go.
+bool projectAllowsSave() {
+  if (common::ProjectReadWhole()) return true;
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  "The map is not saved: the project control file " + std::string(common::kProjectFile) +
+                      " could not be read, and without its origin every point of the map would move.\r"
+                      "Leave with \"Exit, do NOT Save\", mend the file and edit the map again.",
+                  "Map Not Saved", 1);
+  return false;
+}
+
+// When the working copy could not take every entry of the map, the map's pair as it was is kept
+// byte for byte before the save replaces it. True when the save may go.
+bool keepDamagedPair() {
+  if (gSession.UnreadableEntries == 0) return true;
+  std::string kept1, kept2;
+  if (!common::KeepDamagedPair(gSession.MapStem, kept1, kept2)) {
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "The map is not saved: some of its entries could not be read, and a copy of its files "
+                    "as they are could not be kept.",
+                    "Map Not Saved", 1);
+    return false;
+  }
+  kit::messageBox(kit::BoxOk, kit::IconInformation,
+                  "Entries of the map that could not be read, left out of the save: " +
+                      std::to_string(gSession.UnreadableEntries) + ".\rThe map's files as they were are kept as " +
+                      kept1 + " and " + kept2 + ".",
+                  "Damaged Map Kept", 1);
+  gSession.UnreadableEntries = 0;
+  return true;
+}
+
 // Step 15: the working pair back into the map's own pair, and the save time. False when the
 // copy failed: the map's files are as they were, and the session goes on on its working pair.
 bool saveBack() {
   common::TraceBuffer& t = gTraceBuffer;
+  if (!gCommandState.TieMode && (!projectAllowsSave() || !keepDamagedPair())) return false;
   t.ReadSlot = 2;
   t.WriteSlot = 1;
   t.KeepAttrs = 1;
@@ -347,12 +382,23 @@ void shutdown() {
 int run() {
   openRootWindow();
   // Before any file of the project is read or written.
-  if (!rt::lockForProcess(kLockFile)) {
+  int cause = 0;
+  const rt::LockResult lock = rt::lockForProcess(kLockFile, &cause);
+  if (lock == rt::LockResult::Held) {
     kit::messageBox(kit::BoxOk, kit::IconStop,
                     "Another TILK is working in this folder.\rOnly one TILK at a time can edit a project's maps.",
                     "TILK", 1);
     return 1;
   }
+  if (lock != rt::LockResult::Taken) {
+    kit::messageBox(kit::BoxOk, kit::IconStop,
+                    std::string("TILK cannot take the lock of this folder, the file ") + kLockFile + ": " +
+                        std::strerror(cause) + ".",
+                    "TILK", 1);
+    return 1;
+  }
+  // A save cut short in an earlier run leaves each map's pair wholly old or wholly new.
+  common::RecoverPairs();
   common::VKRPROJN();
   common::LoadMapList();
   markMapList();

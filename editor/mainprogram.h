@@ -25,6 +25,9 @@ struct SessionState {
   bool GoBack = false;             // set by the command loop: move to the map behind
   bool GoFront = false;            //   ... or in front
   bool PlotText = false;           // texts of the background plot hidden (F3)
+  // Entries of the map that the working copy could not take (unreadable blocks): the save
+  // keeps a copy of the map's pair as it was before it replaces it.
+  int UnreadableEntries = 0;
 };
 inline SessionState gSession;
 

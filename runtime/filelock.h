@@ -5,8 +5,17 @@
 
 namespace rt {
 
-// Creates the file when missing and takes its exclusive lock without waiting. False when another
-// process holds it (or the file cannot be made); the file's contents are never touched.
-bool lockForProcess(std::string_view path);
+enum class LockResult {
+  Taken,        // the lock is held by this process from now on
+  Held,         // another process holds it
+  Unavailable,  // the file could not be made or opened, or the lock not taken (see error)
+};
+
+// Takes the file's exclusive lock without waiting, creating the file when missing. The lock is
+// taken on any descriptor the file can be opened with, for reading alone too, so that a lock file
+// made by another user, or one in a folder that cannot be written, serves every user. A file it
+// creates is readable by everyone whatever the umask. The file's contents are never touched.
+// error receives the system's error number of an Unavailable lock.
+LockResult lockForProcess(std::string_view path, int* error = nullptr);
 
 }  // namespace rt

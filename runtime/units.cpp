@@ -243,6 +243,24 @@ long long recordCount(int unit) {
   return static_cast<long long>(st.st_size) / u->recl;
 }
 
+int truncateRecords(int unit, long long count) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (u->access != Access::Direct || u->recl <= 0) return kWrongAccess;
+  if (count < 0) return kBadRecord;
+  // A failed flush leaves nothing buffered; a seek drops what a read had buffered.
+  std::fflush(u->f);
+  std::clearerr(u->f);
+  u->last = Unit::None;
+  u->pos = -1;
+  if (fseeko(u->f, 0, SEEK_SET) != 0) return kIoError;
+  struct stat st {};
+  if (fstat(fileno(u->f), &st) != 0) return kIoError;
+  const off_t size = static_cast<off_t>(count * u->recl);
+  if (st.st_size > size && ftruncate(fileno(u->f), size) != 0) return kIoError;
+  return kOk;
+}
+
 int readLine(int unit, std::string& line) {
   Unit* u = get(unit);
   if (!u) return kNotOpen;

@@ -41,6 +41,9 @@ int firstFreeUnit(int from = 10);
 int readRecord(int unit, long long k, std::uint8_t* buf);
 int writeRecord(int unit, long long k, const std::uint8_t* buf);
 long long recordCount(int unit);  // whole records in the file
+// Cuts a direct-access file back to its first count records, dropping whatever is still
+// buffered past them (a write that failed part-way leaves no partial record behind).
+int truncateRecords(int unit, long long count);
 // Runs of records k .. k + count - 1 in one call. readRecords sets got to the whole records
 // read: kOk when all count were, kEof when the file ended before (a partial record at the end
 // is not counted), kIoError on a failed read. writeRecords writes count records from buf.

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <sstream>
 
 #include "tests/common/datatest.h"
@@ -56,6 +60,147 @@ class WorkCopy : public DataTest {
     return common::copyit(kMap, kWork, true);
   }
 };
+
+// The live entries of a pair as the files hold them: the entry's name and its whole block.
+// `whole` is cleared when an entry's block lies outside the block file or its count does not
+// match its record range.
+using LiveTrace = std::pair<Bytes, Bytes>;
+std::vector<LiveTrace> liveTraces(const std::string& stem, bool& whole) {
+  const Bytes dir = fileBytes(stem + ".TR1"), blk = fileBytes(stem + ".TR2");
+  std::vector<LiveTrace> out;
+  whole = dir.size() % 64 == 0 && blk.size() % 16 == 0;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    const Bytes name = slice(dir, e, 16);
+    if (name == Bytes(kEmpty.begin(), kEmpty.end())) continue;
+    const long long first = rt::getI4(dir, e + 48), last = rt::getI4(dir, e + 52);
+    if (first < 1 || last < first + 5 || std::size_t(last) * 16 > blk.size() ||
+        rt::getI4(blk, std::size_t(first) * 16) != last - first - 5) {
+      whole = false;
+      continue;
+    }
+    out.push_back({name, slice(blk, std::size_t(first - 1) * 16, std::size_t(last - first + 1) * 16)});
+  }
+  return out;
+}
+
+int gKillAtStep = 0, gStepsSeen = 0;
+
+TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
+  writeMapPair();
+  ASSERT_EQ(load(), common::kCopyOk);
+  common::CloseSlot(1);
+  // The session's edits: two more traces in the working copy.
+  gTraceBuffer.WriteSlot = 2;
+  setTrace("1260", {{7, 7}, {8, 8}});
+  ASSERT_EQ(appendTrace(), 0);
+  setTrace("1270", {{9, 9}, {10, 10}, {11, 12}});
+  ASSERT_EQ(appendTrace(), 0);
+  common::CloseSlot(2);
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  bool whole = false;
+  const auto oldTraces = liveTraces("VK6X0003", whole);
+  ASSERT_TRUE(whole);
+  const auto newTraces = liveTraces("TILK", whole);
+  ASSERT_EQ(oldTraces.size(), 2u);
+  ASSERT_EQ(newTraces.size(), 4u);
+
+  bool sawOld = false, sawNew = false;
+  for (gKillAtStep = 1;; ++gKillAtStep) {
+    SCOPED_TRACE("killed at step " + std::to_string(gKillAtStep));
+    ASSERT_LT(gKillAtStep, 50);
+    writeBytes("VK6X0003.TR1", map1);
+    writeBytes("VK6X0003.TR2", map2);
+    writeBytes("TILK.TR1", work1);
+    writeBytes("TILK.TR2", work2);
+    ASSERT_FALSE(fs::exists("VK6X0003.TN1") || fs::exists("VK6X0003.TN2"));
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      gStepsSeen = 0;
+      common::gCopyStepHook = [] {
+        if (++gStepsSeen == gKillAtStep) raise(SIGKILL);
+      };
+      gTraceBuffer.ReadSlot = 2;
+      gTraceBuffer.WriteSlot = 1;
+      gTraceBuffer.KeepAttrs = 1;
+      _exit(common::copyit(kWork, kMap, true, true) == common::kCopyOk ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) {
+      // Past the last step: the save ran through.
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    // The next start: the map is wholly old or wholly new, with no temporary file left.
+    common::RecoverPairs();
+    EXPECT_FALSE(fs::exists("VK6X0003.TN1"));
+    EXPECT_FALSE(fs::exists("VK6X0003.TN2"));
+    const auto got = liveTraces("VK6X0003", whole);
+    EXPECT_TRUE(whole);
+    const bool isOld = got == oldTraces, isNew = got == newTraces;
+    EXPECT_TRUE(isOld || isNew);
+    // Once the new pair has been seen, a later kill cannot give the old one back.
+    EXPECT_FALSE(sawNew && isOld);
+    sawOld = sawOld || isOld;
+    sawNew = sawNew || isNew;
+
+    // Its session: the working copy made and saved back unchanged keeps those traces.
+    clearDataBlocks();
+    ASSERT_EQ(load(), common::kCopyOk);
+    common::CloseSlot(1);
+    gTraceBuffer.ReadSlot = 2;
+    gTraceBuffer.WriteSlot = 1;
+    ASSERT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
+    common::CloseSlot(1);
+    common::CloseSlot(2);
+    EXPECT_EQ(liveTraces("VK6X0003", whole), got);
+    EXPECT_TRUE(whole);
+  }
+  // Steps: the temporary pair made, four traces, the check, two renames.
+  EXPECT_EQ(gKillAtStep, 9);
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+// What a start finds of a save cut short, made by hand: each state gives a whole pair.
+TEST_F(WorkCopy, RecoveryFinishesACommittedPairAndDeletesAHalfWrittenOne) {
+  // Old pair: one trace; new pair: two.
+  const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
+  Bytes newDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), newBlk = block("1250", 1, {{1, 1}});
+  append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
+  append(newBlk, block("1260", 2, {{2, 2}, {3, 3}}));
+  struct Case {
+    const char* what;
+    bool tr1New, tn1, tn2;
+    bool wantNew;
+    int result;
+  } cases[] = {
+      {"killed between the renames", true, false, true, true, common::kPairFinished},
+      {"killed before the first rename", false, true, true, false, common::kPairDiscarded},
+      {"killed while the directory was made", false, true, false, false, common::kPairDiscarded},
+      {"nothing cut short", false, false, false, false, common::kPairUntouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("VK6X0003.TN1");
+    fs::remove("VK6X0003.TN2");
+    writeBytes("VK6X0003.TR1", c.tr1New ? newDir : oldDir);
+    writeBytes("VK6X0003.TR2", oldBlk);
+    if (c.tn1) writeBytes("VK6X0003.TN1", newDir);
+    if (c.tn2) writeBytes("vk6x0003.tn2", newBlk);  // found case-blind
+    EXPECT_EQ(common::RecoverPairs(), c.result == common::kPairUntouched ? 0 : 1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
+    EXPECT_FALSE(fs::exists("VK6X0003.TN1") || fs::exists("vk6x0003.tn2"));
+    EXPECT_EQ(common::RecoverPair(kMap), common::kPairUntouched);
+  }
+}
 
 TEST_F(WorkCopy, CopyLeavesOutDeletedTracesAndOldBlocks) {
   writeMapPair();
@@ -136,6 +281,33 @@ TEST_F(WorkCopy, UnreadableBlockOfTheWorkingCopyIsReportedAndLeftOut) {
   EXPECT_EQ(fileBytes("VK6X0003.TR2").size(), 9u * 16);
 }
 
+// A map whose trace has a spoiled point count: the working copy leaves it out and says so, and
+// the map's pair is kept byte for byte under names that replace no earlier copy.
+TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
+  writeMapPair();
+  Bytes blk = fileBytes("VK6X0003.TR2");
+  rt::putI4(blk, 16 * (std::size_t(fileBytes("VK6X0003.TR1")[48]) - 1) + 16, 99);
+  writeBytes("VK6X0003.TR2", blk);
+  const Bytes dir = fileBytes("VK6X0003.TR1");
+  int unreadable = -1;
+  gTraceBuffer.ReadSlot = 1;
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.KeepAttrs = 1;
+  ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
+  EXPECT_EQ(unreadable, 1);
+  EXPECT_EQ(gTraceBuffer.SlotCount[2], 1);  // the location only
+  common::CloseSlot(1);
+  for (const char* suffix : {".BAD", ".BAD2"}) {
+    SCOPED_TRACE(suffix);
+    std::string kept1, kept2;
+    ASSERT_TRUE(common::KeepDamagedPair(kMap, kept1, kept2));
+    EXPECT_EQ(kept1, std::string("VK6X0003.TR1") + suffix);
+    EXPECT_EQ(kept2, std::string("VK6X0003.TR2") + suffix);
+    EXPECT_EQ(fileBytes(kept1), dir);
+    EXPECT_EQ(fileBytes(kept2), blk);
+  }
+}
+
 TEST_F(WorkCopy, EmptyMapOutsidePitDesignRunsInitmap) {
   static int calls = 0;
   calls = 0;
@@ -149,6 +321,19 @@ TEST_F(WorkCopy, EmptyMapOutsidePitDesignRunsInitmap) {
   EXPECT_EQ(gTraceBuffer.SlotCount[2], 1);
   EXPECT_EQ(fileBytes("TILK.TR2").size(), 10u * 16);
   EXPECT_TRUE(fs::exists("VK6X0003.TR1"));  // the missing map pair is created empty
+
+  // The copy back of a working copy that the session emptied copies it as it is.
+  common::CloseSlot(1);
+  common::CloseSlot(2);
+  gTraceBuffer.OpenSlot = 2;
+  ASSERT_EQ(common::OPNFIL(kWork, 1, "TR"), 0);
+  gTraceBuffer.ReadSlot = 2;
+  gTraceBuffer.WriteSlot = 1;
+  ASSERT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(gTraceBuffer.SlotCount[1], 0);
+  EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
+  EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
 
   common::gDataHooks.PitMode = [] { return true; };
   common::CloseSlot(1);

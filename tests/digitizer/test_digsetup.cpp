@@ -2,6 +2,9 @@
 // the fit and its texts, check points, the prior points, restarts, refusals and the files
 // written at OK. The set-up file is written and decoded here by the test's own code.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdint>
@@ -363,6 +366,29 @@ TEST_F(DigSetup, WithoutATabletTheDialogSaysWhatCanBeDone) {
   EXPECT_TRUE(kit::fieldEnabled(8001)) << "the grid can still be typed into";
   EXPECT_FALSE(kit::fieldEnabled(8022));
   EXPECT_EQ(kit::getText(8005), "");
+}
+
+// A disk that fills while the points are written: the points of the earlier setup stay whole.
+TEST_F(DigSetup, APointsFileCutShortLeavesTheOldOneAsItWas) {
+  const std::string old = "1.5 2.5\n3.5 4.5\n5.5 6.5\n";
+  svctest::writeFile(dir_ / "DIGSETUP.DAT", old);
+  writeSets(setRecord(1, "Sheet", 3));
+  const std::vector<Pt> three(kTablet.begin(), kTablet.begin() + 3);
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 12;  // less than the new points need
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool done = run("push 20001 1\npush 20020 8011\n" + tabletLines(three) + "push 20020 1\n");
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT\\n The points in "
+                     "that file do not belong to this setup. | 1"));
+  EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.DAT"), old);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find("DIGSETUP.DAT."), std::string::npos) << e.path();
 }
 
 TEST_F(DigSetup, HelpNamesTheFieldThatHadTheFocus) {

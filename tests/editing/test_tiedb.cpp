@@ -191,7 +191,7 @@ TEST_F(TieDb, FailedAppendKeepsTheCount) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
-    small.rlim_cur = 3 * 144;
+    small.rlim_cur = 3 * 144 + 100;  // the record is cut part-way
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     gTieRecord.Line = editing::TieLineRecord::read(tieNo(4).bytes().data());
     const int failed = editing::AppendTie(kUnit);
@@ -200,6 +200,8 @@ TEST_F(TieDb, FailedAppendKeepsTheCount) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(countAfterFailure, 3);
+    // No partial record is left for the next start to report.
+    EXPECT_EQ(fileBytes(kFile), concat(threeTies()));
     gTieRecord.Line = editing::TieLineRecord::read(tieNo(5).bytes().data());
     ASSERT_EQ(editing::AppendTie(kUnit), 0);
     EXPECT_EQ(gTieRecord.TieCount, 4);

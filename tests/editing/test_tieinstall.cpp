@@ -54,7 +54,7 @@ TEST_F(TieInstall, StartUpOpensAndShutdownDropsDuplicates) {
 // Two tie-mode runs in one folder would append over each other's records: the second is
 // refused before it opens (or creates) the tie file.
 TEST_F(TieInstall, SecondTilkInTieModeIsRefusedBeforeItOpensTheTieFile) {
-  ASSERT_TRUE(rt::lockForProcess("TILK.LCK"));  // the first TILK
+  ASSERT_EQ(rt::lockForProcess("TILK.LCK"), rt::LockResult::Taken);  // the first TILK
   char prog[] = "tilk", tie[] = "FL=DOTIES";
   char* argv[] = {prog, tie, nullptr};
   kit::start(2, argv, "tilk");

@@ -14,10 +14,25 @@ using editor::kAnswerRecl;
 
 namespace {
 
-// A record in which no two neighbouring bytes are equal and no stretch repeats soon.
+// Offsets of the line types (codes 1 to 4): one field each, or the first of an array and its
+// length.
+struct LineTypeField {
+  std::size_t off, count;
+};
+constexpr LineTypeField kLineTypes[] = {{684, 1}, {688, 1}, {1912, 3}, {1924, 3}, {1936, 3},
+                                        {3044, 1}, {12644, 200}, {14260, 1}, {14264, 1}};
+
+void put32(std::vector<std::uint8_t>& r, std::size_t off, std::uint32_t v) {
+  for (std::size_t k = 0; k < 4; ++k) r[off + k] = std::uint8_t(v >> (8 * k));
+}
+
+// A record in which no two neighbouring bytes are equal and no stretch repeats soon; its line
+// types are codes 1 to 4, as a record written by the programs holds them.
 std::vector<std::uint8_t> pattern() {
   std::vector<std::uint8_t> r(kAnswerRecl);
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t((i * 131 + i / 251 + 17) & 0xFF);
+  for (const LineTypeField& f : kLineTypes)
+    for (std::size_t k = 0; k < f.count; ++k) put32(r, f.off + 4 * k, std::uint32_t(1 + (f.off / 4 + k) % 4));
   return r;
 }
 
@@ -132,4 +147,28 @@ TEST(AnswerSet, WrittenBackByteForByteWhereNothingChanged) {
   EXPECT_FALSE(a.PlotTextHiddenOn());
   a.PlotTextHidden = 0x03;
   EXPECT_TRUE(a.PlotTextHiddenOn());
+}
+
+// A line type outside 1 to 4 is taken as the nearest code when the record is read, so that no
+// drawing hands the kit a code it cannot turn into a line type.
+TEST(AnswerSet, LineTypesOutsideTheirRangeAreLimitedWhenRead) {
+  struct Case {
+    std::int32_t stored, read;
+  } cases[] = {{-2147483647 - 1, 1}, {0, 1}, {1, 1}, {4, 4}, {5, 4}, {2147483647, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto rec = pattern();
+    for (const LineTypeField& f : kLineTypes)
+      for (std::size_t k = 0; k < f.count; ++k) put32(rec, f.off + 4 * k, std::uint32_t(c.stored));
+    AnswerSet a;
+    editor::UnpackAnswerSet(rec.data(), a);
+    std::vector<std::uint8_t> out(kAnswerRecl, 0);
+    editor::PackAnswerSet(a, out.data());
+    for (const LineTypeField& f : kLineTypes)
+      for (std::size_t k = 0; k < f.count; ++k) EXPECT_EQ(std::int32_t(le32(out, f.off + 4 * k)), c.read) << f.off + 4 * k;
+    // Nothing else is touched.
+    for (const LineTypeField& f : kLineTypes)
+      for (std::size_t k = 0; k < f.count; ++k) put32(out, f.off + 4 * k, std::uint32_t(c.stored));
+    EXPECT_TRUE(out == rec);
+  }
 }

@@ -1,0 +1,227 @@
+// TILK on a copy of the demo project with damaged inputs, a shared or read-only folder and odd
+// answer-set values: what it writes (or leaves alone) is read back byte for byte by the test.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tilkrun.h"
+
+namespace fs = std::filesystem;
+using namespace tilkrun;
+
+namespace {
+
+// Every map's trace pairs and the map catalogue of the folder, by file name.
+std::map<std::string, std::string> mapFiles(const fs::path& d) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(d)) {
+    const std::string n = e.path().filename().string();
+    const std::string ext = e.path().extension().string();
+    if (n.rfind("TILK.", 0) == 0) continue;  // the working copy
+    if (ext == ".TR1" || ext == ".TR2" || ext == ".TU1" || ext == ".TU2" || ext == ".NMS") out[n] = readFile(e.path());
+  }
+  return out;
+}
+
+// The project control file with the first 15-column field of its origin line (line 2, after
+// the leading blank) replaced.
+std::string pcfWithOriginX(const fs::path& d, const std::string& field) {
+  std::string pcf = readFile(d / "VK6X0000.PCF");
+  const std::size_t line2 = pcf.find('\n') + 1;
+  return pcf.replace(line2 + 1, 15, field);
+}
+
+}  // namespace
+
+// Without a whole project control file the map points would pass through a wrong origin: Exit
+// and Save writes nothing, says why, and the session goes on until left without saving.
+TEST(TilkDamage, AnUnreadableProjectFileSavesNoMap) {
+  struct Case {
+    const char* what;
+    int kind;  // 0 empty, 1 NaN in the origin, 2 cut before the origin line
+  } cases[] = {{"empty", 0}, {"NaN origin", 1}, {"cut before the origin", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder();
+    std::string pcf;
+    if (c.kind == 1) pcf = pcfWithOriginX(d, "            NaN");
+    if (c.kind == 2) pcf = readFile(d / "VK6X0000.PCF").substr(0, readFile(d / "VK6X0000.PCF").find('\n') + 1);
+    writeFile(d / "VK6X0000.PCF", pcf);
+    const auto before = mapFiles(d);
+    TilkRun r = tilk(d, "idle\nmenu 40032\nidle\nkey KP+\nidle\nanswer 1\nmenu 40030\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.hasStart("box *** Project Information Read Error *** | Velkrin could not read the project control file"));
+    EXPECT_TRUE(r.hasStart("box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF"));
+    // The session went on to the question of "Exit, do NOT Save".
+    EXPECT_GT(r.find("box Confirm EXIT | "), r.find("box Map Not Saved | "));
+    EXPECT_TRUE(mapFiles(d) == before);
+    EXPECT_EQ(readFile(d / "VK6X0000.PCF"), pcf);
+  }
+}
+
+// One block of the map with a spoiled point count: the save leaves it out, as the reader reported,
+// but keeps the map's pair as it was, byte for byte, and the box names the copies.
+TEST(TilkDamage, ADamagedBlockIsKeptInACopyOfThePair) {
+  const fs::path d = demoFolder();
+  const std::vector<Trace> before = liveTraces(d, "VK6X0006");
+  ASSERT_GE(before.size(), 2u);
+  const std::string tr1 = readFile(d / "VK6X0006.TR1");
+  std::string tr2 = readFile(d / "VK6X0006.TR2");
+  // The first live entry's count, one too many; its points stay.
+  std::size_t e = 0;
+  while (tr1.substr(e, 16) == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) e += 64;
+  const std::size_t at = (le32(tr1, e + 48) - 1) * 16 + 16;
+  const std::uint32_t npt = le32(tr2, at) + 1;
+  for (int k = 0; k < 4; ++k) tr2[at + std::size_t(k)] = char((npt >> (8 * k)) & 0xFF);
+  writeFile(d / "VK6X0006.TR2", tr2);
+
+  TilkRun r = tilk(d, "idle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.hasStart("box SYSTEM Error |  TR1/TR2 FILE READ ERROR 604: Bad Block"));
+  EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries of the map that could not be read, left out of the save: 1"));
+  EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
+  EXPECT_EQ(readFile(d / "VK6X0006.TR1.BAD"), tr1);
+  EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tr2);
+  std::vector<Trace> want(before.begin() + 1, before.end());
+  EXPECT_EQ(liveTraces(d, "VK6X0006"), want);
+
+  // The next save finds every entry readable: no further copy.
+  TilkRun again = tilk(d, "idle\nmenu 40032\n");
+  ASSERT_EQ(again.status, 0);
+  EXPECT_FALSE(again.hasStart("box Damaged Map Kept"));
+  EXPECT_FALSE(fs::exists(d / "VK6X0006.TR1.BAD2"));
+}
+
+// A map without traces gets the border question once, when its working copy is made; the save
+// copies what the session holds.
+TEST(TilkDamage, AnEmptyMapIsSavedWithoutASecondBorderQuestion) {
+  const fs::path d = demoFolder();
+  writeFile(d / "VK6X0006.TR1", "");
+  writeFile(d / "VK6X0006.TR2", "");
+  TilkRun r = tilk(d, "push 20035 2\nidle\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  // The question came while the working copy was made, before the session began, and never
+  // during the save.
+  std::size_t last = r.log.size();
+  for (std::size_t i = 0; i < r.log.size(); ++i)
+    if (r.log[i] == "dialog show 20035") last = i;
+  ASSERT_LT(last, r.log.size());
+  EXPECT_LT(last, r.find("title Digitize"));
+  EXPECT_EQ(fs::file_size(d / "VK6X0006.TR1"), 0u);
+  EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
+}
+
+// Line types far outside 1 to 4 in the answer set (phase, ramp, mid and crest lines) are taken
+// as the nearest line type: the drawing runs through (the sanitizers would stop it otherwise).
+TEST(TilkDamage, LineTypesOutsideTheirRangeAreLimited) {
+  const fs::path d = demoFolder();
+  patchAnswers(d / "PITDIG.ANS", {{1924, INT_MIN}, {1928, INT_MIN}, {1932, INT_MAX}, {3044, INT_MIN},
+                                  {14260, INT_MIN}, {14264, INT_MAX}});
+  TilkRun r = tilk(d, "idle\nmenu 40032\n", {"FL=DOPITS"});
+  EXPECT_EQ(r.status, 0);
+  const std::string rec = ansRecord(d, "PITDIG.ANS", 1);
+  for (std::size_t off : {1924u, 1928u, 3044u, 14260u}) EXPECT_EQ(i4(rec, off), 1) << off;
+  for (std::size_t off : {1932u, 14264u}) EXPECT_EQ(i4(rec, off), 4) << off;
+}
+
+namespace {
+
+// Runs TILK in the folder from a child process that first calls `prepare` (a mount namespace of
+// its own, another user); the playback and the log lie outside the folder. The child's status,
+// or -1 when prepare failed.
+template <class Prepare>
+TilkRun tilkInChild(const fs::path& d, const std::string& play, Prepare prepare) {
+  const fs::path playFile = d.string() + ".play", logFile = d.string() + ".log";
+  writeFile(playFile, play);
+  fs::remove(logFile);
+  fs::permissions(d.parent_path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!prepare()) _exit(77);
+    _exit(vt_test::runIn(d, binDir() + "/tilk", {},
+                         {"KIT_PLAYBACK=" + playFile.string(), "KIT_LOG=" + logFile.string(),
+                          "QT_QPA_PLATFORM=offscreen", "HOME=/tmp"}));
+  }
+  TilkRun r;
+  int ws = 0;
+  if (waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) == 77) return r;
+  r.status = WEXITSTATUS(ws);
+  std::istringstream in(readFile(logFile));
+  for (std::string l; std::getline(in, l);) r.log.push_back(l);
+  return r;
+}
+
+// The folder seen read-only through a bind mount of the child's own mount namespace.
+bool readOnlyView(const fs::path& d) {
+  const std::string dir = d.string();
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+}  // namespace
+
+// The lock refuses only while another TILK runs: a lock file left by another user, or one in a
+// folder that cannot be written, is taken; a lock that cannot be had at all says why.
+TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user and to mount";
+  const std::string kHeld = "box TILK | Another TILK is working in this folder.";
+  {
+    SCOPED_TRACE("lock file of another user");
+    const fs::path d = demoFolder();
+    // The first user's run leaves its lock file; the folder and the map are shared.
+    writeFile(d / "TILK.LCK", "");
+    ASSERT_EQ(chmod((d / "TILK.LCK").c_str(), 0644), 0);
+    for (const auto& e : fs::directory_iterator(d))
+      if (e.path().filename() != "TILK.LCK") {
+        ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+      }
+    ASSERT_EQ(chown(d.c_str(), 65534, 65534), 0);
+    const double t1 = r8(mapRecord(d, 6), 140);
+    TilkRun r = tilkInChild(d, "idle\nmenu 40032\n", [] { return setgid(65534) == 0 && setuid(65534) == 0; });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.hasStart(kHeld));
+    EXPECT_GT(r8(mapRecord(d, 6), 140), t1);  // saved
+  }
+  {
+    SCOPED_TRACE("a lock file made by this run is readable by everyone");
+    const fs::path d = demoFolder();
+    const mode_t old = umask(077);
+    TilkRun r = tilk(d, "menu 40032\n");
+    umask(old);
+    EXPECT_EQ(r.status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat((d / "TILK.LCK").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  }
+  {
+    SCOPED_TRACE("read-only folder without a lock file");
+    const fs::path d = demoFolder();
+    const fs::path dd = d;
+    TilkRun r = tilkInChild(d, "menu 40032\n", [&] { return readOnlyView(dd); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.hasStart(kHeld));
+    EXPECT_TRUE(r.hasStart("box TILK | TILK cannot take the lock of this folder, the file TILK.LCK: Read-only file system."));
+  }
+  {
+    SCOPED_TRACE("read-only folder with a lock file");
+    const fs::path d = demoFolder();
+    writeFile(d / "TILK.LCK", "");
+    const fs::path dd = d;
+    TilkRun r = tilkInChild(d, "menu 40032\n", [&] { return readOnlyView(dd); });
+    EXPECT_NE(r.status, -1);
+    EXPECT_FALSE(r.hasStart(kHeld));
+    EXPECT_FALSE(r.hasStart("box TILK | TILK cannot take the lock"));
+    EXPECT_TRUE(r.hasStart("title Digitize") || r.hasStart("box "));  // past the lock
+  }
+}

@@ -1,5 +1,6 @@
 // DELVOR's answer file for the demo project: one set with the converter's defaults, converting
-// the demo plot file "DEMOPLOT.PLT" to "DEMOPLOT.DXF" with the pen colours in the layer table.
+// the demo plot file "DEMOPLOT.PLT" to "DEMOPLOT.DXF" at the sheets' scale 1:1000 with the pen
+// colours in the layer table.
 #include <fstream>
 #include <vector>
 
@@ -14,6 +15,7 @@ void demo::writeConverterAnswers(const std::string& folder) {
   a.DxfFileName = "DEMOPLOT.DXF";
   a.PlotFileName = "DEMOPLOT.PLT";
   a.PenMode = 1;
+  a.PlotScale = 1000;  // the sheets' 1:1000
   std::vector<std::uint8_t> rec(dxfconvert::kAnsRecl);
   dxfconvert::PackAnswerSet(a, rec.data());
   std::ofstream out(folder + "/DELVOR.ANS", std::ios::binary | std::ios::trunc);

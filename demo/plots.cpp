@@ -1,7 +1,8 @@
 // The demo plot files, written with the plot writer, each with its scale file: "DEMOPLOT.PLT"
 // holds plan plots of the pit at the 1200 and the 1180 bench, "DEMOSECT.PLT" east-west
 // sections through it at northings 6723550 and 6723450. A file holds plots of one kind, since a
-// reader takes the kind of its plots from the file's geometry.
+// reader takes the kind of its plots from the file's geometry. The sheets are metric (1:1000);
+// the 1180 plan's north arrow is drawn in paper inches, so a converter's plot scale sizes it.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,12 +97,12 @@ void sheet(const std::string& title) {
   code(PLTTITLEBLOCK);
   line({600, 0, 600, 60, 1000, 60});
   text(800, 40, 14, 0, 2, 3, title.c_str());
-  text(800, 15, 8, 0, 2, 3, "Scale 1 in = 100 ft, \"demo\"");
+  text(800, 15, 8, 0, 2, 3, "Scale 1:1000, \"demo\"");
   code(PLTTITLEBLOCK);
   code(PLTSCALEBAR);
   const float barX[2] = {620, 720}, barY[2] = {80, 80};
   QVRECTA(barX, barY, 4);
-  text(670, 90, 8, 0, 2, 4, "100 FT");
+  text(670, 90, 8, 0, 2, 4, "100 M");
   code(PLTSCALEBAR);
 }
 
@@ -153,6 +154,27 @@ void planPlot() {
 }
 
 // The plan of the bench below: its crest, the ramp and the sheet.
+// A north arrow in paper inches (scaled records, 28 and 31 to 34): its size on the map follows
+// the plot scale of the reader (at 1:1000 the 2-inch shaft is 50.8 m long).
+void northArrow(float x, float y) {
+  code(PLTMOVE);
+  PLTWXY(gUnit, x, y);
+  auto scaled = [](int c, float dx, float dy) {
+    code(c);
+    PLTWXY(gUnit, dx, dy);
+  };
+  scaled(PLTSRDRAW, 0, 2.0f);      // the shaft
+  scaled(PLTSRDRAW, -0.3f, -0.5f);  // the head
+  scaled(PLTSRMOVE, 0.3f, 0.5f);
+  scaled(PLTSRDRAW, 0.3f, -0.5f);
+  code(PLTSHEIGHT);
+  PLTWREAL(gUnit, 0.25f);
+  code(PLTSRTEXT);  // "N" above the tip
+  PLTWXY(gUnit, -0.4f, 0.7f);
+  PLTWREAL(gUnit, 90);
+  rt::writeLine(gUnit, "N");
+}
+
 void planBelowPlot() {
   PLTWSECT(gUnit, kPlanBelow);
   sectionName("PLAN 1180 BENCH");
@@ -164,6 +186,7 @@ void planBelowPlot() {
   PLTWPEN(4);
   line({740, 500, 800, 380, 840, 200, 880, 40});
   text(820, 300, 12, 0, 1, 4, "RAMP 10%");
+  northArrow(940, 860);
   sheet("DEMO PIT - PLAN 1180");
 }
 

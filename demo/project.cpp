@@ -463,6 +463,7 @@ void writeAnswerFiles() {
   });
   writeAnswerSet("PITDIG.ANS", [](editor::AnswerSet& a) {
     a.CurMap = 3;  // "Bench 1235"
+    a.CurLevel = 10;  // the level whose top is 1235: the read-out and the bench moves agree with the name
     a.PhaseMap[1] = 2;
     a.PhaseColor[1] = 13;
     a.ShowPhase1 = 1;

@@ -9,6 +9,7 @@
 #include "common/plotrecord.h"
 #include "dxfconvert/answers.h"
 #include "common/cpustate.h"
+#include "common/numtext.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
 #include "dxfconvert/options.h"
@@ -268,7 +269,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (args.size() >= 4) {
       std::string s = upper(rt::trimRight(cut(args[3], 128)));
       double v = 0;
-      if (s != "UNSCALED" && rt::parseReal(s, v)) c.batchScale = v;
+      if (s != "UNSCALED") {
+        if (rt::parseReal(s, v) && v > 0) c.batchScale = v;
+        else c.badScale = std::string(rt::trimRight(cut(args[3], 128)));
+      }
     }
     return c;
   }
@@ -375,6 +379,13 @@ int runDelvor(const std::vector<std::string>& args) {
   if (cl.batch) {
     if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
     if (cl.batchScale > 0) a.PlotScale = float(cl.batchScale);
+    // A scale that does not read as a number above zero is reported; the run goes on with the
+    // set's scale and ends with status 1.
+    if (!cl.badScale.empty()) {
+      ShowDelvorMessage("WARNING: The scale " + cl.badScale + " is not a number above zero.  The scale " +
+                        std::string(common::rfmt(a.PlotScale).trimmed()) + " of the answer set is used.");
+      run.InputWarned = true;
+    }
   }
 
   std::string caption = "Convert File " + run.PlotFilePath.str() + " to ACAD DXF";
@@ -435,7 +446,7 @@ int runDelvor(const std::vector<std::string>& args) {
   checkScaleFile();
   std::string plotPath = run.PlotFilePath.str();
   if (!rt::pathExists(plotPath)) {
-    ShowDelvorMessage(rt::Text<64>("ERROR: PLTDATA.DAT does not exist").str());
+    ShowDelvorMessage("ERROR: " + plotPath + " does not exist");
     throw RunEnd{1};
   }
   common::PlotStream in;
@@ -514,6 +525,14 @@ int DelvorMain(int argc, char** argv) {
   kit::start(argc, argv, "delvor");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  // "--help", and a bare start where no window could show the usage box, print the usage text.
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
+  if (help || (args.empty() && !kit::canShowWindows())) {
+    std::string text = UsageText();
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    std::printf("%s\n", text.c_str());
+    return kit::finish(0);
+  }
   return kit::finish(RunDelvor(args));
 }
 

@@ -23,6 +23,7 @@ struct CommandLine {
   bool plotGiven = false;
   std::string fileOut;         // batch Fileout
   double batchScale = -1.0;    // batch Scale; -1 none
+  std::string badScale;        // a batch Scale that is neither UNSCALED nor a number above zero
   std::string unitsFile;       // VK=
   bool unitsGiven = false;
   int selectedPlot = 0;        // NU=

@@ -202,8 +202,12 @@ float sectionAngle() {
 void readSessionMap() {
   const int map = gAnswerSet.CurMap;
   if (!common::ReadMapRecord(map)) {
-    fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " +
-                 std::string(common::kMapNamesFile));
+    if (common::FileExists(common::kMapNamesFile) != 1)
+      fileErrorBox("ERROR: The map names file " + std::string(common::kMapNamesFile) + " is not in the folder " +
+                   kit::currentFolder());
+    else
+      fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " +
+                   std::string(common::kMapNamesFile));
     StopTilk(1);
   }
   gSession.SessionTitle = gMapRecordBuffer.MapTitle;

@@ -129,6 +129,13 @@ void openPhases() {
   AnswerSet& a = gAnswerSet;
   for (int k = 1; k <= 3; ++k) {
     if (a.ShowPhase(k) == 0) continue;
+    if (a.PhaseMap[std::size_t(k)] < 1) {
+      // The phase is switched on but no map was picked for it: the catalogue is not at fault.
+      infoBox("No map is chosen for phase " + std::to_string(k), "Velkrin Warning");
+      a.ShowPhase(k) = 0;
+      common::CloseSlot(k + 2);
+      continue;
+    }
     if (a.PhaseMap[std::size_t(k)] == a.CurMap) {
       infoBox("ERROR: Enabled Phase Map Matches Current Map", "Velkrin Warning");
       a.ShowPhase(k) = 0;

@@ -1,5 +1,7 @@
 #include "viewer/mirrane.h"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,14 @@ namespace viewer {
 namespace {
 
 constexpr int kMainMenu = 30001;
+constexpr const char* kUsage =
+    "MIRRANE, the plot-file viewer and printer\n"
+    "Usage: mirrane [FN=root[.PLT]] [PREVIEW] [VK=any] [IX=x] [IY=y]\n"
+    "  FN=root   shows root.PLT; without it a file dialog asks for a plot file\n"
+    "  PREVIEW   skips the title-block scale dialog (scale 1.0)\n"
+    "  VK=any    the DXF conversion (F10) starts DELVOR with VK=VKPCFINF.DAT\n"
+    "  IX=, IY=  place the window\n"
+    "It needs a display (DISPLAY or WAYLAND_DISPLAY), or KIT_PLAYBACK for an unattended run.\n";
 constexpr std::string_view kFilter = "Braxenhold PLOT file (*.PLT)|*.PLT|All Files|*.*|";
 constexpr std::string_view kDialogTitle = " Select Plot File to Display on Screen";
 
@@ -36,13 +46,25 @@ void readPosition(std::string_view arg, int& v) {
   if (rt::readFreeText(arg.substr(3), {value}) == rt::kOk) v = value;
 }
 
+// The plot file that "FN=" names: the root with ".PLT" added, unless the name ends in it already
+// (in any case), as DELVOR's batch takes it.
+std::string plotFileOf(std::string_view name) {
+  std::string n(name);
+  if (n.size() >= 4) {
+    std::string tail = n.substr(n.size() - 4);
+    for (char& c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (tail == ".PLT") return n;
+  }
+  return n + ".PLT";
+}
+
 void scanFileArguments() {
   MainState& m = gMainState;
   for (int i = 1; i <= m.argCount; ++i) {
     m.ARGNAME = kit::argument(i);
     std::string_view a = m.ARGNAME.view();
     if (startsWith(a, "FN=")) {
-      m.FILEDAT = std::string(rt::trimRight(a.substr(3))) + ".PLT";
+      m.FILEDAT = plotFileOf(rt::trimRight(a.substr(3)));
     } else if (startsWith(a, "VK=")) {
       m.VK = true;
     } else if (startsWith(a, "PREVIEW")) {
@@ -51,8 +73,9 @@ void scanFileArguments() {
   }
 }
 
-[[noreturn]] void NOPLOTFILE() {
-  WarnBox("PLTDATA.DAT does not exist.", "PLOT FILE Error");
+// The plot file looked for is not there: the box names it, and the program ends.
+[[noreturn]] void NOPLOTFILE(const std::string& path) {
+  WarnBox(path.empty() ? std::string("No plot file is named.") : path + " does not exist.", "PLOT FILE Error");
   StopProgram(1);
 }
 
@@ -82,7 +105,7 @@ bool oneFile() {
   GETPROJINFO(gViewerProject.PROJTITLE, gViewerProject.values);
 
   std::string path = rt::toSlashes(m.FILEDAT.trimmed());
-  if (m.FILEDAT.blank() || !rt::pathExists(path)) NOPLOTFILE();
+  if (m.FILEDAT.blank() || !rt::pathExists(path)) NOPLOTFILE(m.FILEDAT.blank() ? std::string() : path);
 
   common::PlotStream in;
   bool opened = in.open(path) == common::PlotStatus::Ok;
@@ -161,6 +184,11 @@ int run() {
 
 int MirraneMain(int argc, char** argv) {
   kit::start(argc, argv, "mirrane");
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help") {
+      std::fputs(kUsage, stdout);
+      return kit::finish(0);
+    }
   int status = 0;
   try {
     status = run();

@@ -78,6 +78,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual void init(int argc, char** argv, bool hidden) = 0;
+  virtual bool canShow() { return true; }  // a shown window can reach the user
   virtual void shutdown() {}
   // Root window.
   virtual void openRoot(const RootWindowSpec&) {}

@@ -87,6 +87,8 @@ bool rootWindowHidden() {
   return !s.rootOpen || s.rootHidden;
 }
 
+bool canShowWindows() { return state().playback || core::backend().canShow(); }
+
 void setWindowTitle(std::string_view title) {
   core::State& s = state();
   std::string t(title);

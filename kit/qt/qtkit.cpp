@@ -380,6 +380,10 @@ void QtBackend::init(int argc, char** argv, bool) {
   // the root window is hidden.
 }
 
+bool QtBackend::canShow() {
+  return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM");
+}
+
 void QtBackend::app() {
   if (gApp) return;
   const core::State& s = state();

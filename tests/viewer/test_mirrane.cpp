@@ -77,16 +77,33 @@ TEST_F(MainLoop, ShowsTheNamedFileAndEnds) {
   EXPECT_EQ(viewer::WorkFolder(), "");       // the work files and their folder are gone
 }
 
-TEST_F(MainLoop, ArgumentsWithoutAFileNameGiveTheMissingFileMessage) {
-  EXPECT_EQ(run({"PREVIEW"}), 1);
-  EXPECT_TRUE(logged("box PLOT FILE Error | PLTDATA.DAT does not exist. | ")) << logText();
-}
-
-TEST_F(MainLoop, TheExtensionIsAddedEvenWhenGiven) {
+// "FN=" takes the root with or without ".PLT"; a file that is not there is named in the box.
+TEST_F(MainLoop, TheNamedPlotFileIsOpenedOrNamedAsMissing) {
+  writeFile("PLOT1.PLT", kPlot);
   writeFile("TWICE.PLT.PLT", kPlot);
-  kit::record::playback("close\n");
-  EXPECT_EQ(run({"FN=TWICE.PLT", "PREVIEWXYZ"}), 0) << logText();
-  EXPECT_TRUE(logged("title TWICE.PLT.PLT"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string expect;  // the title shown, or the box
+  } cases[] = {
+      {{"FN=PLOT1", "PREVIEW"}, 0, "title PLOT1.PLT"},
+      {{"FN=PLOT1.PLT", "PREVIEW"}, 0, "title PLOT1.PLT"},
+      {{"FN=PLOT1.plt", "PREVIEWXYZ"}, 0, "title PLOT1.plt"},
+      {{"FN=TWICE.PLT.PLT", "PREVIEW"}, 0, "title TWICE.PLT.PLT"},
+      {{"FN=NOSUCH", "PREVIEW"}, 1, "box PLOT FILE Error | NOSUCH.PLT does not exist. | "},
+      {{"FN=NOSUCH.PLT", "PREVIEW"}, 1, "box PLOT FILE Error | NOSUCH.PLT does not exist. | "},
+      {{"PREVIEW"}, 1, "box PLOT FILE Error | No plot file is named. | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    kit::record::reset();
+    viewer::gMainState = {};
+    viewer::gWindowFlags = {};
+    viewer::gPlotReaderState = {};
+    kit::record::playback("close\n");
+    EXPECT_EQ(run(c.args), c.status) << logText();
+    EXPECT_TRUE(logged(c.expect)) << logText();
+  }
 }
 
 TEST_F(MainLoop, ADamagedFileEndsWithItsMessage) {

@@ -35,6 +35,8 @@ bool HasDispatchRow(std::string_view keyword) {
   return false;
 }
 
+std::vector<std::string_view> DispatchKeywords() { return {kDispatchKeywords.begin(), kDispatchKeywords.end()}; }
+
 bool RegisterCommand(std::string_view keyword, CommandRoutine routine) {
   std::string_view k = rt::trimRight(keyword);
   if (!HasDispatchRow(k)) return false;

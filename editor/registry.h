@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -18,6 +19,9 @@ bool RegisterCommand(std::string_view keyword, CommandRoutine routine);
 void ClearCommands();
 // True when the keyword has a row in the dispatch table.
 bool HasDispatchRow(std::string_view keyword);
+// The keywords of the dispatch table, in its order (each can be the current command, whose help
+// page the help item shows).
+std::vector<std::string_view> DispatchKeywords();
 // True when the loop would call a routine for the keyword: it has a row, its routine is
 // registered, and for LEVELTRC the session is in pit design.
 bool CommandCallable(std::string_view keyword);

@@ -1,0 +1,172 @@
+// What the README tells a new user to type: its command lines that need no display run as
+// written on the built tree; the usage texts come without a display; the scripts refuse a name
+// they do not know before they change anything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runprogram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using vt_test::readFile;
+using vt_test::runIn;
+using vt_test::writeFile;
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+fs::path scratch() {
+  fs::path d = fs::absolute(fs::path(env("VT_TEST_WORK").empty() ? "." : env("VT_TEST_WORK")) /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// No display, no platform and no playback: what a terminal without a desktop gives.
+const std::vector<std::string> kNoDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KIT_PLAYBACK="};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs a shell line in the folder without a display; standard output and error go to files.
+int shell(const fs::path& dir, const std::string& line) {
+  return runIn(dir, "/bin/sh", {"-c", "( " + line + " ) > out.txt 2> err.txt"}, kNoDisplay);
+}
+
+// The README's command lines: the indented lines of its code blocks that start a program of
+// the built tree (build-release/bin/...), directly or inside "(cd FOLDER && ...)".
+std::vector<std::string> readmeCommands() {
+  std::istringstream in(readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md"));
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("    ", 0) != 0) continue;
+    l = l.substr(4);
+    if (l.rfind("build-release/bin/", 0) == 0 || (l.rfind("(cd ", 0) == 0 && l.find("build-release/bin/") != std::string::npos))
+      out.push_back(l);
+  }
+  return out;
+}
+
+// The line with the built tree's programs in place of build-release/bin/, or "" when the line
+// starts a window (a program other than vt-demo, without BATCH or --help).
+std::string runnable(std::string line, const std::string& bin) {
+  const bool free = line.find("vt-demo") != std::string::npos || line.find("delvor BATCH") != std::string::npos ||
+                    line.find("--help") != std::string::npos;
+  if (!free) return "";
+  for (const std::string tree : {"../build-release/bin/", "build-release/bin/"})
+    for (std::size_t p; (p = line.find(tree)) != std::string::npos;) line.replace(p, tree.size(), bin + "/");
+  return line;
+}
+
+TEST(Readme, ItsCommandLinesWithoutADisplayRunAsWritten) {
+  const fs::path dir = scratch();
+  const std::string bin = env("VT_BIN_DIR");
+  bool demo = false, batch = false, help[3] = {false, false, false};
+  for (const std::string& line : readmeCommands()) {
+    const std::string run = runnable(line, bin);
+    if (run.empty()) continue;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(shell(dir, run), 0) << readFile(dir / "err.txt");
+    demo = demo || line.find("vt-demo") != std::string::npos;
+    batch = batch || line.find("delvor BATCH") != std::string::npos;
+    const char* progs[] = {"delvor --help", "mirrane --help", "tilk --help"};
+    for (int k = 0; k < 3; ++k)
+      if (line.find(progs[k]) != std::string::npos) {
+        help[k] = true;
+        EXPECT_NE(readFile(dir / "out.txt").find("sage"), std::string::npos) << readFile(dir / "out.txt");
+      }
+  }
+  // The README keeps each of these commands.
+  EXPECT_TRUE(demo) << "no vt-demo line";
+  EXPECT_TRUE(batch) << "no delvor BATCH line";
+  for (bool h : help) EXPECT_TRUE(h) << "a --help line is missing";
+}
+
+// The benchmark build of the README configures a tree that makes the benchmarks.
+TEST(Readme, TheBenchmarkConfigureLineMakesTheBenchmarks) {
+  const fs::path dir = scratch();
+  std::string configure;
+  std::istringstream in(readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md"));
+  for (std::string l; std::getline(in, l);)
+    if (l.find("cmake -S . -B build-bench") != std::string::npos) configure = l.substr(l.find("cmake"));
+  ASSERT_FALSE(configure.empty()) << "the README gives no benchmark build";
+  const std::string folder = (dir / "build-bench").string();
+  configure.replace(configure.find("build-bench"), 11, quoted(folder));
+  ASSERT_EQ(runIn(env("VT_SOURCE_DIR"), "/bin/sh", {"-c", configure + " > " + quoted((dir / "out.txt").string()) + " 2>&1"},
+                  {}),
+            0)
+      << readFile(dir / "out.txt");
+  EXPECT_NE(readFile(dir / "build-bench" / "build.ninja").find("bench-bin/bench_"), std::string::npos);
+}
+
+TEST(Readme, UsageTextsWithoutADisplay) {
+  const fs::path dir = scratch();
+  const std::string bin = env("VT_BIN_DIR");
+  struct Case {
+    std::string line;
+    std::string first;  // the usage's first line
+  } cases[] = {
+      {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
+      {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
+      {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
+      {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
+      {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
+      {quoted(bin + "/tilk") + " FL=DOPITS --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    ASSERT_EQ(shell(dir, c.line), 0) << readFile(dir / "err.txt");
+    EXPECT_EQ(readFile(dir / "out.txt").rfind(c.first, 0), 0u) << readFile(dir / "out.txt");
+    EXPECT_EQ(readFile(dir / "err.txt"), "");
+    // Nothing is written: no settings, no audit file, no lock.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt"}));
+  }
+}
+
+// The scripts, copied into a tree of their own: a wrong name is refused with the usage or the
+// names before anything is installed, built, laid out or made.
+TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {
+  const fs::path tree = scratch();
+  fs::create_directories(tree / "scripts");
+  for (const char* s : {"run", "fuzz"})
+  {
+    fs::copy_file(fs::path(env("VT_SOURCE_DIR")) / "scripts" / s, tree / "scripts" / s);
+    fs::permissions(tree / "scripts" / s, fs::perms::owner_all, fs::perm_options::add);
+  }
+  writeFile(tree / "scripts/install-deps", "#!/bin/sh\ntouch DEPS-INSTALLED\n");
+  fs::permissions(tree / "scripts/install-deps", fs::perms::owner_all, fs::perm_options::add);
+  fs::create_directories(tree / "work-demo");
+  writeFile(tree / "work-demo/MY-EDITS.TXT", "a planner's notes\n");
+
+  EXPECT_EQ(shell(tree, "scripts/run bogus"), 2);
+  EXPECT_NE(readFile(tree / "err.txt").find("usage: scripts/run [tilk|"), std::string::npos) << readFile(tree / "err.txt");
+  EXPECT_EQ(readFile(tree / "work-demo/MY-EDITS.TXT"), "a planner's notes\n");
+  EXPECT_EQ(shell(tree, "scripts/run tilk bogus"), 2);  // one wrong name among good ones
+  EXPECT_EQ(readFile(tree / "work-demo/MY-EDITS.TXT"), "a planner's notes\n");
+
+  EXPECT_EQ(shell(tree, "scripts/fuzz nosuch 5"), 2);
+  const std::string err = readFile(tree / "err.txt");
+  EXPECT_NE(err.find("no fuzzer named nosuch"), std::string::npos) << err;
+  EXPECT_NE(err.find("plotfile tracefile mapnames"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(tree / "tests/fuzz/regress/nosuch"));
+  EXPECT_FALSE(fs::exists(tree / "build-fuzz"));
+
+  EXPECT_FALSE(fs::exists(tree / "DEPS-INSTALLED"));
+  EXPECT_FALSE(fs::exists(tree / "build-release"));
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "dxfconvert/ui.h"
 #include "kit/os.h"
 #include "kit/window.h"
+#include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
@@ -382,8 +383,10 @@ int runDelvor(const std::vector<std::string>& args) {
     // A scale that does not read as a number above zero is reported; the run goes on with the
     // set's scale and ends with status 1.
     if (!cl.badScale.empty()) {
-      ShowDelvorMessage("WARNING: The scale " + cl.badScale + " is not a number above zero.  The scale " +
-                        std::string(common::rfmt(a.PlotScale).trimmed()) + " of the answer set is used.");
+      std::string used = rt::format(std::string(common::rfmt(a.PlotScale).trimmed()), {double(a.PlotScale)});
+      used.erase(0, used.find_first_not_of(' '));
+      ShowDelvorMessage("WARNING: The scale " + cl.badScale + " is not a number above zero.  The scale " + used +
+                        " of the answer set is used.");
       run.InputWarned = true;
     }
   }

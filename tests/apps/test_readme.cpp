@@ -80,10 +80,11 @@ TEST(Readme, ItsCommandLinesWithoutADisplayRunAsWritten) {
     demo = demo || line.find("vt-demo") != std::string::npos;
     batch = batch || line.find("delvor BATCH") != std::string::npos;
     const char* progs[] = {"delvor --help", "mirrane --help", "tilk --help"};
+    const char* names[] = {"DELVOR BATCH", "MIRRANE", "TILK"};
     for (int k = 0; k < 3; ++k)
       if (line.find(progs[k]) != std::string::npos) {
         help[k] = true;
-        EXPECT_NE(readFile(dir / "out.txt").find("sage"), std::string::npos) << readFile(dir / "out.txt");
+        EXPECT_NE(readFile(dir / "out.txt").find(names[k]), std::string::npos) << readFile(dir / "out.txt");
       }
   }
   // The README keeps each of these commands.

@@ -78,7 +78,7 @@ TEST(CommandLine, EveryForm) {
   } cases[] = {
       {{"batch", "cell"}, true, "cell", "", -1, 0, -1, -1},
       {{"BATCH", "CELL.PLT", "OUT.DXF", "unscaled"}, true, "CELL", "OUT.DXF", -1, 0, -1, -1},
-      {{"BATCH", "CELL.PLT", "OUT.DXF", "0"}, true, "CELL", "OUT.DXF", 0, 0, -1, -1},
+      {{"BATCH", "CELL.PLT", "OUT.DXF", "0"}, true, "CELL", "OUT.DXF", -1, 0, -1, -1},  // not above zero
       {{"BATCH", "CELL.PLT", "OUT.DXF", "250.5"}, true, "CELL", "OUT.DXF", 250.5, 0, -1, -1},
       {{"BATCH", "CELL.PLT", "100.0"}, true, "CELL", "100.0", -1, 0, -1, -1},
       {{"Batch", "cell.plt"}, true, "cell", "", -1, 0, -1, -1},
@@ -181,14 +181,15 @@ TEST(OutputNames, BatchArgumentsOverrideTheSetForThisRunOnly) {
   struct Case {
     std::vector<std::string> args;
     std::string file, height;
+    int status;  // a scale not above zero is reported: the set's scale is used, and the status is 1
   } cases[] = {
-      {{"BATCH", "CELL.PLT"}, "FROMSET.DXF", "        2.00000"},
-      {{"BATCH", "cell.plt", "MINE.DXF", "UNSCALED"}, "MINE.DXF", "        2.00000"},
-      {{"BATCH", "CELL.PLT", "ZERO.DXF", "0"}, "ZERO.DXF", "        2.00000"},
-      {{"BATCH", "CELL.Plt", "BIG.DXF", "100.0"}, "BIG.DXF", "      100.00000"},
+      {{"BATCH", "CELL.PLT"}, "FROMSET.DXF", "        2.00000", 0},
+      {{"BATCH", "cell.plt", "MINE.DXF", "UNSCALED"}, "MINE.DXF", "        2.00000", 0},
+      {{"BATCH", "CELL.PLT", "ZERO.DXF", "0"}, "ZERO.DXF", "        2.00000", 1},
+      {{"BATCH", "CELL.Plt", "BIG.DXF", "100.0"}, "BIG.DXF", "      100.00000", 0},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(run(c.args), 0) << c.file;
+    ASSERT_EQ(run(c.args), c.status) << c.file;
     std::string t = readFile(c.file);
     EXPECT_NE(t.find(" 40\r\n" + c.height + "\r\n"), std::string::npos) << c.file;
   }
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     Batch, Failures,
     ::testing::Values(
         FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL"},
-        FailureCase{"MissingPlotFile", "", true, "-", "ERROR: PLTDATA.DAT does not exist"},
+        FailureCase{"MissingPlotFile", "", true, "-", "ERROR: CELL.PLT does not exist"},
         FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none", "Error: Could not open DELVOR.ANS"},
         FailureCase{"ShortAnswerFile", kPlot1 + "9\n", true, std::string(100, '\1'), "Error: Could not read DELVOR.ANS "},
         FailureCase{"UnreadablePair", kPlot1 + "1\nabc,1\n9\n", true, "-", "ERROR in reading plot input file PLTDATA.DAT"},

@@ -1,11 +1,13 @@
 // The built program in batch runs: the demo plot converts to the same bytes whatever the locale
-// of the user, and with or without a working display.
+// of the user, and with or without a working display; the batch scale sizes the scaled records.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runprogram.h"
@@ -68,6 +70,66 @@ TEST_F(BatchRun, ADisplayThatDoesNotAnswerIsNotNeeded) {
   const std::string off = readFile(dir_ / "OFF_0001.DXF");
   ASSERT_GT(off.size(), 1000u);
   EXPECT_TRUE(off == readFile(dir_ / "DEAD_0001.DXF")) << "the DXF files differ";
+}
+
+// The height of every TEXT entity whose text is `value` (group 1), from the DXF's code-value pairs.
+std::vector<double> textHeights(const std::string& dxf, const std::string& value) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<int, std::string>> pairs;
+  for (std::string code, v; std::getline(in, code) && std::getline(in, v);) {
+    if (!v.empty() && v.back() == '\r') v.pop_back();
+    pairs.emplace_back(std::stoi(code), v.substr(0, v.find_last_not_of(' ') + 1));
+  }
+  std::vector<double> out;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].first != 0 || pairs[i].second != "TEXT") continue;
+    double height = -1;
+    bool match = false;
+    for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j) {
+      if (pairs[j].first == 40) height = std::stod(pairs[j].second);
+      if (pairs[j].first == 1) match = pairs[j].second == value;
+    }
+    if (match) out.push_back(height);
+  }
+  return out;
+}
+
+// The batch Scale sizes the plot's scaled records (the north arrow of the second demo plan, its
+// "N" 0.25 in high): in a metric project a scale S makes them S / 39.37 metres per inch. A Scale
+// that does not read, or is not above zero, is reported and the run ends with status 1 after
+// converting with the set's scale (1000).
+TEST_F(BatchRun, TheScaleSizesTheScaledRecordsAndABadOneIsReported) {
+  struct Case {
+    const char* scale;
+    int status;
+    double used;  // the scale the DXF shows
+  } cases[] = {
+      {"2000", 0, 2000}, {"500.", 0, 500}, {"UNSCALED", 0, 1000}, {"unscaled", 0, 1000},
+      {"abc", 1, 1000},  {"0", 1, 1000},  {"-5", 1, 1000},        {"1:500", 1, 1000},
+  };
+  ASSERT_EQ(runIn(dir_, bin_ + "/delvor", {"BATCH", "DEMOPLOT.PLT", "SET.DXF"}, {}), 0);
+  const std::string plan1 = readFile(dir_ / "SET_0001.DXF");
+  ASSERT_GT(plan1.size(), 1000u);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::string out = "S" + std::to_string(++n) + ".DXF";
+    const int status = runIn(dir_, "/bin/sh",
+                             {"-c", "exec '" + bin_ + "/delvor' BATCH DEMOPLOT.PLT " + out + " '" + c.scale + "' 2> err.txt"}, {});
+    EXPECT_EQ(status, c.status);
+    const std::string err = readFile(dir_ / "err.txt");
+    if (c.status == 0) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(std::string("The scale ") + c.scale + " is not a number above zero"), std::string::npos) << err;
+    }
+    const std::string stem = "S" + std::to_string(n);
+    const std::vector<double> heights = textHeights(readFile(dir_ / (stem + "_0002.DXF")), "N");
+    ASSERT_EQ(heights.size(), 1u);
+    EXPECT_NEAR(heights[0], 0.25 * c.used / 39.37, 1e-4);
+    // The first plan has no scaled records: its DXF is the same at every scale.
+    EXPECT_TRUE(readFile(dir_ / (stem + "_0001.DXF")) == plan1);
+  }
 }
 
 }  // namespace

@@ -92,8 +92,11 @@ TEST_F(Phases, EachPhaseIsOpenedOrNamedInItsOwnMessage) {
        {"box Velkrin Warning | No map is chosen for phase 1 | 1", "box Velkrin Warning | No map is chosen for phase 2 | 1"},
        {0, 0, 1}},
       {"two phases with their maps", {2, 0, 3}, {1, 0, 1}, false, {}, {1, 0, 1}},
+      // Reported for the phase, and again when the edited map's record is read back.
       {"a map names file that cannot be read", {2, 0, 0}, {1, 0, 0}, true,
-       {"box Velkrin Error | ERROR Reading Map Names Data File in S/R OPENPHAS | 1"}, {0, 0, 0}},
+       {"box Velkrin Error | ERROR Reading Map Names Data File in S/R OPENPHAS | 1",
+        "box Velkrin Error | ERROR Reading Map Names Data File in S/R OPENPHAS | 1"},
+       {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -138,6 +138,37 @@ TEST(Readme, UsageTextsWithoutADisplay) {
   }
 }
 
+// What TILK says in a folder that lacks the project's files, as the README tells: the message
+// names the file that is missing, and TILK ends.
+TEST(Readme, TilkNamesTheProjectFileItLacks) {
+  const fs::path root = scratch();
+  const std::string bin = env("VT_BIN_DIR");
+  struct Case {
+    const char* what;
+    bool demo;            // the demo project laid out first
+    const char* removed;  // then this file removed
+    std::string box;
+  } cases[] = {
+      {"an empty folder", false, "", "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS | "},
+      {"no map catalogue", true, "VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS is not in the folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = root / (c.demo ? "demo" : "empty");
+    fs::create_directories(dir);
+    if (c.demo) {
+      ASSERT_EQ(runIn(root, bin + "/vt-demo", {dir.string()}, {}), 0);
+    }
+    if (*c.removed) fs::remove(dir / c.removed);
+    writeFile(root / "play.txt", "answer 1\nanswer 1\nclose\n");
+    EXPECT_EQ(runIn(dir, bin + "/tilk", {},
+                    {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (root / "play.txt").string(),
+                     "KIT_LOG=" + (root / "log.txt").string()}),
+              1);
+    EXPECT_NE(readFile(root / "log.txt").find(c.box), std::string::npos) << readFile(root / "log.txt");
+  }
+}
+
 // The scripts, copied into a tree of their own: a wrong name is refused with the usage or the
 // names before anything is installed, built, laid out or made.
 TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {

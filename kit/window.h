@@ -35,8 +35,9 @@ struct RootWindowSpec {
 
 void openRootWindow(const RootWindowSpec& spec);
 bool rootWindowHidden();  // true when hidden or not opened
-// True when a shown window can reach the user: a display is set, a platform is named
-// (QT_QPA_PLATFORM) or a playback script drives the run. The recording kit always can.
+// True when a shown window can reach the user: a display is set, a platform that shows windows
+// is named (QT_QPA_PLATFORM other than offscreen or minimal), or a playback script drives the
+// run. The recording kit always can.
 bool canShowWindows();
 void setWindowTitle(std::string_view title);  // log: title TEXT
 

@@ -380,8 +380,12 @@ void QtBackend::init(int argc, char** argv, bool) {
   // the root window is hidden.
 }
 
+// A display, or a platform that shows windows somewhere (offscreen and minimal show them to no one).
 bool QtBackend::canShow() {
-  return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM");
+  if (hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY")) return true;
+  if (!hasEnv("QT_QPA_PLATFORM")) return false;
+  const std::string platform = std::getenv("QT_QPA_PLATFORM");
+  return platform.rfind("offscreen", 0) != 0 && platform.rfind("minimal", 0) != 0;
 }
 
 void QtBackend::app() {

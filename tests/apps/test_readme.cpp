@@ -119,6 +119,8 @@ TEST(Readme, UsageTextsWithoutADisplay) {
   } cases[] = {
       {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
       {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
+      // The offscreen platform shows the usage box to no one either.
+      {"QT_QPA_PLATFORM=offscreen " + quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
       {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
       {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
       {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},

@@ -93,14 +93,4 @@ BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JoinRecNoPartner)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The pair takes about 170 MB: it is removed after the run.
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  rt::closeAllUnits();
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(), ec);
-  fs::remove_all(benchFolder(), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return benchpair::runThenRemove(argc, argv, benchFolder()); }

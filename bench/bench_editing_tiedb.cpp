@@ -26,6 +26,7 @@
 #include "kit/record.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
+#include "tracepair.h"
 
 namespace {
 
@@ -233,14 +234,4 @@ BENCHMARK(BM_SequentialReadLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  rt::closeAllUnits();
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(), ec);
-  fs::remove_all(benchFolder(), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return benchpair::runThenRemove(argc, argv, benchFolder()); }

@@ -35,23 +35,7 @@ void buildMap() {
   if (built) return;
   built = true;
   benchpair::openScratchMap("vt-bench-editor-draw");
-  auto& t = common::gTraceBuffer;
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> start(0, kMapSide - 200), step(-4, 4);
-  for (int i = 1; i <= kTraces; ++i) {
-    t.TraceName = "1250";
-    t.TraceType = "CREST";
-    float x = start(rng), y = start(rng);
-    t.TraceNpt = kPoints;
-    for (int k = 1; k <= kPoints; ++k) {
-      x += 2 + step(rng);
-      y += step(rng);
-      t.TraceX[std::size_t(k)] = x;
-      t.TraceY[std::size_t(k)] = y;
-    }
-    t.SlotRec[2] = t.SlotCount[2] + 1;
-    common::WriteTrace();
-  }
+  benchpair::appendRandomWalks(kTraces, kPoints, kMapSide, 200, 2, 4);
   // Pit design with the whole pit shown: every trace is on the level; CREST lines in their pen.
   editor::gCommandState.PitMode = true;
   auto& a = editor::gAnswerSet;

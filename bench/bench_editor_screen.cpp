@@ -41,6 +41,7 @@
 #include "kit/graphics.h"
 #include "kit/window.h"
 #include "runtime/units.h"
+#include "tracepair.h"
 
 extern char** environ;
 
@@ -110,22 +111,7 @@ void writeMap() {
   common::OPNFIL("BIGMAP", 1, "TR");
   t.ReadSlot = t.WriteSlot = 2;
   t.KeepAttrs = 1;
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> start(0, kMapSide - 400), step(-3, 3);
-  for (int i = 1; i <= kTraces; ++i) {
-    t.TraceName = "1250";
-    t.TraceType = "CREST";
-    float x = start(rng), y = start(rng);
-    t.TraceNpt = kPoints;
-    for (int k = 1; k <= kPoints; ++k) {
-      x += 3 + step(rng);
-      y += step(rng);
-      t.TraceX[std::size_t(k)] = x;
-      t.TraceY[std::size_t(k)] = y;
-    }
-    t.SlotRec[2] = t.SlotCount[2] + 1;
-    common::WriteTrace();
-  }
+  benchpair::appendRandomWalks(kTraces, kPoints, kMapSide, 400, 3, 3);
 }
 
 struct Setup {
@@ -412,13 +398,6 @@ BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManual
 
 // The demo folder and the map's pair (about 35 MB) are removed after the run.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  rt::closeAllUnits();
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(), ec);
-  fs::remove_all(folder(), ec);
-  return kit::finish(0);
+  const int status = benchpair::runThenRemove(argc, argv, folder());
+  return kit::finish(status);
 }

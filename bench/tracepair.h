@@ -1,9 +1,14 @@
-// The trace pair of the trace file benchmarks: 100,000 traces of 100 points (10 million points)
-// written through one slot, and the reader's loop over every record of it.
+// The trace pairs of the benchmarks: the trace file benchmarks' 100,000 traces of 100 points
+// (10 million points) written through one slot and the reader's loop over every record of it,
+// random walks for the drawing benchmarks, and the run that removes the scratch folder after it.
 #pragma once
 #include <filesystem>
+#include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "common/tracefile.h"
+#include "runtime/units.h"
 #include "kit/record.h"
 
 namespace benchpair {
@@ -45,6 +50,45 @@ inline void writePair(const char* stem, int slot) {
     common::WriteTrace();
   }
   common::CloseSlot(slot);
+}
+
+// Appends `traces` CREST traces of bench 1250 through the write slot, each a walk of `points`
+// points from a random start inside a square of side `side` (less `margin`), stepping `advance`
+// to the right with a jitter of up to `jitter` on both axes. The seed is fixed: every run draws
+// the same map.
+inline void appendRandomWalks(int traces, int points, float side, float margin, float advance, float jitter) {
+  auto& t = common::gTraceBuffer;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> start(0, side - margin), step(-jitter, jitter);
+  const int slot = t.WriteSlot;
+  for (int i = 1; i <= traces; ++i) {
+    t.TraceName = "1250";
+    t.TraceType = "CREST";
+    float x = start(rng), y = start(rng);
+    t.TraceNpt = points;
+    for (int k = 1; k <= points; ++k) {
+      x += advance + step(rng);
+      y += step(rng);
+      t.TraceX[std::size_t(k)] = x;
+      t.TraceY[std::size_t(k)] = y;
+    }
+    t.SlotRec[slot] = t.SlotCount[slot] + 1;
+    common::WriteTrace();
+  }
+}
+
+// Runs the benchmarks named on the command line, closes every unit and removes the benchmark's
+// scratch folder (its files can be large). Returns the exit status.
+inline int runThenRemove(int argc, char** argv, const std::filesystem::path& folder) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  rt::closeAllUnits();
+  std::error_code ec;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+  std::filesystem::remove_all(folder, ec);
+  return 0;
 }
 
 // Reads every record's entry and block through the open slot; returns a sum of its points.

@@ -209,10 +209,10 @@ constexpr IntSetting kIntSettings[] = {
     {8113, &AnswerSet::PanFact},      {1011, &AnswerSet::ColorStartEnd},
 };
 
+// A text that does not read stays for the kit's refusal of OK, which names the field.
 void takeInt(int field, int& stored) {
   int v = 0;
   if (kit::getInt(field, v)) stored = v;
-  else kit::putInt(field, stored);
 }
 
 }  // namespace
@@ -258,8 +258,7 @@ void SETBULLS(int& Changed) {
   d.onLeave = [&a](int field) {
     float* r = field == kRadius1 ? &a.BullsRadius1 : field == kRadius2 ? &a.BullsRadius2 : nullptr;
     if (!r) return;
-    TakeReal(field, *r);
-    PutRealField(field, *r);
+    if (TakeReal(field, *r)) PutRealField(field, *r);
   };
   const bool accepted = RunSettingsDialog(d);
   a.BullsOn1 = kit::getCheck(kOn1) ? 1 : 0;

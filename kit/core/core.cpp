@@ -158,6 +158,7 @@ void userPushes(DialogState& d, int button) {
   // A button that took the focus on its click reports the field that had it before.
   int focus = d.focus == button ? d.prevFocus : focusNow(d);
   if (d.dirty) userFocus(d, d.dirty, button);
+  if (refusesPush(d, button)) return;
   if (d.mode == ShowModal && d.shown) {
     d.exitButton = button;
     s.exitButton = button;

@@ -42,6 +42,8 @@ dialog 500 "Settings"
   set 1012 1
   set 1022 1
   set 1006 1
+  set 1004 1.0
+  set 1005 3
   range 1004 0.9 1.1
   column 1040 2 integer range=1:255 "Pen"
 end

@@ -256,6 +256,8 @@ void runInputPoll();             // calls the program's input poll, never from w
 // Pixel position of the root drawing area for a point in its user units, and back.
 void rootUserToPixel(double ux, double uy, double& px, double& py);
 void rootPixelToUser(double px, double py, double& ux, double& uy);
+// The short texts of a toolbar's buttons by command (see toolButtonText).
+std::map<int, std::string> toolbarTexts(const ToolbarRes& toolbar);
 // Converts a stroke of the menu's item text key label.
 std::string logText(const std::string& s);  // '\r' (and "\r\n") shown as \n
 

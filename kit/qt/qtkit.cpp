@@ -619,15 +619,16 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
   toolbar_->setIconSize(QSize(t->width, t->height));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   auto& strings = core::programResources().strings;
+  const std::map<int, std::string> labels = core::toolbarTexts(*t);
   for (int id : t->buttons) {
     if (id == 0) {
       toolbar_->addSeparator();
       continue;
     }
     auto it = strings.find(id);
-    QString tip = it != strings.end() ? qs(it->second) : QString::number(id);
-    // Without an icon of its own the button shows the first word of its tip.
-    QString label = tip.section(' ', 0, 0).left(8);
+    const QString label = qs(labels.at(id));
+    // The tip whole as the tooltip; a command without a tip shows its label there.
+    const QString tip = it != strings.end() ? qs(it->second) : label;
     QAction* a = toolbar_->addAction(label);
     a->setToolTip(tip);
     // A click checks or unchecks a checkable button by itself: it shows the command's state

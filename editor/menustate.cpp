@@ -136,6 +136,10 @@ void MenuRefresh() {
     enable(40133, known && gMapNeighbours.BackMap[std::size_t(cur)] > 0);
     enable(40130, known && gMapNeighbours.FrontMap[std::size_t(cur)] > 0);
     kit::setMenuItemText(40093, "Limit View to Single Geology Layer   Ctrl-L");
+    // Outside pit design the keypad plus and minus keys move to the neighbouring map: the bench
+    // items do not show them.
+    kit::setMenuItemText(40110, "Move Current Bench UP one Level");
+    kit::setMenuItemText(40112, "Move Current Bench DOWN one Level");
     layerItems();
     deleteItems({40071, 40116});
   } else {

@@ -886,6 +886,8 @@ void QtBackend::dialogFocus(core::DialogState& d, int field) {
     auto* dlg = static_cast<KitDialog*>(d.view);
     dlg->updating = true;
     w->setFocus();
+    // The keys go to the dialog again (a message box over it gave them to the root window).
+    if (dlg->isVisible() && !dlg->isActiveWindow()) dlg->activateWindow();
     dlg->updating = false;
   }
 }

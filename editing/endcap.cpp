@@ -28,19 +28,17 @@ bool EndCapDialog(float& capDistance, int& capPercent) {
   putDistance(distance);
   kit::putInt(kPercentField, percent);
   kit::putRadio(side);
-  // A value that is not a number or lies outside the field's range is not taken: the field
-  // shows the value in use again.
+  // A value that is not a number or lies outside the field's range is not taken; the field keeps
+  // the user's text, and the kit refuses OK with a box that names it.
   const bool accepted = editor::SmallDialogLoop(
       kEndCapDialog, kHelp, "Select Direction to Extend Cap, Distance to Extend, and Shrink Factor",
       [&distance, &percent](int field) {
         if (field == kDistanceField) {
           double d = 0;
           if (kit::getReal(kDistanceField, d)) distance = float(d);
-          else putDistance(distance);
         } else if (field == kPercentField) {
           int p = 0;
           if (kit::getInt(kPercentField, p)) percent = p;
-          else kit::putInt(kPercentField, percent);
         }
       });
   if (accepted) {

@@ -34,10 +34,10 @@ void putLineType(int list, int& code) {
 }
 int getLineType(int list) { return LineTypeCode(kit::getListItem(list)); }
 
+// A text that does not read stays for the kit's refusal of OK, which names the field.
 void takeInt(int field, int& stored) {
   int v = 0;
   if (kit::getInt(field, v)) stored = v;
-  else kit::putInt(field, stored);
 }
 
 std::string digit(int v) { return std::to_string(std::clamp(v, 0, 9)); }

@@ -136,6 +136,10 @@ void MenuRefresh() {
     enable(40133, known && gMapNeighbours.BackMap[std::size_t(cur)] > 0);
     enable(40130, known && gMapNeighbours.FrontMap[std::size_t(cur)] > 0);
     kit::setMenuItemText(40093, "Limit View to Single Geology Layer   Ctrl-L");
+    // Outside pit design the keypad plus and minus keys move to the neighbouring map: the bench
+    // items do not show them.
+    kit::setMenuItemText(40110, "Move Current Bench UP one Level");
+    kit::setMenuItemText(40112, "Move Current Bench DOWN one Level");
     layerItems();
     deleteItems({40071, 40116});
   } else {
@@ -209,10 +213,10 @@ constexpr IntSetting kIntSettings[] = {
     {8113, &AnswerSet::PanFact},      {1011, &AnswerSet::ColorStartEnd},
 };
 
+// A text that does not read stays for the kit's refusal of OK, which names the field.
 void takeInt(int field, int& stored) {
   int v = 0;
   if (kit::getInt(field, v)) stored = v;
-  else kit::putInt(field, stored);
 }
 
 }  // namespace
@@ -258,8 +262,7 @@ void SETBULLS(int& Changed) {
   d.onLeave = [&a](int field) {
     float* r = field == kRadius1 ? &a.BullsRadius1 : field == kRadius2 ? &a.BullsRadius2 : nullptr;
     if (!r) return;
-    TakeReal(field, *r);
-    PutRealField(field, *r);
+    if (TakeReal(field, *r)) PutRealField(field, *r);
   };
   const bool accepted = RunSettingsDialog(d);
   a.BullsOn1 = kit::getCheck(kOn1) ? 1 : 0;

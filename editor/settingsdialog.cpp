@@ -77,12 +77,9 @@ void PutRealField(int field, float v) { kit::putReal(field, v, common::rfmt(v).t
 
 bool TakeReal(int field, float& stored) {
   double d = 0;
-  if (kit::getReal(field, d)) {
-    stored = float(d);
-    return true;
-  }
-  PutRealField(field, stored);
-  return false;
+  if (!kit::getReal(field, d)) return false;
+  stored = float(d);
+  return true;
 }
 
 }  // namespace editor

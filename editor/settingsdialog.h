@@ -33,8 +33,9 @@ bool RunSettingsDialog(const SettingsDialog& d);
 
 // A real field shown in the settings' number format.
 void PutRealField(int field, float v);
-// A real field that was left: its value is stored when it is a number, else the stored value is
-// shown again. True when taken.
+// A real field that was left: its value is stored when it is a number of its range. Otherwise
+// the field keeps the user's text, and the kit refuses the dialog's OK with a box that names the
+// field. True when taken.
 bool TakeReal(int field, float& stored);
 
 }  // namespace editor

@@ -82,7 +82,11 @@ void popupMenu(int menu, int x, int y);
 // Toolbar resource shown below the menu (0 removes it). Tips come from the string table entry of
 // each button's command.
 void showToolbar(int toolbar);  // log: toolbar N
-// Accelerator table resource; the first binding of a key wins.
+// The short text (at most 12 characters) that the buttons of a command show on the toolbar shown:
+// made from the text of the command's item in the program's menu, else from its tip; the
+// commands of one toolbar get texts of their own. "" when the toolbar shown has no such button.
+std::string toolButtonText(int command);
+// Accelerator table resource; a key goes to the first of its bindings whose item the menu offers.
 void loadAccelerators(int table);
 // String table entry ("" when none).
 std::string resourceString(int id);

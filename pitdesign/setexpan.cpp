@@ -119,7 +119,6 @@ void SETEXPAN() {
     if (field == kCount) {
       int v = 0;
       if (kit::getInt(kCount, v)) a.ExpandCount = v;
-      else kit::putInt(kCount, a.ExpandCount);
     } else if (field >= kGrade1 && field <= kGrade1 + 2) {
       editor::TakeReal(field, a.RoadGrade[field - kGrade1 + 1]);
     } else if (field == kInterval) {

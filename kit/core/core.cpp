@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -71,22 +72,61 @@ void postEvent(const Event& e) {
   s.queue.push_back(e);
 }
 
+namespace {
+
+enum class Offered { Yes, Greyed, Deleted };
+
+// Whether the menu offers a command: its item and every sub-menu around it are there and not
+// greyed. A command that the program's menu never held (toolbar buttons only) is offered unless
+// the program greyed it.
+Offered offered(int cmd) {
+  std::function<int(const std::vector<MenuItemRes>&)> walk = [&](const std::vector<MenuItemRes>& items) {
+    for (const MenuItemRes& m : items) {
+      if (m.type == MenuItemRes::Separator) continue;
+      if (m.id == cmd && m.type == MenuItemRes::Item) return m.greyed ? 2 : 1;
+      if (m.type == MenuItemRes::Popup)
+        if (int r = walk(m.children)) return m.greyed ? 2 : r;
+    }
+    return 0;
+  };
+  State& s = state();
+  if (int r = walk(s.menu)) return r == 1 ? Offered::Yes : Offered::Greyed;
+  auto& menus = programResources().menus;
+  auto it = menus.find(s.menuId);
+  const bool held = it != menus.end() && walk(it->second.items) != 0;
+  if (held) return Offered::Deleted;
+  return toolButtonEnabled(cmd) ? Offered::Yes : Offered::Greyed;
+}
+
+}  // namespace
+
 void postKey(int code, int modifiers) {
   State& s = state();
   KeyStroke k{code, modifiers};
   if (code < 128 && std::isalpha(code) && (modifiers & (ModCtrl | ModAlt))) k.code = std::toupper(code);
+  // The first binding of the key whose item the menu offers (shown and not greyed, in no greyed
+  // sub-menu) takes it; a binding whose item is greyed or was deleted passes the key on to the
+  // next. With none offered, the first deleted item keeps its key, as its toolbar buttons stay;
+  // the key of a greyed item does nothing, as a click on it would not.
+  bool bound = false;
+  int kept = 0;
   for (const auto& [key, cmd] : s.accels) {
-    if (key == k) {
-      // The key of a greyed menu item does nothing, as a click on the item would not; an item
-      // deleted from the menu keeps its key, as its toolbar buttons stay.
-      if (menuItemExists(cmd) && !menuItemEnabled(cmd)) return;
-      Event e;
-      e.kind = Command;
-      e.value1 = cmd;
-      postEvent(e);
-      return;
-    }
+    if (!(key == k)) continue;
+    bound = true;
+    const Offered o = offered(cmd);
+    if (o == Offered::Deleted && !kept) kept = cmd;
+    if (o != Offered::Yes) continue;
+    kept = cmd;
+    break;
   }
+  if (kept) {
+    Event e;
+    e.kind = Command;
+    e.value1 = kept;
+    postEvent(e);
+    return;
+  }
+  if (bound) return;
   Event e;
   e.kind = KeyPress;
   e.value2 = modifiers;
@@ -158,6 +198,7 @@ void userPushes(DialogState& d, int button) {
   // A button that took the focus on its click reports the field that had it before.
   int focus = d.focus == button ? d.prevFocus : focusNow(d);
   if (d.dirty) userFocus(d, d.dirty, button);
+  if (refusesPush(d, button)) return;
   if (d.mode == ShowModal && d.shown) {
     d.exitButton = button;
     s.exitButton = button;

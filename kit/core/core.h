@@ -235,6 +235,14 @@ void userPushes(DialogState& d, int button);
 // dialog has a control 2 of its own; then it is push button 9 (CloseBoxButton), and the program
 // tells the close box from its own control 2.
 void userCloses(DialogState& d);
+// A push of a button that accepts the dialog (1, the default button, or one marked `accept`)
+// while a number field holds a text that does not read, or a number outside its range: a box
+// names the field, the focus goes back to it with the user's text, and the push is refused
+// (true). Cancel, the close box and the other buttons are never refused.
+bool refusesPush(DialogState& d, int button);
+// A real number as the user types it: the Fortran forms of the files, and a comma for the
+// decimal point when the text holds no point ("2,5").
+bool readReal(std::string_view text, double& v);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).
 [[noreturn]] void playbackEnded();
@@ -249,6 +257,8 @@ void runInputPoll();             // calls the program's input poll, never from w
 // Pixel position of the root drawing area for a point in its user units, and back.
 void rootUserToPixel(double ux, double uy, double& px, double& py);
 void rootPixelToUser(double px, double py, double& ux, double& uy);
+// The short texts of a toolbar's buttons by command (see toolButtonText).
+std::map<int, std::string> toolbarTexts(const ToolbarRes& toolbar);
 // Converts a stroke of the menu's item text key label.
 std::string logText(const std::string& s);  // '\r' (and "\r\n") shown as \n
 

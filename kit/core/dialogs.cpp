@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "kit/core/core.h"
 #include "kit/dialog.h"
@@ -92,11 +93,7 @@ bool parseInt(const std::string& t, int& v) {
   return true;
 }
 
-bool parseReal(const std::string& t, double& v) {
-  std::string s = trim(t);
-  if (s.empty()) return false;
-  return rt::parseReal(s, v) && std::isfinite(v);
-}
+bool parseReal(const std::string& t, double& v) { return core::readReal(t, v); }
 
 // Ten significant digits, with the decimal point whatever the locale.
 std::string realText(double v) {
@@ -571,5 +568,138 @@ int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::str
 }
 
 int lastBoxAnswer() { return state().lastBox; }
+
+// ---- Number fields on OK -----------------------------------------------------------------------
+
+namespace {
+
+// The text that names a control in a box: the label before it in its block (the label beside
+// it in a row), else the caption that starts its row (a check box) with the heading of its column
+// in the nearest row of labels above, else a label after it, else the title of its group.
+std::string cleanName(std::string t) {
+  t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+  for (char& c : t)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  t = trim(t);
+  while (!t.empty() && (t.back() == ':' || t.back() == '=' || t.back() == ' ')) t.pop_back();
+  return t;
+}
+
+struct Step {
+  const std::vector<core::ControlRes>* block;
+  std::size_t index;
+};
+
+bool pathTo(const std::vector<core::ControlRes>& block, int id, std::vector<Step>& path) {
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    path.push_back({&block, i});
+    if (block[i].id == id && block[i].kind != "row") return true;
+    if (pathTo(block[i].children, id, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+std::string fieldName(const core::DialogState& d, int field) {
+  std::vector<Step> path;
+  if (!pathTo(d.res.controls, field, path)) return "Field " + std::to_string(field);
+  const auto& [block, at] = path.back();
+  const auto isLabel = [](const core::ControlRes& c) { return c.kind == "label" || c.kind == "text"; };
+  for (std::size_t j = at; j-- > 0;)
+    if (isLabel((*block)[j]) && !cleanName((*block)[j].text).empty()) return cleanName((*block)[j].text);
+  if (path.size() >= 2) {
+    const auto& [outer, rowAt] = path[path.size() - 2];
+    const core::ControlRes& row = (*outer)[rowAt];
+    if (row.kind == "row") {
+      std::string heading;
+      for (std::size_t j = rowAt; j-- > 0 && heading.empty();) {
+        const core::ControlRes& r = (*outer)[j];
+        if (r.kind != "row" || r.children.size() != row.children.size()) continue;
+        if (std::all_of(r.children.begin(), r.children.end(), isLabel)) heading = cleanName(r.children[at].text);
+      }
+      const core::ControlRes& first = row.children.front();
+      const std::string lead = first.kind == "check" || first.kind == "radio" ? cleanName(first.text) : "";
+      if (!lead.empty() || !heading.empty()) return lead.empty() ? heading : heading.empty() ? lead : lead + " " + heading;
+    }
+  }
+  if (at + 1 < block->size() && isLabel((*block)[at + 1]) && !cleanName((*block)[at + 1].text).empty())
+    return cleanName((*block)[at + 1].text);
+  for (std::size_t k = path.size() - 1; k-- > 0;) {
+    const core::ControlRes& c = (*path[k].block)[path[k].index];
+    if ((c.kind == "group" || c.kind == "page") && !cleanName(c.text).empty()) return cleanName(c.text);
+  }
+  return "Field " + std::to_string(field);
+}
+
+std::string boundText(double v, bool integer) {
+  if (integer) return std::to_string(static_cast<long long>(v));
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// Why a number field's text is not taken; empty when it is.
+std::string fieldFault(const core::FieldState& f) {
+  const bool integer = f.kind == "integer";
+  const std::string t = trim(f.text);
+  if (t.empty()) return "a number is needed.";
+  double v = 0;
+  int n = 0;
+  if (integer ? !parseInt(t, n) : !parseReal(t, v))
+    return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
+  if (integer) v = n;
+  if (f.hasRange && (v < f.lo || v > f.hi))
+    return t + " is outside the range " + boundText(f.lo, integer) + " to " + boundText(f.hi, integer) + ".";
+  return "";
+}
+
+bool accepting(const core::DialogState& d, int button) {
+  if (button == 1) return true;
+  std::function<bool(const std::vector<core::ControlRes>&)> marked = [&](const std::vector<core::ControlRes>& cs) {
+    for (const auto& c : cs) {
+      if (c.id == button && c.kind == "button") return c.isDefault || c.accepts;
+      if (marked(c.children)) return true;
+    }
+    return false;
+  };
+  return marked(d.res.controls);
+}
+
+}  // namespace
+
+namespace core {
+
+bool readReal(std::string_view text, double& v) {
+  std::string s = trim(std::string(text));
+  if (s.empty()) return false;
+  const std::size_t comma = s.find(',');
+  if (comma != std::string::npos && s.find('.') == std::string::npos && s.find(',', comma + 1) == std::string::npos)
+    s[comma] = '.';
+  return rt::parseReal(s, v) && std::isfinite(v);
+}
+
+bool refusesPush(DialogState& d, int button) {
+  if (button == 2 || button == CloseBoxButton || !accepting(d, button)) return false;
+  for (int id : d.order) {
+    FieldState& f = d.fields[id];
+    if ((f.kind != "real" && f.kind != "integer") || !f.enabled || !f.visible || f.readOnly) continue;
+    const std::string fault = fieldFault(f);
+    if (fault.empty()) continue;
+    const int dialog = d.id;
+    messageBox(BoxOk, IconExclamation, fieldName(d, id) + ": " + fault, "Invalid Number", 1);
+    // The box may have run the window system's loop: the dialog is looked up again.
+    auto it = state().dialogs.find(dialog);
+    if (it == state().dialogs.end()) return true;
+    DialogState& again = *it->second;
+    if (again.focus != id) again.prevFocus = again.focus;
+    again.focus = id;
+    again.dirty = 0;
+    backend().dialogFocus(again, id);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace core
 
 }  // namespace kit

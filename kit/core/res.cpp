@@ -163,6 +163,7 @@ class Parser {
       std::string val = eq == std::string::npos ? "" : o.substr(eq + 1);
       int n = 0;
       if (key == "default") c.isDefault = true;
+      else if (key == "accept") c.accepts = true;
       else if (key == "readonly") c.readOnly = true;
       else if (key == "upper") c.upper = true;
       else if (key == "disabled") c.disabled = true;

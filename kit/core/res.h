@@ -15,6 +15,7 @@ struct ControlRes {
   int id = 0;
   std::string text;
   bool isDefault = false, readOnly = false, upper = false, disabled = false, hidden = false;
+  bool accepts = false;  // a push button that accepts the dialog besides 1 and the default one
   bool firstRadio = false;
   bool fit = false;  // text: sized to its contents, at most width= by lines=
   int align = 0;  // 0 left, 1 right, 2 centre

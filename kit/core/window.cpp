@@ -1,10 +1,13 @@
 // Start and end, the root window, menus, accelerators, toolbars, child windows, cursor and beep.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "kit/core/core.h"
@@ -250,6 +253,151 @@ void popupMenu(int menu, int x, int y) {
   core::logLine("popup " + std::to_string(menu));
   core::backend().flush();
   core::backend().popupMenu(it->second, x, y);
+}
+
+namespace {
+
+// Words that say little on a button: articles, linking words, and the verbs of switches and
+// settings ("Show Crest Lines" is "Crest Lines").
+bool weakWord(const std::string& w) {
+  static const char* const weak[] = {"a",    "an",      "the",      "of",   "to",      "for",  "from", "into",
+                                     "as",   "on",      "by",       "and",  "or",      "is",   "with", "press",
+                                     "pressing", "same", "current", "show", "enable", "disable", "change", "set",
+                                     "use",  "using",   "new"};
+  std::string l;
+  for (char c : w) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find_if(std::begin(weak), std::end(weak), [&](const char* x) { return l == x; }) != std::end(weak);
+}
+
+// A label does not end in a word that leads to the next one ("END Without").
+bool leadingWord(const std::string& w) {
+  std::string l;
+  for (char c : w) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l == "without" || l == "within" || l == "per" || l == "at" || l == "in";
+}
+
+// The words of a command's text that a label is made of: the text before its key label, without
+// '&', without parenthesised asides (the whole text when it is one), without weak words ("Enable/
+// Disable" counts as two).
+std::vector<std::string> labelWords(std::string t) {
+  t = t.substr(0, t.find('\t'));
+  t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+  std::string plain;
+  int depth = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    // An aside is a bracket after a blank (or at the start); "Phase(s)" keeps its bracket.
+    if (t[i] == '(' && (depth > 0 || i == 0 || t[i - 1] == ' ')) ++depth;
+    else if (t[i] == ')' && depth > 0) --depth;
+    else if (depth == 0) plain += t[i];
+  }
+  if (plain.find_first_not_of(' ') == std::string::npos) {
+    plain = t;
+    plain.erase(std::remove_if(plain.begin(), plain.end(), [](char c) { return c == '(' || c == ')'; }), plain.end());
+  }
+  std::vector<std::string> all, strong;
+  std::istringstream in(plain);
+  for (std::string w; in >> w;) {
+    all.push_back(w);
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = w.find('/', from)) != std::string::npos; from = at + 1) parts.push_back(w.substr(from, at - from));
+    parts.push_back(w.substr(from));
+    if (std::none_of(parts.begin(), parts.end(), weakWord)) strong.push_back(w);
+    else
+      for (const std::string& p : parts)
+        if (!p.empty() && !weakWord(p)) strong.push_back(p);
+  }
+  return strong.empty() ? all : strong;
+}
+
+constexpr std::size_t kLabelChars = 12;
+
+// As many of the words, from the first, as fit.
+std::string fitWords(const std::vector<std::string>& words) {
+  if (words.empty()) return "";
+  std::vector<std::string> kept{words[0].substr(0, kLabelChars)};
+  std::size_t length = kept[0].size();
+  for (std::size_t i = 1; i < words.size() && length + 1 + words[i].size() <= kLabelChars; ++i) {
+    kept.push_back(words[i]);
+    length += 1 + words[i].size();
+  }
+  while (kept.size() > 1 && leadingWord(kept.back())) kept.pop_back();
+  std::string out;
+  for (const std::string& w : kept) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// The text of a command's item in the program's menu (not a sub-menu's title).
+std::string menuResourceText(int id) {
+  std::function<const core::MenuItemRes*(const std::vector<core::MenuItemRes>&)> find =
+      [&](const std::vector<core::MenuItemRes>& items) -> const core::MenuItemRes* {
+    for (const auto& m : items) {
+      if (m.type == core::MenuItemRes::Item && m.id == id) return &m;
+      if (m.type == core::MenuItemRes::Popup)
+        if (auto* f = find(m.children)) return f;
+    }
+    return nullptr;
+  };
+  auto& menus = core::programResources().menus;
+  auto it = menus.find(state().menuId);
+  if (it == menus.end()) return "";
+  const core::MenuItemRes* m = find(it->second.items);
+  return m ? m->text : "";
+}
+
+}  // namespace
+
+namespace core {
+
+std::map<int, std::string> toolbarTexts(const ToolbarRes& toolbar) {
+  std::vector<int> ids;
+  for (int id : toolbar.buttons)
+    if (id && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  std::map<int, std::vector<std::string>> words;
+  std::map<int, std::string> text;
+  for (int id : ids) {
+    std::string source = menuResourceText(id);
+    if (labelWords(source).empty()) source = resourceString(id);
+    words[id] = labelWords(source);
+    text[id] = fitWords(words[id]);
+    if (text[id].empty()) text[id] = "Command";
+  }
+  // Commands whose texts come out alike are told apart by the words they do not share; texts that
+  // are still alike are numbered in toolbar order.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::map<std::string, std::vector<int>> alike;
+    for (int id : ids) alike[text[id]].push_back(id);
+    for (auto& [label, group] : alike) {
+      if (group.size() < 2) continue;
+      for (std::size_t k = 0; k < group.size(); ++k) {
+        const int id = group[k];
+        if (pass == 1) {
+          if (k) text[id] = label.substr(0, kLabelChars - 2) + " " + std::to_string(k + 1);
+          continue;
+        }
+        std::vector<std::string> own;
+        for (const std::string& w : words[id]) {
+          bool shared = true;
+          for (int other : group)
+            if (std::find(words[other].begin(), words[other].end(), w) == words[other].end()) shared = false;
+          if (!shared) own.push_back(w);
+        }
+        if (!own.empty()) text[id] = fitWords(own);
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace core
+
+std::string toolButtonText(int command) {
+  auto& tbs = core::programResources().toolbars;
+  auto it = tbs.find(state().toolbarId);
+  if (it == tbs.end()) return "";
+  auto texts = core::toolbarTexts(it->second);
+  auto t = texts.find(command);
+  return t == texts.end() ? "" : t->second;
 }
 
 void showToolbar(int toolbar) {

@@ -546,11 +546,14 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
                 if (cr.upper) v = upper(v);
                 if (cr.kind != "text" && !v.empty()) {
                   double x = 0;
-                  const std::string number = ss(qs(v).trimmed());
-                  bool bad = !rt::parseReal(number, x) || !std::isfinite(x) || std::fabs(x) > 9e15 ||
-                             (cr.kind == "integer" && x != std::trunc(x)) ||
+                  std::string number = ss(qs(v).trimmed());
+                  // A real cell takes a comma for the decimal point, and keeps the point form.
+                  const bool comma = cr.kind == "real" && number.find('.') == std::string::npos && number.find(',') != std::string::npos;
+                  bool bad = !(cr.kind == "real" ? core::readReal(number, x) : rt::parseReal(number, x)) ||
+                             std::fabs(x) > 9e15 || (cr.kind == "integer" && x != std::trunc(x)) ||
                              (cr.hasRange && (x < cr.lo || x > cr.hi));
                   if (bad) v = fs->cell(col, row);  // the kit's range check: the old value stays
+                  else if (comma) v = number.replace(number.find(','), 1, ".");
                 }
               }
               fs->cell(col, row) = v;
@@ -883,6 +886,8 @@ void QtBackend::dialogFocus(core::DialogState& d, int field) {
     auto* dlg = static_cast<KitDialog*>(d.view);
     dlg->updating = true;
     w->setFocus();
+    // The keys go to the dialog again (a message box over it gave them to the root window).
+    if (dlg->isVisible() && !dlg->isActiveWindow()) dlg->activateWindow();
     dlg->updating = false;
   }
 }

@@ -198,9 +198,12 @@ class DrawArea : public QWidget {
 };
 
 // The parts of the status bar, side by side. Each part is at least as wide as its text; the
-// width left over is shared in the proportions the program gave, so a part with room to spare
-// gives way first. When the bar is too narrow for every text, the parts whose text has no digit
-// are cut first, then the others from the widest share down: numbers are the last to lose room.
+// read-out parts (all but the one of the largest share, the prompt) keep the widest text they
+// have shown, so that their numbers do not push the prompt to and fro. The width left over is
+// shared in the proportions the program gave, so a part with room to spare gives way first. When
+// the bar is too narrow for every text, the parts whose text has no digit are cut first, then the
+// others from the widest share down: numbers are the last to lose room. A cut part shows its
+// whole text as its tooltip.
 class StatusRow : public QWidget {
  public:
   explicit StatusRow(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
@@ -209,21 +212,32 @@ class StatusRow : public QWidget {
     for (QLabel* l : parts_) delete l;
     parts_.clear();
     weights_.clear();
+    kept_.clear();
+    number_.clear();
     for (int w : weights) {
       auto* l = new QLabel(this);
       l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       l->show();
       parts_.push_back(l);
       weights_.push_back(std::max(1, w));
+      kept_.push_back(0);
+      number_.push_back(false);
     }
+    prompt_ = static_cast<std::size_t>(std::max_element(weights_.begin(), weights_.end()) - weights_.begin());
     updateGeometry();
     place();
   }
-  void setText(int part, const QString& t) {
+  // keep: the part keeps the width of the text (a read-out's number).
+  void setText(int part, const QString& t, bool keep = true) {
     if (part < 1 || part > static_cast<int>(parts_.size())) return;
-    QLabel* l = parts_[static_cast<std::size_t>(part - 1)];
+    const std::size_t i = static_cast<std::size_t>(part - 1);
+    QLabel* l = parts_[i];
     if (l->text() == t) return;
     l->setText(t);
+    if (keep && i != prompt_) {
+      kept_[i] = std::max(kept_[i], l->sizeHint().width());
+      if (hasDigit(t)) number_[i] = true;
+    }
     place();
   }
   QSize sizeHint() const override {
@@ -246,6 +260,7 @@ class StatusRow : public QWidget {
   static constexpr int kGap = 3;
   static constexpr int kLeast = 8;  // a part cut to make room keeps a sliver of its frame
   static int need(const QLabel* l) { return l->sizeHint().width(); }
+  static bool hasDigit(const QString& t) { return t.contains(QRegularExpression("[0-9]")); }
 
   void place() {
     const std::size_t n = parts_.size();
@@ -253,7 +268,7 @@ class StatusRow : public QWidget {
     const int avail = std::max(0, width() - kGap * static_cast<int>(n - 1));
     std::vector<int> needs(n), w(n, 0);
     long long total = 0;
-    for (std::size_t i = 0; i < n; ++i) total += needs[i] = need(parts_[i]);
+    for (std::size_t i = 0; i < n; ++i) total += needs[i] = std::max(need(parts_[i]), kept_[i]);
     if (total <= avail) {
       // Shares in proportion to the weights; a part whose share is below its need takes its
       // need, and the others share what is left, until every share holds its text.
@@ -278,7 +293,8 @@ class StatusRow : public QWidget {
       w = needs;
       std::vector<std::size_t> order(n);
       for (std::size_t i = 0; i < n; ++i) order[i] = i;
-      auto number = [&](std::size_t i) { return parts_[i]->text().contains(QRegularExpression("[0-9]")); };
+      // A read-out part that has shown a number counts as one while it is blank.
+      auto number = [&](std::size_t i) { return number_[i] || hasDigit(parts_[i]->text()); };
       std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (number(a) != number(b)) return !number(a);
         return weights_[a] > weights_[b];
@@ -300,11 +316,16 @@ class StatusRow : public QWidget {
       const QRect r(x, 0, w[i], height());
       if (parts_[i]->geometry() != r) parts_[i]->setGeometry(r);
       x += w[i] + kGap;
+      const QString tip = w[i] < need(parts_[i]) ? parts_[i]->text() : QString();
+      if (parts_[i]->toolTip() != tip) parts_[i]->setToolTip(tip);
     }
   }
 
   std::vector<QLabel*> parts_;
   std::vector<int> weights_;
+  std::vector<int> kept_;  // the widest text each read-out part has shown
+  std::vector<bool> number_;  // a read-out part that has shown a number
+  std::size_t prompt_ = 0;
 };
 
 class RootWindow : public QMainWindow {
@@ -490,7 +511,8 @@ void QtBackend::statusParts(const std::vector<int>& widths) {
     root_->statusBar()->addWidget(statusRow_, 1);
   }
   statusRow_->setParts(widths);
-  for (auto& [part, text] : state().status) statusText(part, text);
+  // The texts shown before: they are no read-out of the new parts' own.
+  for (auto& [part, text] : state().status) statusRow_->setText(part, qs(text), false);
   settle();
 }
 
@@ -627,15 +649,16 @@ void QtBackend::toolbar(const core::ToolbarRes* t) {
   toolbar_->setIconSize(QSize(t->width, t->height));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   auto& strings = core::programResources().strings;
+  const std::map<int, std::string> labels = core::toolbarTexts(*t);
   for (int id : t->buttons) {
     if (id == 0) {
       toolbar_->addSeparator();
       continue;
     }
     auto it = strings.find(id);
-    QString tip = it != strings.end() ? qs(it->second) : QString::number(id);
-    // Without an icon of its own the button shows the first word of its tip.
-    QString label = tip.section(' ', 0, 0).left(8);
+    const QString label = qs(labels.at(id));
+    // The tip whole as the tooltip; a command without a tip shows its label there.
+    const QString tip = it != strings.end() ? qs(it->second) : label;
     QAction* a = toolbar_->addAction(label);
     a->setToolTip(tip);
     // A click checks or unchecks a checkable button by itself: it shows the command's state

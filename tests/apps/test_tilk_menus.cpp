@@ -77,6 +77,23 @@ TEST(TilkMenus, SettingsDialogsChangeTheAnswerSetAndTheMenu) {
   EXPECT_EQ(currentSet(d / "PITDIG.ANS").substr(2032, 32), "0" + std::string(31, ' '));
 }
 
+// General Settings as a German planner types: "2,5" is taken as 2.5; a word in a colour refuses
+// the OK with a box that names the setting, and the dialog stays up until the colour reads.
+TEST(TilkMenus, GeneralSettingsTakeACommaAndRefuseAWord) {
+  const fs::path d = demoFolder();
+  const TilkRun r = tilk(d,
+                         "idle\nmenu 40033\nfield 20023 8100 2,5\nfield 20023 8103 abc\npush 20023 1\nanswer 1\n"
+                         "field 20023 8103 12\npush 20023 1\nmenu 40032\n");
+  ASSERT_EQ(r.status, 0);
+  const std::string a = currentSet(d / "PLYDIG.ANS");
+  EXPECT_FLOAT_EQ(r4(a, 1792), 2.5f);
+  EXPECT_EQ(i4(a, 1824), 12);
+  const std::size_t box = r.find("box Invalid Number | ColorTrace: \"abc\" is not a whole number. | 1");
+  ASSERT_LT(box, r.log.size());
+  EXPECT_LT(r.find("dialog show 20023"), box);
+  EXPECT_GT(r.find("dialog hide 20023"), box);
+}
+
 TEST(TilkMenus, BoxesPictureSaveAndGuards) {
   const fs::path d = demoFolder();
   const std::string pic = (d / "PLOT.BMP").string(), other = (d / "OTHER.BMP").string();
@@ -107,7 +124,7 @@ TEST(TilkMenus, BoxesPictureSaveAndGuards) {
   EXPECT_NE(r.audit.find("ZOOMDISP"), std::string::npos);
 }
 
-TEST(TilkMenus, KeysBoundTwiceGiveTheirFirstCommand) {
+TEST(TilkMenus, KeysBoundTwiceGiveTheFirstCommandTheModeOffers) {
   const fs::path d = demoFolder();
   struct Case {
     std::vector<std::string> args;
@@ -115,6 +132,8 @@ TEST(TilkMenus, KeysBoundTwiceGiveTheirFirstCommand) {
   } cases[] = {
       {{"FL=DOTIES", "FL=DOPITS"}, "Ctrl+T", "TIELINE", "push 20035 1\nidle\nkey Ctrl+T\nclose\n"},
       {{"FL=DOPITS"}, "Ctrl+G", "GRABPHASE", "idle\nkey Ctrl+G\nanswer 1\nclose\n"},
+      // Pit design has no tie lines: the key goes on to Expand UP, whose menu text shows it.
+      {{"FL=DOPITS"}, "Ctrl+T", "EXPANDUP", "idle\nkey Ctrl+T\nanswer 1\nclose\n"},
       {{}, "Ctrl+Alt+D", "SHOWDIST", "idle\nkey Ctrl+Alt+D\nanswer 1\nclose\n"},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,9 @@ const EditCase kEdits[] = {
     {"DxfName", "field 101 1016 NEW.DXF\n", [](const ConverterAnswerSet& a) { EXPECT_EQ(a.DxfFileName.str(), "NEW.DXF"); }},
     {"PlotName", "field 101 1033 OTHER.PLT\n", [](const ConverterAnswerSet& a) { EXPECT_EQ(a.PlotFileName.str(), "OTHER.PLT"); }},
     {"Scale", "field 101 1018 250.5\n", [](const ConverterAnswerSet& a) { EXPECT_FLOAT_EQ(a.PlotScale, 250.5f); }},
-    {"ScaleNotANumberKeepsTheOld", "field 101 1018 abc\n", [](const ConverterAnswerSet& a) { EXPECT_FLOAT_EQ(a.PlotScale, 100.0f); }},
+    // A scale that is not a number refuses OK until it reads; a comma stands for the point.
+    {"ScaleNotANumberIsRefusedUntilItReads", "field 101 1018 abc\npush 101 1\nanswer 1\nfield 101 1018 2,5\n",
+     [](const ConverterAnswerSet& a) { EXPECT_FLOAT_EQ(a.PlotScale, 2.5f); }},
     {"PenModeScript", "radio 101 2002\n", [](const ConverterAnswerSet& a) { EXPECT_EQ(a.PenMode, 2); }},
     {"PenModeTable", "radio 101 2001\n", [](const ConverterAnswerSet& a) { EXPECT_EQ(a.PenMode, 1); }},
     {"SingleFile", "radio 101 2011\n", [](const ConverterAnswerSet& a) { EXPECT_EQ(a.SingleDxf, 1); }},

@@ -86,9 +86,14 @@ TEST_F(EndCap, AcceptsOrKeepsTheValues) {
       {"cancel after typing", 5.0f, 90, "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 2\n",
        false, 5.0f, 90},
       {"close box after typing", -7.0f, 250, "field 103 1016 99\npush 103 9\n", false, -7.0f, 250},
-      {"value out of range not taken", 5.0f, 90, "field 103 1016 5000\nfield 103 1018 0\npush 103 1\n", true, 5.0f,
-       90},
-      {"text not a number not taken", 5.0f, 90, "field 103 1016 abc\npush 103 1\n", true, 5.0f, 90},
+      // A value outside its field's range, or a text that is not a number, refuses OK (a box for
+      // each field in turn); the dialog goes on with the user's text until the values read.
+      {"values out of range refused until they read", 5.0f, 90,
+       "field 103 1016 5000\nfield 103 1018 0\npush 103 1\nanswer 1\nfield 103 1016 7,5\npush 103 1\nanswer 1\n"
+       "field 103 1018 30\npush 103 1\n",
+       true, 7.5f, 30},
+      {"text not a number refused, then cancel", 5.0f, 90, "field 103 1016 abc\npush 103 1\nanswer 1\npush 103 2\n", false,
+       5.0f, 90},
       {"help, then OK", 5.0f, 90, "push 103 1014\nfield 103 1018 20\npush 103 1\n", true, 5.0f, 20},
       {"main window closed", 5.0f, 90, "radio 103 2000\nclose\n", true, -5.0f, 90},
   };

@@ -133,7 +133,8 @@ TEST(LabelControl, NamesFromStyleAndInterval) {
       {"1200", "radio 20036 8006\nfield 20036 8002 25\npush 20036 1\n", 1, 0, "2     25"},
       {"1", "field 20036 8002 9999\npush 20036 1\n", 1, 0, "1   9999"},
       {"2   abc", "field 20036 8002 5\npush 20036 2\n", 2, 0, "2   abc"},   // cancelled
-      {"1", "field 20036 8002 10000\npush 20036 1\n", 1, 0, "1"},          // out of range: not taken
+      // Out of range: OK is refused with a box until the interval reads.
+      {"1", "field 20036 8002 10000\npush 20036 1\nanswer 1\nfield 20036 8002 9998\npush 20036 1\n", 1, 0, "1   9998"},
   };
   static char name[] = "tilk";
   static char* argv[] = {name, nullptr};

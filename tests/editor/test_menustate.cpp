@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "editor/seams.h"
 #include "editor/sectionorder.h"
 #include "kit/dialog.h"
+#include "kit/events.h"
 #include "kit/record.h"
 #include "kit/window.h"
 #include "runprogram.h"
@@ -85,6 +87,7 @@ TEST_F(MenuState, RefreshFollowsTheModeTheLayersAndTheAnswerSet) {
         greyBlank(40088), greyBlank(40099), greyBlank(40092), {40001, true, false}, {40063, true, false},
         {40051, true, false}, {40048, true, false}, {40086, true, false}, {40123, true, false}, gone(40037),
         gone(40044), gone(40040), gone(40071), gone(40116), {40093, true, {}, {}, "Limit View to Single Geology Layer   Ctrl-L"},
+        {40110, true, {}, {}, "Move Current Bench UP one Level"}, {40112, true, {}, {}, "Move Current Bench DOWN one Level"},
         {40057}, {40010}, {40096}},
        nullptr},
       {"a layer past the project's count is the last layer",
@@ -116,6 +119,7 @@ TEST_F(MenuState, RefreshFollowsTheModeTheLayersAndTheAnswerSet) {
        [](common::ProjectParams&, AnswerSet& a) { a.LevelsAbove = 3; },
        {gone(40096), gone(40010), gone(40057), gone(40101), gone(40105), gone(40200), gone(40300), gone(40399),
         {40093, true, {}, {}, "Limit View to Single Bench +/-   Ctrl-L"}, {40001, true, true}, {40037}, {40044},
+        {40110, true, {}, {}, "Move Current Bench UP one Level (+Key)"},
         {40040}, {40071}, {40116}, {40069}},
        [](const AnswerSet& a) { EXPECT_EQ(a.LevelsAbove, 3); }},
       {"tie mode on plain digitizing",
@@ -400,3 +404,84 @@ TEST_F(MenuState, SettingsDialogs) {
 }
 
 }  // namespace
+
+// Every key that a menu text shows at its right gives that item's command, in each mode, with
+// the answer set as it comes and with every display set up (the grade blocks, the background
+// plot, the DXF map, a phase and the bullseye offered). The items and their keys are read from
+// the menu resource; an item that the mode deletes or greys (itself or its sub-menu) is skipped.
+TEST_F(MenuState, EveryShortcutAMenuTextShowsGivesItsItem) {
+  struct Shortcut {
+    int item;
+    std::string key;              // in the playback's key names
+    std::vector<int> submenus;    // the numbered sub-menus around the item
+  };
+  std::vector<Shortcut> shortcuts;
+  {
+    const char* src = std::getenv("VT_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    std::istringstream in(vt_test::readFile(std::string(src) + "/resources/tilk/mainmenu.txt"));
+    std::vector<int> open;  // the sub-menus open at the line, 0 for one without a number
+    bool inMenu = false;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream w(line);
+      std::string word;
+      w >> word;
+      if (word == "menu") inMenu = line.find("30001") != std::string::npos;
+      if (!inMenu) continue;
+      if (word == "popup") {
+        int id = 0;
+        w >> id;
+        open.push_back(id);
+      } else if (word == "end") {
+        if (open.empty()) inMenu = false;
+        else open.pop_back();
+      } else if (word == "item") {
+        int id = 0;
+        w >> id;
+        const std::size_t tab = line.find("\\t");
+        if (tab == std::string::npos) continue;
+        std::string key = line.substr(tab + 2, line.find('"', tab) - tab - 2);
+        std::replace(key.begin(), key.end(), '-', '+');
+        std::vector<int> around;
+        for (int p : open)
+          if (p) around.push_back(p);
+        shortcuts.push_back({id, key, around});
+      }
+    }
+  }
+  ASSERT_GT(shortcuts.size(), 30u);
+  struct Mode {
+    const char* what;
+    bool pit, tie;
+  } modes[] = {{"plain digitizing", false, false}, {"pit design", true, false}, {"tie lines", false, true}};
+  for (const Mode& m : modes)
+    for (bool allSet : {false, true}) {
+      SCOPED_TRACE(std::string(m.what) + (allSet ? ", every display set up" : ""));
+      common::gProjectParams = demoParams_;
+      gAnswerSet = AnswerSet{};
+      gAnswerSet.CurMap = 6;
+      if (allSet) {
+        gAnswerSet.GradeBlocksSet = gAnswerSet.PlotEnabled = gAnswerSet.DxfMapSet = 1;
+        gAnswerSet.ShowPhase1 = gAnswerSet.BullsOn1 = 1;
+      }
+      gCommandState.PitMode = m.pit;
+      gCommandState.TieMode = m.tie;
+      MenuRefresh();
+      kit::loadAccelerators(30001);
+      int checked = 0;
+      for (const Shortcut& s : shortcuts) {
+        bool offered = kit::menuItemExists(s.item) && kit::menuItemEnabled(s.item);
+        for (int p : s.submenus) offered = offered && kit::menuItemExists(p) && kit::menuItemEnabled(p);
+        if (!offered) continue;
+        SCOPED_TRACE(std::to_string(s.item) + " " + kit::menuItemText(s.item));
+        ++checked;
+        kit::record::playback("key " + s.key + "\nclose\n");
+        kit::Event e;
+        ASSERT_TRUE(kit::nextEvent(e));
+        EXPECT_EQ(e.kind, kit::Command);
+        EXPECT_EQ(e.value1, s.item);
+        while (e.kind != kit::CloseRequest) ASSERT_TRUE(kit::nextEvent(e));
+      }
+      EXPECT_GT(checked, 0);
+    }
+}

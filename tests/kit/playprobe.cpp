@@ -24,7 +24,8 @@ dialog 700 "Probe"
     label 1005 "Scale"
     real 1004 width=8
   end
-  range 1004 0.5 2.5
+  range 1004 0.5 1000.5
+  set 1004 1
   row
     button 1 "OK" default
     button 2 "Cancel"
@@ -36,6 +37,7 @@ menu 30001
     item 40002 "Choose"
     item 40003 "Dialog"
     item 40004 "Start"
+    item 40005 "Number"
   end
 end
 accelerators 30001
@@ -93,6 +95,20 @@ end
       kit::showDialog(kit::ShowModal);
       std::printf("dialog %d %s %d %.2f\n", kit::dialogInfo(kit::InfoExitButton), kit::getText(1001).c_str(),
                   kit::getCheck(1003), kit::getReal(1004));
+      kit::unloadDialog(700);
+    }
+    if (e.kind == kit::Command && e.value1 == 40005) {
+      // The dialog modeless, up to its first push button: the button, the scale's text and value,
+      // and the field that had the focus before the button.
+      kit::loadDialog(700);
+      kit::showDialog(kit::ShowModeless);
+      kit::Event b;
+      do kit::waitEvent(b);
+      while (b.kind != kit::PushButton);
+      double v = -1;
+      const bool read = kit::getReal(1004, v);
+      std::printf("number %d [%s] %s %d\n", b.value1, kit::getText(1004).c_str(), read ? std::to_string(v).c_str() : "-",
+                  b.value2);
       kit::unloadDialog(700);
     }
     if (e.kind == kit::Command && e.value1 == 40004) kit::startProgram("/bin/true", {"a", "b c"});

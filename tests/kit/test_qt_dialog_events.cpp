@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "kit/dialog.h"
@@ -140,6 +142,57 @@ TEST_F(QtDialogEvents, LongChoiceTextWrapsBesideItsButton) {
   EXPECT_GE(text->height(), text->heightForWidth(text->width()));
   EXPECT_LT(b->window()->width(), text->fontMetrics().horizontalAdvance(kLong));
   EXPECT_EQ(static_cast<QAbstractButton*>(field[12])->text(), "Short");  // a short text stays on its button
+}
+
+// A word typed into a real field and a mouse click on OK: the box names the field (it is
+// dismissed here as a user would), no push arrives, and the field has the focus again with the
+// user's text. Then a number with a comma, and OK ends it.
+TEST_F(QtDialogEvents, ClickOnOkWithAWordInANumberIsRefusedAndTheFocusGoesBack) {
+  ASSERT_TRUE(kit::addResources("dialog 621 \"Scale\"\n  row\n    label 31 \"Scale\"\n    real 32\n  end\n"
+                                "  row\n    button 1 \"OK\" default\n    button 2 \"Cancel\"\n  end\n  set 32 1\nend\n"));
+  ASSERT_TRUE(kit::loadDialog(621));
+  kit::showDialog(kit::ShowModeless);
+  QWidget *edit = nullptr, *ok = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->property("kitDialog").toInt() == 621) {
+      if (w->property("kitField").toInt() == 32) edit = w;
+      if (w->property("kitField").toInt() == 1) ok = w;
+    }
+  ASSERT_TRUE(edit && ok);
+  const auto enter = [&](const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+  };
+  const auto pushes = [] {
+    QApplication::processEvents();
+    std::vector<int> seen;
+    kit::Event e;
+    while (kit::nextEvent(e))
+      if (e.kind == kit::PushButton && e.dialog == 621) seen.push_back(e.value1);
+    return seen;
+  };
+  enter("abc");
+  QString boxText;
+  QTimer::singleShot(50, [&boxText] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxText = box->text();
+      box->accept();
+    }
+  });
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(boxText.toStdString(), "Scale: \"abc\" is not a number.");
+  EXPECT_EQ(pushes(), std::vector<int>{});
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_EQ(kit::getText(32), "abc");
+  enter("2,5");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(pushes(), std::vector<int>{1});
+  double v = 0;
+  EXPECT_TRUE(kit::getReal(32, v));
+  EXPECT_DOUBLE_EQ(v, 2.5);
+  kit::unloadDialog(621);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(Playback, ScriptDrivesMenusKeysMouseDialogsAndBoxes) {
   const std::vector<std::string> want = {
       "event 2 40027 0 0.0 0.0", "event 2 40070 0 0.0 0.0", "event 1 290 0 0.0 0.0", "event 1 302 0 0.0 0.0",
       "event 2 40001 0 0.0 0.0", "answer 3", "event 4 3 0 50.0 25.0", "event 5 3 0 50.0 25.0",
-      "event 4 4 0 10.0 10.0", "event 2 40003 0 0.0 0.0", "dialog 1 some text 1 0.00", "event 2 40002 0 0.0 0.0",
+      "event 4 4 0 10.0 10.0", "event 2 40003 0 0.0 0.0", "dialog 1 some text 1 1.00", "event 2 40002 0 0.0 0.0",
       "file /tmp/x.png", "event 2 40002 0 0.0 0.0", "file (cancelled)", "event 2 40001 0 0.0 0.0", "answer 2",
       "event 2 40004 0 0.0 0.0", "event 9 0 0 0.0 0.0"};
   EXPECT_EQ(r.out, want);
@@ -131,6 +131,48 @@ TEST(Playback, NumbersKeepThePointUnderACommaLocale) {
   const std::vector<std::string> want = {"event 4 1 0 12.5 40.5", "event 5 1 0 12.5 40.5",
                                          "event 2 40003 0 0.0 0.0", "dialog 1  0 1.75", "event 9 0 0 0.0 0.0"};
   EXPECT_EQ(r.out, want);
+}
+
+// Numbers as people type them, under the C and a German locale: a comma stands for the point,
+// and a text that does not read (or lies outside the range 0.5 to 1000.5) refuses the OK with a
+// box that names the field; the dialog stays up with the user's text and the focus on the field,
+// until Cancel ends it.
+TEST(Playback, NumberFieldsTakeACommaAndRefuseWhatDoesNotRead) {
+  struct Case {
+    const char* text;
+    const char* box;  // nullptr: taken
+    const char* value;
+  } cases[] = {
+      {"2,5", nullptr, "2.500000"},
+      {"2.5", nullptr, "2.500000"},
+      {"1e3", nullptr, "1000.000000"},
+      {"abc", "Scale: \"abc\" is not a number.", "-"},
+      {"", "Scale: a number is needed.", "-"},
+      {"1,5e4", "Scale: 1,5e4 is outside the range 0.5 to 1000.5.", "-"},
+      {"1,234,5", "Scale: \"1,234,5\" is not a number.", "-"},
+  };
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    const std::string was = std::setlocale(LC_ALL, nullptr);
+    const bool available = std::setlocale(LC_ALL, locale) != nullptr;
+    std::setlocale(LC_ALL, was.c_str());
+    if (!available) {
+      ADD_FAILURE() << locale << " is not installed (scripts/install-deps makes it)";
+      continue;
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + " [" + c.text + "]");
+      // A refused OK is followed by Cancel; a taken one ends the dialog.
+      ProbeRun r = run("numbers", std::string("menu 40005\nfield 700 1004 ") + c.text + "\npush 700 1\n" +
+                                      (c.box ? "answer 1\npush 700 2\n" : "") + "close\n",
+                       "", std::string("LC_ALL=") + locale);
+      EXPECT_EQ(r.status, 0);
+      ASSERT_EQ(r.out.size(), 3u);
+      EXPECT_EQ(r.out[1], std::string("number ") + (c.box ? "2" : "1") + " [" + c.text + "] " + c.value + " 1004");
+      std::vector<std::string> log = {"dialog show 700", "dialog hide 700"};
+      if (c.box) log.insert(log.begin() + 1, std::string("box Invalid Number | ") + c.box + " | 1");
+      EXPECT_EQ(r.log, log);
+    }
+  }
 }
 
 // The script used up while the program waits for an event, or inside a modal dialog (which is

@@ -115,6 +115,40 @@ TEST_F(QtStatusBar, EveryReadOutShowsItsWholeNumber) {
   EXPECT_TRUE(holds(parts(rootWindow())[0]));
 }
 
+// TILK at 1024 x 768 (its window maximised, weights of a wide window): a prompt longer than the
+// bar and seven-digit read-outs. Every read-out holds its text; the prompt takes what is left to
+// the bar's end, and shows whole as its tooltip while it is cut (none when it fits).
+TEST_F(QtStatusBar, ALongPromptLeavesTheReadOutsTheirNumbers) {
+  kit::setStatusParts({6000, 700, 700, 680, 400, 400, 400});
+  const std::string prompt =
+      "RENAMEPOLY: Left-Click on item to rename. New name = 1250.             Right Click=Change New Name Up One Interval";
+  const std::vector<std::string> texts = {prompt,    "x:2450123.50", "y:7123456.25", "z:1234.50",
+                                          "L: 123",  "C: 276",       "R: 276"};
+  for (std::size_t i = 0; i < texts.size(); ++i) kit::setStatusText(int(i) + 1, texts[i]);
+  for (int width : {1024, 800}) {
+    SCOPED_TRACE(width);
+    widen(width);
+    std::vector<QLabel*> p = parts(rootWindow());
+    ASSERT_EQ(p.size(), texts.size());
+    for (std::size_t i = 1; i < p.size(); ++i) EXPECT_TRUE(holds(p[i])) << "part " << i + 1 << ": " << p[i]->width() << " px";
+    EXPECT_FALSE(holds(p[0]));
+    EXPECT_EQ(p[0]->toolTip().toStdString(), prompt);
+    // The prompt ends where the read-out begins, and the read-out at the bar's end.
+    EXPECT_GT(p[0]->width(), width / 3);
+    EXPECT_LE(p.back()->x() + p.back()->width(), rootWindow()->statusBar()->width());
+  }
+  // A shorter number keeps its part as wide: the prompt does not move.
+  const int promptWidth = parts(rootWindow())[0]->width(), readoutWidth = parts(rootWindow())[1]->width();
+  kit::setStatusText(2, "x:12.50");
+  kit::setStatusText(2, "");
+  EXPECT_EQ(parts(rootWindow())[1]->width(), readoutWidth);
+  EXPECT_EQ(parts(rootWindow())[0]->width(), promptWidth);
+  kit::setStatusText(1, "(No Current Command)");
+  EXPECT_TRUE(holds(parts(rootWindow())[0]));
+  EXPECT_EQ(parts(rootWindow())[0]->toolTip().toStdString(), "");
+  widen(796);
+}
+
 // Too narrow for every text: the plot name and the prompt are cut, the numbers are not.
 TEST_F(QtStatusBar, ANarrowBarCutsTextsBeforeNumbers) {
   kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000});

@@ -36,29 +36,29 @@ TEST(QtToolbar, ButtonsFollowTheirCommands) {
   kit::openRootWindow(spec);
   kit::setMenuItemChecked(13, true);  // before the toolbar is shown: no menu item has 13
   kit::showToolbar(9);
-  ASSERT_EQ(buttons("Alpha").size(), 1u);
-  ASSERT_EQ(buttons("Gamma").size(), 2u);
-  EXPECT_TRUE(buttons("Alpha")[0]->isChecked());
-  for (QAction* a : buttons("Gamma")) EXPECT_TRUE(a->isCheckable() && a->isChecked());
-  EXPECT_FALSE(buttons("Beta")[0]->isCheckable());
+  ASSERT_EQ(buttons("Eleven").size(), 1u);
+  ASSERT_EQ(buttons("Gamma tip").size(), 2u);
+  EXPECT_TRUE(buttons("Eleven")[0]->isChecked());
+  for (QAction* a : buttons("Gamma tip")) EXPECT_TRUE(a->isCheckable() && a->isChecked());
+  EXPECT_FALSE(buttons("Twelve")[0]->isCheckable());
 
   kit::setMenuItemEnabled(13, false);
   kit::setMenuItemChecked(11, false);
   kit::setMenuItemEnabled(12, false);
-  for (QAction* a : buttons("Gamma")) EXPECT_FALSE(a->isEnabled());
-  EXPECT_FALSE(buttons("Alpha")[0]->isChecked());
-  EXPECT_FALSE(buttons("Beta")[0]->isEnabled());
+  for (QAction* a : buttons("Gamma tip")) EXPECT_FALSE(a->isEnabled());
+  EXPECT_FALSE(buttons("Eleven")[0]->isChecked());
+  EXPECT_FALSE(buttons("Twelve")[0]->isEnabled());
 
   // A deleted item leaves its buttons as it was; a reload gives them the item's first state.
   kit::deleteMenuItem(12);
   kit::Event e;
   kit::nextEvent(e);
-  EXPECT_FALSE(buttons("Beta")[0]->isEnabled());
+  EXPECT_FALSE(buttons("Twelve")[0]->isEnabled());
   EXPECT_FALSE(kit::toolButtonEnabled(12));
   kit::loadMenu(7);
-  EXPECT_TRUE(buttons("Beta")[0]->isEnabled());
-  EXPECT_TRUE(buttons("Alpha")[0]->isChecked());
-  EXPECT_FALSE(buttons("Gamma")[0]->isEnabled());
+  EXPECT_TRUE(buttons("Twelve")[0]->isEnabled());
+  EXPECT_TRUE(buttons("Eleven")[0]->isChecked());
+  EXPECT_FALSE(buttons("Gamma tip")[0]->isEnabled());
   kit::finish(0);
 }
 

@@ -42,6 +42,8 @@ dialog 500 "Settings"
   set 1012 1
   set 1022 1
   set 1006 1
+  set 1004 1.0
+  set 1005 3
   range 1004 0.9 1.1
   column 1040 2 integer range=1:255 "Pen"
 end
@@ -299,9 +301,11 @@ TEST_F(RecordDialogs, PlaybackGrammarGivesEvents) {
   EXPECT_THROW(kit::nextEvent(e), kit::record::PlaybackEnded);
 }
 
-// The key of a greyed item does nothing (the first binding of a key still takes it); an item
-// deleted from the menu keeps its key, and a greyed one that is enabled again gets it back.
-TEST_F(RecordDialogs, KeysOfGreyedItemsAreNotDelivered) {
+// A key goes to the first of its bindings whose item the menu offers: a greyed item, one in a
+// greyed sub-menu or one deleted from the menu passes it to the next binding. With no binding
+// offered, a deleted item keeps its key (its toolbar buttons stay) and a greyed one does nothing;
+// a command the menu never held keeps its key unless it is greyed.
+TEST_F(RecordDialogs, KeysGoToTheFirstBindingTheMenuOffers) {
   kit::loadMenu(30001);
   kit::loadAccelerators(30001);
   struct Case {
@@ -311,14 +315,22 @@ TEST_F(RecordDialogs, KeysOfGreyedItemsAreNotDelivered) {
     int command;  // 0: no event
   } cases[] = {
       {"enabled", [] {}, "F5", 40002},
-      {"greyed: its later binding does not take the key", [] { kit::setMenuItemEnabled(40002, false); }, "F5", 0},
-      {"another item's key", [] {}, "F6", 40051},
-      {"enabled again", [] { kit::setMenuItemEnabled(40002, true); }, "F5", 40002},
-      {"greyed and deleted", [] {
+      {"greyed: its later binding takes the key", [] { kit::setMenuItemEnabled(40002, false); }, "F5", 40001},
+      {"both greyed: nothing", [] { kit::setMenuItemEnabled(40001, false); }, "F5", 0},
+      {"enabled again", [] {
+         kit::setMenuItemEnabled(40001, true);
+         kit::setMenuItemEnabled(40002, true);
+       },
+       "F5", 40002},
+      {"in a greyed sub-menu: nothing", [] { kit::setMenuItemEnabled(40050, false); }, "F6", 0},
+      {"a command no menu item holds", [] {}, "Ctrl+T", 40011},
+      {"the same, greyed: the next binding", [] { kit::setMenuItemEnabled(40011, false); }, "Ctrl+T", 40006},
+      {"deleted: the next binding", [] {
          kit::setMenuItemEnabled(40002, false);
          kit::deleteMenuItem(40002);
        },
-       "F5", 40002},
+       "F5", 40001},
+      {"deleted with no binding offered: it keeps its key", [] { kit::setMenuItemEnabled(40001, false); }, "F5", 40002},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -44,8 +44,9 @@ const ScaleCase kCases[] = {
     {"EmptyFileGivesDefault", "", "push 102 1\n", 200.0f, false, 200.0f},
     {"RangeEdgesAccepted", nullptr, "field 102 1004 0.5\npush 102 1\n", 0.5f, false, 0.5f},
     {"RangeTopAccepted", nullptr, "field 102 1004 100000\npush 102 1\n", 100000.0f, false, 100000.0f},
-    // Out of range: the dialog stays up; the second OK takes the value shown again.
-    {"BelowRangeRefused", " 80.\n", "field 102 1004 0.1\npush 102 1\npush 102 1\n", 80.0f, false, 80.0f},
+    // Out of range: OK is refused with a box, and the dialog stays up until a value reads.
+    {"BelowRangeRefused", " 80.\n", "field 102 1004 0.1\npush 102 1\nanswer 1\nfield 102 1004 90\npush 102 1\n", 90.0f,
+     false, 90.0f},
     {"AboveRangeRefused", nullptr, "field 102 1004 200000\npush 102 1\nfield 102 1004 60\npush 102 1\n",
      60.0f, false, 60.0f},
     // Closing the dialog skips the file and writes the old value back, not the one typed.

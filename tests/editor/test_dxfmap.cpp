@@ -23,6 +23,7 @@
 #include "runtime/text.h"
 #include "runtime/units.h"
 #include "tests/common/datatest.h"
+#include "tests/editor/tilkkit.h"
 
 using common::gMapRecordBuffer;
 using common::gTraceBuffer;
@@ -120,12 +121,7 @@ class DxfMap : public datatest::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
-    gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
+    editortest::startTilkInPitMode();
     gDxfLayerCount = 0;
     writeProject(catalogue());
     current();

@@ -17,6 +17,7 @@
 #include "kit/window.h"
 #include "runtime/units.h"
 #include "tests/common/datatest.h"
+#include "tests/editor/tilkkit.h"
 
 using common::gMapRecordBuffer;
 using common::gTraceBuffer;
@@ -57,12 +58,7 @@ class Phases : public datatest::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    static char name[] = "tilk";
-    static char* argv[] = {name, nullptr};
-    kit::start(1, argv, "tilk");
-    gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
+    editortest::startTilkInPitMode();
     writeProject();
     gAnswerSet.CurMap = 1;
     gAnswerSet.ShowPhases = 1;

@@ -20,13 +20,18 @@ inline void startTilk() {
   kit::start(1, argv, "tilk");
 }
 
+// TILK started afresh in pit mode, with a fresh answer set and command state.
+inline void startTilkInPitMode() {
+  startTilk();
+  editor::gAnswerSet = editor::AnswerSet{};
+  editor::gCommandState = editor::CommandState{};
+  editor::gCommandState.PitMode = true;
+}
+
 class PitDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    startTilk();
-    editor::gAnswerSet = editor::AnswerSet{};
-    editor::gCommandState = editor::CommandState{};
-    editor::gCommandState.PitMode = true;
+    startTilkInPitMode();
     editor::gDesignSets = editor::DesignSets{};
   }
 };

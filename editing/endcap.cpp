@@ -31,17 +31,17 @@ bool EndCapDialog(float& capDistance, int& capPercent) {
   // the user's text, and the kit refuses OK with a box that names it.
   // Cancel and the close box end the dialog as OK does: the cap takes the values that were read
   // when their fields were left, and the side chosen.
-  editor::SmallDialogLoop(kEndCapDialog, kHelp,
-                          "Select Direction to Extend Cap, Distance to Extend, and Shrink Factor",
-                          [&distance, &percent](int field) {
-                            if (field == kDistanceField) {
-                              double d = 0;
-                              if (kit::getReal(kDistanceField, d)) distance = float(d);
-                            } else if (field == kPercentField) {
-                              int p = 0;
-                              if (kit::getInt(kPercentField, p)) percent = p;
-                            }
-                          });
+  editor::SmallDialogLoop(
+      kEndCapDialog, kHelp, "Select Direction to Extend Cap, Distance to Extend, and Shrink Factor",
+      [&distance, &percent](int field) {
+        if (field == kDistanceField) {
+          double d = 0;
+          if (kit::getReal(kDistanceField, d)) distance = float(d);
+        } else if (field == kPercentField) {
+          int p = 0;
+          if (kit::getInt(kPercentField, p)) percent = p;
+        }
+      });
   const int chosen = kBehind - 1 + kit::getRadio(kBehind);
   if (chosen == kBehind) distance = -distance;
   else if (chosen == kNone) distance = 0;

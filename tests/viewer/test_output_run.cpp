@@ -244,7 +244,8 @@ TEST_F(OutputRun, PrintOptionsGoToTheUsersFolderWhenTheShareIsReadOnly) {
     fs::path dir;
     ~Restore() {
       std::error_code ec;
-      for (const auto& e : fs::recursive_directory_iterator(dir, ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
   } restore{dir_};
   auto run = [&] {

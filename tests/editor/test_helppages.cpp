@@ -124,7 +124,7 @@ TEST(HelpPages, NameOnlyMenusAndItemsTheProgramsHave) {
       if ((*i)[1] != "The" && (*i)[1] != "A" && (*i)[1] != "Each") menuOf((*i)[1]);
     for (std::sregex_iterator i(page.begin(), page.end(), menuItem); i != none; ++i) {
       const auto* items = menuOf((*i)[1]);
-      if (items) EXPECT_TRUE(items->count((*i)[2])) << "no item \"" << (*i)[2] << "\" in " << (*i)[1];
+      EXPECT_TRUE(!items || items->count((*i)[2])) << "no item \"" << (*i)[2] << "\" in " << (*i)[1];
     }
     for (std::sregex_iterator i(page.begin(), page.end(), listedItems); i != none; ++i) {
       const auto* items = menuOf((*i)[1]);
@@ -137,7 +137,7 @@ TEST(HelpPages, NameOnlyMenusAndItemsTheProgramsHave) {
   EXPECT_GT(named, 20);
 }
 
-// The menu items that act as a key show the key, as the menus show every other one.
+// The menu items that act as a key name it in their text, as the menus name every other one.
 TEST(Menus, ItemsThatActAsAKeyShowIt) {
   const Menus m = readMenus(text(sourceDir() + "/resources/tilk/mainmenu.txt"));
   const struct {

@@ -246,7 +246,7 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
       break;
     case kPairStuck:
       DataMessageBox(what + "left files that do not make a whole pair, and they could not be put in order: " + r.files +
-                         " are kept as they are, and the map is not opened until its pair is put in order by hand.",
+                         " are kept as they are, and the map is neither opened nor saved while they are there.",
                      "Velkrin Error", 0, 1, 1);
       break;
     default:
@@ -348,8 +348,8 @@ int commitPair(const PairNames& n, bool keepOld) {
     return kCopyWriteFailed;
   }
   copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 +
-               ", nor the map's files put back as they were: the pair is put in order before its next save, "
-               "or at the next start, with a message saying how.");
+               ", nor the map's files put back as they were: TILK tries again to put the pair in order before "
+               "its next save and at its next start, and says what it did.");
   return kCopyWriteFailed;
 }
 

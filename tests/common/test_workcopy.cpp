@@ -417,7 +417,8 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
       {"the old directory file goes back", false, false, "could not be renamed to VK6X0003.TR2: the map's files are left unchanged",
        nullptr, false},
       {"nothing goes back, the next start still cannot rename", true, true,
-       "nor the map's files put back as they were: the pair is put in order before its next save, or at the next start",
+       "nor the map's files put back as they were: TILK tries again to put the pair in order before its next save and "
+       "at its next start",
        "could not be completed", false},
       {"nothing goes back, the next start can rename", true, false, "nor the map's files put back", "is completed", true},
   };
@@ -465,6 +466,28 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
     EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
     EXPECT_FALSE(common::PairPending(kMap));
   }
+}
+
+// A file system without hard links: the old directory file is kept as a copy while the new
+// pair is put in place, and the save goes through.
+TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
+  writeMapPair();
+  ASSERT_EQ(load(), common::kCopyOk);
+  common::CloseSlot(1);
+  const Bytes map1 = fileBytes("VK6X0003.TR1");
+  vt_test::FileCalls calls;
+  static Bytes kept;
+  kept.clear();
+  calls.fault([](const vt_test::FileCallRecord& r) {
+    if (r.call == rt::FileCall::Rename && r.path.ends_with("VK6X0003.TN1")) kept = fileBytes("VK6X0003.TO1");
+    return r.call == rt::FileCall::Link ? EPERM : 0;
+  });
+  gTraceBuffer.ReadSlot = 2;
+  gTraceBuffer.WriteSlot = 1;
+  ASSERT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
+  EXPECT_EQ(kept, map1);  // there when TR1 was replaced
+  EXPECT_FALSE(common::PairPending(kMap));
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), fileBytes("TILK.TR1"));
 }
 
 // A map whose directory file is missing: its block file is kept, byte for byte, before the map

@@ -65,6 +65,28 @@ class WorkCopy : public DataTest {
     gTraceBuffer.KeepAttrs = 1;
     return common::copyit(kMap, kWork, true);
   }
+
+  // A session on the map of writeMapPair that appends the traces (names 1260, 1270, ...) to its
+  // working copy; both pairs are closed after it.
+  void editSession(const std::vector<std::vector<std::pair<float, float>>>& traces) {
+    writeMapPair();
+    ASSERT_EQ(load(), common::kCopyOk);
+    common::CloseSlot(1);
+    gTraceBuffer.WriteSlot = 2;
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+      setTrace(std::to_string(1260 + 10 * k), traces[k]);
+      ASSERT_EQ(appendTrace(), 0);
+    }
+    common::CloseSlot(2);
+  }
+
+  // Exit and Save: the working copy back over the map's pair.
+  static int saveBack() {
+    gTraceBuffer.ReadSlot = 2;
+    gTraceBuffer.WriteSlot = 1;
+    gTraceBuffer.KeepAttrs = 1;
+    return common::copyit(kWork, kMap, true, true);
+  }
 };
 
 // The live entries of a pair as the files hold them: the entry's name and its whole block.
@@ -112,16 +134,7 @@ bool anyTemporary(const std::string& stem) {
 }
 
 TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
-  writeMapPair();
-  ASSERT_EQ(load(), common::kCopyOk);
-  common::CloseSlot(1);
-  // The session's edits: two more traces in the working copy.
-  gTraceBuffer.WriteSlot = 2;
-  setTrace("1260", {{7, 7}, {8, 8}});
-  ASSERT_EQ(appendTrace(), 0);
-  setTrace("1270", {{9, 9}, {10, 10}, {11, 12}});
-  ASSERT_EQ(appendTrace(), 0);
-  common::CloseSlot(2);
+  editSession({{{7, 7}, {8, 8}}, {{9, 9}, {10, 10}, {11, 12}}});
   const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
   const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
   bool whole = false;
@@ -130,12 +143,7 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
   const auto newTraces = liveTraces("TILK", whole);
   ASSERT_EQ(oldTraces.size(), 2u);
   ASSERT_EQ(newTraces.size(), 4u);
-  auto save = [] {
-    gTraceBuffer.ReadSlot = 2;
-    gTraceBuffer.WriteSlot = 1;
-    gTraceBuffer.KeepAttrs = 1;
-    return common::copyit(kWork, kMap, true, true);
-  };
+  auto save = saveBack;
   auto restoreFiles = [&] {
     rt::closeAllUnits();
     writeBytes("VK6X0003.TR1", map1);
@@ -387,22 +395,13 @@ TEST_F(WorkCopy, RecoveryLeavesFilesOfNoMapOfTheCatalogueAlone) {
 // A save whose second rename fails (an immutable TR2) puts the old directory file back at once;
 // when that fails too, the box says that the pair is put in order later, and it is.
 TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
-  writeMapPair();
-  ASSERT_EQ(load(), common::kCopyOk);
-  common::CloseSlot(1);
-  gTraceBuffer.WriteSlot = 2;
-  setTrace("1260", {{7, 7}, {8, 8}});
-  ASSERT_EQ(appendTrace(), 0);
-  common::CloseSlot(2);
+  editSession({{{7, 7}, {8, 8}}});
   const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
   const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
   bool whole = false;
   const auto newTraces = liveTraces("TILK", whole);
   auto save = [] {
-    gTraceBuffer.ReadSlot = 2;
-    gTraceBuffer.WriteSlot = 1;
-    gTraceBuffer.KeepAttrs = 1;
-    const int st = common::copyit(kWork, kMap, true, true);
+    const int st = saveBack();
     rt::closeAllUnits();
     return st;
   };
@@ -482,9 +481,7 @@ TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
     if (r.call == rt::FileCall::Rename && r.path.ends_with("VK6X0003.TN1")) kept = fileBytes("VK6X0003.TO1");
     return r.call == rt::FileCall::Link ? EPERM : 0;
   });
-  gTraceBuffer.ReadSlot = 2;
-  gTraceBuffer.WriteSlot = 1;
-  ASSERT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
+  ASSERT_EQ(saveBack(), common::kCopyOk);
   EXPECT_EQ(kept, map1);  // there when TR1 was replaced
   EXPECT_FALSE(common::PairPending(kMap));
   EXPECT_EQ(fileBytes("VK6X0003.TR1"), fileBytes("TILK.TR1"));

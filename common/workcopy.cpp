@@ -341,8 +341,9 @@ int commitPair(const PairNames& n, bool keepOld) {
                  "the save may not outlast a power loss.");
     return kCopyWriteFailed;
   }
-  // The old directory file goes back; the new pair is still the session's working copy.
-  if (linked && renameTo(n.to1, n.tr1) && syncFolder()) {
+  // The old directory file goes back; the new pair is still the session's working copy. A
+  // working copy made at a session's start is only made again.
+  if (!keepOld || (linked && renameTo(n.to1, n.tr1) && syncFolder())) {
     removeName(n.tn2);
     copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 + ": the map's files are left unchanged");
     return kCopyWriteFailed;

@@ -70,8 +70,7 @@ bool RestoreRecord(int rec, const rt::Text<16>& name) {
   const int first = drop ? b.EntFirst : b.EntPrevFirst, last = drop ? b.EntLast : b.EntPrevLast;
   if (ok && first >= 1) {
     b.TraceName = name;
-    ok = common::WriteTraceHead(xmin, xmax, ymin, ymax, first, last) == 0 &&
-         rt::flushUnit(b.SlotUnit1[2]) == rt::kOk;
+    ok = common::WriteTraceHead(xmin, xmax, ymin, ymax, first, last) == 0 && rt::flushUnit(b.SlotUnit1[2]) == rt::kOk;
     if (ok) return true;
   }
   const std::string command(editor::gCommandState.CurCommand.trimmed());

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,7 @@ void BM_SequentialWriteLimit(benchmark::State& state) {
       std::fclose(f);
     }
   }
+  for (const char* name : {"LIMIT.TR1", "LIMIT.TR2"}) fs::remove(name);
   counters(state);
 }
 
@@ -192,7 +194,7 @@ std::vector<benchratio::Ratio> growth(const std::string& what, const std::string
 
 }  // namespace
 
-// The pairs take about 250 MB: they are removed after the run.
+// The pairs take about 300 MB: they are removed after the run.
 int main(int argc, char** argv) {
   std::vector<benchratio::Ratio> ratios = {
       {"writing against the plain write", "BM_WriteTracePair", {"BM_SequentialWriteLimit"}},

@@ -828,6 +828,7 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
     at = around.center() - QPoint(dlg->width() / 2, dlg->height() / 2);
   }
   fitOnScreen(dlg, avail, at);
+  const QPoint placed = dlg->pos();  // the frame's top left
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
@@ -835,10 +836,12 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   static long long shown = 0;
   dlg->setProperty("kitRaised", ++shown);
   QApplication::processEvents();
-  // The window frame is known once the dialog is shown: the frame stays on the screen too.
-  const QRect frame = dlg->frameGeometry();
+  // The window frame is known once the dialog is shown: the frame stays on the screen too. The
+  // place is the one the kit gave: while a window manager frames a window shown again, the place
+  // it reports for a moment is the window's within the new frame (the screen's corner).
+  const QRect frame(placed, dlg->frameGeometry().size());
   if (!avail.contains(frame)) {
-    fitOnScreen(dlg, avail, frame.topLeft());
+    fitOnScreen(dlg, avail, placed);
     QApplication::processEvents();
   }
   dlg->placed.start();

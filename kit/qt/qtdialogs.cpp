@@ -79,7 +79,7 @@ class KitDialog : public QDialog {
   QWidget* body = nullptr;           // the controls; inside a scroll area when the screen is too small
   QScrollArea* scroll = nullptr;
   bool updating = false;
-  QElapsedTimer placed;  // since the kit last showed the dialog
+  QElapsedTimer sinceShown;  // since the kit last showed the dialog
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -99,7 +99,7 @@ class KitDialog : public QDialog {
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
     if (!isVisible() || updating || e->pos() == e->oldPos()) return;
-    if (placed.isValid() && !placed.hasExpired(kSettleMs)) return;
+    if (sinceShown.isValid() && !sinceShown.hasExpired(kSettleMs)) return;
     Event ev;
     ev.kind = FramePress;
     ev.dialog = id_;
@@ -844,7 +844,7 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
     fitOnScreen(dlg, avail, placed);
     QApplication::processEvents();
   }
-  dlg->placed.start();
+  dlg->sinceShown.start();
   dlg->updating = false;
 }
 

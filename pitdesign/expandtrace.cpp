@@ -144,46 +144,69 @@ Frame frameOf(const float* x, const float* y, int n) {
 }
 
 // A raw offset being built: its points (about the frame's origin), the road each comes from (0
-// for none) and the corner arc it lies on (0 for none) with that arc's centre. Points 1 .. n.
+// for none), the corner arc it lies on (0 for none) with that arc's centre, and for the vertex
+// of a corner joined through it that corner's mitre point. Points 1 .. n.
 struct RawLine {
   std::vector<float> x{0}, y{0};
   std::vector<std::int8_t> road{0};
   std::vector<int> arc{0};
   std::vector<float> arcX{0}, arcY{0};
+  std::vector<unsigned char> joined{0};
+  std::vector<float> mitreX{0}, mitreY{0};
   int n() const { return int(x.size()) - 1; }
-  void add(float px, float py, int fromRoad = 0) { addOnArc(px, py, 0, 0, 0, fromRoad); }
-  void addOnArc(float px, float py, int id, float cx, float cy, int fromRoad = 0) {
+  void add(float px, float py, int fromRoad = 0) {
     x.push_back(px);
     y.push_back(py);
     road.push_back(std::int8_t(fromRoad));
-    arc.push_back(id);
-    arcX.push_back(cx);
-    arcY.push_back(cy);
+    arc.push_back(0);
+    arcX.push_back(0);
+    arcY.push_back(0);
+    joined.push_back(0);
+    mitreX.push_back(0);
+    mitreY.push_back(0);
   }
-  RawArcs arcs() const { return {arc.data(), arcX.data(), arcY.data()}; }
+  void addOnArc(float px, float py, int id, float cx, float cy) {
+    add(px, py);
+    arc.back() = id;
+    arcX.back() = cx;
+    arcY.back() = cy;
+  }
+  void addJoined(float px, float py, float mx, float my) {
+    add(px, py);
+    joined.back() = 1;
+    mitreX.back() = mx;
+    mitreY.back() = my;
+  }
+  // Appends point i of another raw line with what it is.
+  void addFrom(const RawLine& o, int i) {
+    const std::size_t k = std::size_t(i);
+    add(o.x[k], o.y[k], o.road[k]);
+    arc.back() = o.arc[k];
+    arcX.back() = o.arcX[k];
+    arcY.back() = o.arcY[k];
+    joined.back() = o.joined[k];
+    mitreX.back() = o.mitreX[k];
+    mitreY.back() = o.mitreY[k];
+  }
+  RawPieces pieces() const {
+    return {arc.data(), arcX.data(), arcY.data(), joined.data(), mitreX.data(), mitreY.data()};
+  }
 };
 
-// How a concave corner's offset lines meet at its mitre point M.
-enum class Mitre {
-  Holds,    // M lies on both offset segments: it stands for the corner
-  Past,     // M lies beyond the far end of a short segment: the corner is joined through its vertex
-  Apart,    // the lines part instead (a turn within rounding of straight): the two offset points
-};
-Mitre mitreAt(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r, float mx,
-              float my) {
-  if (!std::isfinite(mx) || !std::isfinite(my)) return Mitre::Past;  // a turn right back
-  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
+// The offset lines of a concave corner part instead of meeting behind its offset points: a turn
+// within the rounding of straight, whose convex flag may say either.
+bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r, float mx,
+               float my) {
+  if (!std::isfinite(mx) || !std::isfinite(my)) return false;  // a turn right back
   const double m1x = double(mx) - r.q1x, m1y = double(my) - r.q1y, m2x = double(mx) - r.q2x, m2y = double(my) - r.q2y;
-  if (m1x * ax + m1y * ay > 0 || m2x * bx + m2y * by < 0) return Mitre::Apart;
-  return std::hypot(m1x, m1y) <= std::hypot(ax, ay) && std::hypot(m2x, m2y) <= std::hypot(bx, by) ? Mitre::Holds
-                                                                                                   : Mitre::Past;
+  return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
 }
 
 // The raw offset of the source contour (trace record, with its spare points prepared) on one
 // side: side 1 the run's own, -1 the other (the far side of the buffer round an open contour,
 // without roads). Every piece the contour's vertices give: offset points, corner arcs on the
-// convex side, mitre points where they hold, else the two offset points joined through the
-// vertex; a road's records in place of its vertices. Arcs are numbered by their vertex, from
+// convex side, concave corners joined through their vertex (their mitre points noted); a road's
+// records in place of its vertices. Arcs are numbered by their vertex, from
 // arcBase on.
 void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, const std::int8_t* code, RawLine& w,
                int arcBase = 0) {
@@ -231,22 +254,13 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
       for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], arcBase + v, X(v), Y(v));
       continue;
     }
+    // A concave corner is joined through its vertex: the offset segments on either side cross
+    // at its mitre point where both reach it, and the cleaning takes that point as it is.
     float mx = 0, my = 0;
     MitrePoint(X(v), Y(v), r, mx, my);
-    switch (mitreAt(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) {
-      case Mitre::Holds:
-        w.add(mx, my);
-        break;
-      case Mitre::Past:
-        w.add(r.q1x, r.q1y);
-        w.add(X(v), Y(v));
-        w.add(r.q2x, r.q2y);
-        break;
-      case Mitre::Apart:
-        w.add(r.q1x, r.q1y);
-        w.add(r.q2x, r.q2y);
-        break;
-    }
+    w.add(r.q1x, r.q1y);
+    if (!linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) w.addJoined(X(v), Y(v), mx, my);
+    w.add(r.q2x, r.q2y);
   }
   if (!closed) {
     float ox = 0, oy = 0;
@@ -325,14 +339,12 @@ std::vector<Contour> cleanedParts(const ExpandOptions& opt, bool closed, int n, 
              DirectionAngle(t.TraceX[std::size_t(npt)] - t.TraceX[std::size_t(npt - 1)],
                             t.TraceY[std::size_t(npt)] - t.TraceY[std::size_t(npt - 1)]),
              2 * npt + 5);
-    for (int i = far.n(); i >= 1; --i)
-      w.addOnArc(far.x[std::size_t(i)], far.y[std::size_t(i)], far.arc[std::size_t(i)], far.arcX[std::size_t(i)],
-                 far.arcY[std::size_t(i)]);
+    for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
     capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(t.TraceX[1] - t.TraceX[2], t.TraceY[1] - t.TraceY[2]),
              2 * npt + 6);
   }
   std::vector<Contour> parts;
-  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.arcs())) {
+  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
     Contour c;
     for (std::size_t i = 0; i < line.x.size(); ++i) {
       const int raw = line.raw[i];

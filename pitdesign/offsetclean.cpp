@@ -165,9 +165,10 @@ std::pair<int, bool> segmentUnder(const Raw& r, const IntPoint& p, const IntPoin
 }
 
 // A boundary ring's points: raw points as they are (raw their number), crossing points from the
-// integer ones (raw 0).
+// integer ones (raw 0); and where each lies along the raw line (at: a raw point's number, a
+// crossing's first segment and a half, a mitre point its vertex's number).
 struct RingPoints {
-  std::vector<double> x, y;
+  std::vector<double> x, y, at;
   std::vector<int> raw;
 };
 
@@ -179,16 +180,18 @@ RingPoints ringPoints(const Raw& r, const float* x, const float* y, const Path& 
       if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
     });
     pts.raw.push_back(raw);
+    pts.at.push_back(raw ? double(raw) : 1e300);
     pts.x.push_back(raw ? double(x[raw]) : double(p.X) / r.scale + r.cx);
     pts.y.push_back(raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy);
   }
   return pts;
 }
 
-// Crossing points on corner arcs put where the arcs' circles cross (or a circle and the other
-// stretch's line), next to where their chords do.
-void onArcs(const Raw& r, const float* x, const float* y, const RawArcs& arcs, const Path& ring, RingPoints& pts) {
-  if (!arcs.id) return;
+// Crossing points put back on the pieces of the raw line they belong to: the mitre point of a
+// corner joined through its vertex where its two offset segments cross, and the arcs' circles
+// (or a circle and the other stretch's line) next to where arc chords cross.
+void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pieces, const Path& ring,
+              RingPoints& pts) {
   const std::size_t m = ring.size();
   const int n = r.size();
   struct Circle {
@@ -197,18 +200,35 @@ void onArcs(const Raw& r, const float* x, const float* y, const RawArcs& arcs, c
   // The circle of raw segment e when it is a chord of an arc (radius 0 when it is none).
   const auto circleOf = [&](int e) {
     const int p = e + 1, q = (e + 1) % n + 1;
-    if (arcs.id[p] == 0 || arcs.id[p] != arcs.id[q]) return Circle{};
-    const double cx = arcs.cx[p], cy = arcs.cy[p];
+    if (!pieces.arc || pieces.arc[p] == 0 || pieces.arc[p] != pieces.arc[q]) return Circle{};
+    const double cx = pieces.arcX[p], cy = pieces.arcY[p];
     return Circle{cx, cy, 0.5 * (std::hypot(x[p] - cx, y[p] - cy) + std::hypot(x[q] - cx, y[q] - cy))};
+  };
+  // Raw segment e starts the corner after a joined vertex (raw point e, between the offset
+  // points e - 1 and e + 1) whose segment in ends three before it: the vertex, or 0.
+  const auto joinedAt = [&](int in, int out) {
+    if (!pieces.joined || (out - in + n) % n != 3) return 0;
+    const int v = out == 0 ? n : out;
+    return pieces.joined[v] ? v : 0;
   };
   for (std::size_t i = 0; i < m; ++i) {
     if (pts.raw[i] != 0) continue;
     const int a = segmentUnder(r, ring[(i + m - 1) % m], ring[i]).first;
     const int b = segmentUnder(r, ring[i], ring[(i + 1) % m]).first;
-    if (a < 0 || b < 0 || a == b) continue;
+    if (a < 0 || b < 0) continue;
+    pts.at[i] = std::min(a, b) + 1.5;
+    if (a == b) continue;
+    const double px = pts.x[i], py = pts.y[i];
+    if (const int v = std::max(joinedAt(a, b), joinedAt(b, a)); v > 0) {
+      if (std::hypot(pieces.mitreX[v] - px, pieces.mitreY[v] - py) <= 16 * r.tol / r.scale) {
+        pts.x[i] = pieces.mitreX[v];
+        pts.y[i] = pieces.mitreY[v];
+        pts.at[i] = v;
+      }
+      continue;
+    }
     const Circle p = circleOf(a), q = circleOf(b);
     if (p.r == 0 && q.r == 0) continue;
-    const double px = pts.x[i], py = pts.y[i];
     double bestX = px, bestY = py, best = 1e300;
     const auto take = [&](double qx, double qy) {
       const double d = std::hypot(qx - px, qy - py);
@@ -255,31 +275,24 @@ CleanLine partOf(const RingPoints& pts, std::size_t from, std::size_t count, boo
   return part;
 }
 
-// A closed part started at its earliest raw point, its first point repeated at the end.
-void startAtEarliest(CleanLine& part) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < part.raw.size(); ++i)
-    if (part.raw[i] > 0 && (part.raw[start] == 0 || part.raw[i] < part.raw[start])) start = i;
-  std::rotate(part.x.begin(), part.x.begin() + std::ptrdiff_t(start), part.x.end());
-  std::rotate(part.y.begin(), part.y.begin() + std::ptrdiff_t(start), part.y.end());
-  std::rotate(part.raw.begin(), part.raw.begin() + std::ptrdiff_t(start), part.raw.end());
+// The ring's point that comes first along the raw line.
+std::size_t earliest(const RingPoints& pts) {
+  return std::size_t(std::min_element(pts.at.begin(), pts.at.end()) - pts.at.begin());
+}
+
+// A closed part from the ring, started at its earliest point, its first point repeated at the end.
+CleanLine closedPart(const RingPoints& pts, bool backwards) {
+  CleanLine part = partOf(pts, earliest(pts), pts.raw.size(), backwards, true);
   part.x.push_back(part.x.front());
   part.y.push_back(part.y.front());
   part.raw.push_back(part.raw.front());
-}
-
-// Where a part starts in raw order: its earliest raw point (or segment).
-int earliest(const CleanLine& part, int fallback) {
-  int e = fallback;
-  for (int i : part.raw)
-    if (i > 0) e = std::min(e, i);
-  return e;
+  return part;
 }
 
 }  // namespace
 
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawArcs arcs) {
+                                   RawPieces pieces) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
   Raw r;
@@ -297,16 +310,14 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
   for (const Path& ring : region) splitTouching(ring, rings);
   std::erase_if(rings, [&](const Path& ring) { return !hasWidth(ring, r.tol); });
 
-  std::vector<std::pair<int, CleanLine>> ordered;
+  std::vector<std::pair<double, CleanLine>> ordered;
   if (lineEnd <= 0) {
     // Clipper turns outer rings counter-clockwise and holes clockwise: a clockwise contour takes
     // them the other way round.
     for (const Path& ring : rings) {
       RingPoints pts = ringPoints(r, x, y, ring, 0);
-      onArcs(r, x, y, arcs, ring, pts);
-      CleanLine part = partOf(pts, 0, ring.size(), sense < 0, true);
-      startAtEarliest(part);
-      ordered.emplace_back(earliest(part, n + 1), std::move(part));
+      onPieces(r, x, y, pieces, ring, pts);
+      ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, sense < 0));
     }
   } else {
     for (const Path& ring : rings) {
@@ -319,12 +330,10 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
       }
       const auto line = [&](std::size_t j) { return under[j].first >= 0 && under[j].first < lineEnd - 1; };
       RingPoints pts = ringPoints(r, x, y, ring, lineEnd);
-      onArcs(r, x, y, arcs, ring, pts);
+      onPieces(r, x, y, pieces, ring, pts);
       if (all) {
         // The offset closes on itself (round a bay of the contour): a closed part.
-        CleanLine part = partOf(pts, 0, m, !under[0].second, true);
-        startAtEarliest(part);
-        ordered.emplace_back(earliest(part, n + 1), std::move(part));
+        ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, !under[0].second));
         continue;
       }
       // Each stretch along the line, from the ring's first point after a stretch that is not.

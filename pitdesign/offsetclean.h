@@ -25,14 +25,20 @@ struct CleanLine {
   bool closed = false;  // the last point repeats the first
 };
 
-// The corner arcs of a raw line: for each raw point (1 .. n) the arc it lies on (0 none, one
-// number for all the points of one arc) and that arc's centre. A crossing of two stretches of
-// which one or both are chords of an arc is put on the arcs' circles rather than on the chords,
-// which cut a little inside.
-struct RawArcs {
-  const int* id = nullptr;
-  const float* cx = nullptr;
-  const float* cy = nullptr;
+// What the raw line's points are, for the points where two of its stretches cross. For each raw
+// point (1 .. n): the corner arc it lies on (0 none, one number for all the points of one arc)
+// and that arc's centre; and whether it is the vertex of a concave corner joined through it,
+// with that corner's mitre point. A crossing of two arc chords (or of a chord and a straight
+// stretch) is put on the arcs' circles, which the chords cut a little inside; the crossing of
+// the two offset segments of a corner joined through its vertex is that corner's mitre point,
+// taken as it is.
+struct RawPieces {
+  const int* arc = nullptr;
+  const float* arcX = nullptr;
+  const float* arcY = nullptr;
+  const unsigned char* joined = nullptr;
+  const float* mitreX = nullptr;
+  const float* mitreY = nullptr;
 };
 
 // x, y: the raw line as one closed path, points 1 .. n (the last need not repeat the first).
@@ -44,6 +50,6 @@ struct RawArcs {
 // Parts thinner than a millionth of the raw line's extent (slivers that rounding leaves where
 // two stretches meet exactly) are dropped.
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawArcs arcs = {});
+                                   RawPieces pieces = {});
 
 }  // namespace pitdesign

@@ -154,6 +154,12 @@ struct RawLine {
   std::vector<unsigned char> joined{0};
   std::vector<float> mitreX{0}, mitreY{0};
   int n() const { return int(x.size()) - 1; }
+  void reserve(std::size_t count) {
+    for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->reserve(count);
+    road.reserve(count);
+    arc.reserve(count);
+    joined.reserve(count);
+  }
   void add(float px, float py, int fromRoad = 0) {
     x.push_back(px);
     y.push_back(py);
@@ -202,6 +208,30 @@ bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const
   return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
 }
 
+// The corner arc of a convex corner runs on along the contour: its second offset point lies
+// ahead of its first.
+bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r) {
+  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la == 0 || lb == 0) return true;
+  const double tx = ax / la + bx / lb, ty = ay / la + by / lb;
+  return (double(r.q2x) - r.q1x) * tx + (double(r.q2y) - r.q1y) * ty >= 0;
+}
+
+// The mitre point of a concave corner stands for it where the corner's kite (its vertex, its two
+// offset points and the mitre point) lies within the strips both its segments sweep: a turn of
+// at most a right angle, and segments longer than the run across it. Elsewhere (a short
+// segment, a sharp turn) the corner is joined through its vertex, and the cleaning finds where
+// the offset segments cross.
+bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
+  if (!std::isfinite(mx) || !std::isfinite(my)) return false;
+  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la == 0 || lb == 0) return false;
+  const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
+  return cosTurn >= -1e-6 && std::fabs(run) * sinTurn <= std::min(la, lb);
+}
+
 // The raw offset of the source contour (trace record, with its spare points prepared) on one
 // side: side 1 the run's own, -1 the other (the far side of the buffer round an open contour,
 // without roads). Every piece the contour's vertices give: offset points, corner arcs on the
@@ -212,6 +242,7 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
                int arcBase = 0) {
   const auto& t = tb();
   const int npt = t.TraceNpt;
+  w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
   std::vector<float> x(std::size_t(npt) + 2), y(std::size_t(npt) + 2);
   for (int i = 0; i <= npt + 1; ++i) {
     x[std::size_t(i)] = t.TraceX[std::size_t(i)] - f.cx;
@@ -230,6 +261,13 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   std::vector<std::int8_t> consumed;
   if (code) consumed.assign(code, code + npt + 2);
   CornerArcSlots arc;
+  // Corners given by their mitre point, the first of them, and the pieces of any other kind.
+  struct {
+    int index = 0;
+    VertexOffsetResult r;
+    float mx = 0, my = 0, px = 0, py = 0;
+  } firstMitre;
+  int mitres = 0, others = 0;
   for (int v = 2; v <= n - 1; ++v) {
     const int c = code ? consumed[std::size_t(v)] : 0;
     if (c == 4) continue;
@@ -245,22 +283,58 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
       }
       for (int u = v + 1; u <= npt && consumed[std::size_t(u)] == c; ++u) consumed[std::size_t(u)] = 4;
       for (int u = npt; u >= v + 1 && consumed[std::size_t(u)] == c; --u) consumed[std::size_t(u)] = 4;
+      ++others;
       continue;
     }
     VertexOffsetResult r;
     if (VertexOffset(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), run(v), 0.0f, r) == 1) continue;
+    // A turn within the rounding of straight can be flagged convex while its offset points come
+    // one behind the other: there the offset lines meet, at the mitre point.
+    float mx = 0, my = 0;
+    if (r.convex && !arcRunsOn(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r)) {
+      MitrePoint(X(v), Y(v), r, mx, my);
+      if (std::isfinite(mx) && std::isfinite(my)) {
+        w.add(mx, my);
+        ++others;
+        continue;
+      }
+    }
     if (r.convex) {
       const int step = CornerArc(X(v), Y(v), r, 2, arc);
       for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], arcBase + v, X(v), Y(v));
+      ++others;
       continue;
     }
-    // A concave corner is joined through its vertex: the offset segments on either side cross
-    // at its mitre point where both reach it, and the cleaning takes that point as it is.
-    float mx = 0, my = 0;
     MitrePoint(X(v), Y(v), r, mx, my);
+    if (mitreHolds(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r.dist, mx, my) &&
+        !linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) {
+      if (mitres++ == 0) firstMitre = {w.n() + 1, r, mx, my, X(v), Y(v)};
+      w.add(mx, my);
+      continue;
+    }
+    ++others;
+    // Joined through the vertex: where the offset segments on either side cross at the mitre
+    // point, the cleaning takes that point as it is.
     w.add(r.q1x, r.q1y);
     if (!linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) w.addJoined(X(v), Y(v), mx, my);
     w.add(r.q2x, r.q2y);
+  }
+  // Kites all round a closed contour can overlap one another where the bench has no room left
+  // (a square shrunk past its centre), and then their mitre points would wind round a bench that
+  // is not there: one corner is joined through its vertex.
+  if (closed && others == 0 && mitres > 0) {
+    const std::size_t at = std::size_t(firstMitre.index);
+    RawLine joined;
+    for (int i = 1; i <= w.n(); ++i) {
+      if (std::size_t(i) != at) {
+        joined.addFrom(w, i);
+        continue;
+      }
+      joined.add(firstMitre.r.q1x, firstMitre.r.q1y);
+      joined.addJoined(firstMitre.px, firstMitre.py, firstMitre.mx, firstMitre.my);
+      joined.add(firstMitre.r.q2x, firstMitre.r.q2y);
+    }
+    w = std::move(joined);
   }
   if (!closed) {
     float ox = 0, oy = 0;
@@ -346,6 +420,8 @@ std::vector<Contour> cleanedParts(const ExpandOptions& opt, bool closed, int n, 
   std::vector<Contour> parts;
   for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
     Contour c;
+    c.x.reserve(line.x.size() + 1);
+    c.y.reserve(line.x.size() + 1);
     for (std::size_t i = 0; i < line.x.size(); ++i) {
       const int raw = line.raw[i];
       c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(line.x[i] + f.cx));

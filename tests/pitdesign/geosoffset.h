@@ -240,117 +240,155 @@ inline double segmentDistance(const P& p, const P& a, const P& b, double* along 
   return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// The point of a set of polylines nearest to p: the line, its segment, and where along it
-// (`along` clamped to the segment, `beyond` not).
-struct Nearest {
-  const Line* line = nullptr;
-  std::size_t seg = 0;
-  double along = 0, beyond = 0, distance = 1e300;
-};
-inline Nearest nearest(const std::vector<Line>& lines, const P& p) {
-  Nearest n;
-  for (const Line& l : lines)
-    for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-      double t = 0;
-      const double d = segmentDistance(p, l[i], l[i + 1], &t);
-      if (d < n.distance - 1e-12) {
-        n.line = &l;
-        n.seg = i;
-        n.along = t;
-        n.distance = d;
-      }
+// Polylines with a GEOS tree of their segments, for nearest-point queries.
+class Polylines {
+ public:
+  // Repeated points are dropped: a segment of no length has no direction to tell a side by.
+  explicit Polylines(std::vector<Line> lines) : lines_(std::move(lines)), tree_(GEOSSTRtree_create_r(ctx(), 10)) {
+    for (Line& l : lines_) l.erase(std::unique(l.begin(), l.end()), l.end());
+    for (const Line& l : lines_)
+      for (std::size_t i = 0; i + 1 < l.size(); ++i) segs_.push_back({&l, i});
+    for (Seg& sg : segs_) {
+      boxes_.push_back(lineString({(*sg.line)[sg.i], (*sg.line)[sg.i + 1]}));
+      GEOSSTRtree_insert_r(ctx(), tree_, boxes_.back().get(), &sg);
     }
-  if (n.line) {
-    const P a = (*n.line)[n.seg], b = (*n.line)[n.seg + 1];
+  }
+  Polylines(const Polylines&) = delete;
+  ~Polylines() { GEOSSTRtree_destroy_r(ctx(), tree_); }
+  const std::vector<Line>& lines() const { return lines_; }
+
+  // The point nearest to p: the line, its segment, and where along it (`along` clamped to the
+  // segment, `beyond` not).
+  struct Nearest {
+    const Line* line = nullptr;
+    std::size_t seg = 0;
+    double along = 0, beyond = 0, distance = -1;
+  };
+  Nearest nearest(const P& p) const {
+    Nearest n;
+    if (segs_.empty()) return n;
+    Query q{p};
+    const Geom at(GEOSGeom_createPointFromXY_r(ctx(), p.x, p.y));
+    const auto* s = static_cast<const Seg*>(GEOSSTRtree_nearest_generic_r(ctx(), tree_, &q, at.get(), distance, &q));
+    if (!s) return n;
+    const P a = (*s->line)[s->i], b = (*s->line)[s->i + 1];
+    n.line = s->line;
+    n.seg = s->i;
+    n.distance = segmentDistance(p, a, b, &n.along);
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     n.beyond = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+    return n;
   }
-  return n;
-}
 
-// The side of an open polyline a point lies on, seen from the stretch of the line nearest to it:
-// +1 left of the direction of travel, -1 right. Where the nearest point is an inner vertex, the
-// point lies outside that corner: left of a right turn, right of a left turn.
-inline int sideOf(const std::vector<Line>& lines, const P& p, const Nearest& n) {
-  if (!n.line) return 0;
-  const Line& l = *n.line;
-  auto cross = [](const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
-  const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : l.size();
-  if (v > 0 && v + 1 < l.size()) {
-    const double turn = cross(l[v - 1], l[v], l[v + 1]);
-    if (turn != 0) return turn < 0 ? 1 : -1;
+  // The side a point lies on, seen from the stretch nearest to it: +1 left of the direction of
+  // travel, -1 right. Where the nearest point is an inner vertex, the point lies outside that
+  // corner: left of a right turn, right of a left turn.
+  int sideOf(const P& p, const Nearest& n) const {
+    if (!n.line) return 0;
+    const Line& l = *n.line;
+    const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : l.size();
+    if (v > 0 && v + 1 < l.size()) {
+      const double turn = cross(l[v - 1], l[v], l[v + 1]);
+      if (turn != 0) return turn < 0 ? 1 : -1;
+    }
+    return cross(l[n.seg], l[n.seg + 1], p) > 0 ? 1 : -1;
   }
-  return cross(l[n.seg], l[n.seg + 1], p) > 0 ? 1 : -1;
-}
-inline int sideOf(const std::vector<Line>& lines, const P& p) { return sideOf(lines, p, nearest(lines, p)); }
+  int sideOf(const P& p) const { return sideOf(p, nearest(p)); }
 
-// How far a polyline runs along the polylines it was offset from: the sum over its segments of
-// the segment times the direction of travel where the polylines come nearest to it (the mean
-// of the two directions at a vertex). Negative when it runs against them.
-inline double runsAlong(const std::vector<Line>& lines, const Line& l) {
-  auto unit = [](const P& a, const P& b) {
+  // How far a polyline runs along these: the sum over its segments of the segment times the
+  // direction of travel where these come nearest to it (the mean of the two directions at a
+  // vertex). Negative when it runs against them.
+  double runsAlong(const Line& l) const {
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+      const Nearest n = nearest({(l[i].x + l[i + 1].x) / 2, (l[i].y + l[i + 1].y) / 2});
+      if (!n.line) continue;
+      const Line& s = *n.line;
+      P t = unit(s[n.seg], s[n.seg + 1]);
+      const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
+      if (v > 0 && v + 1 < s.size()) {
+        const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
+        t = {a.x + b.x, a.y + b.y};
+      }
+      sum += (l[i + 1].x - l[i].x) * t.x + (l[i + 1].y - l[i].y) * t.y;
+    }
+    return sum;
+  }
+
+ private:
+  struct Seg {
+    const Line* line;
+    std::size_t i;
+  };
+  struct Query {
+    P p;
+  };
+  static int distance(const void* a, const void* b, double* d, void* user) {
+    const Query* q = static_cast<const Query*>(user);
+    const Seg* s = static_cast<const Seg*>(a == q ? b : a);
+    *d = segmentDistance(q->p, (*s->line)[s->i], (*s->line)[s->i + 1]);
+    return 1;
+  }
+  static double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+  static P unit(const P& a, const P& b) {
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     return len > 0 ? P{(b.x - a.x) / len, (b.y - a.y) / len} : P{0, 0};
-  };
-  double sum = 0;
-  for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-    const P m{(l[i].x + l[i + 1].x) / 2, (l[i].y + l[i + 1].y) / 2};
-    const Nearest n = nearest(lines, m);
-    if (!n.line) continue;
-    const Line& s = *n.line;
-    P t = unit(s[n.seg], s[n.seg + 1]);
-    const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
-    if (v > 0 && v + 1 < s.size()) {
-      const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
-      t = {a.x + b.x, a.y + b.y};
-    }
-    sum += (l[i + 1].x - l[i].x) * t.x + (l[i + 1].y - l[i].y) * t.y;
   }
-  return sum;
-}
+  std::vector<Line> lines_;
+  std::vector<Seg> segs_;
+  std::vector<Geom> boxes_;
+  GEOSSTRtree* tree_;
+};
 
 // The true offset of open polylines by d (left when positive): the points at exactly |d| from
-// them whose nearest stretch has them on that side; with `ends`, also the half of the round ends
-// beyond the first and last points on that side. It is taken from the boundary of GEOS's
-// buffer; a polyline per connected stretch (a closed one where the offset closes on itself).
-inline std::vector<Line> offsetSide(const std::vector<Line>& source, double d, bool ends = false) {
-  std::vector<Line> out;
+// them whose nearest stretch has them on that side (`side`), and the same with the half of the
+// round ends beyond the first and last points on that side (`withEnds`). They are taken from the
+// boundary of GEOS's buffer, a polyline per connected stretch (a closed one where the offset
+// closes on itself).
+struct OffsetSide {
+  std::vector<Line> side, withEnds;
+};
+inline OffsetSide offsetSide(const Polylines& source, double d) {
+  OffsetSide out;
   const int want = d > 0 ? 1 : -1;
-  for (const Part& part : parts(buffer(multiLine(source), std::fabs(d)))) {
+  // Stretches of a ring whose segments are kept.
+  auto stretches = [](const Line& r, const std::vector<bool>& keep, std::vector<Line>& to) {
+    const std::size_t n = keep.size();
+    if (std::all_of(keep.begin(), keep.end(), [](bool k) { return k; })) {
+      to.push_back(r);
+      return;
+    }
+    std::size_t start = 0;  // a dropped segment: no stretch is split at the ring's start
+    while (keep[start]) ++start;
+    Line cur;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const std::size_t i = (start + k) % n;
+      if (keep[i]) {
+        if (cur.empty()) cur.push_back(r[i]);
+        cur.push_back(r[i + 1]);
+      } else if (!cur.empty()) {
+        to.push_back(std::move(cur));
+        cur.clear();
+      }
+    }
+    if (!cur.empty()) to.push_back(std::move(cur));
+  };
+  for (const Part& part : parts(buffer(multiLine(source.lines()), std::fabs(d)))) {
     std::vector<Line> rings = part.holes;
     rings.push_back(part.outer);
     for (const Line& r : rings) {
       const std::size_t n = r.size() - 1;
-      std::vector<bool> keep(n);
-      bool all = true;
+      std::vector<bool> side(n), withEnds(n);
       for (std::size_t i = 0; i < n; ++i) {
         const P m{(r[i].x + r[i + 1].x) / 2, (r[i].y + r[i + 1].y) / 2};
-        const Nearest near = nearest(source, m);
-        const bool atStart = near.seg == 0 && near.beyond < 0;
-        const bool atEnd = near.line && near.seg + 2 == near.line->size() && near.beyond > 1;
-        keep[i] = (ends || (!atStart && !atEnd)) && sideOf(source, m, near) == want;
-        all = all && keep[i];
+        const Polylines::Nearest near = source.nearest(m);
+        const bool beyondEnd = near.line && ((near.seg == 0 && near.beyond < 0) ||
+                                             (near.seg + 2 == near.line->size() && near.beyond > 1));
+        withEnds[i] = source.sideOf(m, near) == want;
+        side[i] = withEnds[i] && !beyondEnd;
       }
-      if (all) {
-        out.push_back(r);
-        continue;
-      }
-      // Stretches of kept segments, starting after a dropped one so that none is split at the
-      // ring's start.
-      std::size_t start = 0;
-      while (keep[start]) ++start;
-      Line cur;
-      for (std::size_t k = 1; k <= n; ++k) {
-        const std::size_t i = (start + k) % n;
-        if (keep[i]) {
-          if (cur.empty()) cur.push_back(r[i]);
-          cur.push_back(r[i + 1]);
-        } else if (!cur.empty()) {
-          out.push_back(std::move(cur));
-          cur.clear();
-        }
-      }
-      if (!cur.empty()) out.push_back(std::move(cur));
+      stretches(r, side, out.side);
+      stretches(r, withEnds, out.withEnds);
     }
   }
   return out;

@@ -438,6 +438,70 @@ std::vector<Row> randomRows(bool closed, int count) {
   return rows;
 }
 
+// The contours found wrong in planners' hands, each with what went wrong (interval 15, face 45:
+// D = 15).
+std::vector<Row> foundRows() {
+  auto closed = [](pittest::Points p) {
+    p.push_back(p.front());
+    return p;
+  };
+  const pittest::Points sliver = {{758.845f, 1348.862f}, {758.563f, 1349.146f}, {797.382f, 1166.744f}};
+  const pittest::Points seven = {{249.507f, 173.79f}, {251.075f, 171.916f}, {252.641f, 170.045f}, {301.243f, 222.629f},
+                                 {301.052f, 222.523f}, {329.13f, 238.788f},  {211.189f, 293.243f}};
+  const pittest::Points turnBack = {{777.967f, 280.002f}, {831.913f, 279.832f}, {849.068f, 269.052f},
+                                    {848.789f, 269.222f}, {779.259f, 169.66f}};
+  const pittest::Points arcOutside = {{758.845f, 1348.862f}, {758.563f, 1349.146f}, {844.964f, 1343.846f},
+                                      {797.382f, 1166.744f}};
+  const pittest::Points swallowtail = {{270, 760}, {230, 760}, {230, 772}, {140, 720}};
+  const pittest::Points square = {{0, 0}, {0, 40}, {40, 40}, {40, 0}};
+  const pittest::Points dumbbell = {{640, 716.5f}, {640, 783.5f}, {730, 783.5f}, {730, 755},   {770, 755},
+                                    {770, 792.5f}, {860, 792.5f}, {860, 707.5f}, {770, 707.5f}, {770, 745},
+                                    {730, 745},    {730, 716.5f}};
+  const pittest::Points openStep = {{343.179f, 1248.576f}, {342.881f, 1247.627f}, {337.027f, 1292.395f}, {162.0f, 1299.222f}};
+  // A turned 100 x 64 pit: benches of 64, 34 and 4 across, then the bottom.
+  pittest::Points turnedPit;
+  for (auto [x, y] : pittest::Points{{0, 0}, {0, 64}, {100, 64}, {100, 0}}) {
+    const double a = 25 * M_PI / 180;
+    turnedPit.emplace_back(float(300 + x * std::cos(a) + y * std::sin(a)), float(200 - x * std::sin(a) + y * std::cos(a)));
+  }
+  // A clockwise rectangle with a slot from its lower edge, at (x0, y0).
+  auto slotted = [](double x0, double y0, double w, double h, double slot, double depth) {
+    pittest::Points p;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0, h}, {w, h}, {w, 0}, {(w + slot) / 2, 0},
+                                                              {(w + slot) / 2, depth}, {(w - slot) / 2, depth}, {(w - slot) / 2, 0}})
+      p.emplace_back(float(x0 + x), float(y0 + y));
+    return p;
+  };
+  std::vector<Row> rows;
+  auto row = [&](std::string what, pittest::Points pts, bool isClosed, bool up, int benches, int densify = 0,
+                 bool turned = false, Origin o = {0, 0}) {
+    Row r;
+    r.what = std::move(what);
+    r.pts = isClosed ? closed(std::move(pts)) : std::move(pts);
+    r.closed = isClosed;
+    r.up = up;
+    r.benches = benches;
+    r.densify = densify;
+    r.turned = turned;
+    r.origin = o;
+    rows.push_back(r);
+  };
+  row("growing sliver written as one point", sliver, true, false, 1);
+  for (int d : {1, 5, 10}) row("growing 7 points written as two", seven, true, false, 1, d);
+  row("shrinking, a short segment turning back: a spike", turnBack, true, false, 1);
+  row("shrinking, arc outside the bench above", arcOutside, true, false, 1);
+  row("growing, a swallowtail left", swallowtail, true, false, 1);
+  row("40 x 40 square past the pit bottom", square, true, false, 3);
+  row("turned pit past the bottom", turnedPit, true, false, 5, 1, true);
+  row("dumbbell split", dumbbell, true, false, 2);
+  for (int d : {0, 5}) row("open, a short first segment turning back", openStep, false, false, 1, d);
+  row("100 slot at a northing of 7,000,000", slotted(500000 - 300, 7000000 - 200, 600, 400, 100, 250), true, false, 1, 0,
+      false, {500000, 7000000});
+  row("5 slot at 500,000", slotted(500000 - 100, 500000 - 75, 200, 150, 5, 100), true, false, 1, 0, false,
+      {500000, 500000});
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
@@ -654,7 +718,9 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
 // Open benches: the offset side only. Near the ends of the bench before the true offset side
 // depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
 // a loop the offset side closes need not be written.
-Verdict checkOpen(const std::vector<Line>& before, const std::vector<Line>& written, double run, const Tolerance& tol) {
+Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>& written, double run,
+                  const Tolerance& tol) {
+  const go::Polylines before(beforeLines);
   Verdict v;
   const double D = std::fabs(run);
   std::vector<Line> good;
@@ -666,8 +732,9 @@ Verdict checkOpen(const std::vector<Line>& before, const std::vector<Line>& writ
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
-  const Prepared lines(go::multiLine(before));
-  const std::vector<Line> truth = go::offsetSide(before, run);
+  const Prepared lines(go::multiLine(beforeLines));
+  const go::OffsetSide offset = go::offsetSide(before, run);
+  const std::vector<Line>& truth = offset.side;
   const Geom side = go::multiLine(truth);
   const Prepared sidePoints(clone(side));
   double worst = 0;
@@ -679,19 +746,19 @@ Verdict checkOpen(const std::vector<Line>& before, const std::vector<Line>& writ
       if (off > worst) worst = off, at = p;
       // Where the offsets of two stretches meet, the nearest stretch may be on either side: a
       // vertex is on the wrong side when no point of the true offset side is near it either.
-      if (go::sideOf(before, p) != want && !(sidePoints.distance(p) >= 0 && sidePoints.distance(p) <= tol.vertex))
+      if (before.sideOf(p) != want && !(sidePoints.distance(p) >= 0 && sidePoints.distance(p) <= tol.vertex))
         v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
     }
   if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
   for (const Line& l : good)
-    if (!(l.front() == l.back()) && go::runsAlong(before, l) < 0)
+    if (!(l.front() == l.back()) && before.runsAlong(l) < 0)
       v.add(kOrientation, fmt("the bench runs against the bench before, from (%.3f, %.3f) to (%.3f, %.3f)",
                               l.front().x, l.front().y, l.back().x, l.back().y));
 
   if (truth.empty() || good.empty()) return v;
   // A written point lies on the true offset side, or beyond an end on the round end there: the
   // direction of a last segment shorter than the reals' spacing can turn the end offset.
-  const Geom sideAndEnds = go::multiLine(go::offsetSide(before, run, true));
+  const Geom sideAndEnds = go::multiLine(offset.withEnds);
   if (!go::Band(sideAndEnds, tol.hausdorff).holds(bench)) {
     P far;
     const double d = go::farthestPoint(bench, Prepared(clone(sideAndEnds)), &far);
@@ -700,7 +767,7 @@ Verdict checkOpen(const std::vector<Line>& before, const std::vector<Line>& writ
   std::vector<Line> stretches, ends;
   for (const Line& t : truth)
     if (!(t.front() == t.back())) stretches.push_back(t);
-  for (const Line& l : before) ends.push_back({l.front(), l.back()});
+  for (const Line& l : beforeLines) ends.push_back({l.front(), l.back()});
   Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), go::buffer(go::multiLine(ends), 2 * D).get()));
   if (away && !go::Band(bench, tol.hausdorff).holds(away)) {
     P far;
@@ -738,7 +805,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
     if (!row.closed) {
       if (!written.empty())
         v = checkOpen(before, written, run, tol);
-      else if (!go::offsetSide(before, run).empty())
+      else if (!go::offsetSide(go::Polylines(before), run).side.empty())
         v.add(kMissing, "nothing written");
       res.benches.push_back(v);
       if (written.empty()) bottom = true;
@@ -842,7 +909,9 @@ Outcome trueOffsets(const Row& row) {
   Outcome out;
   out.benches.resize(std::size_t(row.benches));
   const double run = runOf(row);
+  // Thinning may leave a sliver of a contour no area at all; it is then offset as digitized.
   std::vector<Line> before{prepared(row)};
+  if (row.closed && !closedRing(before[0])) before[0] = localLine(row.pts, row.origin);
   const int sense = senseOf({localLine(row.pts, row.origin)});
   for (int k = 1; k <= row.benches; ++k) {
     std::vector<Line>& bench = out.benches[std::size_t(k - 1)];
@@ -859,8 +928,9 @@ Outcome trueOffsets(const Row& row) {
         }
       }
     } else {
-      for (Line piece : go::offsetSide(before, run)) {
-        if (go::runsAlong(before, piece) < 0) std::reverse(piece.begin(), piece.end());
+      const go::Polylines from(before);
+      for (Line piece : go::offsetSide(from, run).side) {
+        if (from.runsAlong(piece) < 0) std::reverse(piece.begin(), piece.end());
         bench.push_back(simplyThinned(toMap(piece, row.origin), row.origin));
       }
     }
@@ -942,18 +1012,25 @@ TEST_F(ExpandOracle, OpenContoursBecomeTheirTrueOffsetSide) {
   EXPECT_EQ(t.failed, 0) << t.report("open");
 }
 
+TEST_F(ExpandOracle, FoundContoursBecomeTheirTrueOffsets) {
+  const Tally t = run(foundRows());
+  std::printf("%s\n", t.summary("found").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("found");
+}
+
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks
 // refuse is a wrong bench, not a strict check.
 TEST(ExpandOracleChecks, TheTrueOffsetsPass) {
-  for (bool closed : {true, false}) {
+  for (int set = 0; set < 3; ++set) {
     Tally t;
-    for (const Row& row : randomRows(closed, closed ? kClosedRows : kOpenRows)) {
+    const char* what[] = {"closed, true offsets", "open, true offsets", "found, true offsets"};
+    for (const Row& row : set == 2 ? foundRows() : randomRows(set == 0, set == 0 ? kClosedRows : kOpenRows)) {
       const Outcome o = trueOffsets(row);
       dump(row, o);
       t.add(row, checkRow(row, o));
     }
-    std::printf("%s\n", t.summary(closed ? "closed, true offsets" : "open, true offsets").c_str());
-    EXPECT_EQ(t.failed, 0) << t.report(closed ? "closed, true offsets" : "open, true offsets");
+    std::printf("%s\n", t.summary(what[set]).c_str());
+    EXPECT_EQ(t.failed, 0) << t.report(what[set]);
   }
 }
 

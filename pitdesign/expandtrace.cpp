@@ -391,6 +391,36 @@ int turnSense(const float* x, const float* y, int n) {
   return area < 0 ? -1 : 1;
 }
 
+// Points that rounding to single precision on the map made to coincide (crossing points and
+// raw points a fraction of a unit apart, far from the map's origin): a point repeated, or a
+// step out and straight back, are taken out. False when too few points are left for a line.
+bool dropRoundingFolds(Contour& c) {
+  const bool closed = c.n() > 1 && c.x[1] == c.x.back() && c.y[1] == c.y.back();
+  std::vector<float> x{0}, y{0};
+  const auto same = [&](std::size_t i, float px, float py) { return x[i] == px && y[i] == py; };
+  for (int i = 1; i <= c.n(); ++i) {
+    const float px = c.x[std::size_t(i)], py = c.y[std::size_t(i)];
+    if (x.size() > 1 && same(x.size() - 1, px, py)) continue;
+    if (x.size() > 2 && same(x.size() - 2, px, py)) {
+      x.pop_back();
+      y.pop_back();
+      continue;
+    }
+    x.push_back(px);
+    y.push_back(py);
+  }
+  // A fold across the closing point.
+  while (closed && x.size() > 4 && x[2] == x[x.size() - 2] && y[2] == y[y.size() - 2]) {
+    x.erase(x.begin() + 1);
+    y.erase(y.begin() + 1);
+    x.back() = x[1];
+    y.back() = y[1];
+  }
+  c.x = std::move(x);
+  c.y = std::move(y);
+  return closed ? c.n() >= 4 : c.n() >= 2;
+}
+
 // The parts of the new bench line: the raw offset of the source in the trace record cleaned, each
 // point back on the map (a raw point exactly as it was made, so that a road's points are found
 // again). An open contour's raw offset is closed round the buffer's far side and round ends, and
@@ -427,7 +457,7 @@ std::vector<Contour> cleanedParts(const ExpandOptions& opt, bool closed, int n, 
       c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(line.x[i] + f.cx));
       c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(line.y[i] + f.cy));
     }
-    parts.push_back(std::move(c));
+    if (dropRoundingFolds(c)) parts.push_back(std::move(c));
   }
   return parts;
 }
@@ -767,6 +797,7 @@ int ExpandTrace(ExpandOptions& opt) {
         ThinPolyline(c.x.data(), c.y.data(), c.n(), flags, roads, c.x.data(), c.y.data(), kept);
         c.x.resize(std::size_t(kept) + 1);
         c.y.resize(std::size_t(kept) + 1);
+        if (!dropRoundingFolds(c)) continue;
         c.name = newName;
         built.push_back(std::move(c));
       }

@@ -248,9 +248,14 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
     x[std::size_t(i)] = t.TraceX[std::size_t(i)] - f.cx;
     y[std::size_t(i)] = t.TraceY[std::size_t(i)] - f.cy;
   }
-  const auto run = [&](int i) {
-    return float(side) * SlopeRun(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)], opt.DoOffset, opt.OffsetDistance);
-  };
+  // The run at each point; a fixed angle or the horizontal offset gives one run for all.
+  std::vector<float> runs(std::size_t(npt) + 2);
+  const bool fixed = gExpandRequest.ReqSlope > 0.0f;
+  for (int i = 0; i <= npt + 1; ++i)
+    runs[std::size_t(i)] = i > 0 && fixed ? runs[0]
+                                          : float(side) * SlopeRun(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)],
+                                                                   opt.DoOffset, opt.OffsetDistance);
+  const auto run = [&](int i) { return runs[std::size_t(i)]; };
   const auto X = [&](int i) { return x[std::size_t(i)]; };
   const auto Y = [&](int i) { return y[std::size_t(i)]; };
   if (!closed) {

@@ -810,15 +810,14 @@ int ExpandTrace(ExpandOptions& opt) {
 
     // The pit bottom: no room for this bench anywhere, and nothing is written for it or below.
     if (built.empty()) {
-      const std::string last = b == 1 ? "contour " + trimmed(sourceName) + " has no room for it"
-                                      : "the last bench built is " + trimmed(sourceName);
-      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": bench " + trimmed(newName) + " has no room left, " +
-                  last + ".",
+      const std::string last = b == 1 ? " on contour " + trimmed(sourceName) + "."
+                                      : ", the last bench built is " + trimmed(sourceName) + ".";
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": no room is left for bench " + trimmed(newName) + last,
               b - 1, asked, rampLinesBuilt > 0);
       return finish(kExpandStopped, true);
     }
     if (ended > 0) {
-      warningBox("Bench " + trimmed(newName) + " has no room left for " + std::to_string(ended) + " of the " +
+      warningBox("No room is left for bench " + trimmed(newName) + " on " + std::to_string(ended) + " of the " +
                  std::to_string(sources.size()) + " parts of bench " + trimmed(sourceName) + ": " +
                  (ended == 1 ? "that part ends" : "those parts end") + " there.");
     }

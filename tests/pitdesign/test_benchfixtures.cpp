@@ -304,16 +304,16 @@ TEST_F(BenchFixtureTest, EveryBenchIsTheTrueOffsetOfTheBenchBefore) {
       {"swallowtail, grown", closedOf({{270, 760}, {230, 760}, {230, 772}, {140, 720}}), -15, 2},
       // 5. Past the pit bottom: the 10 x 10 bench and nothing below it.
       {"square 40 x 40, three benches down", closedOf({{0, 0}, {0, 40}, {40, 40}, {40, 0}}), -15, 3, 0, kExpandStopped,
-       1, "EXPAND stopped at bench 2: bench 1130. has no room left, the last bench built is 1145.", 0.35,
+       1, "EXPAND stopped at bench 2: no room is left for bench 1130., the last bench built is 1145.", 0.35,
        [](const std::vector<std::vector<Line>>& benches) {
          ASSERT_EQ(benches[1].size(), 1u);
          EXPECT_EQ(benches[1][0].size(), 5u);
          EXPECT_NEAR(std::fabs(signedArea(benches[1][0])), 100, 1e-3);
        }},
       {"turned convex pit, five benches down, densify 1", turnedPit(), -15, 5, 1, kExpandStopped, 2,
-       "EXPAND stopped at bench 3: bench 1115. has no room left, the last bench built is 1130."},
+       "EXPAND stopped at bench 3: no room is left for bench 1115., the last bench built is 1130."},
       {"a square too small for one bench", closedOf({{0, 0}, {0, 20}, {20, 20}, {20, 0}}), -15, 2, 0, kExpandStopped,
-       0, "EXPAND stopped at bench 1: bench 1145. has no room left, contour 1160 has no room for it."},
+       0, "EXPAND stopped at bench 1: no room is left for bench 1145. on contour 1160."},
       // 6. A split: both parts written and carried on, the larger one too.
       {"dumbbell, two benches down",
        closedOf({{640, 716.5f}, {640, 783.5f}, {730, 783.5f}, {730, 755}, {770, 755}, {770, 792.5f}, {860, 792.5f},
@@ -328,13 +328,20 @@ TEST_F(BenchFixtureTest, EveryBenchIsTheTrueOffsetOfTheBenchBefore) {
          EXPECT_NEAR(areas[1], 3303, 5);
          EXPECT_EQ(benches[2].size(), 2u) << "both parts carried on";
        }},
+      // A part that has no room left ends while the other goes on, and a box says so.
+      {"dumbbell with a small lobe, three benches down",
+       closedOf({{0, 0}, {0, 60}, {60, 60}, {60, 40}, {100, 40}, {100, 130}, {300, 130}, {300, -70}, {100, -70},
+                 {100, 20}, {60, 20}, {60, 0}}),
+       -15, 3, 0, kExpandDone, -1,
+       "box TILK: EXPAND Warning | No room is left for bench 1130. on 1 of the 2 parts of bench 1145.: that part ends "
+       "there."},
       // 7. Open contours: the offset side only, no crossing, every vertex D from the line.
       {"open contour with a short turn back, down",
        {{343.179f, 1248.576f}, {342.881f, 1247.627f}, {337.027f, 1292.395f}, {162.0f, 1299.222f}}, -15, 2},
       {"the same, densify 5",
        {{343.179f, 1248.576f}, {342.881f, 1247.627f}, {337.027f, 1292.395f}, {162.0f, 1299.222f}}, -15, 2, 5},
       {"open hairpin narrower than two runs, up", {{0, 0}, {200, 0}, {200, 10}, {0, 10}}, 15, 1, 0, kExpandStopped, 0,
-       "EXPAND stopped at bench 1: bench 1175. has no room left, contour 1160 has no room for it."},
+       "EXPAND stopped at bench 1: no room is left for bench 1175. on contour 1160."},
       // 9. World coordinates far from the map's origin: a slot 100 wide at a northing of
       // 7,000,000 and one 5 wide at 500,000 keep their shape (single precision holds them to
       // half a unit there).

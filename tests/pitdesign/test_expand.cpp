@@ -84,7 +84,7 @@ TEST_F(ExpandCommand, PicksThenExpandsOnFinish) {
     } else {
       const auto b = boxes();
       ASSERT_EQ(b.size(), 1u);
-      EXPECT_NE(b[0].find("EXPAND stopped at bench 2: bench 1140. has no room left, the last bench built is 1150."),
+      EXPECT_NE(b[0].find("EXPAND stopped at bench 2: no room is left for bench 1140., the last bench built is 1150."),
                 std::string::npos)
           << b[0];
     }

@@ -667,7 +667,7 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
 
-  const Prepared lines(go::multiLine(before));
+  const go::Polylines lines(before);
   const Prepared area(clone(o.area));
   double worst = 0;
   P at;
@@ -732,7 +732,6 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
-  const Prepared lines(go::multiLine(beforeLines));
   const go::OffsetSide offset = go::offsetSide(before, run);
   const std::vector<Line>& truth = offset.side;
   const Geom side = go::multiLine(truth);
@@ -742,7 +741,7 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   const int want = run > 0 ? 1 : -1;
   for (const Line& l : written)
     for (const P& p : l) {
-      const double off = std::fabs(lines.distance(p) - D);
+      const double off = std::fabs(before.distance(p) - D);
       if (off > worst) worst = off, at = p;
       // Where the offsets of two stretches meet, the nearest stretch may be on either side: a
       // vertex is on the wrong side when no point of the true offset side is near it either.

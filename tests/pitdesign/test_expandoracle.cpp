@@ -1019,18 +1019,22 @@ TEST_F(ExpandOracle, FoundContoursBecomeTheirTrueOffsets) {
 
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks
 // refuse is a wrong bench, not a strict check.
-TEST(ExpandOracleChecks, TheTrueOffsetsPass) {
-  for (int set = 0; set < 3; ++set) {
-    Tally t;
-    const char* what[] = {"closed, true offsets", "open, true offsets", "found, true offsets"};
-    for (const Row& row : set == 2 ? foundRows() : randomRows(set == 0, set == 0 ? kClosedRows : kOpenRows)) {
-      const Outcome o = trueOffsets(row);
-      dump(row, o);
-      t.add(row, checkRow(row, o));
-    }
-    std::printf("%s\n", t.summary(what[set]).c_str());
-    EXPECT_EQ(t.failed, 0) << t.report(what[set]);
+void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what) {
+  Tally t;
+  for (const Row& row : rows) {
+    const Outcome o = trueOffsets(row);
+    dump(row, o);
+    t.add(row, checkRow(row, o));
   }
+  std::printf("%s\n", t.summary(what).c_str());
+  EXPECT_EQ(t.failed, 0) << t.report(what);
 }
+TEST(ExpandOracleChecks, TrueOffsetsOfClosedContoursPass) {
+  expectTrueOffsetsPass(randomRows(true, kClosedRows), "closed, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
+  expectTrueOffsetsPass(randomRows(false, kOpenRows), "open, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
 
 }  // namespace

@@ -8,7 +8,11 @@
 // within 0.5 of each other both ways (Hausdorff), every part of a split included; the turning
 // sense is kept (holes turn the other way); past the pit bottom nothing is written and a box
 // names the last bench built. Open contours: the offset side only, nothing crossing, vertices at
-// D, within 0.5 of the true offset side.
+// D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
+// from the ends, within 0.5 of the bench.
+//
+// VT_ORACLE_SEED=n runs only seed n of the random tables; VT_ORACLE_DUMP=1 prints each row's
+// source and benches.
 //
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
@@ -17,13 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "pitdesign/expandtrace.h"
 #include "tests/pitdesign/geosoffset.h"
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/polygon.h"
 
 using namespace pitdesign;
 using geosoffset::Geom;
@@ -508,7 +511,6 @@ std::vector<Row> foundRows() {
 struct Outcome {
   std::vector<std::vector<Line>> benches;  // [k - 1]: the traces named as bench k
   std::vector<std::string> boxes;
-  int strayTraces = 0;  // traces of no bench's name
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -575,14 +577,6 @@ int senseOf(const std::vector<Line>& rings) {
   for (const Line& r : rings)
     if (const double s = go::signedArea2(r); std::fabs(s) > best) best = std::fabs(s), a = s;
   return a < 0 ? -1 : 1;
-}
-bool insideRing(const Line& ring, const P& p) {
-  bool in = false;
-  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-    if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
-        p.x < ring[j].x + (ring[i].x - ring[j].x) * (p.y - ring[j].y) / (ring[i].y - ring[j].y))
-      in = !in;
-  return in;
 }
 
 Geom clone(const Geom& g) { return Geom(GEOSGeom_clone_r(go::ctx(), g.get())); }
@@ -707,7 +701,7 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
   for (const Line& r : good) {
     int depth = 0;
     for (const Line& other : good)
-      if (&other != &r && insideRing(other, r[0])) ++depth;
+      if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
     const int want = depth % 2 == 0 ? sense : -sense;
     if ((go::signedArea2(r) < 0 ? -1 : 1) != want)
       v.add(kOrientation, depth % 2 == 0 ? "a ring turns against the bench before" : "a hole turns as the bench does");
@@ -832,7 +826,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
         if (std::fabs(go::signedArea2(r)) > std::fabs(go::signedArea2(*largest))) largest = &r;
       std::vector<Line> one{*largest};
       for (const Line& r : before)
-        if (&r != largest && insideRing(*largest, r[0])) one.push_back(r);
+        if (&r != largest && vt_test::insidePolygon(*largest, r[0])) one.push_back(r);
       const ClosedOracle o1(one, run, tol.vertex);
       if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
     }
@@ -964,15 +958,9 @@ class ExpandOracle : public pittest::ExpandTest {
     out.benches.resize(std::size_t(row.benches));
     out.boxes = boxes();
     const auto traces = pittest::storedTraces();
-    for (std::size_t i = 1; i < traces.size(); ++i) {
-      bool named = false;
-      for (int k = 1; k <= row.benches && !named; ++k)
-        if (traces[i].name == benchName(row, k)) {
-          out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
-          named = true;
-        }
-      out.strayTraces += !named;
-    }
+    for (std::size_t i = 1; i < traces.size(); ++i)
+      for (int k = 1; k <= row.benches; ++k)
+        if (traces[i].name == benchName(row, k)) out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
     return out;
   }
 
@@ -980,15 +968,9 @@ class ExpandOracle : public pittest::ExpandTest {
     Tally t;
     for (const Row& row : rows) {
       SCOPED_TRACE(describe(row));
-      const auto t0 = std::chrono::steady_clock::now();
       const Outcome o = expand(row);
       dump(row, o);
-      const auto t1 = std::chrono::steady_clock::now();
       t.add(row, checkRow(row, o));
-      const auto t2 = std::chrono::steady_clock::now();
-      if (std::getenv("VT_ORACLE_TIMES"))
-        std::fprintf(stderr, "%s: engine %.3f s, checks %.3f s\n", describe(row).c_str(),
-                     std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
     }
     return t;
   }

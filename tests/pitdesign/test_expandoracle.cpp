@@ -360,7 +360,7 @@ pittest::Points place(const Line& local, bool closed, bool clockwise, bool turne
   return simple(rounded, closed) ? out : pittest::Points{};
 }
 
-// The contour as the engine prepares it (densified, or thinned), in local coordinates.
+// Map coordinates less the origin, and back.
 Line localLine(const std::vector<std::pair<double, double>>& map, Origin o) {
   Line l;
   for (auto [x, y] : map) l.push_back({x - o.x, y - o.y});
@@ -394,6 +394,7 @@ Line simplyThinned(const pittest::Points& pts, Origin o) {
   return go::isSimple(go::lineString(t)) ? t : localLine(pts, o);
 }
 
+// The contour as the engine prepares it (densified, or thinned), in local coordinates.
 Line prepared(const Row& row) {
   if (!row.densify) return thinned(row.pts, row.origin);
   const std::size_t n = row.pts.size();
@@ -563,8 +564,8 @@ Tolerance toleranceOf(const Row& row, int k) {
   return {kVertexTolerance + grid, kHausdorffTolerance + grid};
 }
 
-char buf[400];
 std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
+  char buf[400];
   std::snprintf(buf, sizeof buf, f, a, b, c, d);
   return buf;
 }
@@ -589,18 +590,13 @@ class ClosedOracle {
   ClosedOracle(const std::vector<Line>& before, double run, double tol)
       : grow(senseOf(before) * run < 0),  // the left of a clockwise ring is its outside
         D(std::fabs(run)),
-        tol_(tol),
         area(go::region(before)),
         offset(go::buffer(area, (grow ? 1 : -1) * D)),
-        parts(go::parts(offset)) {}
+        parts(go::parts(offset)),
+        tol_(tol) {}
 
   const bool grow;
   const double D;
-
- private:
-  double tol_;
-
- public:
   const Geom area, offset;
   const std::vector<go::Part> parts;
 
@@ -645,6 +641,7 @@ class ClosedOracle {
   }
 
  private:
+  double tol_;
   mutable Geom farther_, nearer_;
 };
 
@@ -739,7 +736,8 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
       if (off > worst) worst = off, at = p;
       // Where the offsets of two stretches meet, the nearest stretch may be on either side: a
       // vertex is on the wrong side when no point of the true offset side is near it either.
-      if (before.sideOf(p) != want && !(sidePoints.distance(p) >= 0 && sidePoints.distance(p) <= tol.vertex))
+      if (before.sideOf(p) == want) continue;
+      if (const double d = sidePoints.distance(p); d < 0 || d > tol.vertex)
         v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
     }
   if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
@@ -777,12 +775,8 @@ bool boxNames(const std::vector<std::string>& boxes, const std::string& name) {
 }
 
 // Every bench of a row against the offset of the bench written before it.
-struct RowResult {
-  std::vector<Verdict> benches;
-};
-
-RowResult checkRow(const Row& row, const Outcome& out) {
-  RowResult res;
+std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
+  std::vector<Verdict> res;
   const double run = runOf(row);
   std::vector<Line> before{localLine(row.pts, row.origin)};
   bool bottom = false;
@@ -792,7 +786,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
     const Tolerance tol = toleranceOf(row, k);
     if (bottom) {
       if (!written.empty()) v.add(kPastBottom, "written below the pit bottom");
-      res.benches.push_back(v);
+      res.push_back(v);
       continue;
     }
     if (!row.closed) {
@@ -800,7 +794,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
         v = checkOpen(before, written, run, tol);
       else if (!go::offsetSide(go::Polylines(before), run).side.empty())
         v.add(kMissing, "nothing written");
-      res.benches.push_back(v);
+      res.push_back(v);
       if (written.empty()) bottom = true;
       before = written;
       continue;
@@ -815,7 +809,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
       if (!boxNames(out.boxes, benchName(row, k - 1)))
         v.add(kNoBottomBox, "no box names bench " + benchName(row, k - 1) + " as the last built");
       bottom = true;
-      res.benches.push_back(v);
+      res.push_back(v);
       continue;
     }
     v = checkClosed(before, written, o, tol);
@@ -830,7 +824,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
       const ClosedOracle o1(one, run, tol.vertex);
       if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
     }
-    res.benches.push_back(v);
+    res.push_back(v);
     before = written;
   }
   return res;
@@ -859,12 +853,12 @@ struct Tally {
   std::array<int, kFaultKinds> byKind{};
   std::vector<std::string> examples;
 
-  void add(const Row& row, const RowResult& r) {
+  void add(const Row& row, const std::vector<Verdict>& r) {
     ++rows;
     bool rowFailed = false;
-    for (std::size_t k = 0; k < r.benches.size(); ++k) {
+    for (std::size_t k = 0; k < r.size(); ++k) {
       ++benches;
-      const Verdict& v = r.benches[k];
+      const Verdict& v = r[k];
       if (v.ok()) continue;
       ++failed;
       rowFailed = true;

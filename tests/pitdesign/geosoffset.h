@@ -247,10 +247,12 @@ inline double segmentDistance(const P& p, const P& a, const P& b, double* along 
 // but each of its queries allocates, which the sanitizer builds make slow.)
 class Polylines {
  public:
-  // Repeated points are dropped: a segment of no length has no direction to tell a side by.
+  // Repeated points are dropped (a segment of no length has no direction to tell a side by), and
+  // points that are no number.
   explicit Polylines(std::vector<Line> lines) : lines_(std::move(lines)) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, length = 0;
     for (Line& l : lines_) {
+      std::erase_if(l, [](const P& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
       l.erase(std::unique(l.begin(), l.end()), l.end());
       for (std::size_t i = 0; i < l.size(); ++i) {
         x0 = std::min(x0, l[i].x), y0 = std::min(y0, l[i].y), x1 = std::max(x1, l[i].x), y1 = std::max(y1, l[i].y);
@@ -360,8 +362,14 @@ class Polylines {
     std::size_t i;
   };
   static P point(const Seg& s, std::size_t end) { return (*s.line)[s.i + end]; }
-  int cellX(double x) const { return int(std::floor((x - ox_) / cell_)); }
-  int cellY(double y) const { return int(std::floor((y - oy_) / cell_)); }
+  // The cell column or row of a coordinate, -1 or the count beyond the grid (and for a point
+  // that is no number).
+  static int cellOf(double v, double origin, double cell, int count) {
+    const double c = std::floor((v - origin) / cell);
+    return c >= 0 && c < count ? int(c) : c >= count ? count : -1;
+  }
+  int cellX(double x) const { return cellOf(x, ox_, cell_, nx_); }
+  int cellY(double y) const { return cellOf(y, oy_, cell_, ny_); }
   void add(int x, int y, std::size_t k) {
     if (x < 0 || y < 0 || x >= nx_ || y >= ny_) return;
     auto& c = grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)];

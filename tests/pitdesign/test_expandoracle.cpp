@@ -570,8 +570,11 @@ std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 
   return buf;
 }
 
+bool finite(const Line& l) {
+  return std::all_of(l.begin(), l.end(), [](const P& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
 bool closedRing(const Line& r) {
-  return r.size() >= 4 && r.front() == r.back() && std::fabs(go::signedArea2(r)) > 1e-6;
+  return r.size() >= 4 && finite(r) && r.front() == r.back() && std::fabs(go::signedArea2(r)) > 1e-6;
 }
 int senseOf(const std::vector<Line>& rings) {
   double best = 0, a = 0;
@@ -653,7 +656,7 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
     if (closedRing(r))
       good.push_back(r);
     else
-      v.add(kDegenerate, fmt("a ring of %g points that encloses nothing", double(r.size())));
+      v.add(kDegenerate, fmt("a ring of %g points that encloses nothing or has a point that is no number", double(r.size())));
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
@@ -716,10 +719,10 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   const double D = std::fabs(run);
   std::vector<Line> good;
   for (const Line& l : written) {
-    if (l.size() >= 2 && std::any_of(l.begin(), l.end(), [&](const P& p) { return !(p == l[0]); }))
+    if (l.size() >= 2 && finite(l) && std::any_of(l.begin(), l.end(), [&](const P& p) { return !(p == l[0]); }))
       good.push_back(l);
     else
-      v.add(kDegenerate, fmt("a line of %g points that has no length", double(l.size())));
+      v.add(kDegenerate, fmt("a line of %g points that has no length or a point that is no number", double(l.size())));
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");

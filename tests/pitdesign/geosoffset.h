@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,21 +28,15 @@ constexpr int kQuadrantSegments = 64;
 constexpr int kOpenQuadrantSegments = 16;
 constexpr int kBandQuadrantSegments = 8;
 
-// One GEOS context for the test program, keeping the last error GEOS reported.
+// One GEOS context for the test program; a geometry GEOS cannot make comes back empty.
 struct Context {
   GEOSContextHandle_t h = GEOS_init_r();
-  std::string error;
-  Context() {
-    GEOSContext_setErrorMessageHandler_r(
-        h, [](const char* message, void* self) { static_cast<Context*>(self)->error = message; }, this);
-  }
   ~Context() { GEOS_finish_r(h); }
 };
-inline Context& context() {
+inline GEOSContextHandle_t ctx() {
   static Context c;
-  return c;
+  return c.h;
 }
-inline GEOSContextHandle_t ctx() { return context().h; }
 
 // An owned geometry; empty when GEOS failed.
 class Geom {
@@ -86,7 +78,6 @@ class Prepared {
   ~Prepared() {
     if (p_) GEOSPreparedGeom_destroy_r(ctx(), p_);
   }
-  const Geom& geom() const { return g_; }
   // Distance from a point; -1 when there is nothing to measure to.
   double distance(const P& p) const {
     if (!p_ || g_.isEmpty()) return -1;
@@ -171,10 +162,11 @@ inline Geom region(const std::vector<Line>& rings) {
   return acc ? std::move(acc) : Geom(GEOSGeom_createEmptyPolygon_r(ctx()));
 }
 
-inline Geom buffer(const Geom& g, double d, bool flatEnds = false, int quadrantSegments = kQuadrantSegments) {
+// The buffer by d (inwards when negative), with round joins and round ends.
+inline Geom buffer(const Geom& g, double d, int quadrantSegments = kQuadrantSegments) {
   GEOSBufferParams* p = GEOSBufferParams_create_r(ctx());
   GEOSBufferParams_setJoinStyle_r(ctx(), p, GEOSBUF_JOIN_ROUND);
-  GEOSBufferParams_setEndCapStyle_r(ctx(), p, flatEnds ? GEOSBUF_CAP_FLAT : GEOSBUF_CAP_ROUND);
+  GEOSBufferParams_setEndCapStyle_r(ctx(), p, GEOSBUF_CAP_ROUND);
   GEOSBufferParams_setQuadrantSegments_r(ctx(), p, quadrantSegments);
   Geom out(GEOSBufferWithParams_r(ctx(), g.get(), p, d));
   GEOSBufferParams_destroy_r(ctx(), p);
@@ -211,7 +203,7 @@ inline bool isSimple(const Geom& lines) { return lines && GEOSisSimple_r(ctx(), 
 class Band {
  public:
   Band(const Geom& lines, double tol)
-      : empty_(lines.isEmpty()), band_(empty_ ? Geom() : buffer(lines, tol, false, kBandQuadrantSegments)) {}
+      : empty_(lines.isEmpty()), band_(empty_ ? Geom() : buffer(lines, tol, kBandQuadrantSegments)) {}
   bool holds(const Geom& g) const { return g.isEmpty() || (!empty_ && band_.covers(g)); }
 
  private:
@@ -299,15 +291,23 @@ class Polylines {
     const double outside = std::max({ox_ - p.x, p.x - (ox_ + nx_ * cell_), oy_ - p.y, p.y - (oy_ + ny_ * cell_), 0.0});
     double best = 1e300;
     std::size_t bestK = 0;
+    auto visit = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= nx_ || y >= ny_) return;
+      for (std::size_t k : grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)]) {
+        const double d = segmentDistance(p, point(segs_[k], 0), point(segs_[k], 1));
+        if (d < best || (d == best && k < bestK)) best = d, bestK = k;
+      }
+    };
+    // Square rings of cells about p's cell, until the segments beyond are farther than the best.
     for (int r = 0; r <= std::max(nx_, ny_); ++r) {
-      for (int x = cx - r; x <= cx + r; ++x)
-        for (int y = cy - r; y <= cy + r; ++y) {
-          if (std::max(std::abs(x - cx), std::abs(y - cy)) != r || x < 0 || y < 0 || x >= nx_ || y >= ny_) continue;
-          for (std::size_t k : grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)]) {
-            const double d = segmentDistance(p, point(segs_[k], 0), point(segs_[k], 1));
-            if (d < best || (d == best && k < bestK)) best = d, bestK = k;
-          }
-        }
+      for (int x = cx - r; x <= cx + r; ++x) {
+        visit(x, cy - r);
+        if (r > 0) visit(x, cy + r);
+      }
+      for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+        visit(cx - r, y);
+        visit(cx + r, y);
+      }
       if (best <= std::max(outside, r * cell_)) break;
     }
     const Seg& s = segs_[bestK];
@@ -420,7 +420,7 @@ inline OffsetSide offsetSide(const Polylines& source, double d) {
     }
     if (!cur.empty()) to.push_back(std::move(cur));
   };
-  for (const Part& part : parts(buffer(multiLine(source.lines()), std::fabs(d), false, kOpenQuadrantSegments))) {
+  for (const Part& part : parts(buffer(multiLine(source.lines()), std::fabs(d), kOpenQuadrantSegments))) {
     std::vector<Line> rings = part.holes;
     rings.push_back(part.outer);
     for (const Line& r : rings) {

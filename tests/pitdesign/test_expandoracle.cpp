@@ -907,7 +907,7 @@ Outcome trueOffsets(const Row& row) {
     std::vector<Line>& bench = out.benches[std::size_t(k - 1)];
     if (row.closed) {
       const bool grow = sense * run < 0;
-      const Geom next = go::buffer(go::region(before), (grow ? 1 : -1) * std::fabs(run), false, kArcs);
+      const Geom next = go::buffer(go::region(before), (grow ? 1 : -1) * std::fabs(run), kArcs);
       for (const go::Part& p : go::parts(next)) {
         std::vector<Line> rings{p.outer};
         rings.insert(rings.end(), p.holes.begin(), p.holes.end());

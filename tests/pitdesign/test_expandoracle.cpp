@@ -11,13 +11,16 @@
 // D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
 // from the ends, within 0.5 of the bench.
 //
-// VT_ORACLE_SEED=n runs only seed n of the random tables; VT_ORACLE_DUMP=1 prints each row's
-// source and benches.
-//
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
 // tolerances (twice on the first bench of a densified contour, whose inserted points are
 // rounded too); at 100,000 it is below 0.005.
+//
+// The checks are held to the same rows: GEOS's own offsets, written as a sound engine writes them
+// (rounded to the map's reals, thinned), pass every one.
+//
+// VT_ORACLE_SEED=n runs only seed n of the random tables; VT_ORACLE_DUMP=1 prints each row's
+// source and benches.
 #include <gtest/gtest.h>
 
 #include <algorithm>

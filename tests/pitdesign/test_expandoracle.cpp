@@ -893,9 +893,9 @@ struct Tally {
 
 // ---------------------------------------------------------------------------------------------
 // The true offsets themselves, as a sound engine would write them: the contour densified or
-// thinned as the engine does, each bench GEOS's offset of the one before (arcs as coarse as the
-// engine's), turned as the contour, rounded to the map's reals and thinned. The checks must pass
-// them.
+// thinned as the engine does, each bench GEOS's offset of the one before (16 segments to a
+// quarter circle), turning the way the contour turns, rounded to the map's reals and thinned.
+// The checks must pass them.
 
 Outcome trueOffsets(const Row& row) {
   constexpr int kArcs = 16;  // chords within 0.02 of a 15-unit arc
@@ -960,7 +960,8 @@ class ExpandOracle : public pittest::ExpandTest {
     const auto traces = pittest::storedTraces();
     for (std::size_t i = 1; i < traces.size(); ++i)
       for (int k = 1; k <= row.benches; ++k)
-        if (traces[i].name == benchName(row, k)) out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
+        if (traces[i].name == benchName(row, k))
+          out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
     return out;
   }
 

@@ -120,6 +120,15 @@ void prepare() {
   if (!fs::exists("BASE.TR1")) writeMap();
 }
 
+// Ten benches of 15 at 45 degrees, up or down by the sign of the interval.
+void request(float interval) {
+  auto& rq = pitdesign::gExpandRequest;
+  rq = pitdesign::ExpandRequest{};
+  rq.ReqExpansions = kBenches;
+  rq.ReqInterval = interval;
+  rq.ReqSlope = 45;
+}
+
 void expand(benchmark::State& state, bool notched) {
   prepare();
   const int n = int(state.range(0));
@@ -128,11 +137,7 @@ void expand(benchmark::State& state, bool notched) {
     state.PauseTiming();
     openWorkingPair();
     setContour(n, notched);
-    auto& rq = pitdesign::gExpandRequest;
-    rq = pitdesign::ExpandRequest{};
-    rq.ReqExpansions = kBenches;
-    rq.ReqInterval = 15;
-    rq.ReqSlope = 45;
+    request(15);
     pitdesign::ExpandOptions opt;
     state.ResumeTiming();
     if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
@@ -149,31 +154,38 @@ void expand(benchmark::State& state, bool notched) {
 void BM_Expand(benchmark::State& state) { expand(state, false); }
 void BM_ExpandNotched(benchmark::State& state) { expand(state, true); }
 
+// The trace I/O of one expansion: for every bench, every trace of the map read (the duplicate
+// check) and the contour `set` puts in the trace record written.
+template <class Set>
+void expansionIO(Set set) {
+  auto& t = gTraceBuffer;
+  double sum = 0;
+  for (int b = 1; b <= kBenches; ++b) {
+    rt::Text<16> name;
+    float x0, x1, y0, y1;
+    for (int rec = 1;; ++rec) {
+      t.SlotRec[1] = rec;
+      if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
+      common::ReadTracePoints(name);
+      sum += t.TraceX[1];
+    }
+    set();
+    t.SlotRec[1] = t.SlotCount[1] + 1;
+    common::WriteTrace();
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // The limit: every trace of the map read once per bench, and ten traces of the contour's size
 // written.
 void BM_ExpandLimit(benchmark::State& state) {
   prepare();
   const int n = int(state.range(0));
-  auto& t = gTraceBuffer;
   for (auto _ : state) {
     state.PauseTiming();
     openWorkingPair();
     state.ResumeTiming();
-    double sum = 0;
-    for (int b = 1; b <= kBenches; ++b) {
-      rt::Text<16> name;
-      float x0, x1, y0, y1;
-      for (int rec = 1;; ++rec) {
-        t.SlotRec[1] = rec;
-        if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
-        common::ReadTracePoints(name);
-        sum += t.TraceX[1];
-      }
-      setContour(n);
-      t.SlotRec[1] = t.SlotCount[1] + 1;
-      common::WriteTrace();
-    }
-    benchmark::DoNotOptimize(sum);
+    expansionIO([&] { setContour(n); });
   }
 }
 
@@ -187,11 +199,7 @@ void BM_ExpandRandom(benchmark::State& state) {
       state.PauseTiming();
       openWorkingPair();
       setRandomContour(k);
-      auto& rq = pitdesign::gExpandRequest;
-      rq = pitdesign::ExpandRequest{};
-      rq.ReqExpansions = kBenches;
-      rq.ReqInterval = k < 2 ? 15 : -15;
-      rq.ReqSlope = 45;
+      request(k < 2 ? 15 : -15);
       pitdesign::ExpandOptions opt;
       state.ResumeTiming();
       if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
@@ -208,28 +216,13 @@ void BM_ExpandRandom(benchmark::State& state) {
 // of the contour's size written.
 void BM_ExpandRandomLimit(benchmark::State& state) {
   prepare();
-  auto& t = gTraceBuffer;
   for (auto _ : state) {
-    double sum = 0;
     for (int k = 0; k < kRandomContours; ++k) {
       state.PauseTiming();
       openWorkingPair();
       state.ResumeTiming();
-      for (int b = 1; b <= kBenches; ++b) {
-        rt::Text<16> name;
-        float x0, x1, y0, y1;
-        for (int rec = 1;; ++rec) {
-          t.SlotRec[1] = rec;
-          if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
-          common::ReadTracePoints(name);
-          sum += t.TraceX[1];
-        }
-        setRandomContour(k);
-        t.SlotRec[1] = t.SlotCount[1] + 1;
-        common::WriteTrace();
-      }
+      expansionIO([&] { setRandomContour(k); });
     }
-    benchmark::DoNotOptimize(sum);
   }
 }
 

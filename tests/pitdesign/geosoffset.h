@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,26 +20,23 @@ struct P {
 using Line = std::vector<P>;
 
 // Segments per quarter circle of the round joins: the chord of a 15-unit arc then lies within
-// 0.0012 of the circle, far below the tolerances of the checks. The bands of width 0.5 about a
-// line that test the Hausdorff distance need fewer: their chords lie within 0.0025 of the arc.
+// 0.0012 of the circle, far below the tolerances of the checks, and so does the cusp where two
+// arcs meet at a small angle. The offset side of an open line, buffered on both sides, makes do
+// with 16 (chords within 0.02). The bands of width 0.5 about a line that test the Hausdorff
+// distance need fewer still: their chords lie within 0.0025 of the arc.
 constexpr int kQuadrantSegments = 64;
+constexpr int kOpenQuadrantSegments = 16;
 constexpr int kBandQuadrantSegments = 8;
 
-// One GEOS context for the test program, keeping the last error GEOS reported.
+// One GEOS context for the test program; a geometry GEOS cannot make comes back empty.
 struct Context {
   GEOSContextHandle_t h = GEOS_init_r();
-  std::string error;
-  Context() {
-    GEOSContext_setErrorMessageHandler_r(
-        h, [](const char* message, void* self) { static_cast<Context*>(self)->error = message; }, this);
-  }
   ~Context() { GEOS_finish_r(h); }
 };
-inline Context& context() {
+inline GEOSContextHandle_t ctx() {
   static Context c;
-  return c;
+  return c.h;
 }
-inline GEOSContextHandle_t ctx() { return context().h; }
 
 // An owned geometry; empty when GEOS failed.
 class Geom {
@@ -83,7 +78,6 @@ class Prepared {
   ~Prepared() {
     if (p_) GEOSPreparedGeom_destroy_r(ctx(), p_);
   }
-  const Geom& geom() const { return g_; }
   // Distance from a point; -1 when there is nothing to measure to.
   double distance(const P& p) const {
     if (!p_ || g_.isEmpty()) return -1;
@@ -168,10 +162,11 @@ inline Geom region(const std::vector<Line>& rings) {
   return acc ? std::move(acc) : Geom(GEOSGeom_createEmptyPolygon_r(ctx()));
 }
 
-inline Geom buffer(const Geom& g, double d, bool flatEnds = false, int quadrantSegments = kQuadrantSegments) {
+// The buffer by d (inwards when negative), with round joins and round ends.
+inline Geom buffer(const Geom& g, double d, int quadrantSegments = kQuadrantSegments) {
   GEOSBufferParams* p = GEOSBufferParams_create_r(ctx());
   GEOSBufferParams_setJoinStyle_r(ctx(), p, GEOSBUF_JOIN_ROUND);
-  GEOSBufferParams_setEndCapStyle_r(ctx(), p, flatEnds ? GEOSBUF_CAP_FLAT : GEOSBUF_CAP_ROUND);
+  GEOSBufferParams_setEndCapStyle_r(ctx(), p, GEOSBUF_CAP_ROUND);
   GEOSBufferParams_setQuadrantSegments_r(ctx(), p, quadrantSegments);
   Geom out(GEOSBufferWithParams_r(ctx(), g.get(), p, d));
   GEOSBufferParams_destroy_r(ctx(), p);
@@ -208,7 +203,7 @@ inline bool isSimple(const Geom& lines) { return lines && GEOSisSimple_r(ctx(), 
 class Band {
  public:
   Band(const Geom& lines, double tol)
-      : empty_(lines.isEmpty()), band_(empty_ ? Geom() : buffer(lines, tol, false, kBandQuadrantSegments)) {}
+      : empty_(lines.isEmpty()), band_(empty_ ? Geom() : buffer(lines, tol, kBandQuadrantSegments)) {}
   bool holds(const Geom& g) const { return g.isEmpty() || (!empty_ && band_.covers(g)); }
 
  private:
@@ -240,25 +235,49 @@ inline double segmentDistance(const P& p, const P& a, const P& b, double* along 
   return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-// Polylines with a GEOS tree of their segments, for nearest-point queries.
+// Polylines with a grid of their segments, for nearest-point queries. (A GEOS tree would do,
+// but each of its queries allocates, which the sanitizer builds make slow.)
 class Polylines {
  public:
-  // Repeated points are dropped: a segment of no length has no direction to tell a side by.
-  explicit Polylines(std::vector<Line> lines) : lines_(std::move(lines)), tree_(GEOSSTRtree_create_r(ctx(), 10)) {
-    for (Line& l : lines_) l.erase(std::unique(l.begin(), l.end()), l.end());
-    for (const Line& l : lines_)
+  // Repeated points are dropped (a segment of no length has no direction to tell a side by), and
+  // points that are no number.
+  explicit Polylines(std::vector<Line> lines) : lines_(std::move(lines)) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, length = 0;
+    for (Line& l : lines_) {
+      std::erase_if(l, [](const P& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+      for (std::size_t i = 0; i < l.size(); ++i) {
+        x0 = std::min(x0, l[i].x), y0 = std::min(y0, l[i].y), x1 = std::max(x1, l[i].x), y1 = std::max(y1, l[i].y);
+        if (i > 0) length += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
+      }
       for (std::size_t i = 0; i + 1 < l.size(); ++i) segs_.push_back({&l, i});
-    for (Seg& sg : segs_) {
-      boxes_.push_back(lineString({(*sg.line)[sg.i], (*sg.line)[sg.i + 1]}));
-      GEOSSTRtree_insert_r(ctx(), tree_, boxes_.back().get(), &sg);
+    }
+    if (segs_.empty()) return;
+    // Cells of about four segments' mean length, at most 256 a side.
+    cell_ = std::max({length / double(segs_.size()) * 4, (x1 - x0) / 256, (y1 - y0) / 256, 1e-6});
+    ox_ = x0, oy_ = y0;
+    nx_ = int((x1 - x0) / cell_) + 1, ny_ = int((y1 - y0) / cell_) + 1;
+    grid_.resize(std::size_t(nx_) * std::size_t(ny_));
+    for (std::size_t k = 0; k < segs_.size(); ++k) {
+      const P a = point(segs_[k], 0), b = point(segs_[k], 1);
+      // Every cell the segment passes, from samples a tenth of a cell apart and their neighbours.
+      const int steps = int(std::hypot(b.x - a.x, b.y - a.y) / (cell_ / 10)) + 1;
+      int lastX = -2, lastY = -2;
+      for (int j = 0; j <= steps; ++j) {
+        const double t = double(j) / steps;
+        const int cx = cellX(a.x + t * (b.x - a.x)), cy = cellY(a.y + t * (b.y - a.y));
+        if (cx == lastX && cy == lastY) continue;
+        lastX = cx, lastY = cy;
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dy = -1; dy <= 1; ++dy) add(cx + dx, cy + dy, k);
+      }
     }
   }
   Polylines(const Polylines&) = delete;
-  ~Polylines() { GEOSSTRtree_destroy_r(ctx(), tree_); }
   const std::vector<Line>& lines() const { return lines_; }
 
   // The point nearest to p: the line, its segment, and where along it (`along` clamped to the
-  // segment, `beyond` not).
+  // segment, `beyond` not). The first segment of the lines wins a tie.
   struct Nearest {
     const Line* line = nullptr;
     std::size_t seg = 0;
@@ -267,18 +286,40 @@ class Polylines {
   Nearest nearest(const P& p) const {
     Nearest n;
     if (segs_.empty()) return n;
-    Query q{p};
-    const Geom at(GEOSGeom_createPointFromXY_r(ctx(), p.x, p.y));
-    const auto* s = static_cast<const Seg*>(GEOSSTRtree_nearest_generic_r(ctx(), tree_, &q, at.get(), distance, &q));
-    if (!s) return n;
-    const P a = (*s->line)[s->i], b = (*s->line)[s->i + 1];
-    n.line = s->line;
-    n.seg = s->i;
+    const int cx = std::clamp(cellX(p.x), 0, nx_ - 1), cy = std::clamp(cellY(p.y), 0, ny_ - 1);
+    // Outside the grid the rings start where it begins.
+    const double outside = std::max({ox_ - p.x, p.x - (ox_ + nx_ * cell_), oy_ - p.y, p.y - (oy_ + ny_ * cell_), 0.0});
+    double best = 1e300;
+    std::size_t bestK = 0;
+    auto visit = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= nx_ || y >= ny_) return;
+      for (std::size_t k : grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)]) {
+        const double d = segmentDistance(p, point(segs_[k], 0), point(segs_[k], 1));
+        if (d < best || (d == best && k < bestK)) best = d, bestK = k;
+      }
+    };
+    // Square rings of cells about p's cell, until the segments beyond are farther than the best.
+    for (int r = 0; r <= std::max(nx_, ny_); ++r) {
+      for (int x = cx - r; x <= cx + r; ++x) {
+        visit(x, cy - r);
+        if (r > 0) visit(x, cy + r);
+      }
+      for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+        visit(cx - r, y);
+        visit(cx + r, y);
+      }
+      if (best <= std::max(outside, r * cell_)) break;
+    }
+    const Seg& s = segs_[bestK];
+    const P a = point(s, 0), b = point(s, 1);
+    n.line = s.line;
+    n.seg = s.i;
     n.distance = segmentDistance(p, a, b, &n.along);
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     n.beyond = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
     return n;
   }
+  double distance(const P& p) const { return nearest(p).distance; }
 
   // The side a point lies on, seen from the stretch nearest to it: +1 left of the direction of
   // travel, -1 right. Where the nearest point is an inner vertex, the point lies outside that
@@ -320,14 +361,19 @@ class Polylines {
     const Line* line;
     std::size_t i;
   };
-  struct Query {
-    P p;
-  };
-  static int distance(const void* a, const void* b, double* d, void* user) {
-    const Query* q = static_cast<const Query*>(user);
-    const Seg* s = static_cast<const Seg*>(a == q ? b : a);
-    *d = segmentDistance(q->p, (*s->line)[s->i], (*s->line)[s->i + 1]);
-    return 1;
+  static P point(const Seg& s, std::size_t end) { return (*s.line)[s.i + end]; }
+  // The cell column or row of a coordinate, -1 or the count beyond the grid (and for a point
+  // that is no number).
+  static int cellOf(double v, double origin, double cell, int count) {
+    const double c = std::floor((v - origin) / cell);
+    return c >= 0 && c < count ? int(c) : c >= count ? count : -1;
+  }
+  int cellX(double x) const { return cellOf(x, ox_, cell_, nx_); }
+  int cellY(double y) const { return cellOf(y, oy_, cell_, ny_); }
+  void add(int x, int y, std::size_t k) {
+    if (x < 0 || y < 0 || x >= nx_ || y >= ny_) return;
+    auto& c = grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)];
+    if (c.empty() || c.back() != k) c.push_back(k);
   }
   static double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
   static P unit(const P& a, const P& b) {
@@ -336,8 +382,9 @@ class Polylines {
   }
   std::vector<Line> lines_;
   std::vector<Seg> segs_;
-  std::vector<Geom> boxes_;
-  GEOSSTRtree* tree_;
+  double cell_ = 1, ox_ = 0, oy_ = 0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<std::vector<std::size_t>> grid_;
 };
 
 // The true offset of open polylines by d (left when positive): the points at exactly |d| from
@@ -373,7 +420,7 @@ inline OffsetSide offsetSide(const Polylines& source, double d) {
     }
     if (!cur.empty()) to.push_back(std::move(cur));
   };
-  for (const Part& part : parts(buffer(multiLine(source.lines()), std::fabs(d)))) {
+  for (const Part& part : parts(buffer(multiLine(source.lines()), std::fabs(d), kOpenQuadrantSegments))) {
     std::vector<Line> rings = part.holes;
     rings.push_back(part.outer);
     for (const Line& r : rings) {

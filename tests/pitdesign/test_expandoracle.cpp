@@ -8,22 +8,27 @@
 // within 0.5 of each other both ways (Hausdorff), every part of a split included; the turning
 // sense is kept (holes turn the other way); past the pit bottom nothing is written and a box
 // names the last bench built. Open contours: the offset side only, nothing crossing, vertices at
-// D, within 0.5 of the true offset side.
+// D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
+// from the ends, within 0.5 of the bench.
 //
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
 // tolerances (twice on the first bench of a densified contour, whose inserted points are
 // rounded too); at 100,000 it is below 0.005.
+//
+// The checks are held to the same rows: GEOS's own offsets, written as a sound engine writes them
+// (rounded to the map's reals, thinned), pass every one.
+//
+// VT_ORACLE_SEED=n runs only seed n of the random tables; VT_ORACLE_DUMP=1 prints each row's
+// source and benches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +37,7 @@
 #include "pitdesign/expandtrace.h"
 #include "tests/pitdesign/geosoffset.h"
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/polygon.h"
 
 using namespace pitdesign;
 using geosoffset::Geom;
@@ -357,7 +363,7 @@ pittest::Points place(const Line& local, bool closed, bool clockwise, bool turne
   return simple(rounded, closed) ? out : pittest::Points{};
 }
 
-// The contour as the engine prepares it (densified, or thinned), in local coordinates.
+// Map coordinates less the origin, and back.
 Line localLine(const std::vector<std::pair<double, double>>& map, Origin o) {
   Line l;
   for (auto [x, y] : map) l.push_back({x - o.x, y - o.y});
@@ -391,6 +397,7 @@ Line simplyThinned(const pittest::Points& pts, Origin o) {
   return go::isSimple(go::lineString(t)) ? t : localLine(pts, o);
 }
 
+// The contour as the engine prepares it (densified, or thinned), in local coordinates.
 Line prepared(const Row& row) {
   if (!row.densify) return thinned(row.pts, row.origin);
   const std::size_t n = row.pts.size();
@@ -508,7 +515,6 @@ std::vector<Row> foundRows() {
 struct Outcome {
   std::vector<std::vector<Line>> benches;  // [k - 1]: the traces named as bench k
   std::vector<std::string> boxes;
-  int strayTraces = 0;  // traces of no bench's name
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -561,28 +567,23 @@ Tolerance toleranceOf(const Row& row, int k) {
   return {kVertexTolerance + grid, kHausdorffTolerance + grid};
 }
 
-char buf[400];
 std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
+  char buf[400];
   std::snprintf(buf, sizeof buf, f, a, b, c, d);
   return buf;
 }
 
+bool finite(const Line& l) {
+  return std::all_of(l.begin(), l.end(), [](const P& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
 bool closedRing(const Line& r) {
-  return r.size() >= 4 && r.front() == r.back() && std::fabs(go::signedArea2(r)) > 1e-6;
+  return r.size() >= 4 && finite(r) && r.front() == r.back() && std::fabs(go::signedArea2(r)) > 1e-6;
 }
 int senseOf(const std::vector<Line>& rings) {
   double best = 0, a = 0;
   for (const Line& r : rings)
     if (const double s = go::signedArea2(r); std::fabs(s) > best) best = std::fabs(s), a = s;
   return a < 0 ? -1 : 1;
-}
-bool insideRing(const Line& ring, const P& p) {
-  bool in = false;
-  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-    if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
-        p.x < ring[j].x + (ring[i].x - ring[j].x) * (p.y - ring[j].y) / (ring[i].y - ring[j].y))
-      in = !in;
-  return in;
 }
 
 Geom clone(const Geom& g) { return Geom(GEOSGeom_clone_r(go::ctx(), g.get())); }
@@ -595,18 +596,13 @@ class ClosedOracle {
   ClosedOracle(const std::vector<Line>& before, double run, double tol)
       : grow(senseOf(before) * run < 0),  // the left of a clockwise ring is its outside
         D(std::fabs(run)),
-        tol_(tol),
         area(go::region(before)),
         offset(go::buffer(area, (grow ? 1 : -1) * D)),
-        parts(go::parts(offset)) {}
+        parts(go::parts(offset)),
+        tol_(tol) {}
 
   const bool grow;
   const double D;
-
- private:
-  double tol_;
-
- public:
   const Geom area, offset;
   const std::vector<go::Part> parts;
 
@@ -651,6 +647,7 @@ class ClosedOracle {
   }
 
  private:
+  double tol_;
   mutable Geom farther_, nearer_;
 };
 
@@ -662,12 +659,12 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
     if (closedRing(r))
       good.push_back(r);
     else
-      v.add(kDegenerate, fmt("a ring of %g points that encloses nothing", double(r.size())));
+      v.add(kDegenerate, fmt("a ring of %g points that encloses nothing or has a point that is no number", double(r.size())));
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
 
-  const Prepared lines(go::multiLine(before));
+  const go::Polylines lines(before);
   const Prepared area(clone(o.area));
   double worst = 0;
   P at;
@@ -707,7 +704,7 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
   for (const Line& r : good) {
     int depth = 0;
     for (const Line& other : good)
-      if (&other != &r && insideRing(other, r[0])) ++depth;
+      if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
     const int want = depth % 2 == 0 ? sense : -sense;
     if ((go::signedArea2(r) < 0 ? -1 : 1) != want)
       v.add(kOrientation, depth % 2 == 0 ? "a ring turns against the bench before" : "a hole turns as the bench does");
@@ -725,14 +722,13 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   const double D = std::fabs(run);
   std::vector<Line> good;
   for (const Line& l : written) {
-    if (l.size() >= 2 && std::any_of(l.begin(), l.end(), [&](const P& p) { return !(p == l[0]); }))
+    if (l.size() >= 2 && finite(l) && std::any_of(l.begin(), l.end(), [&](const P& p) { return !(p == l[0]); }))
       good.push_back(l);
     else
-      v.add(kDegenerate, fmt("a line of %g points that has no length", double(l.size())));
+      v.add(kDegenerate, fmt("a line of %g points that has no length or a point that is no number", double(l.size())));
   }
   const Geom bench = go::multiLine(good);
   if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
-  const Prepared lines(go::multiLine(beforeLines));
   const go::OffsetSide offset = go::offsetSide(before, run);
   const std::vector<Line>& truth = offset.side;
   const Geom side = go::multiLine(truth);
@@ -742,11 +738,12 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   const int want = run > 0 ? 1 : -1;
   for (const Line& l : written)
     for (const P& p : l) {
-      const double off = std::fabs(lines.distance(p) - D);
+      const double off = std::fabs(before.distance(p) - D);
       if (off > worst) worst = off, at = p;
       // Where the offsets of two stretches meet, the nearest stretch may be on either side: a
       // vertex is on the wrong side when no point of the true offset side is near it either.
-      if (before.sideOf(p) != want && !(sidePoints.distance(p) >= 0 && sidePoints.distance(p) <= tol.vertex))
+      if (before.sideOf(p) == want) continue;
+      if (const double d = sidePoints.distance(p); d < 0 || d > tol.vertex)
         v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
     }
   if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
@@ -784,12 +781,8 @@ bool boxNames(const std::vector<std::string>& boxes, const std::string& name) {
 }
 
 // Every bench of a row against the offset of the bench written before it.
-struct RowResult {
-  std::vector<Verdict> benches;
-};
-
-RowResult checkRow(const Row& row, const Outcome& out) {
-  RowResult res;
+std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
+  std::vector<Verdict> res;
   const double run = runOf(row);
   std::vector<Line> before{localLine(row.pts, row.origin)};
   bool bottom = false;
@@ -799,7 +792,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
     const Tolerance tol = toleranceOf(row, k);
     if (bottom) {
       if (!written.empty()) v.add(kPastBottom, "written below the pit bottom");
-      res.benches.push_back(v);
+      res.push_back(v);
       continue;
     }
     if (!row.closed) {
@@ -807,7 +800,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
         v = checkOpen(before, written, run, tol);
       else if (!go::offsetSide(go::Polylines(before), run).side.empty())
         v.add(kMissing, "nothing written");
-      res.benches.push_back(v);
+      res.push_back(v);
       if (written.empty()) bottom = true;
       before = written;
       continue;
@@ -822,7 +815,7 @@ RowResult checkRow(const Row& row, const Outcome& out) {
       if (!boxNames(out.boxes, benchName(row, k - 1)))
         v.add(kNoBottomBox, "no box names bench " + benchName(row, k - 1) + " as the last built");
       bottom = true;
-      res.benches.push_back(v);
+      res.push_back(v);
       continue;
     }
     v = checkClosed(before, written, o, tol);
@@ -833,11 +826,11 @@ RowResult checkRow(const Row& row, const Outcome& out) {
         if (std::fabs(go::signedArea2(r)) > std::fabs(go::signedArea2(*largest))) largest = &r;
       std::vector<Line> one{*largest};
       for (const Line& r : before)
-        if (&r != largest && insideRing(*largest, r[0])) one.push_back(r);
+        if (&r != largest && vt_test::insidePolygon(*largest, r[0])) one.push_back(r);
       const ClosedOracle o1(one, run, tol.vertex);
       if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
     }
-    res.benches.push_back(v);
+    res.push_back(v);
     before = written;
   }
   return res;
@@ -866,12 +859,12 @@ struct Tally {
   std::array<int, kFaultKinds> byKind{};
   std::vector<std::string> examples;
 
-  void add(const Row& row, const RowResult& r) {
+  void add(const Row& row, const std::vector<Verdict>& r) {
     ++rows;
     bool rowFailed = false;
-    for (std::size_t k = 0; k < r.benches.size(); ++k) {
+    for (std::size_t k = 0; k < r.size(); ++k) {
       ++benches;
-      const Verdict& v = r.benches[k];
+      const Verdict& v = r[k];
       if (v.ok()) continue;
       ++failed;
       rowFailed = true;
@@ -900,9 +893,9 @@ struct Tally {
 
 // ---------------------------------------------------------------------------------------------
 // The true offsets themselves, as a sound engine would write them: the contour densified or
-// thinned as the engine does, each bench GEOS's offset of the one before (arcs as coarse as the
-// engine's), turned as the contour, rounded to the map's reals and thinned. The checks must pass
-// them.
+// thinned as the engine does, each bench GEOS's offset of the one before (16 segments to a
+// quarter circle), turning the way the contour turns, rounded to the map's reals and thinned.
+// The checks must pass them.
 
 Outcome trueOffsets(const Row& row) {
   constexpr int kArcs = 16;  // chords within 0.02 of a 15-unit arc
@@ -917,7 +910,7 @@ Outcome trueOffsets(const Row& row) {
     std::vector<Line>& bench = out.benches[std::size_t(k - 1)];
     if (row.closed) {
       const bool grow = sense * run < 0;
-      const Geom next = go::buffer(go::region(before), (grow ? 1 : -1) * std::fabs(run), false, kArcs);
+      const Geom next = go::buffer(go::region(before), (grow ? 1 : -1) * std::fabs(run), kArcs);
       for (const go::Part& p : go::parts(next)) {
         std::vector<Line> rings{p.outer};
         rings.insert(rings.end(), p.holes.begin(), p.holes.end());
@@ -965,15 +958,10 @@ class ExpandOracle : public pittest::ExpandTest {
     out.benches.resize(std::size_t(row.benches));
     out.boxes = boxes();
     const auto traces = pittest::storedTraces();
-    for (std::size_t i = 1; i < traces.size(); ++i) {
-      bool named = false;
-      for (int k = 1; k <= row.benches && !named; ++k)
-        if (traces[i].name == benchName(row, k)) {
+    for (std::size_t i = 1; i < traces.size(); ++i)
+      for (int k = 1; k <= row.benches; ++k)
+        if (traces[i].name == benchName(row, k))
           out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
-          named = true;
-        }
-      out.strayTraces += !named;
-    }
     return out;
   }
 
@@ -981,15 +969,9 @@ class ExpandOracle : public pittest::ExpandTest {
     Tally t;
     for (const Row& row : rows) {
       SCOPED_TRACE(describe(row));
-      const auto t0 = std::chrono::steady_clock::now();
       const Outcome o = expand(row);
       dump(row, o);
-      const auto t1 = std::chrono::steady_clock::now();
       t.add(row, checkRow(row, o));
-      const auto t2 = std::chrono::steady_clock::now();
-      if (std::getenv("VT_ORACLE_TIMES"))
-        std::fprintf(stderr, "%s: engine %.3f s, checks %.3f s\n", describe(row).c_str(),
-                     std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
     }
     return t;
   }
@@ -1020,18 +1002,22 @@ TEST_F(ExpandOracle, FoundContoursBecomeTheirTrueOffsets) {
 
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks
 // refuse is a wrong bench, not a strict check.
-TEST(ExpandOracleChecks, TheTrueOffsetsPass) {
-  for (int set = 0; set < 3; ++set) {
-    Tally t;
-    const char* what[] = {"closed, true offsets", "open, true offsets", "found, true offsets"};
-    for (const Row& row : set == 2 ? foundRows() : randomRows(set == 0, set == 0 ? kClosedRows : kOpenRows)) {
-      const Outcome o = trueOffsets(row);
-      dump(row, o);
-      t.add(row, checkRow(row, o));
-    }
-    std::printf("%s\n", t.summary(what[set]).c_str());
-    EXPECT_EQ(t.failed, 0) << t.report(what[set]);
+void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what) {
+  Tally t;
+  for (const Row& row : rows) {
+    const Outcome o = trueOffsets(row);
+    dump(row, o);
+    t.add(row, checkRow(row, o));
   }
+  std::printf("%s\n", t.summary(what).c_str());
+  EXPECT_EQ(t.failed, 0) << t.report(what);
 }
+TEST(ExpandOracleChecks, TrueOffsetsOfClosedContoursPass) {
+  expectTrueOffsetsPass(randomRows(true, kClosedRows), "closed, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
+  expectTrueOffsetsPass(randomRows(false, kOpenRows), "open, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
 
 }  // namespace

@@ -29,7 +29,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -38,6 +37,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 #include <clocale>
@@ -260,7 +260,9 @@ class StatusRow : public QWidget {
   static constexpr int kGap = 3;
   static constexpr int kLeast = 8;  // a part cut to make room keeps a sliver of its frame
   static int need(const QLabel* l) { return l->sizeHint().width(); }
-  static bool hasDigit(const QString& t) { return t.contains(QRegularExpression("[0-9]")); }
+  static bool hasDigit(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  }
 
   void place() {
     const std::size_t n = parts_.size();
@@ -468,7 +470,17 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
   if (spec.style & StyleMaximise) f |= Qt::WindowMaximizeButtonHint;
   root_->setWindowFlags(f);
   root_->setWindowTitle(qs(spec.title));
-  if (spec.style & StyleStatusBar) root_->statusBar()->setSizeGripEnabled(true);
+  if (spec.style & StyleStatusBar) {
+    root_->statusBar()->setSizeGripEnabled(true);
+    // The row of parts is there from the start, so that setting its parts keeps the bar's height.
+    if (!statusRow_) {
+      statusRow_ = new StatusRow(root_);
+      root_->statusBar()->addWidget(statusRow_, 1);
+    }
+  }
+  // The menu the kit holds already: the window is laid out with its bar from the start.
+  fillMenuBar();
+  for (auto& [id, a] : buttons_) showButtonState(id);
   QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
   int w = spec.width > 0 ? spec.width : std::max(640, screen.width() * 3 / 4);
   int h = spec.height > 0 ? spec.height : std::max(480, screen.height() * 3 / 4);
@@ -479,6 +491,12 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     root_->setAttribute(Qt::WA_DontShowOnScreen, true);
     root_->show();
   } else if (spec.style & StyleMaximised) {
+    // Laid out once, at the size it takes: the screen's room less the frame that the window
+    // system puts round the window (known once the window exists there).
+    root_->setWindowState(Qt::WindowMaximized);
+    root_->winId();
+    const QMargins m = root_->windowHandle()->frameMargins();
+    if (QScreen* sc = root_->screen()) root_->setGeometry(sc->availableGeometry().marginsRemoved(m));
     root_->showMaximized();
   } else {
     root_->show();
@@ -578,7 +596,7 @@ void QtBackend::fillMenuBar() {
 }
 
 void QtBackend::menuRebuild() {
-  menuPending_ = false;
+  menuPending_ = layoutPending_ = false;
   fillMenuBar();
   for (auto& [id, a] : buttons_) showButtonState(id);
   settle();
@@ -602,12 +620,34 @@ void QtBackend::showButtonState(int id) {
 
 void QtBackend::toolButtonChanged(int id) { showButtonState(id); }
 
-// Deletions come in runs (a menu trimmed to the plots of a file, hundreds of items): the bar is
-// built again once, when the program next takes events or asks for the window's size.
-void QtBackend::menuItemDeleted(int) { menuPending_ = true; }
+// A deleted item leaves the bar at once. Deletions come in runs (a menu trimmed to the plots of a
+// file, hundreds of items): the window is laid out again once, when the program next takes events
+// or asks for the window's size. An item that was not built, or one of two items of one command,
+// has the bar built again then instead.
+void QtBackend::menuItemDeleted(int id) {
+  QObject* gone = nullptr;
+  if (auto it = actions_.find(id); it != actions_.end()) {
+    gone = it->second;
+    actions_.erase(it);
+  } else if (auto mt = menus_.find(id); mt != menus_.end()) {
+    gone = mt->second;
+    menus_.erase(mt);
+  }
+  if (!gone || menuItemExists(id)) {
+    menuPending_ = true;
+    return;
+  }
+  delete gone;
+  layoutPending_ = true;
+}
 
 void QtBackend::menuUpToDate() {
-  if (menuPending_) menuRebuild();
+  if (menuPending_) {
+    menuRebuild();
+  } else if (layoutPending_) {
+    layoutPending_ = false;
+    settle();
+  }
 }
 
 void QtBackend::menuItemChanged(int id) {

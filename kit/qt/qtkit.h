@@ -98,7 +98,7 @@ class QtBackend : public core::Backend {
   double pageScale() const;
   void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
   void fillMenuBar();
-  void menuUpToDate();  // builds the menu bar again when deletions are pending
+  void menuUpToDate();  // lays the window out again (or builds the bar again) after deletions
   void showButtonState(int id);  // the toolbar buttons of a command take its state
   QDialog* buildDialog(core::DialogState& d);
   void fitOnScreen(QDialog* dlg, const QRect& avail, QPoint at);
@@ -136,7 +136,8 @@ class QtBackend : public core::Backend {
   QElapsedTimer pumped_;  // since the window system was last asked for input
   bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
-  bool menuPending_ = false;
+  bool menuPending_ = false;    // the bar is to be built again
+  bool layoutPending_ = false;  // items left the bar: the window is to be laid out again
 };
 
 QtBackend& qtBackend();

@@ -1,17 +1,22 @@
 // Reading a large plot file through the shared record reader: a million records, mostly pairs
-// with a text record every tenth.
+// with a text record every tenth. Its limit, measured in the same run, is the same file read line
+// by line with fgets and every number on a line converted with strtod.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "common/plotrecord.h"
+#include "ratioreporter.h"
 
 namespace {
 
+std::string filePath() { return (std::filesystem::temp_directory_path() / "vt_bench_plotrecord.plt").string(); }
+
 std::string makeFile() {
-  std::string path = (std::filesystem::temp_directory_path() / "vt_bench_plotrecord.plt").string();
+  std::string path = filePath();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return path;
   for (int i = 0; i < 1000000; ++i) {
@@ -25,8 +30,13 @@ std::string makeFile() {
   return path;
 }
 
-void BM_ReadMillionRecords(benchmark::State& state) {
+const std::string& benchFile() {
   static const std::string path = makeFile();
+  return path;
+}
+
+void BM_ReadMillionRecords(benchmark::State& state) {
+  const std::string& path = benchFile();
   for (auto _ : state) {
     common::PlotStream in;
     if (in.open(path) != common::PlotStatus::Ok) {
@@ -44,8 +54,38 @@ void BM_ReadMillionRecords(benchmark::State& state) {
     state.counters["records"] = double(n);
   }
 }
+
+// The limit: every line read with fgets, its numbers (separated by commas) with strtod.
+void BM_LinesAndNumbers(benchmark::State& state) {
+  const std::string& path = benchFile();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("cannot open the bench file");
+      return;
+    }
+    char line[256];
+    double sum = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      char* p = line;
+      for (char* end;; p = end + 1) {
+        sum += std::strtod(p, &end);
+        if (end == p || *end != ',') break;
+      }
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 BENCHMARK(BM_ReadMillionRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesAndNumbers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int status = benchratio::run(
+      argc, argv, {{"the record reader against fgets and strtod", "BM_ReadMillionRecords", {"BM_LinesAndNumbers"}}});
+  std::remove(filePath().c_str());
+  return status;
+}

@@ -16,6 +16,7 @@
 #include "dxfconvert/answers.h"
 #include "dxfconvert/delvor.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -176,4 +177,4 @@ void BM_ReadAndWriteLimit(benchmark::State& state) {
 BENCHMARK(BM_BatchConversion)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BatchProgram)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ReadAndWriteLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchratio::run(argc, argv, {}); }

@@ -478,8 +478,9 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
       root_->statusBar()->addWidget(statusRow_, 1);
     }
   }
-  // The menu the kit holds already: the window is laid out with its bar from the start.
-  fillMenuBar();
+  // The menu the kit holds already: the window is laid out with its bar from the start. The
+  // popups are filled when the program first takes events (a program often trims them first).
+  fillMenuBar(false);
   for (auto& [id, a] : buttons_) showButtonState(id);
   QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
   int w = spec.width > 0 ? spec.width : std::max(640, screen.width() * 3 / 4);
@@ -563,41 +564,62 @@ void QtBackend::commandFromUi(int id) {
   core::postEvent(e);
 }
 
-void QtBackend::buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar) {
+void QtBackend::buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar, bool contents) {
   for (const core::MenuItemRes& m : items) {
     if (m.type == core::MenuItemRes::Separator) {
       if (into) into->addSeparator();
+      if (bar) barMenus_.emplace_back();
       continue;
     }
     if (m.type == core::MenuItemRes::Popup) {
       QMenu* sub = bar ? root_->menuBar()->addMenu(qs(m.text)) : into->addMenu(qs(m.text));
       sub->setEnabled(!m.greyed);
-      if (m.id) menus_[m.id] = sub;
-      buildMenu(sub, m.children, false);
+      if (m.id) {
+        if (actions_.count(m.id) || menus_.count(m.id)) builtTwice_.insert(m.id);
+        menus_[m.id] = sub;
+      }
+      if (bar) barMenus_.emplace_back(sub);
+      if (contents) buildMenu(sub, m.children, false, true);
       continue;
     }
+    if (bar) barMenus_.emplace_back();
     QAction* a = bar ? root_->menuBar()->addAction(qs(m.text)) : into->addAction(qs(m.text));
-    a->setCheckable(true);
-    a->setChecked(m.checked);
-    a->setCheckable(m.checked);
-    a->setEnabled(!m.greyed);
+    // A new action is enabled, unchecked and not checkable: only what differs is set.
+    if (m.checked) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    if (m.greyed) a->setEnabled(false);
     int id = m.id;
     QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+    if (actions_.count(id) || menus_.count(id)) builtTwice_.insert(id);
     actions_[id] = a;
   }
 }
 
-void QtBackend::fillMenuBar() {
+void QtBackend::fillMenuBar(bool contents) {
   if (!root_) return;
   root_->menuBar()->clear();
   actions_.clear();
   menus_.clear();
-  buildMenu(nullptr, state().menu, true);
+  builtTwice_.clear();
+  barMenus_.clear();
+  buildMenu(nullptr, state().menu, true, contents);
+  contentsPending_ = !contents;
+}
+
+// The popups of a bar built without them, from the menu as it is now: the bar's entries are still
+// those of the menu's top level, one for one (a deletion there has the bar built again).
+void QtBackend::fillPopups() {
+  contentsPending_ = false;
+  const std::vector<core::MenuItemRes>& top = state().menu;
+  for (std::size_t i = 0; i < top.size() && i < barMenus_.size(); ++i)
+    if (top[i].type == core::MenuItemRes::Popup && barMenus_[i]) buildMenu(barMenus_[i], top[i].children, false, true);
 }
 
 void QtBackend::menuRebuild() {
   menuPending_ = layoutPending_ = false;
-  fillMenuBar();
+  fillMenuBar(true);
   for (auto& [id, a] : buttons_) showButtonState(id);
   settle();
 }
@@ -625,6 +647,12 @@ void QtBackend::toolButtonChanged(int id) { showButtonState(id); }
 // or asks for the window's size. An item that was not built, or one of two items of one command,
 // has the bar built again then instead.
 void QtBackend::menuItemDeleted(int id) {
+  if (contentsPending_) {
+    // Only the bar's own entries are built: an item of a popup goes with the popup's filling,
+    // an entry of the bar has the bar built again.
+    if (state().menu.size() != barMenus_.size()) menuPending_ = true;
+    return;
+  }
   QObject* gone = nullptr;
   if (auto it = actions_.find(id); it != actions_.end()) {
     gone = it->second;
@@ -633,7 +661,7 @@ void QtBackend::menuItemDeleted(int id) {
     gone = mt->second;
     menus_.erase(mt);
   }
-  if (!gone || menuItemExists(id)) {
+  if (!gone || builtTwice_.count(id)) {
     menuPending_ = true;
     return;
   }
@@ -644,7 +672,10 @@ void QtBackend::menuItemDeleted(int id) {
 void QtBackend::menuUpToDate() {
   if (menuPending_) {
     menuRebuild();
-  } else if (layoutPending_) {
+  } else if (contentsPending_) {
+    fillPopups();
+  }
+  if (layoutPending_) {
     layoutPending_ = false;
     settle();
   }

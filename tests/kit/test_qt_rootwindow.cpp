@@ -103,16 +103,22 @@ TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
   QMenuBar* bar = rootWindow()->menuBar();
   std::string plots;
   for (int i = 1; i <= 60; ++i) plots += (i > 1 ? " " : "") + ("Plot " + std::to_string(i));
-  ASSERT_EQ(shape(bar->actions()),
-            "&File[Open - Quit] Plots[" + plots + "] Twice[First of two Second of two] Next");
+  const std::string whole = "&File[Open - Quit] Plots[" + plots + "] Twice[First of two Second of two] Next";
 
-  for (int i = 3; i <= 60; ++i) kit::deleteMenuItem(1000 + i);
+  // Trimmed before the program first takes events (as the viewer trims its plot items), and
+  // again afterwards, item by item: the bar shows what is left.
+  for (int i = 3; i <= 30; ++i) kit::deleteMenuItem(1000 + i);
+  pending();
+  plots = "Plot 1 Plot 2";
+  for (int i = 31; i <= 60; ++i) plots += " Plot " + std::to_string(i);
+  EXPECT_EQ(shape(bar->actions()), "&File[Open - Quit] Plots[" + plots + "] Twice[First of two Second of two] Next");
+  for (int i = 31; i <= 60; ++i) kit::deleteMenuItem(1000 + i);
   kit::deleteMenuItem(102);
   kit::deleteMenuItem(301);  // the first of the two items of the command
   kit::windowInfo(kit::InfoAreaHeight);
   EXPECT_EQ(shape(bar->actions()), "&File[Open -] Plots[Plot 1 Plot 2] Twice[Second of two] Next");
   kit::deleteMenuItem(200);  // a whole popup
-  kit::deleteMenuItem(401);  // an item of the bar itself
+  kit::deleteMenuItem(401);  // an entry of the bar itself
   kit::windowInfo(kit::InfoAreaHeight);
   EXPECT_EQ(shape(bar->actions()), "&File[Open -] Twice[Second of two]");
 
@@ -130,10 +136,17 @@ TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
   kit::setMenuItemText(301, "Renamed");
   EXPECT_NE(item(bar->actions(), "Renamed"), nullptr);
 
-  // A reload gives the whole menu back.
+  // A reload gives the whole menu back; an entry of the bar deleted before the program takes
+  // events goes as well.
   kit::loadMenu(5);
-  EXPECT_EQ(shape(bar->actions()),
-            "&File[Open - Quit] Plots[" + plots + "] Twice[First of two Second of two] Next");
+  EXPECT_EQ(shape(bar->actions()), whole);
+  kit::openRootWindow(kit::RootWindowSpec{kit::StyleCaption | kit::StyleStatusBar, "again", 5});
+  kit::deleteMenuItem(401);
+  kit::deleteMenuItem(1001);
+  pending();
+  std::string rest = "Plot 2";
+  for (int i = 3; i <= 60; ++i) rest += " Plot " + std::to_string(i);
+  EXPECT_EQ(shape(bar->actions()), "&File[Open - Quit] Plots[" + rest + "] Twice[First of two Second of two]");
 }
 
 }  // namespace

@@ -1100,6 +1100,13 @@ void QtBackend::gLine(const core::PenState& p, double a, double b, double c, dou
   painter(p).drawLine(QPointF(a, b), QPointF(c, d));
 }
 
+void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
+  std::vector<QLineF> segments;
+  segments.reserve(xy.size() / 4);
+  for (std::size_t k = 0; k + 3 < xy.size(); k += 4) segments.emplace_back(xy[k], xy[k + 1], xy[k + 2], xy[k + 3]);
+  painter(p).drawLines(segments.data(), static_cast<int>(segments.size()));
+}
+
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(xy.size() / 2));

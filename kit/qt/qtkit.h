@@ -64,6 +64,7 @@ class QtBackend : public core::Backend {
   int surfaceHeight() override;
   void gFill(const core::Rgb&, double, double, double, double) override;
   void gLine(const core::PenState&, double, double, double, double) override;
+  void gLines(const core::PenState&, const std::vector<double>&) override;
   void gPolyline(const core::PenState&, const std::vector<double>&) override;
   void gRect(const core::PenState&, double, double, double, double) override;
   void gEllipse(const core::PenState&, double, double, double, double) override;

@@ -1,12 +1,13 @@
 // Reading a large plot file through the shared record reader: a million records, mostly pairs
-// with a text record every tenth. Its limit, measured in the same run, is the same file read line
-// by line with fgets and every number on a line converted with strtod.
+// with a text record every tenth. Its limit, measured in the same run, is the same file read in
+// large pieces with its lines counted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/plotrecord.h"
 #include "ratioreporter.h"
@@ -55,37 +56,32 @@ void BM_ReadMillionRecords(benchmark::State& state) {
   }
 }
 
-// The limit: every line read with fgets, its numbers (separated by commas) with strtod.
-void BM_LinesAndNumbers(benchmark::State& state) {
+// The limit: the file read in large pieces and its lines counted.
+void BM_PlainReadLimit(benchmark::State& state) {
   const std::string& path = benchFile();
+  std::vector<char> buf(1 << 20);
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
       state.SkipWithError("cannot open the bench file");
       return;
     }
-    char line[256];
-    double sum = 0;
-    while (std::fgets(line, sizeof line, f)) {
-      char* p = line;
-      for (char* end;; p = end + 1) {
-        sum += std::strtod(p, &end);
-        if (end == p || *end != ',') break;
-      }
-    }
+    long long lines = 0;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
+      lines += std::count(buf.begin(), buf.begin() + std::ptrdiff_t(n), '\n');
     std::fclose(f);
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(lines);
   }
 }
 
 BENCHMARK(BM_ReadMillionRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesAndNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int status = benchratio::run(
-      argc, argv, {{"the record reader against fgets and strtod", "BM_ReadMillionRecords", {"BM_LinesAndNumbers"}}});
+      argc, argv, {{"the record reader against the plain read", "BM_ReadMillionRecords", {"BM_PlainReadLimit"}}});
   std::remove(filePath().c_str());
   return status;
 }

@@ -8,6 +8,7 @@
 // (flat memory: the same).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,7 @@ void BM_SequentialWriteLimit(benchmark::State& state) {
       std::fclose(f);
     }
   }
+  for (const char* name : {"LIMIT.TR1", "LIMIT.TR2"}) fs::remove(name);
   counters(state);
 }
 
@@ -176,7 +178,7 @@ std::vector<benchratio::Ratio> growth(const std::string& what, const std::string
 
 }  // namespace
 
-// The pairs take about 250 MB: they are removed after the run.
+// The pairs take about 300 MB: they are removed after the run.
 int main(int argc, char** argv) {
   std::vector<benchratio::Ratio> ratios = {
       {"writing against the plain write", "BM_WriteTracePair", {"BM_SequentialWriteLimit"}},

@@ -112,13 +112,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // Prints one ratio line; returns the ratio, -1 when a run of it is missing.
   double print(const Ratio& q) const {
-    Spread m = of(q.measure, q.counter);
+    const Spread m = of(q.measure, q.counter);
     double lmed = 0, lmin = 0, lmax = 0;
     bool whole = !m.values.empty();
     for (const std::string& l : q.limits) {
       const Spread s = of(l, q.counter);
       whole = whole && !s.values.empty();
-      lmed += s.median(), lmin += s.min(), lmax += s.max();
+      lmed += s.median();
+      lmin += s.min();
+      lmax += s.max();
     }
     std::ostream& out = GetOutputStream();
     if (!whole || lmed <= 0) {

@@ -145,6 +145,9 @@ void fit(common::ViewWindow& v) {
   editor::FitView(v, kit::windowInfo(kit::InfoAreaWidth), kit::windowInfo(kit::InfoAreaHeight), 1, 0.02f);
 }
 
+struct Figures;
+const Figures& plotFigures();
+
 Setup& setUp() {
   static Setup s;
   static bool done = false;
@@ -208,6 +211,7 @@ Setup& setUp() {
   }
   s.plotView = {x0, y0, x1, y1};
   fit(s.plotView);
+  plotFigures();  // taken now, while the redraw's ranges are the plot's: a redraw of the map resets them
 
   writeMap();
   s.mapCount = common::gTraceBuffer.SlotCount[2];
@@ -364,8 +368,10 @@ void BM_Redraw(benchmark::State& state) {
   if (!ready(state)) return;
   const auto p = Picture(state.range(0));
   show(p, int(state.range(1)));
-  redraw();  // the pair in the file cache, the buffer warm
+  // The peak is that of the redraws; the first, untimed, brings the pair into the file cache and
+  // the memory it takes back from the system.
   benchpair::resetPeakMemory();
+  redraw();
   for (auto _ : state) redraw();
   if (p != Plot) state.counters["points"] = double(common::gTraceBuffer.SlotCount[2]) * kPoints;
   state.counters["peak_MiB"] = benchpair::peakMemoryMiB();

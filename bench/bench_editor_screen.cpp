@@ -181,7 +181,7 @@ Setup& setUp() {
   // PlotReset from looking for one), so that its texts are drawn as its limit draws them.
   auto& a = editor::gAnswerSet;
   if (!demoLabels(a)) {
-    s.error = "the demo's answer file PITDIG.ANS cannot be read";
+    s.error = "the demo's PITDIG.ANS cannot be read or labels no CREST lines";
     return s;
   }
   editor::LoadCharset();

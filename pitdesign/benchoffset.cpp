@@ -116,8 +116,8 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
       for (int m = c + 1; m <= j; ++m) {
         // A chord of no length (back to the first point of a closed line) is that point: the
         // distance is to it, or a thin closed line would thin to its first point alone.
-        float dist = std::hypot(x[m] - x[c], y[m] - y[c]);
-        if (len != 0.0f) dist = std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len);
+        const float dist = len != 0.0f ? std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len)
+                                       : std::hypot(x[m] - x[c], y[m] - y[c]);
         if (dist > 0.25f) {
           next = m;
           break;

@@ -389,21 +389,23 @@ Chunks chunksOf(const Raw& r) {
   Chunks c;
   const int n = r.size();
   if (n < 4 * kRun) return c;
-  const auto pt = [&](int i) -> const IntPoint& { return r.at(i % n); };
-  const auto dot = [](const IntPoint& p, const IntPoint& q, __int128 ux, __int128 uy) {
-    return __int128(q.X - p.X) * ux + __int128(q.Y - p.Y) * uy;
+  const auto pt = [&](int i) -> const IntPoint& { return r.at(i < n ? i : i - n); };
+  // Integer points lie within 2^29 of the centre, so a difference of two is below 2^30 and a dot
+  // product of two differences below 2^61: exact in 64 bits.
+  const auto dot = [](const IntPoint& p, const IntPoint& q, std::int64_t ux, std::int64_t uy) {
+    return std::int64_t(q.X - p.X) * ux + std::int64_t(q.Y - p.Y) * uy;
   };
   // The runs and the way each goes.
   struct Run {
     int a = 0, b = 0;  // its first and last points
-    __int128 ux = 0, uy = 0;
+    std::int64_t ux = 0, uy = 0;
     cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its box
   };
   std::vector<Run> runs;
   for (int i = 0; i < n;) {
     // The way: a few steps on, so that a step of next to no length does not set it.
     const int m = std::min(4, n - i);
-    __int128 ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
+    std::int64_t ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
     if (ux == 0 && uy == 0) ux = pt(i + 1).X - pt(i).X, uy = pt(i + 1).Y - pt(i).Y;
     int e = i + 1;
     if ((ux != 0 || uy != 0) && dot(pt(i), pt(i + 1), ux, uy) > 0)
@@ -429,25 +431,37 @@ Chunks chunksOf(const Raw& r) {
     return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first->find(pt(a)) == a;
   };
   for (std::size_t j = 0; j < count; ++j) ok[j] = candidate(j);
+  // Each middle's box in its run's frame: along the way (from its run's first point) and across it.
+  struct Box {
+    std::int64_t lo = 0, hi = 0, plo = 0, phi = 0;
+  };
+  std::vector<Box> box(count);
+  const auto frameBox = [&](std::size_t j) {
+    const Run& m = runs[j];
+    const int a = m.a + ends[j], b = m.b - ends[j];
+    const IntPoint& base = pt(m.a);
+    Box f;
+    f.lo = f.hi = dot(base, pt(a), m.ux, m.uy);
+    f.plo = f.phi = dot(base, pt(a), -m.uy, m.ux);
+    for (int t = a + 1; t <= b; ++t) {
+      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
+      f.lo = std::min(f.lo, u), f.hi = std::max(f.hi, u), f.plo = std::min(f.plo, v), f.phi = std::max(f.phi, v);
+    }
+    return f;
+  };
   // Apart from another run: the other run lies wholly to one side of the middle, across its way
   // or along it.
   const auto apart = [&](std::size_t j, const Run& o) {
     const Run& m = runs[j];
-    const int a = m.a + ends[j], b = m.b - ends[j];
-    const __int128 vx = -m.uy, vy = m.ux;
+    const Box& f = box[j];
     const IntPoint& base = pt(m.a);
-    __int128 lo = dot(base, pt(a), m.ux, m.uy), hi = lo, plo = dot(base, pt(a), vx, vy), phi = plo;
-    for (int t = a + 1; t <= b; ++t) {
-      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
-      lo = std::min(lo, u), hi = std::max(hi, u), plo = std::min(plo, v), phi = std::max(phi, v);
-    }
     bool left = true, right = true, before = true, after = true;
-    for (int t = o.a; t <= o.b; ++t) {
-      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
-      left = left && v > phi;
-      right = right && v < plo;
-      before = before && u < lo;
-      after = after && u > hi;
+    for (int t = o.a; t <= o.b && (left || right || before || after); ++t) {
+      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
+      left = left && v > f.phi;
+      right = right && v < f.plo;
+      before = before && u < f.lo;
+      after = after && u > f.hi;
     }
     return left || right || before || after;
   };
@@ -457,6 +471,8 @@ Chunks chunksOf(const Raw& r) {
   std::vector<char> near(count, 0);
   for (int round = 0; round < 4; ++round) {
     std::fill(near.begin(), near.end(), 0);
+    for (std::size_t j = 0; j < count; ++j)
+      if (ok[j]) box[j] = frameBox(j);
     for (std::size_t u = 0; u < count; ++u) {
       const Run& ru = runs[order[u]];
       for (std::size_t v = u + 1; v < count && runs[order[v]].x0 <= ru.x1 + 2; ++v) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -84,6 +85,14 @@ struct Raw {
   }
 };
 
+// std::llround (halves away from zero) without the library call: |v| lies far below 2^52 here,
+// where v less its integer part is exact.
+cInt nearest(double v) {
+  const cInt t = cInt(v);
+  const double f = v - double(t);
+  return t + cInt(f >= 0.5) - cInt(f <= -0.5);
+}
+
 bool makeRaw(const float* x, const float* y, int n, Raw& r) {
   double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
   for (int i = 2; i <= n; ++i) {
@@ -104,8 +113,7 @@ bool makeRaw(const float* x, const float* y, int n, Raw& r) {
   table.reset(std::size_t(n));
   r.first = &table;
   for (int i = 0; i < n; ++i) {
-    const IntPoint p(cInt(std::llround((double(x[i + 1]) - r.cx) * r.scale)),
-                     cInt(std::llround((double(y[i + 1]) - r.cy) * r.scale)));
+    const IntPoint p(nearest((double(x[i + 1]) - r.cx) * r.scale), nearest((double(y[i + 1]) - r.cy) * r.scale));
     r.path[std::size_t(i)] = p;
     if (int k = table.insert(p, i); k != i) {
       // Chain the later raw point behind the last one at that place.
@@ -122,21 +130,45 @@ struct PointHash {
   }
 };
 
+// A boundary ring, and the raw point (from 0) each of its points is known to be: a point put back
+// along a chord, which no other raw point shares and the ring passes once; -1 where it is to be
+// looked up.
+struct Ring {
+  Path pts;
+  std::vector<int> known;
+};
+
+// The next ring of a pool whose first `used` rings are taken, emptied; the storage stays in the
+// pool from call to call.
+Ring& nextRing(std::vector<Ring>& pool, std::size_t& used) {
+  if (used == pool.size()) pool.emplace_back();
+  Ring& ring = pool[used++];
+  ring.pts.clear();
+  ring.known.clear();
+  return ring;
+}
+
 // A ring that passes a point twice is two rings touching there: split, so that no part touches
-// itself.
-void splitTouching(Path ring, Paths& out) {
+// itself. The ring goes to the pool (its storage swapped with the pool's next ring).
+void splitTouching(Ring& ring, std::vector<Ring>& pool, std::size_t& used) {
   static thread_local PointTable seen;
-  seen.reset(ring.size());
+  seen.reset(ring.pts.size());
   bool twice = false;
-  for (std::size_t i = 0; i < ring.size() && !twice; ++i) twice = seen.insert(ring[i], int(i)) != int(i);
+  for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i)
+    twice = ring.known[i] < 0 && seen.insert(ring.pts[i], int(i)) != int(i);
   if (!twice) {
-    out.push_back(std::move(ring));
+    std::swap(ring, nextRing(pool, used));
     return;
   }
   std::unordered_map<IntPoint, std::size_t, PointHash> at;
   Path stack;
-  stack.reserve(ring.size());
-  for (const IntPoint& p : ring) {
+  stack.reserve(ring.pts.size());
+  const auto out = [&](Path::const_iterator from, Path::const_iterator to) {
+    Ring& part = nextRing(pool, used);
+    part.pts.assign(from, to);
+    part.known.assign(part.pts.size(), -1);
+  };
+  for (const IntPoint& p : ring.pts) {
     const auto it = at.find(p);
     if (it == at.end()) {
       at.emplace(p, stack.size());
@@ -144,11 +176,11 @@ void splitTouching(Path ring, Paths& out) {
       continue;
     }
     const std::size_t from = it->second;
-    out.emplace_back(stack.begin() + std::ptrdiff_t(from), stack.end());
+    out(stack.begin() + std::ptrdiff_t(from), stack.end());
     for (std::size_t k = from + 1; k < stack.size(); ++k) at.erase(stack[k]);
     stack.resize(from + 1);
   }
-  out.push_back(std::move(stack));
+  out(stack.begin(), stack.end());
 }
 
 double ringLength(const Path& ring, bool closed) {
@@ -156,7 +188,8 @@ double ringLength(const Path& ring, bool closed) {
   for (std::size_t i = 0; i + (closed ? 0 : 1) < ring.size(); ++i) {
     const IntPoint& a = ring[i];
     const IntPoint& b = ring[(i + 1) % ring.size()];
-    l += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+    l += std::sqrt(dx * dx + dy * dy);
   }
   return l;
 }
@@ -217,21 +250,25 @@ struct RingPoints {
   std::vector<int> raw;
 };
 
-RingPoints ringPoints(const Raw& r, const float* x, const float* y, const Path& ring, int lineEnd) {
-  RingPoints pts;
-  for (auto* v : {&pts.x, &pts.y, &pts.at}) v->reserve(ring.size());
-  pts.raw.reserve(ring.size());
-  for (const IntPoint& p : ring) {
+void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, int lineEnd, RingPoints& pts) {
+  const std::size_t m = ring.pts.size();
+  for (auto* v : {&pts.x, &pts.y, &pts.at}) v->resize(m);
+  pts.raw.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const IntPoint& p = ring.pts[k];
     int raw = 0;
-    r.each(p, [&](int i) {
-      if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
-    });
-    pts.raw.push_back(raw);
-    pts.at.push_back(raw ? double(raw) : 1e300);
-    pts.x.push_back(raw ? double(x[raw]) : double(p.X) / r.scale + r.cx);
-    pts.y.push_back(raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy);
+    if (const int i = ring.known[k]; i >= 0) {
+      if (lineEnd == 0 || i < lineEnd) raw = i + 1;
+    } else {
+      r.each(p, [&](int i) {
+        if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
+      });
+    }
+    pts.raw[k] = raw;
+    pts.at[k] = raw ? double(raw) : 1e300;
+    pts.x[k] = raw ? double(x[raw]) : double(p.X) / r.scale + r.cx;
+    pts.y[k] = raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy;
   }
-  return pts;
 }
 
 // The mitre points of the corners joined through their vertex, by cells as wide as the distance
@@ -514,39 +551,62 @@ Chunks chunksOf(const Raw& r) {
 }
 
 // The raw line as Clipper gets it: reduced chunks by their chord.
-Path reducedPath(const Raw& r, const Chunks& c) {
-  if (c.start.empty()) return r.path;
-  Path out;
+void reducedPath(const Raw& r, const Chunks& c, Path& out) {
+  out.clear();
+  if (c.start.empty()) {
+    out = r.path;
+    return;
+  }
   const int k = int(c.start.size()), n = r.size();
   for (int j = 0; j < k; ++j) {
     const int a = c.start[std::size_t(j)], b = j + 1 < k ? c.start[std::size_t(j + 1)] : n;
     if (c.reduced[std::size_t(j)]) out.push_back(r.at(a));
     else out.insert(out.end(), r.path.begin() + a, r.path.begin() + b);
   }
-  return out;
 }
 
-// A ring of Clipper's with the points of its reduced chunks put back.
-Path expanded(const Raw& r, const Chunks& c, const Path& ring) {
-  if (c.start.empty()) return ring;
+// A ring of Clipper's with the points of its reduced chunks put back, into `out`.
+void expanded(const Raw& r, const Chunks& c, const Path& ring, Ring& out) {
+  out.pts.clear();
+  out.known.clear();
+  if (c.start.empty()) {
+    out.pts = ring;
+    out.known.assign(ring.size(), -1);
+    return;
+  }
   const int k = int(c.start.size()), n = r.size();
   const auto endOf = [&](int j) { return j + 1 < k ? c.start[std::size_t(j + 1)] : n; };
-  Path out;
-  out.reserve(ring.size());
   const std::size_t m = ring.size();
   for (std::size_t i = 0; i < m; ++i) {
     const IntPoint& p = ring[i];
     const IntPoint& q = ring[(i + 1) % m];
-    out.push_back(p);
+    out.pts.push_back(p);
+    out.known.push_back(-1);
     // Along the chord forwards, or backwards.
     if (const int j = c.byStart->find(p); j >= 0 && r.at(endOf(j) % n) == q) {
-      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) out.push_back(r.at(t));
+      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) {
+        out.pts.push_back(r.at(t));
+        out.known.push_back(t);
+      }
     } else if (const int j2 = c.byStart->find(q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
-      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) out.push_back(r.at(t));
+      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) {
+        out.pts.push_back(r.at(t));
+        out.known.push_back(t);
+      }
     }
   }
-  return out;
 }
+
+// The storage of a cleaning, kept from call to call: every bench needs it again, at about the
+// same size.
+struct Work {
+  Raw raw;
+  Path reduced;
+  Ring scratch;
+  std::vector<Ring> rings;  // the boundary rings: the first `used` of them
+  std::size_t used = 0;
+  RingPoints pts;
+};
 
 }  // namespace
 
@@ -554,35 +614,47 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
                                    RawPieces pieces) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
-  // The raw line's storage is kept from call to call: every bench needs it again.
-  static thread_local Raw r;
+  static thread_local Work work;
+  Raw& r = work.raw;
   if (n < 3 || !makeRaw(x, y, n, r)) return parts;
 
   const Chunks chunks = chunksOf(r);
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);  // the raw line's own points stay, also on a straight run
-  if (!clipper.AddPath(reducedPath(r, chunks), ClipperLib::ptSubject, true)) return parts;
+  reducedPath(r, chunks, work.reduced);
+  if (!clipper.AddPath(work.reduced, ClipperLib::ptSubject, true)) return parts;
   const ClipperLib::PolyFillType fill = winding == RawWinding::Positive   ? ClipperLib::pftPositive
                                         : winding == RawWinding::Negative ? ClipperLib::pftNegative
                                                                           : ClipperLib::pftNonZero;
   Paths region;
   clipper.Execute(ClipperLib::ctUnion, region, fill, fill);
-  Paths rings;
-  for (const Path& ring : region) splitTouching(expanded(r, chunks, ring), rings);
-  std::erase_if(rings, [&](const Path& ring) { return !hasWidth(ring, r.tol); });
+  work.used = 0;
+  for (const Path& ring : region) {
+    expanded(r, chunks, ring, work.scratch);
+    splitTouching(work.scratch, work.rings, work.used);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < work.used; ++i) {
+    if (!hasWidth(work.rings[i].pts, r.tol)) continue;
+    if (i != kept) std::swap(work.rings[kept], work.rings[i]);
+    ++kept;
+  }
+  const auto rings = std::span(work.rings).first(kept);
+  RingPoints& pts = work.pts;
 
   const Mitres mitres = mitresOf(r, pieces);
   std::vector<std::pair<double, CleanLine>> ordered;
   if (lineEnd <= 0) {
     // Clipper turns outer rings counter-clockwise and holes clockwise: a clockwise contour takes
     // them the other way round.
-    for (const Path& ring : rings) {
-      RingPoints pts = ringPoints(r, x, y, ring, 0);
-      onPieces(r, x, y, pieces, mitres, ring, pts);
+    for (const Ring& ring : rings) {
+      ringPoints(r, x, y, ring, 0, pts);
+      onPieces(r, x, y, pieces, mitres, ring.pts, pts);
       ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, sense < 0));
     }
   } else {
-    for (const Path& ring : rings) {
+    for (const Ring& whole : rings) {
+      const Path& ring = whole.pts;
       const std::size_t m = ring.size();
       std::vector<std::pair<int, bool>> under(m);
       bool all = true;
@@ -591,7 +663,7 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
         all = all && under[j].first >= 0 && under[j].first < lineEnd - 1;
       }
       const auto line = [&](std::size_t j) { return under[j].first >= 0 && under[j].first < lineEnd - 1; };
-      RingPoints pts = ringPoints(r, x, y, ring, lineEnd);
+      ringPoints(r, x, y, whole, lineEnd, pts);
       onPieces(r, x, y, pieces, mitres, ring, pts);
       if (all) {
         // The offset closes on itself (round a bay of the contour): a closed part.

@@ -154,6 +154,13 @@ struct RawLine {
   std::vector<unsigned char> joined{0};
   std::vector<float> mitreX{0}, mitreY{0};
   int n() const { return int(x.size()) - 1; }
+  // No points; the storage stays for the next bench.
+  void clear() {
+    for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->resize(1);
+    road.resize(1);
+    arc.resize(1);
+    joined.resize(1);
+  }
   void reserve(std::size_t count) {
     for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->reserve(count);
     road.reserve(count);
@@ -243,13 +250,17 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   const auto& t = tb();
   const int npt = t.TraceNpt;
   w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
-  std::vector<float> x(std::size_t(npt) + 2), y(std::size_t(npt) + 2);
+  // The contour about the frame's origin and the run at each point; the storage stays for the
+  // next bench.
+  static thread_local std::vector<float> x, y, runs;
+  x.resize(std::size_t(npt) + 2);
+  y.resize(std::size_t(npt) + 2);
   for (int i = 0; i <= npt + 1; ++i) {
     x[std::size_t(i)] = t.TraceX[std::size_t(i)] - f.cx;
     y[std::size_t(i)] = t.TraceY[std::size_t(i)] - f.cy;
   }
   // The run at each point; a fixed angle or the horizontal offset gives one run for all.
-  std::vector<float> runs(std::size_t(npt) + 2);
+  runs.resize(std::size_t(npt) + 2);
   const bool fixed = gExpandRequest.ReqSlope > 0.0f;
   for (int i = 0; i <= npt + 1; ++i)
     runs[std::size_t(i)] = i > 0 && fixed ? runs[0]
@@ -401,19 +412,25 @@ int turnSense(const float* x, const float* y, int n) {
 // step out and straight back, are taken out. False when too few points are left for a line.
 bool dropRoundingFolds(Contour& c) {
   const bool closed = c.n() > 1 && c.x[1] == c.x.back() && c.y[1] == c.y.back();
-  std::vector<float> x{0}, y{0};
+  // In place: the points kept are never more than the points read.
+  std::vector<float>& x = c.x;
+  std::vector<float>& y = c.y;
+  std::size_t k = 1;  // element 0 and the points kept
   const auto same = [&](std::size_t i, float px, float py) { return x[i] == px && y[i] == py; };
-  for (int i = 1; i <= c.n(); ++i) {
-    const float px = c.x[std::size_t(i)], py = c.y[std::size_t(i)];
-    if (x.size() > 1 && same(x.size() - 1, px, py)) continue;
-    if (x.size() > 2 && same(x.size() - 2, px, py)) {
-      x.pop_back();
-      y.pop_back();
+  for (std::size_t i = 1; i < c.x.size(); ++i) {
+    const float px = x[i], py = y[i];
+    if (k > 1 && same(k - 1, px, py)) continue;
+    if (k > 2 && same(k - 2, px, py)) {
+      --k;
       continue;
     }
-    x.push_back(px);
-    y.push_back(py);
+    x[k] = px;
+    y[k] = py;
+    ++k;
   }
+  x.resize(k);
+  y.resize(k);
+  x[0] = y[0] = 0;
   // A fold across the closing point.
   while (closed && x.size() > 4 && x[2] == x[x.size() - 2] && y[2] == y[y.size() - 2]) {
     x.erase(x.begin() + 1);
@@ -421,8 +438,6 @@ bool dropRoundingFolds(Contour& c) {
     x.back() = x[1];
     y.back() = y[1];
   }
-  c.x = std::move(x);
-  c.y = std::move(y);
   return closed ? c.n() >= 4 : c.n() >= 2;
 }
 
@@ -674,6 +689,7 @@ int ExpandTrace(ExpandOptions& opt) {
   std::array<bool, kMaxRoads + 1> live{};
   for (int k = 1; k <= roads; ++k) live[std::size_t(k)] = true;
   CornerArcSlots arc;
+  RawLine w;  // the raw offset of each part, its storage kept from bench to bench
   for (int b = 1; b <= asked; ++b) {
     const rt::Text<16> sourceName = sources.front().name;
     rt::Text<16> newName = sourceName;
@@ -768,7 +784,7 @@ int ExpandTrace(ExpandOptions& opt) {
         }
       }
 
-      RawLine w;
+      w.clear();
       const Frame f = frameOf(tx, ty, npt);
       rawOffset(opt, closed, n, f, 1, anyRoad ? gRoadCode.data() : nullptr, w);
       dropRoads();

@@ -215,11 +215,15 @@ bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const
   return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
 }
 
+// The length of (dx, dy). Differences of map coordinates are far from overflowing when squared:
+// libm's hypot guards against that at several times the cost.
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 // The corner arc of a convex corner runs on along the contour: its second offset point lies
 // ahead of its first.
 bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r) {
   const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return true;
   const double tx = ax / la + bx / lb, ty = ay / la + by / lb;
   return (double(r.q2x) - r.q1x) * tx + (double(r.q2y) - r.q1y) * ty >= 0;
@@ -233,7 +237,7 @@ bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const
 bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
   if (!std::isfinite(mx) || !std::isfinite(my)) return false;
   const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return false;
   const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
   return cosTurn >= -1e-6 && std::fabs(run) * sinTurn <= std::min(la, lb);

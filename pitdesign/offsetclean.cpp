@@ -505,26 +505,29 @@ Chunks chunksOf(const Raw& r) {
   std::vector<std::size_t> order(count);
   for (std::size_t j = 0; j < count; ++j) order[j] = j;
   std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return runs[p].x0 < runs[q].x0; });
-  std::vector<char> near(count, 0);
+  // A middle found apart from every run keeps its ends: only those found near are tried again.
+  std::vector<char> near(count, 0), open(ok);
   for (int round = 0; round < 4; ++round) {
     std::fill(near.begin(), near.end(), 0);
     for (std::size_t j = 0; j < count; ++j)
-      if (ok[j]) box[j] = frameBox(j);
+      if (open[j]) box[j] = frameBox(j);
     for (std::size_t u = 0; u < count; ++u) {
       const Run& ru = runs[order[u]];
       for (std::size_t v = u + 1; v < count && runs[order[v]].x0 <= ru.x1 + 2; ++v) {
         const std::size_t p = order[u], q = order[v];
+        if (!(open[p] && !near[p]) && !(open[q] && !near[q])) continue;
         const Run& rv = runs[q];
         if (rv.y0 > ru.y1 + 2 || ru.y0 > rv.y1 + 2) continue;
-        if (ok[p] && !near[p] && !apart(p, rv)) near[p] = 1;
-        if (ok[q] && !near[q] && !apart(q, ru)) near[q] = 1;
+        if (open[p] && !near[p] && !apart(p, rv)) near[p] = 1;
+        if (open[q] && !near[q] && !apart(q, ru)) near[q] = 1;
       }
     }
     bool again = false;
     for (std::size_t j = 0; j < count; ++j) {
+      open[j] = 0;
       if (!near[j]) continue;
       ends[j] = 2 * ends[j] + 2;
-      ok[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
+      ok[j] = open[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
       again = again || ok[j];
     }
     if (!again) break;

@@ -187,7 +187,7 @@ double ringLength(const Path& ring, bool closed) {
   double l = 0;
   for (std::size_t i = 0; i + (closed ? 0 : 1) < ring.size(); ++i) {
     const IntPoint& a = ring[i];
-    const IntPoint& b = ring[(i + 1) % ring.size()];
+    const IntPoint& b = ring[i + 1 < ring.size() ? i + 1 : 0];
     const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
     l += std::sqrt(dx * dx + dy * dy);
   }
@@ -384,11 +384,13 @@ CleanLine partOf(const RingPoints& pts, std::size_t from, std::size_t count, boo
   part.y.reserve(count + 1);
   part.raw.reserve(count + 1);
   const std::size_t m = pts.raw.size();
+  std::size_t i = m > 0 ? from % m : 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t i = backwards ? (from + m - k % m) % m : (from + k) % m;
     part.raw.push_back(pts.raw[i]);
     part.x.push_back(pts.x[i]);
     part.y.push_back(pts.y[i]);
+    if (backwards) i = i == 0 ? m - 1 : i - 1;
+    else i = i + 1 == m ? 0 : i + 1;
   }
   return part;
 }
@@ -492,6 +494,13 @@ Chunks chunksOf(const Raw& r) {
     const Run& m = runs[j];
     const Box& f = box[j];
     const IntPoint& base = pt(m.a);
+    // First the corners of the other run's box: when the box lies to one side, so do its points.
+    const auto corner = [&](bool lowX, bool lowY) { return IntPoint(lowX ? o.x0 : o.x1, lowY ? o.y0 : o.y1); };
+    if (dot(base, corner(m.ux > 0, m.uy > 0), m.ux, m.uy) > f.hi ||
+        dot(base, corner(m.ux <= 0, m.uy <= 0), m.ux, m.uy) < f.lo ||
+        dot(base, corner(m.uy < 0, m.ux > 0), -m.uy, m.ux) > f.phi ||
+        dot(base, corner(m.uy >= 0, m.ux <= 0), -m.uy, m.ux) < f.plo)
+      return true;
     bool left = true, right = true, before = true, after = true;
     for (int t = o.a; t <= o.b && (left || right || before || after); ++t) {
       const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);

@@ -254,9 +254,9 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   const auto& t = tb();
   const int npt = t.TraceNpt;
   w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
-  // The contour about the frame's origin and the run at each point; the storage stays for the
-  // next bench.
-  static thread_local std::vector<float> x, y, runs;
+  // The contour about the frame's origin, the run at each point and the direction angles of
+  // each segment, from point s to s + 1 and back; the storage stays for the next bench.
+  static thread_local std::vector<float> x, y, runs, ahead, back;
   x.resize(std::size_t(npt) + 2);
   y.resize(std::size_t(npt) + 2);
   for (int i = 0; i <= npt + 1; ++i) {
@@ -273,6 +273,10 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   const auto run = [&](int i) { return runs[std::size_t(i)]; };
   const auto X = [&](int i) { return x[std::size_t(i)]; };
   const auto Y = [&](int i) { return y[std::size_t(i)]; };
+  ahead.resize(std::size_t(n) + 1);
+  back.resize(std::size_t(n) + 1);
+  for (int s = 1; s < n; ++s)
+    DirectionAngles(X(s + 1) - X(s), Y(s + 1) - Y(s), ahead[std::size_t(s)], back[std::size_t(s)]);
   if (!closed) {
     float ox = 0, oy = 0;
     EndOffset(X(1), Y(1), X(2), Y(2), run(1), EndMode::First, ox, oy);
@@ -307,7 +311,7 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
       continue;
     }
     VertexOffsetResult r;
-    if (VertexOffset(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), run(v), 0.0f, r) == 1) continue;
+    if (VertexOffset(X(v), Y(v), ahead[std::size_t(v - 1)], back[std::size_t(v)], run(v), 0.0f, r) == 1) continue;
     // A turn within the rounding of straight can be flagged convex while its offset points come
     // one behind the other: there the offset lines meet, at the mitre point.
     float mx = 0, my = 0;

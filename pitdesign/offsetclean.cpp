@@ -27,33 +27,39 @@ constexpr double kSliverShare = 1.0 / 1048576.0;
 // rounds its crossing points to the nearest integer.
 constexpr double kOnSegment = 2.0;
 
-// A table from integer points to numbers (0 and up), by open addressing. Every bench needs one
-// of about the same size: the storage is kept from call to call.
-class PointTable {
+// A table from the points of a path to the first place (from 0) each is found at, by open
+// addressing. It holds the places alone and reads the points from the path: a small table, which
+// stays in the cache. Every bench needs one of about the same size: the storage is kept.
+class PlaceTable {
  public:
-  void reset(std::size_t count) {
+  PlaceTable() = default;
+  PlaceTable(const PlaceTable&) = delete;  // it points at its path
+  PlaceTable& operator=(const PlaceTable&) = delete;
+  // Empty, for up to count places of the path (which stays where it is while the table is used).
+  void reset(const Path& path, std::size_t count) {
     std::size_t cap = 16;
     while (cap < 2 * count) cap <<= 1;
-    keys_.resize(cap);
-    values_.assign(cap, -1);
+    places_.assign(cap, -1);
     mask_ = cap - 1;
+    path_ = &path;
   }
-  // The number at p, -1 when p is not in the table.
+  // The first place entered of the point p, -1 when none.
   int find(const IntPoint& p) const {
     for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      if (values_[i] < 0) return -1;
-      if (keys_[i] == p) return values_[i];
+      const int v = places_[i];
+      if (v < 0 || (*path_)[std::size_t(v)] == p) return v;
     }
   }
-  // The number at p; v, entered, when p was not there.
-  int insert(const IntPoint& p, int v) {
+  // The first place entered of the point at place v; v, entered, when it is the first.
+  int insert(int v) {
+    const IntPoint& p = (*path_)[std::size_t(v)];
     for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      if (values_[i] < 0) {
-        keys_[i] = p;
-        values_[i] = v;
+      const int u = places_[i];
+      if (u < 0) {
+        places_[i] = v;
         return v;
       }
-      if (keys_[i] == p) return values_[i];
+      if ((*path_)[std::size_t(u)] == p) return u;
     }
   }
 
@@ -62,9 +68,9 @@ class PointTable {
     const std::uint64_t a = std::uint64_t(p.X), b = std::uint64_t(p.Y);
     return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (a >> 29)) & mask_;
   }
-  std::vector<IntPoint> keys_;
-  std::vector<int> values_;
+  std::vector<int> places_;
   std::size_t mask_ = 0;
+  const Path* path_ = nullptr;
 };
 
 // The raw line on integer coordinates about its own centre, and the raw points at each integer
@@ -72,7 +78,7 @@ class PointTable {
 struct Raw {
   double cx = 0, cy = 0, scale = 1;
   Path path;           // raw point i + 1 at path[i]
-  PointTable* first;   // the first raw point (from 0) at a point
+  PlaceTable first;    // the first raw point (from 0) at a point
   std::vector<int> next;  // the next raw point at the same place, -1
   double tol = 0;      // the sliver width, in integer units
 
@@ -81,7 +87,7 @@ struct Raw {
   // The raw points (from 0) at p, first to last; none when p is no raw point.
   template <class F>
   void each(const IntPoint& p, F f) const {
-    for (int i = first->find(p); i >= 0; i = next[std::size_t(i)]) f(i);
+    for (int i = first.find(p); i >= 0; i = next[std::size_t(i)]) f(i);
   }
 };
 
@@ -109,13 +115,11 @@ bool makeRaw(const float* x, const float* y, int n, Raw& r) {
   r.tol = 2 * half * kSliverShare * r.scale;
   r.path.resize(std::size_t(n));
   r.next.assign(std::size_t(n), -1);
-  static thread_local PointTable table;
-  table.reset(std::size_t(n));
-  r.first = &table;
+  r.first.reset(r.path, std::size_t(n));
   for (int i = 0; i < n; ++i) {
-    const IntPoint p(nearest((double(x[i + 1]) - r.cx) * r.scale), nearest((double(y[i + 1]) - r.cy) * r.scale));
-    r.path[std::size_t(i)] = p;
-    if (int k = table.insert(p, i); k != i) {
+    r.path[std::size_t(i)] =
+        IntPoint(nearest((double(x[i + 1]) - r.cx) * r.scale), nearest((double(y[i + 1]) - r.cy) * r.scale));
+    if (int k = r.first.insert(i); k != i) {
       // Chain the later raw point behind the last one at that place.
       while (r.next[std::size_t(k)] >= 0) k = r.next[std::size_t(k)];
       r.next[std::size_t(k)] = i;
@@ -151,11 +155,10 @@ Ring& nextRing(std::vector<Ring>& pool, std::size_t& used) {
 // A ring that passes a point twice is two rings touching there: split, so that no part touches
 // itself. The ring goes to the pool (its storage swapped with the pool's next ring).
 void splitTouching(Ring& ring, std::vector<Ring>& pool, std::size_t& used) {
-  static thread_local PointTable seen;
-  seen.reset(ring.pts.size());
+  static thread_local PlaceTable seen;
+  seen.reset(ring.pts, ring.pts.size());
   bool twice = false;
-  for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i)
-    twice = ring.known[i] < 0 && seen.insert(ring.pts[i], int(i)) != int(i);
+  for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i) twice = ring.known[i] < 0 && seen.insert(int(i)) != int(i);
   if (!twice) {
     std::swap(ring, nextRing(pool, used));
     return;
@@ -419,10 +422,19 @@ CleanLine closedPart(const RingPoints& pts, bool backwards) {
 constexpr int kRun = 64;
 
 struct Chunks {
-  std::vector<int> start;         // raw point (from 0) each chunk starts at; the next one's start ends it
-  std::vector<char> reduced;      // the chunk went to Clipper as its chord
-  PointTable* byStart = nullptr;  // chunk number at the start point of each reduced chunk
+  std::vector<int> start;     // raw point (from 0) each chunk starts at; the next one's start ends it
+  std::vector<char> reduced;  // the chunk went to Clipper as its chord
 };
+
+// The reduced chunk that starts at p, -1 when none does. Its start is a raw point no other
+// shares.
+int chordFrom(const Raw& r, const Chunks& c, const IntPoint& p) {
+  const int i = r.first.find(p);
+  if (i < 0) return -1;
+  const auto it = std::lower_bound(c.start.begin(), c.start.end(), i);
+  const int j = int(it - c.start.begin());
+  return it != c.start.end() && *it == i && c.reduced[std::size_t(j)] ? j : -1;
+}
 
 Chunks chunksOf(const Raw& r) {
   Chunks c;
@@ -467,7 +479,7 @@ Chunks chunksOf(const Raw& r) {
   std::vector<char> ok(count, 0);
   const auto candidate = [&](std::size_t j) {
     const int a = runs[j].a + ends[j], b = runs[j].b - ends[j];
-    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first->find(pt(a)) == a;
+    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first.find(pt(a)) == a;
   };
   for (std::size_t j = 0; j < count; ++j) ok[j] = candidate(j);
   // Each middle's box in its run's frame: along the way (from its run's first point) and across it.
@@ -542,9 +554,6 @@ Chunks chunksOf(const Raw& r) {
     if (!again) break;
   }
   // The chunks: each run's ends on their own, its middle one chunk.
-  static thread_local PointTable table;
-  table.reset(count);
-  c.byStart = &table;
   for (std::size_t j = 0; j < count; ++j) {
     if (!ok[j]) {
       c.start.push_back(runs[j].a);
@@ -553,7 +562,6 @@ Chunks chunksOf(const Raw& r) {
     }
     c.start.push_back(runs[j].a);
     c.reduced.push_back(0);
-    table.insert(pt(runs[j].a + ends[j]), int(c.start.size()));
     c.start.push_back(runs[j].a + ends[j]);
     c.reduced.push_back(1);
     c.start.push_back(runs[j].b - ends[j]);
@@ -595,12 +603,12 @@ void expanded(const Raw& r, const Chunks& c, const Path& ring, Ring& out) {
     out.pts.push_back(p);
     out.known.push_back(-1);
     // Along the chord forwards, or backwards.
-    if (const int j = c.byStart->find(p); j >= 0 && r.at(endOf(j) % n) == q) {
+    if (const int j = chordFrom(r, c, p); j >= 0 && r.at(endOf(j) % n) == q) {
       for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) {
         out.pts.push_back(r.at(t));
         out.known.push_back(t);
       }
-    } else if (const int j2 = c.byStart->find(q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
+    } else if (const int j2 = chordFrom(r, c, q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
       for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) {
         out.pts.push_back(r.at(t));
         out.known.push_back(t);

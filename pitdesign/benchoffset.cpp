@@ -12,14 +12,35 @@ inline bool flagged(const std::int8_t* flag, int i) { return flag && flag[i] != 
 
 }  // namespace
 
-float Azimuth(float dx, float dy) {
-  if (dx == 0.0f && dy == 0.0f) return 0.0f;
-  float t = std::fabs(dy) > 0.001f ? std::atan(std::fabs(dx / dy)) * kRadToDeg : 90.0f;
+namespace {
+
+// The angle of (dx, dy) off the north-south line, in degrees: the same for (-dx, -dy).
+float offNorth(float dx, float dy) { return std::fabs(dy) > 0.001f ? std::atan(std::fabs(dx / dy)) * kRadToDeg : 90.0f; }
+
+// The azimuth of a vector other than zero from that angle and the vector's signs.
+float azimuthOf(float t, float dx, float dy) {
   if (dx <= 0.0f) return dy > 0.0f ? 360.0f - t : 180.0f + t;
   return dy < 0.0f ? 180.0f - t : t;
 }
 
+}  // namespace
+
+float Azimuth(float dx, float dy) {
+  if (dx == 0.0f && dy == 0.0f) return 0.0f;
+  return azimuthOf(offNorth(dx, dy), dx, dy);
+}
+
 float DirectionAngle(float dx, float dy) { return 90.0f - Azimuth(dx, dy); }
+
+void DirectionAngles(float dx, float dy, float& forward, float& backward) {
+  if (dx == 0.0f && dy == 0.0f) {
+    forward = backward = 90.0f;
+    return;
+  }
+  const float t = offNorth(dx, dy);
+  forward = 90.0f - azimuthOf(t, dx, dy);
+  backward = 90.0f - azimuthOf(t, -dx, -dy);
+}
 
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN) {
@@ -116,8 +137,8 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
       for (int m = c + 1; m <= j; ++m) {
         // A chord of no length (back to the first point of a closed line) is that point: the
         // distance is to it, or a thin closed line would thin to its first point alone.
-        float dist = std::hypot(x[m] - x[c], y[m] - y[c]);
-        if (len != 0.0f) dist = std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len);
+        const float dist = len != 0.0f ? std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len)
+                                       : std::hypot(x[m] - x[c], y[m] - y[c]);
         if (dist > 0.25f) {
           next = m;
           break;
@@ -135,12 +156,15 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
 
 int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,
                  VertexOffsetResult& r) {
+  return VertexOffset(x, y, DirectionAngle(x - x0, y - y0), DirectionAngle(x - x2, y - y2), run, extra, r);
+}
+
+int VertexOffset(float x, float y, float theta1, float theta2, float run, float extra, VertexOffsetResult& r) {
   r.dist = run > 0.0f ? run + extra : run - extra;
   const float d = r.dist;
-  r.theta1 = DirectionAngle(x - x0, y - y0);
+  r.theta1 = theta1;
   r.q1x = x + d * -std::sin(rad(r.theta1));
   r.q1y = y + d * std::cos(rad(r.theta1));
-  const float theta2 = DirectionAngle(x - x2, y - y2);
   r.q2x = x + d * std::sin(rad(theta2));
   r.q2y = y + d * -std::cos(rad(theta2));
   r.phi2 = theta2 + 180.0f;

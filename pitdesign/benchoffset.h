@@ -21,6 +21,9 @@ constexpr float kDegToRad = 0.01745329f;
 
 float Azimuth(float dx, float dy);
 float DirectionAngle(float dx, float dy);  // 90 - Azimuth, degrees
+// The direction angles of (dx, dy) and of (-dx, -dy), as DirectionAngle gives them, for the cost
+// of one.
+void DirectionAngles(float dx, float dy, float& forward, float& backward);
 
 enum PolylineStatus : int {
   kPolylineOk = 0,
@@ -55,6 +58,9 @@ struct VertexOffsetResult {
 // Returns 1 for a straight vertex (both direction angles equal), else 0.
 int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,
                  VertexOffsetResult& r);
+// The same with the direction angles known: theta1 = DirectionAngle(x - x0, y - y0), theta2 =
+// DirectionAngle(x - x2, y - y2).
+int VertexOffset(float x, float y, float theta1, float theta2, float run, float extra, VertexOffsetResult& r);
 
 // Where the two offset lines of a concave corner meet.
 void MitrePoint(float px, float py, const VertexOffsetResult& r, float& mx, float& my);

@@ -154,6 +154,13 @@ struct RawLine {
   std::vector<unsigned char> joined{0};
   std::vector<float> mitreX{0}, mitreY{0};
   int n() const { return int(x.size()) - 1; }
+  // No points; the storage stays for the next bench.
+  void clear() {
+    for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->resize(1);
+    road.resize(1);
+    arc.resize(1);
+    joined.resize(1);
+  }
   void reserve(std::size_t count) {
     for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->reserve(count);
     road.reserve(count);
@@ -208,11 +215,15 @@ bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const
   return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
 }
 
+// The length of (dx, dy). Differences of map coordinates are far from overflowing when squared:
+// libm's hypot guards against that at several times the cost.
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 // The corner arc of a convex corner runs on along the contour: its second offset point lies
 // ahead of its first.
 bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r) {
   const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return true;
   const double tx = ax / la + bx / lb, ty = ay / la + by / lb;
   return (double(r.q2x) - r.q1x) * tx + (double(r.q2y) - r.q1y) * ty >= 0;
@@ -226,7 +237,7 @@ bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const
 bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
   if (!std::isfinite(mx) || !std::isfinite(my)) return false;
   const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return false;
   const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
   return cosTurn >= -1e-6 && std::fabs(run) * sinTurn <= std::min(la, lb);
@@ -243,13 +254,17 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   const auto& t = tb();
   const int npt = t.TraceNpt;
   w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
-  std::vector<float> x(std::size_t(npt) + 2), y(std::size_t(npt) + 2);
+  // The contour about the frame's origin, the run at each point and the direction angles of
+  // each segment, from point s to s + 1 and back; the storage stays for the next bench.
+  static thread_local std::vector<float> x, y, runs, ahead, back;
+  x.resize(std::size_t(npt) + 2);
+  y.resize(std::size_t(npt) + 2);
   for (int i = 0; i <= npt + 1; ++i) {
     x[std::size_t(i)] = t.TraceX[std::size_t(i)] - f.cx;
     y[std::size_t(i)] = t.TraceY[std::size_t(i)] - f.cy;
   }
   // The run at each point; a fixed angle or the horizontal offset gives one run for all.
-  std::vector<float> runs(std::size_t(npt) + 2);
+  runs.resize(std::size_t(npt) + 2);
   const bool fixed = gExpandRequest.ReqSlope > 0.0f;
   for (int i = 0; i <= npt + 1; ++i)
     runs[std::size_t(i)] = i > 0 && fixed ? runs[0]
@@ -258,6 +273,10 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
   const auto run = [&](int i) { return runs[std::size_t(i)]; };
   const auto X = [&](int i) { return x[std::size_t(i)]; };
   const auto Y = [&](int i) { return y[std::size_t(i)]; };
+  ahead.resize(std::size_t(n) + 1);
+  back.resize(std::size_t(n) + 1);
+  for (int s = 1; s < n; ++s)
+    DirectionAngles(X(s + 1) - X(s), Y(s + 1) - Y(s), ahead[std::size_t(s)], back[std::size_t(s)]);
   if (!closed) {
     float ox = 0, oy = 0;
     EndOffset(X(1), Y(1), X(2), Y(2), run(1), EndMode::First, ox, oy);
@@ -292,7 +311,7 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
       continue;
     }
     VertexOffsetResult r;
-    if (VertexOffset(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), run(v), 0.0f, r) == 1) continue;
+    if (VertexOffset(X(v), Y(v), ahead[std::size_t(v - 1)], back[std::size_t(v)], run(v), 0.0f, r) == 1) continue;
     // A turn within the rounding of straight can be flagged convex while its offset points come
     // one behind the other: there the offset lines meet, at the mitre point.
     float mx = 0, my = 0;
@@ -401,19 +420,25 @@ int turnSense(const float* x, const float* y, int n) {
 // step out and straight back, are taken out. False when too few points are left for a line.
 bool dropRoundingFolds(Contour& c) {
   const bool closed = c.n() > 1 && c.x[1] == c.x.back() && c.y[1] == c.y.back();
-  std::vector<float> x{0}, y{0};
+  // In place: the points kept are never more than the points read.
+  std::vector<float>& x = c.x;
+  std::vector<float>& y = c.y;
+  std::size_t k = 1;  // element 0 and the points kept
   const auto same = [&](std::size_t i, float px, float py) { return x[i] == px && y[i] == py; };
-  for (int i = 1; i <= c.n(); ++i) {
-    const float px = c.x[std::size_t(i)], py = c.y[std::size_t(i)];
-    if (x.size() > 1 && same(x.size() - 1, px, py)) continue;
-    if (x.size() > 2 && same(x.size() - 2, px, py)) {
-      x.pop_back();
-      y.pop_back();
+  for (std::size_t i = 1; i < c.x.size(); ++i) {
+    const float px = x[i], py = y[i];
+    if (k > 1 && same(k - 1, px, py)) continue;
+    if (k > 2 && same(k - 2, px, py)) {
+      --k;
       continue;
     }
-    x.push_back(px);
-    y.push_back(py);
+    x[k] = px;
+    y[k] = py;
+    ++k;
   }
+  x.resize(k);
+  y.resize(k);
+  x[0] = y[0] = 0;
   // A fold across the closing point.
   while (closed && x.size() > 4 && x[2] == x[x.size() - 2] && y[2] == y[y.size() - 2]) {
     x.erase(x.begin() + 1);
@@ -421,8 +446,6 @@ bool dropRoundingFolds(Contour& c) {
     x.back() = x[1];
     y.back() = y[1];
   }
-  c.x = std::move(x);
-  c.y = std::move(y);
   return closed ? c.n() >= 4 : c.n() >= 2;
 }
 
@@ -674,6 +697,7 @@ int ExpandTrace(ExpandOptions& opt) {
   std::array<bool, kMaxRoads + 1> live{};
   for (int k = 1; k <= roads; ++k) live[std::size_t(k)] = true;
   CornerArcSlots arc;
+  RawLine w;  // the raw offset of each part, its storage kept from bench to bench
   for (int b = 1; b <= asked; ++b) {
     const rt::Text<16> sourceName = sources.front().name;
     rt::Text<16> newName = sourceName;
@@ -768,7 +792,7 @@ int ExpandTrace(ExpandOptions& opt) {
         }
       }
 
-      RawLine w;
+      w.clear();
       const Frame f = frameOf(tx, ty, npt);
       rawOffset(opt, closed, n, f, 1, anyRoad ? gRoadCode.data() : nullptr, w);
       dropRoads();

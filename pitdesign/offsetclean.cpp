@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -26,33 +27,39 @@ constexpr double kSliverShare = 1.0 / 1048576.0;
 // rounds its crossing points to the nearest integer.
 constexpr double kOnSegment = 2.0;
 
-// A table from integer points to numbers (0 and up), by open addressing. Every bench needs one
-// of about the same size: the storage is kept from call to call.
-class PointTable {
+// A table from the points of a path to the first place (from 0) each is found at, by open
+// addressing. It holds the places alone and reads the points from the path: a small table, which
+// stays in the cache. Every bench needs one of about the same size: the storage is kept.
+class PlaceTable {
  public:
-  void reset(std::size_t count) {
+  PlaceTable() = default;
+  PlaceTable(const PlaceTable&) = delete;  // it points at its path
+  PlaceTable& operator=(const PlaceTable&) = delete;
+  // Empty, for up to count places of the path (which stays where it is while the table is used).
+  void reset(const Path& path, std::size_t count) {
     std::size_t cap = 16;
     while (cap < 2 * count) cap <<= 1;
-    keys_.resize(cap);
-    values_.assign(cap, -1);
+    places_.assign(cap, -1);
     mask_ = cap - 1;
+    path_ = &path;
   }
-  // The number at p, -1 when p is not in the table.
+  // The first place entered of the point p, -1 when none.
   int find(const IntPoint& p) const {
     for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      if (values_[i] < 0) return -1;
-      if (keys_[i] == p) return values_[i];
+      const int v = places_[i];
+      if (v < 0 || (*path_)[std::size_t(v)] == p) return v;
     }
   }
-  // The number at p; v, entered, when p was not there.
-  int insert(const IntPoint& p, int v) {
+  // The first place entered of the point at place v; v, entered, when it is the first.
+  int insert(int v) {
+    const IntPoint& p = (*path_)[std::size_t(v)];
     for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      if (values_[i] < 0) {
-        keys_[i] = p;
-        values_[i] = v;
+      const int u = places_[i];
+      if (u < 0) {
+        places_[i] = v;
         return v;
       }
-      if (keys_[i] == p) return values_[i];
+      if ((*path_)[std::size_t(u)] == p) return u;
     }
   }
 
@@ -61,9 +68,9 @@ class PointTable {
     const std::uint64_t a = std::uint64_t(p.X), b = std::uint64_t(p.Y);
     return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (a >> 29)) & mask_;
   }
-  std::vector<IntPoint> keys_;
-  std::vector<int> values_;
+  std::vector<int> places_;
   std::size_t mask_ = 0;
+  const Path* path_ = nullptr;
 };
 
 // The raw line on integer coordinates about its own centre, and the raw points at each integer
@@ -71,7 +78,7 @@ class PointTable {
 struct Raw {
   double cx = 0, cy = 0, scale = 1;
   Path path;           // raw point i + 1 at path[i]
-  PointTable* first;   // the first raw point (from 0) at a point
+  PlaceTable first;    // the first raw point (from 0) at a point
   std::vector<int> next;  // the next raw point at the same place, -1
   double tol = 0;      // the sliver width, in integer units
 
@@ -80,9 +87,17 @@ struct Raw {
   // The raw points (from 0) at p, first to last; none when p is no raw point.
   template <class F>
   void each(const IntPoint& p, F f) const {
-    for (int i = first->find(p); i >= 0; i = next[std::size_t(i)]) f(i);
+    for (int i = first.find(p); i >= 0; i = next[std::size_t(i)]) f(i);
   }
 };
+
+// std::llround (halves away from zero) without the library call: |v| lies far below 2^52 here,
+// where v less its integer part is exact.
+cInt nearest(double v) {
+  const cInt t = cInt(v);
+  const double f = v - double(t);
+  return t + cInt(f >= 0.5) - cInt(f <= -0.5);
+}
 
 bool makeRaw(const float* x, const float* y, int n, Raw& r) {
   double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
@@ -100,14 +115,11 @@ bool makeRaw(const float* x, const float* y, int n, Raw& r) {
   r.tol = 2 * half * kSliverShare * r.scale;
   r.path.resize(std::size_t(n));
   r.next.assign(std::size_t(n), -1);
-  static thread_local PointTable table;
-  table.reset(std::size_t(n));
-  r.first = &table;
+  r.first.reset(r.path, std::size_t(n));
   for (int i = 0; i < n; ++i) {
-    const IntPoint p(cInt(std::llround((double(x[i + 1]) - r.cx) * r.scale)),
-                     cInt(std::llround((double(y[i + 1]) - r.cy) * r.scale)));
-    r.path[std::size_t(i)] = p;
-    if (int k = table.insert(p, i); k != i) {
+    r.path[std::size_t(i)] =
+        IntPoint(nearest((double(x[i + 1]) - r.cx) * r.scale), nearest((double(y[i + 1]) - r.cy) * r.scale));
+    if (int k = r.first.insert(i); k != i) {
       // Chain the later raw point behind the last one at that place.
       while (r.next[std::size_t(k)] >= 0) k = r.next[std::size_t(k)];
       r.next[std::size_t(k)] = i;
@@ -122,21 +134,44 @@ struct PointHash {
   }
 };
 
+// A boundary ring, and the raw point (from 0) each of its points is known to be: a point put back
+// along a chord, which no other raw point shares and the ring passes once; -1 where it is to be
+// looked up.
+struct Ring {
+  Path pts;
+  std::vector<int> known;
+};
+
+// The next ring of a pool whose first `used` rings are taken, emptied; the storage stays in the
+// pool from call to call.
+Ring& nextRing(std::vector<Ring>& pool, std::size_t& used) {
+  if (used == pool.size()) pool.emplace_back();
+  Ring& ring = pool[used++];
+  ring.pts.clear();
+  ring.known.clear();
+  return ring;
+}
+
 // A ring that passes a point twice is two rings touching there: split, so that no part touches
-// itself.
-void splitTouching(Path ring, Paths& out) {
-  static thread_local PointTable seen;
-  seen.reset(ring.size());
+// itself. The ring goes to the pool (its storage swapped with the pool's next ring).
+void splitTouching(Ring& ring, std::vector<Ring>& pool, std::size_t& used) {
+  static thread_local PlaceTable seen;
+  seen.reset(ring.pts, ring.pts.size());
   bool twice = false;
-  for (std::size_t i = 0; i < ring.size() && !twice; ++i) twice = seen.insert(ring[i], int(i)) != int(i);
+  for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i) twice = ring.known[i] < 0 && seen.insert(int(i)) != int(i);
   if (!twice) {
-    out.push_back(std::move(ring));
+    std::swap(ring, nextRing(pool, used));
     return;
   }
   std::unordered_map<IntPoint, std::size_t, PointHash> at;
   Path stack;
-  stack.reserve(ring.size());
-  for (const IntPoint& p : ring) {
+  stack.reserve(ring.pts.size());
+  const auto out = [&](Path::const_iterator from, Path::const_iterator to) {
+    Ring& part = nextRing(pool, used);
+    part.pts.assign(from, to);
+    part.known.assign(part.pts.size(), -1);
+  };
+  for (const IntPoint& p : ring.pts) {
     const auto it = at.find(p);
     if (it == at.end()) {
       at.emplace(p, stack.size());
@@ -144,19 +179,20 @@ void splitTouching(Path ring, Paths& out) {
       continue;
     }
     const std::size_t from = it->second;
-    out.emplace_back(stack.begin() + std::ptrdiff_t(from), stack.end());
+    out(stack.begin() + std::ptrdiff_t(from), stack.end());
     for (std::size_t k = from + 1; k < stack.size(); ++k) at.erase(stack[k]);
     stack.resize(from + 1);
   }
-  out.push_back(std::move(stack));
+  out(stack.begin(), stack.end());
 }
 
 double ringLength(const Path& ring, bool closed) {
   double l = 0;
   for (std::size_t i = 0; i + (closed ? 0 : 1) < ring.size(); ++i) {
     const IntPoint& a = ring[i];
-    const IntPoint& b = ring[(i + 1) % ring.size()];
-    l += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    const IntPoint& b = ring[i + 1 < ring.size() ? i + 1 : 0];
+    const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+    l += std::sqrt(dx * dx + dy * dy);
   }
   return l;
 }
@@ -217,21 +253,25 @@ struct RingPoints {
   std::vector<int> raw;
 };
 
-RingPoints ringPoints(const Raw& r, const float* x, const float* y, const Path& ring, int lineEnd) {
-  RingPoints pts;
-  for (auto* v : {&pts.x, &pts.y, &pts.at}) v->reserve(ring.size());
-  pts.raw.reserve(ring.size());
-  for (const IntPoint& p : ring) {
+void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, int lineEnd, RingPoints& pts) {
+  const std::size_t m = ring.pts.size();
+  for (auto* v : {&pts.x, &pts.y, &pts.at}) v->resize(m);
+  pts.raw.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const IntPoint& p = ring.pts[k];
     int raw = 0;
-    r.each(p, [&](int i) {
-      if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
-    });
-    pts.raw.push_back(raw);
-    pts.at.push_back(raw ? double(raw) : 1e300);
-    pts.x.push_back(raw ? double(x[raw]) : double(p.X) / r.scale + r.cx);
-    pts.y.push_back(raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy);
+    if (const int i = ring.known[k]; i >= 0) {
+      if (lineEnd == 0 || i < lineEnd) raw = i + 1;
+    } else {
+      r.each(p, [&](int i) {
+        if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
+      });
+    }
+    pts.raw[k] = raw;
+    pts.at[k] = raw ? double(raw) : 1e300;
+    pts.x[k] = raw ? double(x[raw]) : double(p.X) / r.scale + r.cx;
+    pts.y[k] = raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy;
   }
-  return pts;
 }
 
 // The mitre points of the corners joined through their vertex, by cells as wide as the distance
@@ -347,11 +387,13 @@ CleanLine partOf(const RingPoints& pts, std::size_t from, std::size_t count, boo
   part.y.reserve(count + 1);
   part.raw.reserve(count + 1);
   const std::size_t m = pts.raw.size();
+  std::size_t i = m > 0 ? from % m : 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t i = backwards ? (from + m - k % m) % m : (from + k) % m;
     part.raw.push_back(pts.raw[i]);
     part.x.push_back(pts.x[i]);
     part.y.push_back(pts.y[i]);
+    if (backwards) i = i == 0 ? m - 1 : i - 1;
+    else i = i + 1 == m ? 0 : i + 1;
   }
   return part;
 }
@@ -380,30 +422,41 @@ CleanLine closedPart(const RingPoints& pts, bool backwards) {
 constexpr int kRun = 64;
 
 struct Chunks {
-  std::vector<int> start;         // raw point (from 0) each chunk starts at; the next one's start ends it
-  std::vector<char> reduced;      // the chunk went to Clipper as its chord
-  PointTable* byStart = nullptr;  // chunk number at the start point of each reduced chunk
+  std::vector<int> start;     // raw point (from 0) each chunk starts at; the next one's start ends it
+  std::vector<char> reduced;  // the chunk went to Clipper as its chord
 };
+
+// The reduced chunk that starts at p, -1 when none does. Its start is a raw point no other
+// shares.
+int chordFrom(const Raw& r, const Chunks& c, const IntPoint& p) {
+  const int i = r.first.find(p);
+  if (i < 0) return -1;
+  const auto it = std::lower_bound(c.start.begin(), c.start.end(), i);
+  const int j = int(it - c.start.begin());
+  return it != c.start.end() && *it == i && c.reduced[std::size_t(j)] ? j : -1;
+}
 
 Chunks chunksOf(const Raw& r) {
   Chunks c;
   const int n = r.size();
   if (n < 4 * kRun) return c;
-  const auto pt = [&](int i) -> const IntPoint& { return r.at(i % n); };
-  const auto dot = [](const IntPoint& p, const IntPoint& q, __int128 ux, __int128 uy) {
-    return __int128(q.X - p.X) * ux + __int128(q.Y - p.Y) * uy;
+  const auto pt = [&](int i) -> const IntPoint& { return r.at(i < n ? i : i - n); };
+  // Integer points lie within 2^29 of the centre, so a difference of two is below 2^30 and a dot
+  // product of two differences below 2^61: exact in 64 bits.
+  const auto dot = [](const IntPoint& p, const IntPoint& q, std::int64_t ux, std::int64_t uy) {
+    return std::int64_t(q.X - p.X) * ux + std::int64_t(q.Y - p.Y) * uy;
   };
   // The runs and the way each goes.
   struct Run {
     int a = 0, b = 0;  // its first and last points
-    __int128 ux = 0, uy = 0;
+    std::int64_t ux = 0, uy = 0;
     cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its box
   };
   std::vector<Run> runs;
   for (int i = 0; i < n;) {
     // The way: a few steps on, so that a step of next to no length does not set it.
     const int m = std::min(4, n - i);
-    __int128 ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
+    std::int64_t ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
     if (ux == 0 && uy == 0) ux = pt(i + 1).X - pt(i).X, uy = pt(i + 1).Y - pt(i).Y;
     int e = i + 1;
     if ((ux != 0 || uy != 0) && dot(pt(i), pt(i + 1), ux, uy) > 0)
@@ -426,60 +479,81 @@ Chunks chunksOf(const Raw& r) {
   std::vector<char> ok(count, 0);
   const auto candidate = [&](std::size_t j) {
     const int a = runs[j].a + ends[j], b = runs[j].b - ends[j];
-    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first->find(pt(a)) == a;
+    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first.find(pt(a)) == a;
   };
   for (std::size_t j = 0; j < count; ++j) ok[j] = candidate(j);
+  // Each middle's box in its run's frame: along the way (from its run's first point) and across it.
+  struct Box {
+    std::int64_t lo = 0, hi = 0, plo = 0, phi = 0;
+  };
+  std::vector<Box> box(count);
+  const auto frameBox = [&](std::size_t j) {
+    const Run& m = runs[j];
+    const int a = m.a + ends[j], b = m.b - ends[j];
+    const IntPoint& base = pt(m.a);
+    Box f;
+    f.lo = f.hi = dot(base, pt(a), m.ux, m.uy);
+    f.plo = f.phi = dot(base, pt(a), -m.uy, m.ux);
+    for (int t = a + 1; t <= b; ++t) {
+      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
+      f.lo = std::min(f.lo, u), f.hi = std::max(f.hi, u), f.plo = std::min(f.plo, v), f.phi = std::max(f.phi, v);
+    }
+    return f;
+  };
   // Apart from another run: the other run lies wholly to one side of the middle, across its way
   // or along it.
   const auto apart = [&](std::size_t j, const Run& o) {
     const Run& m = runs[j];
-    const int a = m.a + ends[j], b = m.b - ends[j];
-    const __int128 vx = -m.uy, vy = m.ux;
+    const Box& f = box[j];
     const IntPoint& base = pt(m.a);
-    __int128 lo = dot(base, pt(a), m.ux, m.uy), hi = lo, plo = dot(base, pt(a), vx, vy), phi = plo;
-    for (int t = a + 1; t <= b; ++t) {
-      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
-      lo = std::min(lo, u), hi = std::max(hi, u), plo = std::min(plo, v), phi = std::max(phi, v);
-    }
+    // First the corners of the other run's box: when the box lies to one side, so do its points.
+    const auto corner = [&](bool lowX, bool lowY) { return IntPoint(lowX ? o.x0 : o.x1, lowY ? o.y0 : o.y1); };
+    if (dot(base, corner(m.ux > 0, m.uy > 0), m.ux, m.uy) > f.hi ||
+        dot(base, corner(m.ux <= 0, m.uy <= 0), m.ux, m.uy) < f.lo ||
+        dot(base, corner(m.uy < 0, m.ux > 0), -m.uy, m.ux) > f.phi ||
+        dot(base, corner(m.uy >= 0, m.ux <= 0), -m.uy, m.ux) < f.plo)
+      return true;
     bool left = true, right = true, before = true, after = true;
-    for (int t = o.a; t <= o.b; ++t) {
-      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
-      left = left && v > phi;
-      right = right && v < plo;
-      before = before && u < lo;
-      after = after && u > hi;
+    for (int t = o.a; t <= o.b && (left || right || before || after); ++t) {
+      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
+      left = left && v > f.phi;
+      right = right && v < f.plo;
+      before = before && u < f.lo;
+      after = after && u > f.hi;
     }
     return left || right || before || after;
   };
   std::vector<std::size_t> order(count);
   for (std::size_t j = 0; j < count; ++j) order[j] = j;
   std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return runs[p].x0 < runs[q].x0; });
-  std::vector<char> near(count, 0);
+  // A middle found apart from every run keeps its ends: only those found near are tried again.
+  std::vector<char> near(count, 0), open(ok);
   for (int round = 0; round < 4; ++round) {
     std::fill(near.begin(), near.end(), 0);
+    for (std::size_t j = 0; j < count; ++j)
+      if (open[j]) box[j] = frameBox(j);
     for (std::size_t u = 0; u < count; ++u) {
       const Run& ru = runs[order[u]];
       for (std::size_t v = u + 1; v < count && runs[order[v]].x0 <= ru.x1 + 2; ++v) {
         const std::size_t p = order[u], q = order[v];
+        if (!(open[p] && !near[p]) && !(open[q] && !near[q])) continue;
         const Run& rv = runs[q];
         if (rv.y0 > ru.y1 + 2 || ru.y0 > rv.y1 + 2) continue;
-        if (ok[p] && !near[p] && !apart(p, rv)) near[p] = 1;
-        if (ok[q] && !near[q] && !apart(q, ru)) near[q] = 1;
+        if (open[p] && !near[p] && !apart(p, rv)) near[p] = 1;
+        if (open[q] && !near[q] && !apart(q, ru)) near[q] = 1;
       }
     }
     bool again = false;
     for (std::size_t j = 0; j < count; ++j) {
+      open[j] = 0;
       if (!near[j]) continue;
       ends[j] = 2 * ends[j] + 2;
-      ok[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
+      ok[j] = open[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
       again = again || ok[j];
     }
     if (!again) break;
   }
   // The chunks: each run's ends on their own, its middle one chunk.
-  static thread_local PointTable table;
-  table.reset(count);
-  c.byStart = &table;
   for (std::size_t j = 0; j < count; ++j) {
     if (!ok[j]) {
       c.start.push_back(runs[j].a);
@@ -488,7 +562,6 @@ Chunks chunksOf(const Raw& r) {
     }
     c.start.push_back(runs[j].a);
     c.reduced.push_back(0);
-    table.insert(pt(runs[j].a + ends[j]), int(c.start.size()));
     c.start.push_back(runs[j].a + ends[j]);
     c.reduced.push_back(1);
     c.start.push_back(runs[j].b - ends[j]);
@@ -498,39 +571,62 @@ Chunks chunksOf(const Raw& r) {
 }
 
 // The raw line as Clipper gets it: reduced chunks by their chord.
-Path reducedPath(const Raw& r, const Chunks& c) {
-  if (c.start.empty()) return r.path;
-  Path out;
+void reducedPath(const Raw& r, const Chunks& c, Path& out) {
+  out.clear();
+  if (c.start.empty()) {
+    out = r.path;
+    return;
+  }
   const int k = int(c.start.size()), n = r.size();
   for (int j = 0; j < k; ++j) {
     const int a = c.start[std::size_t(j)], b = j + 1 < k ? c.start[std::size_t(j + 1)] : n;
     if (c.reduced[std::size_t(j)]) out.push_back(r.at(a));
     else out.insert(out.end(), r.path.begin() + a, r.path.begin() + b);
   }
-  return out;
 }
 
-// A ring of Clipper's with the points of its reduced chunks put back.
-Path expanded(const Raw& r, const Chunks& c, const Path& ring) {
-  if (c.start.empty()) return ring;
+// A ring of Clipper's with the points of its reduced chunks put back, into `out`.
+void expanded(const Raw& r, const Chunks& c, const Path& ring, Ring& out) {
+  out.pts.clear();
+  out.known.clear();
+  if (c.start.empty()) {
+    out.pts = ring;
+    out.known.assign(ring.size(), -1);
+    return;
+  }
   const int k = int(c.start.size()), n = r.size();
   const auto endOf = [&](int j) { return j + 1 < k ? c.start[std::size_t(j + 1)] : n; };
-  Path out;
-  out.reserve(ring.size());
   const std::size_t m = ring.size();
   for (std::size_t i = 0; i < m; ++i) {
     const IntPoint& p = ring[i];
     const IntPoint& q = ring[(i + 1) % m];
-    out.push_back(p);
+    out.pts.push_back(p);
+    out.known.push_back(-1);
     // Along the chord forwards, or backwards.
-    if (const int j = c.byStart->find(p); j >= 0 && r.at(endOf(j) % n) == q) {
-      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) out.push_back(r.at(t));
-    } else if (const int j2 = c.byStart->find(q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
-      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) out.push_back(r.at(t));
+    if (const int j = chordFrom(r, c, p); j >= 0 && r.at(endOf(j) % n) == q) {
+      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) {
+        out.pts.push_back(r.at(t));
+        out.known.push_back(t);
+      }
+    } else if (const int j2 = chordFrom(r, c, q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
+      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) {
+        out.pts.push_back(r.at(t));
+        out.known.push_back(t);
+      }
     }
   }
-  return out;
 }
+
+// The storage of a cleaning, kept from call to call: every bench needs it again, at about the
+// same size.
+struct Work {
+  Raw raw;
+  Path reduced;
+  Ring scratch;
+  std::vector<Ring> rings;  // the boundary rings: the first `used` of them
+  std::size_t used = 0;
+  RingPoints pts;
+};
 
 }  // namespace
 
@@ -538,35 +634,47 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
                                    RawPieces pieces) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
-  // The raw line's storage is kept from call to call: every bench needs it again.
-  static thread_local Raw r;
+  static thread_local Work work;
+  Raw& r = work.raw;
   if (n < 3 || !makeRaw(x, y, n, r)) return parts;
 
   const Chunks chunks = chunksOf(r);
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);  // the raw line's own points stay, also on a straight run
-  if (!clipper.AddPath(reducedPath(r, chunks), ClipperLib::ptSubject, true)) return parts;
+  reducedPath(r, chunks, work.reduced);
+  if (!clipper.AddPath(work.reduced, ClipperLib::ptSubject, true)) return parts;
   const ClipperLib::PolyFillType fill = winding == RawWinding::Positive   ? ClipperLib::pftPositive
                                         : winding == RawWinding::Negative ? ClipperLib::pftNegative
                                                                           : ClipperLib::pftNonZero;
   Paths region;
   clipper.Execute(ClipperLib::ctUnion, region, fill, fill);
-  Paths rings;
-  for (const Path& ring : region) splitTouching(expanded(r, chunks, ring), rings);
-  std::erase_if(rings, [&](const Path& ring) { return !hasWidth(ring, r.tol); });
+  work.used = 0;
+  for (const Path& ring : region) {
+    expanded(r, chunks, ring, work.scratch);
+    splitTouching(work.scratch, work.rings, work.used);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < work.used; ++i) {
+    if (!hasWidth(work.rings[i].pts, r.tol)) continue;
+    if (i != kept) std::swap(work.rings[kept], work.rings[i]);
+    ++kept;
+  }
+  const auto rings = std::span(work.rings).first(kept);
+  RingPoints& pts = work.pts;
 
   const Mitres mitres = mitresOf(r, pieces);
   std::vector<std::pair<double, CleanLine>> ordered;
   if (lineEnd <= 0) {
     // Clipper turns outer rings counter-clockwise and holes clockwise: a clockwise contour takes
     // them the other way round.
-    for (const Path& ring : rings) {
-      RingPoints pts = ringPoints(r, x, y, ring, 0);
-      onPieces(r, x, y, pieces, mitres, ring, pts);
+    for (const Ring& ring : rings) {
+      ringPoints(r, x, y, ring, 0, pts);
+      onPieces(r, x, y, pieces, mitres, ring.pts, pts);
       ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, sense < 0));
     }
   } else {
-    for (const Path& ring : rings) {
+    for (const Ring& whole : rings) {
+      const Path& ring = whole.pts;
       const std::size_t m = ring.size();
       std::vector<std::pair<int, bool>> under(m);
       bool all = true;
@@ -575,7 +683,7 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
         all = all && under[j].first >= 0 && under[j].first < lineEnd - 1;
       }
       const auto line = [&](std::size_t j) { return under[j].first >= 0 && under[j].first < lineEnd - 1; };
-      RingPoints pts = ringPoints(r, x, y, ring, lineEnd);
+      ringPoints(r, x, y, whole, lineEnd, pts);
       onPieces(r, x, y, pieces, mitres, ring, pts);
       if (all) {
         // The offset closes on itself (round a bay of the contour): a closed part.

@@ -62,6 +62,20 @@ TEST(Directions, AzimuthIsClockwiseFromNorthWithNorthAt360) {
   }
 }
 
+TEST(Directions, BothWaysAtOnceAreTheDirectionAnglesOfEach) {
+  const std::pair<float, float> vectors[] = {
+      {0, 0},     {0, 5},       {3, 0},      {0, -2},          {-4, 0},         {1, 1},
+      {1, -1},    {-1, -1},     {-1, 1},     {2, 0.0005f},     {-2, -0.0005f},  {0.001f, -0.001f},
+      {-0.0f, 3}, {3, -0.0f},   {-0.0f, 0},  {7.3f, -1.0e-7f}, {-1.0e-6f, 250}, {12345.67f, -0.125f},
+  };
+  for (const auto& [dx, dy] : vectors) {
+    float forward = -1, backward = -1;
+    DirectionAngles(dx, dy, forward, backward);
+    EXPECT_EQ(forward, DirectionAngle(dx, dy)) << dx << "," << dy;
+    EXPECT_EQ(backward, DirectionAngle(-dx, -dy)) << dx << "," << dy;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vertex offset, mitre points and corner arcs
 
@@ -102,6 +116,16 @@ TEST(VertexOffset, StraightConvexAndConcaveVertices) {
     EXPECT_NEAR(r.q2y, c.q2y, 1e-3);
     EXPECT_GT(r.turn, -360.0f);
     EXPECT_LT(r.turn, 360.0f);
+    // Given the direction angles of its segments, the same offset.
+    VertexOffsetResult a;
+    EXPECT_EQ(VertexOffset(c.x, c.y, DirectionAngle(c.x - c.x0, c.y - c.y0), DirectionAngle(c.x - c.x2, c.y - c.y2),
+                           c.run, c.extra, a),
+              c.straight);
+    for (auto field : {&VertexOffsetResult::q1x, &VertexOffsetResult::q1y, &VertexOffsetResult::q2x,
+                       &VertexOffsetResult::q2y, &VertexOffsetResult::theta1, &VertexOffsetResult::phi2,
+                       &VertexOffsetResult::dist, &VertexOffsetResult::turn})
+      EXPECT_EQ(a.*field, r.*field);
+    EXPECT_EQ(a.convex, r.convex);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -53,7 +54,9 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes v backwards from end as decimal digits, at least `min` of them; returns the new start.
-inline char* digitsBackwards(char* end, unsigned long long v, int min) {
+// Values below 2^32 are written with 32-bit divisions, which cost less.
+template <typename U>
+inline char* digitsBackwards(char* end, U v, int min) {
   char* p = end;
   while (v >= 100) {
     unsigned r = unsigned(v % 100);
@@ -81,20 +84,32 @@ constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 1000
                                               100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
 
 // Writes exactly N digits of v (below 10^N) backwards from p, two at a time; returns the new start.
-template <int N>
-inline char* fixedDigits(char* p, unsigned long long v) {
+template <int N, typename U>
+inline char* fixedDigits(char* p, U v) {
   if constexpr (N >= 2) {
     const unsigned pair = unsigned(v % 100);
     p -= 2;
     p[0] = kDigitPairs[2 * pair];
     p[1] = kDigitPairs[2 * pair + 1];
-    return fixedDigits<N - 2>(p, v / 100);
+    return fixedDigits<N - 2>(p, U(v / 100));
   } else if constexpr (N == 1) {
     *--p = char('0' + v);
     return p;
   } else {
     return p;
   }
+}
+
+// The 5 digits of f (below 10^5) at p: f / 10^4 in 32.32 fixed point gives the first digit, and
+// each product by 100 of what is left the next two. The product is exact enough for every digit:
+// its error, below 0.28 f, stays under 2^32 / 10^4 after the factor 10^4 of the later steps.
+inline void fiveDigits(char* p, std::uint32_t f) {
+  std::uint64_t y = std::uint64_t(f) * 429497;  // 2^32 / 10^4 rounded up
+  p[0] = char('0' + (y >> 32));
+  y = (y & 0xFFFFFFFFu) * 100;
+  std::memcpy(p + 1, &kDigitPairs[2 * (y >> 32)], 2);
+  y = (y & 0xFFFFFFFFu) * 100;
+  std::memcpy(p + 3, &kDigitPairs[2 * (y >> 32)], 2);
 }
 
 // The decimals are a template argument so that the splits into integer and fraction digits
@@ -107,32 +122,39 @@ bool fixedField(char* out, double v) {
   constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                          100000000, 1000000000, 10000000000ULL};
   constexpr unsigned long long kUnit = kPow[Decimals];
-  if (!std::isfinite(v)) return false;
   const double a = std::fabs(v);
   const double scaled = a * kScale[Decimals];
-  if (!(scaled < 1e14)) return fixedFieldSlow(out, v, Decimals, width);
-  const double t = std::trunc(scaled);
-  const double frac = scaled - t;
+  // Infinities and NaN fit no field.
+  if (!(scaled < 1e14)) return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, width);
+  // The conversion truncates, exactly below 2^53.
+  const unsigned long long t = static_cast<unsigned long long>(static_cast<long long>(scaled));
+  const double frac = scaled - double(t);
   // The product is off the exact one by half a unit in its last place at most: a fraction that
   // near one half could round either way, so such values take the exact path.
   if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, Decimals, width);
-  const unsigned long long r = static_cast<unsigned long long>(t) + (frac > 0.5 ? 1 : 0);
-  // The digits go straight into the right end of the field: first the width is known.
+  const unsigned long long r = t + (frac > 0.5 ? 1 : 0);
+  const bool negative = v < 0 && r != 0;  // a value that rounds to zero has no sign
   const unsigned long long whole = r / kUnit;
-  int n = Decimals + (Decimals > 0 ? 2 : 1) + (v < 0 && r != 0 ? 1 : 0);
-  // Digits of the whole part beyond the first (it is at most 1e14 / 10^Decimals); independent
-  // comparisons rather than a chain of divisions.
-  for (int k = 1; k <= 14 - Decimals; ++k) n += whole >= kPow10Table[k];
-  if (n > width) return false;
+  // Columns left for the whole part: the field less the decimals, the point and the sign.
+  const int room = width - Decimals - (Decimals > 0 ? 1 : 0) - (negative ? 1 : 0);
+  if (room < 1 || (room <= 14 && whole >= kPow10Table[room])) return false;
   // The field starts blank; the digits are written over its right end.
   std::memset(out, ' ', Width);
   char* p = out + Width;
   if constexpr (Decimals > 0) {
-    p = fixedDigits<Decimals>(p, r % kUnit);
+    if constexpr (Decimals == 5) {
+      p -= 5;
+      fiveDigits(p, std::uint32_t(r % kUnit));
+    } else {
+      using Frac = std::conditional_t<(Decimals <= 9), std::uint32_t, unsigned long long>;
+      p = fixedDigits<Decimals>(p, Frac(r % kUnit));
+    }
     *--p = '.';
   }
-  p = digitsBackwards(p, whole, 1);
-  if (v < 0 && r != 0) *--p = '-';
+  // The room check leaves at most 9 digits of the whole part, or fewer.
+  static_assert(width - Decimals - (Decimals > 0 ? 1 : 0) <= 9);
+  p = digitsBackwards(p, std::uint32_t(whole), 1);
+  if (negative) *--p = '-';
   return true;
 }
 
@@ -150,14 +172,24 @@ bool intField(std::string& s, long long v, int width) {
   return true;
 }
 
+// The group code texts below 1000, right-justified in 3 columns.
+struct CodeTexts {
+  char t[1000][3];
+  constexpr CodeTexts() : t{} {
+    for (int c = 0; c < 1000; ++c) {
+      int v = c;
+      for (int i = 2; i >= 0; --i) {
+        t[c][i] = (v != 0 || i == 2) ? char('0' + v % 10) : ' ';
+        v /= 10;
+      }
+    }
+  }
+};
+constexpr CodeTexts kCodeTexts{};
+
 // The group code line of codes below 1000 (3 columns and the line end) into b; 5 bytes.
-void codeLine(char* b, int c) {
-  b[0] = b[1] = b[2] = ' ';
-  int i = 2;
-  do {
-    b[i--] = char('0' + c % 10);
-    c /= 10;
-  } while (c != 0 && i >= 0);
+inline void codeLine(char* b, int c) {
+  std::memcpy(b, kCodeTexts.t[c], 3);
   b[3] = '\r';
   b[4] = '\n';
 }
@@ -233,11 +265,7 @@ void entity(DxfFile& f, std::string_view kind) {
 }
 
 // Codes x, x+10, x+20 with a point.
-void point3(DxfFile& f, int c, double x, double y, double z) {
-  f.groupReal(c, x);
-  f.groupReal(c + 10, y);
-  f.groupReal(c + 20, z);
-}
+void point3(DxfFile& f, int c, double x, double y, double z) { f.groupReals3(c, x, y, z); }
 
 void point2(DxfFile& f, int c, double x, double y) {
   f.groupReal(c, x);
@@ -378,18 +406,29 @@ void DxfFile::groupReal(int c, double v) {
     real(v);
     return;
   }
+  realGroups(c, &v, 1);
+}
+
+void DxfFile::groupReals3(int c, double x, double y, double z) {
+  const double v[3] = {x, y, z};
+  realGroups(c, v, 3);
+}
+
+void DxfFile::realGroups(int c, const double* v, int n) {
   constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
-  char* b = reserve(kGroup);
-  codeLine(b, c);
-  if (!fixedField<5>(b + 5, v)) {
-    if (!null_) {
-      cancel(kGroup);  // a broken-off file keeps only whole groups
-      tooWide(v);
+  char* b = reserve(kGroup * std::size_t(n));
+  for (int k = 0; k < n; ++k, b += kGroup) {
+    codeLine(b, c + 10 * k);
+    if (!fixedField<5>(b + 5, v[k])) {
+      if (!null_) {
+        cancel(kGroup * std::size_t(n - k));  // a broken-off file keeps only whole groups
+        tooWide(v[k]);
+      }
+      std::memset(b + 5, '*', 15);
     }
-    std::memset(b + 5, '*', 15);
+    b[20] = '\r';
+    b[21] = '\n';
   }
-  b[20] = '\r';
-  b[21] = '\n';
   commit();
 }
 

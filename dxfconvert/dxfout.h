@@ -76,6 +76,8 @@ class DxfFile {
   // A group: code line and value line.
   void group(int c, std::string_view text);
   void groupReal(int c, double v);
+  // The groups c, c + 10 and c + 20 of a point (c below 970).
+  void groupReals3(int c, double x, double y, double z);
   // Appends text as it stands (whole lines with their line ends).
   void raw(std::string_view text) { put(text); }
   // Room for n bytes of output written in place; commit() after writing them, or cancel(n) to
@@ -106,6 +108,8 @@ class DxfFile {
     commit();
   }
   void flushBuffer();
+  // n real groups of codes c, c + 10, ... (below 1000) written in one piece.
+  void realGroups(int c, const double* v, int n);
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script

@@ -194,17 +194,37 @@ inline void codeLine(char* b, int c) {
   b[4] = '\n';
 }
 
+// What a run broken off in the current plot leaves: its output is not put in place, so an older
+// file of that name stays as it was, and the earlier plots' files are kept under their numbers.
+std::string outputsLeft() {
+  const std::vector<std::string>& done = gConverterRun.NumberedOutputs;
+  const std::string name = gConverterAnswerSet.DxfFileName.str();
+  if (done.empty()) {
+    std::string t = "No DXF file was written.";
+    if (rt::pathExists(name)) t += "  The older " + name + " is left as it was.";
+    return t;
+  }
+  const std::string plot = std::to_string(gConverterRun.PlotNumber);
+  if (done.size() == 1) return "The DXF file of plot " + plot + " was not written; that of plot 1 is " + done.front() + ".";
+  return "The DXF file of plot " + plot + " was not written; those of plots 1 to " + std::to_string(done.size()) +
+         " are " + done.front() + " to " + done.back() + ".";
+}
+
+[[noreturn]] void tooWide(std::string_view value) {
+  FailRun("ERROR: Value " + std::string(value) + " is too large for its DXF field.  " + outputsLeft());
+}
+
 [[noreturn]] void tooWide(double v) {
   char num[64];
   std::snprintf(num, sizeof num, "%.6G", v);
-  FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
+  tooWide(std::string_view(num));
 }
 
 // An integer value (a colour or a count) too wide for its field: an error of the run, as for
 // reals, except on the null device.
 void checkedInt(const DxfFile& f, std::string& s, long long v, int width) {
   if (intField(s, v, width) || f.isNull()) return;
-  FailRun("ERROR: Value " + std::to_string(v) + " is too large for its DXF field; the DXF file is incomplete");
+  tooWide(std::to_string(v));
 }
 
 template <int Decimals>
@@ -357,6 +377,7 @@ bool DxfFile::close() {
   anyEntity_ = false;
   kept_ = inHeader_ = false;
   target_ = &out_;
+  xdataClosedIn_ = nullptr;
   return ok;
 }
 
@@ -485,6 +506,24 @@ void DxfFile::polylineEnd() {
 
 void DxfFile::xdataStart() {
   if (kept_) target_ = &head_;
+}
+
+namespace {
+constexpr std::string_view kXdataClose = "1002\r\n}\r\n";
+}
+
+bool DxfFile::reopenXdata() {
+  if (xdataClosedIn_ != target_ || xdataClosedAt_ != writes_) return false;
+  target_->drop(kXdataClose.size());
+  return true;
+}
+
+void DxfFile::closeXdata() {
+  // Appended without a flush, so that the closing group stays in the buffer until more output
+  // follows.
+  target_->append(kXdataClose);
+  xdataClosedIn_ = target_;
+  xdataClosedAt_ = writes_;
 }
 
 void DxfFile::xdataEnd() { target_ = &out_; }
@@ -636,7 +675,8 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
   f.groupReal(50, s.PlanPlot ? rotation - common::gProjectInfo.ROTATION : rotation);
   f.groupReal(41, gConverterRun.TextWidthFactor);
   f.group(7, s.TextStyle.trimmed());
-  f.group(1, text);
+  std::string scratch;
+  f.group(1, DxfTextValue(text, scratch));
   if (!s.PlanPlot) {
     f.code(210);
     f.direction(s.SectionNormal[0]);
@@ -672,13 +712,38 @@ void WriteCircle(DxfFile& f, double x, double y, double radius) {
 bool WriteXdata(DxfFile& f, std::string_view text) {
   // XDATA belongs to an entity: before the file's first entity it has nowhere to go.
   if (!f.anyEntity()) return false;
+  std::string scratch;
+  const std::string_view value = DxfTextValue(text, scratch);
   f.xdataStart();
-  f.group(1001, "_XDATA");
-  f.group(1002, "{");
-  f.group(1000, text);
-  f.group(1002, "}");
+  if (!f.reopenXdata()) {
+    f.group(1001, "_XDATA");
+    f.group(1002, "{");
+  }
+  f.group(1000, value);
+  f.closeXdata();
   f.xdataEnd();
   return true;
+}
+
+std::string_view DxfTextValue(std::string_view text, std::string& scratch) {
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[first]);
+    if (c < 32 || c == 127) break;
+    ++first;
+  }
+  if (first == text.size()) return text;
+  scratch.assign(text.substr(0, first));
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 32) {
+      scratch += '^';
+      scratch += char(c + 64);
+    } else {
+      scratch += c == 127 ? ' ' : char(c);
+    }
+  }
+  return rt::trimRight(scratch);
 }
 
 }  // namespace dxfconvert

@@ -396,10 +396,12 @@ inline bool valueEnd(const char* p) {
   return *p == ',' || isBlank(*p) || *p == '\n' || (*p == '\r' && p[1] == '\n');
 }
 
+inline unsigned digitOf(char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); }
+
 // The digits at p appended to m; returns their count.
 inline int digitsInto(const char*& p, std::uint64_t& m) {
   const char* const first = p;
-  for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0')) < 10; ++p) m = m * 10 + d;
+  for (unsigned d; (d = digitOf(*p)) < 10; ++p) m = m * 10 + d;
   return int(p - first);
 }
 
@@ -459,11 +461,40 @@ inline const char* plainReals(const char* p, const char* e, int n, double* out) 
 
 }  // namespace
 
+// Codes whose only data group is a pair (the moves and draws).
+struct PairCodes {
+  bool is[47] = {};
+  constexpr PairCodes() {
+    for (int c = 1; c <= 46; ++c) is[c] = kLayouts.t[c].n == 1 && kLayouts.t[c].groups[0] == G::Pair;
+  }
+};
+constexpr PairCodes kPairCodes{};
+
 bool PlotStream::readPlain(PlotRecord& rec) {
   if (pos_ >= end_) return false;
   const char* const base = buf_.data();
   const char* p = base + pos_;
   const char* const e = base + end_;
+  // The most common record first: a code of one or two digits alone on its line, then a pair.
+  if (unsigned code = digitOf(*p); code < 10) {
+    const char* q = p + 1;
+    if (const unsigned d = digitOf(*q); d < 10) {
+      code = code * 10 + d;
+      ++q;
+    }
+    if (*q == '\n' && code <= 46 && kPairCodes.is[code]) {
+      const char* end = plainReals(q + 1, e, 2, rec.reals.data());
+      if (!end) return false;
+      rec.code = int(code);
+      rec.given = 3;
+      rec.nReals = 2;
+      rec.nextGroup = 1;
+      rec.lineNo = lineNo_ + 1;
+      lineNo_ += 2;
+      pos_ = std::size_t(end - base);
+      return true;
+    }
+  }
   long long code = 0;
   if (!(p = plainInt(skipBlanks(p), code))) return false;
   p = skipBlanks(p);

@@ -1,5 +1,6 @@
 #include "dxfconvert/dxfout.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -126,13 +127,14 @@ bool fixedField(char* out, double v) {
   const double scaled = a * kScale[Decimals];
   // Infinities and NaN fit no field.
   if (!(scaled < 1e14)) return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, width);
-  // The conversion truncates, exactly below 2^53.
-  const unsigned long long t = static_cast<unsigned long long>(static_cast<long long>(scaled));
-  const double frac = scaled - double(t);
+  // Adding 2^52 rounds the product to the nearest integer, which the low bits of the sum hold;
+  // what the rounding took off is exact.
+  const double big = scaled + 0x1p52;
+  const double off = scaled - (big - 0x1p52);
   // The product is off the exact one by half a unit in its last place at most: a fraction that
   // near one half could round either way, so such values take the exact path.
-  if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, Decimals, width);
-  const unsigned long long r = t + (frac > 0.5 ? 1 : 0);
+  if (std::fabs(off) > 0.5 - (1e-3 + 4 * scaled * 2.3e-16)) return fixedFieldSlow(out, v, Decimals, width);
+  const unsigned long long r = std::bit_cast<unsigned long long>(big) & ((1ULL << 52) - 1);
   const bool negative = v < 0 && r != 0;  // a value that rounds to zero has no sign
   const unsigned long long whole = r / kUnit;
   // Columns left for the whole part: the field less the decimals, the point and the sign.
@@ -250,11 +252,15 @@ std::string_view entityLayerHeld() {
   return gPlotState.CurrentLayer.view();
 }
 
-// Layer and colour groups after a "  8" code line.
-void layerGroups(DxfFile& f) {
+// The layer and colour lines of the current layer, made anew when it changes (the generation
+// counts the changes).
+unsigned long long gLayerGeneration = 0;
+
+const std::string& layerText(DxfFile& f) {
   std::string_view held = entityLayerHeld();
   if (!gLayerTextValid || held != gLayerKey) {
     gLayerTextValid = false;
+    ++gLayerGeneration;
     gLayerKey.assign(held);
     std::string_view name = rt::trimRight(held);
     gLayerText.clear();
@@ -273,8 +279,15 @@ void layerGroups(DxfFile& f) {
     }
     gLayerTextValid = true;
   }
-  f.raw(gLayerText);
+  return gLayerText;
 }
+
+// Layer and colour groups after a "  8" code line.
+void layerGroups(DxfFile& f) { f.raw(layerText(f)); }
+
+// The groups of a 3-D VERTEX before its point, for the layer of that generation.
+std::string gVertexHead;
+unsigned long long gVertexHeadGeneration = 0;
 
 void entity(DxfFile& f, std::string_view kind) {
   f.entityStart();
@@ -439,8 +452,20 @@ void DxfFile::realGroups(int c, const double* v, int n) {
   constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
   char* b = reserve(kGroup * std::size_t(n));
   for (int k = 0; k < n; ++k, b += kGroup) {
-    codeLine(b, c + 10 * k);
-    if (!fixedField<5>(b + 5, v[k])) {
+    const int code = c + 10 * k;
+    codeLine(b, code);
+    // A coordinate group that repeats its last value (the elevation of a plan) repeats its text.
+    LastReal* last = code >= 10 && code < 10 + kLastReals ? &lastReal_[code - 10] : nullptr;
+    const auto bits = std::bit_cast<std::uint64_t>(v[k]);
+    if (last && last->valid && last->bits == bits) {
+      std::memcpy(b + 5, last->text, 15);
+    } else if (fixedField<5>(b + 5, v[k])) {
+      if (last) {
+        last->valid = true;
+        last->bits = bits;
+        std::memcpy(last->text, b + 5, 15);
+      }
+    } else {
       if (!null_) {
         cancel(kGroup * std::size_t(n - k));  // a broken-off file keeps only whole groups
         tooWide(v[k]);
@@ -610,14 +635,22 @@ void WritePolylineHeader(DxfFile& f) {
 }
 
 void WriteVertex(DxfFile& f, double x, double y) {
-  f.raw("  0\r\nVERTEX\r\n  8\r\n");
-  layerGroups(f);
   if (threeD()) {
-    f.raw(" 70\r\n32\r\n");
+    // The groups before the point, with the layer's, in one piece.
+    const std::string& layer = layerText(f);
+    if (gVertexHeadGeneration != gLayerGeneration) {
+      gVertexHead = "  0\r\nVERTEX\r\n  8\r\n" + layer + " 70\r\n32\r\n";
+      gVertexHeadGeneration = gLayerGeneration;
+    }
+    f.raw(gVertexHead);
     double mx, my, mz;
     PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
     point3(f, 10, mx, my, mz);
-  } else {
+    return;
+  }
+  f.raw("  0\r\nVERTEX\r\n  8\r\n");
+  layerGroups(f);
+  {
     f.groupReal(10, x);
     f.groupReal(20, y);
     if (elevationGiven()) {

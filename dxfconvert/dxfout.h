@@ -1,6 +1,7 @@
 // The DXF output file: group lines in their fixed forms, the ENTITIES section and each entity
 // of the interpreter in its 2-D and 3-D form, with layer, colour and XDATA groups.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -118,6 +119,14 @@ class DxfFile {
   void flushBuffer();
   // n real groups of codes c, c + 10, ... (below 1000) written in one piece.
   void realGroups(int c, const double* v, int n);
+  // The last value written in each coordinate group (codes 10 to 39) and its text.
+  struct LastReal {
+    bool valid = false;
+    std::uint64_t bits = 0;
+    char text[15];
+  };
+  static constexpr int kLastReals = 30;
+  LastReal lastReal_[kLastReals];
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script

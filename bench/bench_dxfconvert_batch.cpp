@@ -1,12 +1,16 @@
-// Batch conversion speed: a generated plot file of more than a million plot records (about
-// 50 MB) converted to DXF, beside the limit of reading the same file and writing as many output
-// bytes without converting.
+// Batch conversion speed as users meet it: the built program converts a generated plot file of
+// plans and sections (1 and 2 million vertices), beside the limit of reading the same file and
+// writing as many output bytes without converting. Both are timed in processor time (user and
+// system), repeated in a mixed order; the medians give the ratio (goal: at most 3). The two sizes
+// show that the cost per vertex stays the same and the program's peak memory does not grow.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,59 +20,96 @@
 #include "dxfconvert/answers.h"
 #include "dxfconvert/delvor.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kSizes[] = {1, 2};   // millions of vertices
+constexpr int kVerticesPerLine = 41;  // the start point and 40 draws
+constexpr int kRepetitions = 7;
+
 struct Fixture {
   std::string folder;
   long long plotBytes = 0;
-  long long records = 0;
+  long long dxfBytes = 0;
+  long long vertices = 0;
 };
 
-// Plans and sections of polylines, texts, markers and circles under a few pens, as the
-// family's plot writer lays them out.
-const Fixture& fixture() {
-  static Fixture f = [] {
-    Fixture x;
-    x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(::getuid()))).string();
-    // The generated files are kept between runs (the content never changes).
-    if (std::FILE* done = std::fopen((x.folder + "/COMPLETE").c_str(), "rb")) {
-      if (std::fscanf(done, "%lld", &x.records) != 1) x.records = 0;
-      std::fclose(done);
-      x.plotBytes = static_cast<long long>(fs::file_size(x.folder + "/BIG.PLT"));
-      setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
-      return x;
-    }
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+double ownCpu() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// Runs the program with the arguments in the folder; its processor time and peak memory.
+bool runProgram(const std::string& program, const std::vector<std::string>& args, double& cpu, long& peakKiB) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  rusage u{};
+  if (wait4(pid, &status, 0, &u) != pid) return false;
+  cpu = seconds(u.ru_utime) + seconds(u.ru_stime);
+  peakKiB = u.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const fs::path& buildFolder() {
+  static const fs::path b = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  return b;
+}
+
+std::string delvorProgram() { return (buildFolder() / "bin" / "delvor").string(); }
+
+// Plans and sections of polylines, texts, markers and circles under a few pens, as the family's
+// plot writer lays them out; 8 plots. The files are kept between runs (their content never
+// changes) and the DXF is made once by the program.
+void programEnvironment();
+
+const Fixture& fixture(int millions) {
+  static Fixture made[3];
+  Fixture& x = made[millions];
+  if (!x.folder.empty()) {
+    fs::current_path(x.folder);
+    return x;
+  }
+  programEnvironment();
+  x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(millions) + "m_" + std::to_string(::getuid())))
+                 .string();
+  const long long lines = 1000000LL * millions / kVerticesPerLine;
+  x.vertices = lines * kVerticesPerLine;
+  if (!fs::exists(x.folder + "/COMPLETE")) {
     fs::remove_all(x.folder);
     fs::create_directories(x.folder);
     std::FILE* fp = std::fopen((x.folder + "/BIG.PLT").c_str(), "wb");
-    long long n = 0;
     char line[128];
+    long long k = 0;
     for (int plot = 1; plot <= 8; ++plot) {
-      bool section = plot % 2 == 0;
+      const bool section = plot % 2 == 0;
       std::fprintf(fp, "39\n%d.,5000.,%s,%d.,6000.,1200.\n6\n1\n8\n2.5\n", 1000 * plot, section ? "1100." : "1200.",
                    1000 * plot + 1000);
-      n += 3;
-      for (int k = 0; n < 250000LL * plot; ++k) {
-        int pen = 1 + k % 7;
-        std::fprintf(fp, "6\n%d\n3\n%.3f,%.3f\n", pen, 10.0 + k % 500, 20.0 + k % 300);
-        n += 2;
-        for (int v = 0; v < 40; ++v) {
-          std::snprintf(line, sizeof line, "1\n%.4f,%.4f\n", 51000.0 + k % 500 + v * 1.25, 123000.0 + k % 300 + std::sin(v) * 7);
+      for (; k < lines * plot / 8; ++k) {
+        std::fprintf(fp, "6\n%d\n3\n%.3f,%.3f\n", int(1 + k % 7), 10.0 + double(k % 500), 20.0 + double(k % 300));
+        for (int v = 0; v < kVerticesPerLine - 1; ++v) {
+          std::snprintf(line, sizeof line, "1\n%.4f,%.4f\n", 51000.0 + double(k % 500) + v * 1.25,
+                        123000.0 + double(k % 300) + std::sin(v) * 7);
           std::fputs(line, fp);
         }
-        n += 40;
-        std::fprintf(fp, "4\n%.2f,%.2f\n45.\nBENCH %d\n5\n%.1f,%.1f\n2.\n0\n43\n%.1f,%.1f\n3.\n0\n", 5.0 + k % 90,
-                     7.0 + k % 80, k, 1.0 + k % 70, 2.0 + k % 60, 3.0 + k % 50, 4.0 + k % 40);
-        n += 3;
+        std::fprintf(fp, "4\n%.2f,%.2f\n45.\nBENCH %lld\n5\n%.1f,%.1f\n2.\n0\n43\n%.1f,%.1f\n3.\n0\n", 5.0 + double(k % 90),
+                     7.0 + double(k % 80), k, 1.0 + double(k % 70), 2.0 + double(k % 60), 3.0 + double(k % 50),
+                     4.0 + double(k % 40));
       }
       std::fputs(plot < 8 ? "7\n" : "9\n", fp);
-      ++n;
     }
     std::fclose(fp);
-    x.records = n;
     std::FILE* s = std::fopen((x.folder + "/BIG.SCL").c_str(), "wb");
     std::fputs(" 0. 10000. 0. 10000.\n", s);
     std::fclose(s);
@@ -82,81 +123,72 @@ const Fixture& fixture() {
     std::FILE* ans = std::fopen((x.folder + "/DELVOR.ANS").c_str(), "wb");
     std::fwrite(rec.data(), 1, rec.size(), ans);
     std::fclose(ans);
-    x.plotBytes = static_cast<long long>(fs::file_size(x.folder + "/BIG.PLT"));
-    std::FILE* done = std::fopen((x.folder + "/COMPLETE").c_str(), "wb");
-    std::fprintf(done, "%lld\n", n);
-    std::fclose(done);
-    setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
-    return x;
-  }();
-  return f;
-}
-
-void BM_BatchConversion(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  for (auto _ : state) {
-    kit::record::reset();
-    kit::record::setRootHidden(true);
-    int rc = dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"});
-    if (rc != 0) state.SkipWithError("conversion failed");
+    std::fclose(std::fopen((x.folder + "/COMPLETE").c_str(), "wb"));
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
-  state.counters["plot_records"] = double(f.records);
-  state.counters["dxf_MB"] = double(fs::file_size(f.folder + "/BIG.DXF")) / 1e6;
+  fs::current_path(x.folder);
+  double cpu = 0;
+  long peak = 0;
+  if (!fs::exists("BIG.DXF")) runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, peak);
+  x.plotBytes = static_cast<long long>(fs::file_size("BIG.PLT"));
+  x.dxfBytes = fs::exists("BIG.DXF") ? static_cast<long long>(fs::file_size("BIG.DXF")) : 0;
+  return x;
 }
 
-// The same conversion by the built program, started as a process with its GUI kit (offscreen),
-// as users run it: what the kit's libraries do to the process shows here, not in the run above.
-void BM_BatchProgram(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path build = self.parent_path().parent_path();
-  const std::string program = (build / "bin" / "delvor").string();
-  if (!fs::exists(program)) {
+void programEnvironment() {
+  static const bool set = [] {
+    // A batch run on a server: no display, no platform named.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    setenv("PROGRAMDATA", (buildFolder() / "share").c_str(), 1);
+    return true;
+  }();
+  (void)set;
+}
+
+double gPeakMiB[3] = {-1, -1, -1};  // the program's peak memory by size
+
+// The built program as users run it, timed in its processor time.
+void BM_Program(benchmark::State& state) {
+  const int millions = int(state.range(0));
+  if (!fs::exists(delvorProgram())) {
     state.SkipWithError("the delvor program is not built");
     return;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("PROGRAMDATA", (build / "share").c_str(), 1);
-  std::vector<std::string> args = {program, "BATCH", "BIG.PLT", "BIG.DXF"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  programEnvironment();
+  const Fixture& f = fixture(millions);
+  setenv("APPDATA", (f.folder + "/appdata").c_str(), 1);
+  long peak = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program");
+    double cpu = 0;
+    long p = 0;
+    if (!runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, p)) {
+      state.SkipWithError("conversion failed");
       return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("conversion failed");
+    state.SetIterationTime(cpu);
+    peak = std::max(peak, p);
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
+  state.counters["peak_MiB"] = double(peak) / 1024.0;
+  gPeakMiB[millions] = std::max(gPeakMiB[millions], double(peak) / 1024.0);
+  state.counters["vertices"] = double(f.vertices);
+  state.counters["dxf_MB"] = double(f.dxfBytes) / 1e6;
 }
 
 // The limit: read the plot file line by line and write as many bytes as the conversion writes.
 void BM_ReadAndWriteLimit(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  if (!fs::exists("BIG.DXF")) {
-    kit::record::reset();
-    kit::record::setRootHidden(true);
-    dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"});
-  }
-  const long long outBytes = static_cast<long long>(fs::file_size("BIG.DXF"));
+  const Fixture& f = fixture(int(state.range(0)));
   std::vector<char> buf(1 << 20);
   std::string block(1 << 16, 'x');
   for (auto _ : state) {
+    const double before = ownCpu();
     std::FILE* in = std::fopen("BIG.PLT", "rb");
     std::FILE* out = std::fopen("LIMIT.OUT", "wb");
     long long lines = 0, written = 0;
     std::size_t got;
     while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
       for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
-      long long share = outBytes * static_cast<long long>(got) / f.plotBytes;
+      long long share = f.dxfBytes * static_cast<long long>(got) / f.plotBytes;
       while (share > 0) {
         std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
         written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
@@ -167,13 +199,78 @@ void BM_ReadAndWriteLimit(benchmark::State& state) {
     std::fclose(out);
     benchmark::DoNotOptimize(lines);
     benchmark::DoNotOptimize(written);
+    state.SetIterationTime(ownCpu() - before);
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
+}
+
+// The conversion inside this process (the recording kit), without the program's start.
+void BM_InProcess(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  setenv("APPDATA", (f.folder + "/appdata").c_str(), 1);
+  for (auto _ : state) {
+    const double before = ownCpu();
+    kit::record::reset();
+    kit::record::setRootHidden(true);
+    if (dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"}) != 0) state.SkipWithError("conversion failed");
+    state.SetIterationTime(ownCpu() - before);
+  }
+}
+
+double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+void timed(benchmark::internal::Benchmark* b) {
+  b->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
+      ->UseManualTime()->ComputeStatistics("min", smallest)->ComputeStatistics("max", largest);
+}
+
+BENCHMARK(BM_Program)->Apply(timed);
+BENCHMARK(BM_ReadAndWriteLimit)->Apply(timed);
+BENCHMARK(BM_InProcess)->Apply(timed);
+
+// The time of a run by its name: the median of its repetitions.
+double timeOf(const benchratio::RatioReporter& r, const std::string& name, const char* statistic = "median") {
+  const double t = r.time(name + "_" + statistic);
+  return t >= 0 ? t : r.time(name);
+}
+
+std::string runName(const char* bench, int millions) {
+  return std::string(bench) + "/" + std::to_string(millions) + "/iterations:1/repeats:" + std::to_string(kRepetitions) +
+         "/manual_time";
 }
 
 }  // namespace
 
-BENCHMARK(BM_BatchConversion)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BatchProgram)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ReadAndWriteLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The repetitions of the program and of the limit run in a mixed order, so that a load that
+  // changes while they run falls on both alike (flags given on the command line still win).
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchratio::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("\nprocessor time, medians of %d runs (spread: slowest / fastest run):\n", kRepetitions);
+  double perVertex[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    const int m = kSizes[i];
+    const std::string program = runName("BM_Program", m), limit = runName("BM_ReadAndWriteLimit", m);
+    const double p = timeOf(reporter, program), l = timeOf(reporter, limit);
+    const double spreadP = timeOf(reporter, program, "max") / timeOf(reporter, program, "min");
+    const double spreadL = timeOf(reporter, limit, "max") / timeOf(reporter, limit, "min");
+    const Fixture& f = fixture(m);
+    if (p > 0) perVertex[i] = p / double(f.vertices) * 1e6;  // reported times are in milliseconds
+    std::printf("%dM vertices: program %.0f ms (spread %.2f), limit %.0f ms (spread %.2f)\n", m, p, spreadP, l, spreadL);
+    std::printf("  program against reading and writing the same bytes: %.2f (goal at most 3)\n", p > 0 && l > 0 ? p / l : -1.0);
+    std::printf("  %.2f million vertices per second, %.0f ns per vertex\n", p > 0 ? double(f.vertices) / p / 1e3 : -1.0,
+                perVertex[i]);
+  }
+  std::printf("cost per vertex, %dM against %dM vertices: %.2f (linear: about 1)\n", kSizes[1], kSizes[0],
+              perVertex[0] > 0 ? perVertex[1] / perVertex[0] : -1.0);
+  std::printf("peak memory of the program: %.1f MiB at %dM, %.1f MiB at %dM vertices (flat: the same)\n",
+              gPeakMiB[kSizes[0]], kSizes[0], gPeakMiB[kSizes[1]], kSizes[1]);
+  return 0;
+}

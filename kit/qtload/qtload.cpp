@@ -165,7 +165,7 @@ class LazyBackend : public Backend {
     if (real_) return *real_;
     std::string errors;
     for (const std::string& path : moduleCandidates()) {
-      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
       if (!handle) {
         errors += std::string("\n  ") + dlerror();
         continue;

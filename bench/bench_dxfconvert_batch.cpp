@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -126,9 +127,11 @@ const Fixture& fixture(int millions) {
     std::fclose(std::fopen((x.folder + "/COMPLETE").c_str(), "wb"));
   }
   fs::current_path(x.folder);
+  // One run before the timed ones makes the DXF and brings the files and the program into memory.
   double cpu = 0;
   long peak = 0;
-  if (!fs::exists("BIG.DXF")) runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, peak);
+  setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
+  runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, peak);
   x.plotBytes = static_cast<long long>(fs::file_size("BIG.PLT"));
   x.dxfBytes = fs::exists("BIG.DXF") ? static_cast<long long>(fs::file_size("BIG.DXF")) : 0;
   return x;
@@ -176,30 +179,42 @@ void BM_Program(benchmark::State& state) {
 }
 
 // The limit: read the plot file line by line and write as many bytes as the conversion writes.
-void BM_ReadAndWriteLimit(benchmark::State& state) {
-  const Fixture& f = fixture(int(state.range(0)));
+// It runs as a process of its own (this program started with kLimitArg), as the program does.
+constexpr const char* kLimitArg = "--read-and-write";
+
+int readAndWrite(const char* plot, const char* output, long long outBytes) {
   std::vector<char> buf(1 << 20);
   std::string block(1 << 16, 'x');
-  for (auto _ : state) {
-    const double before = ownCpu();
-    std::FILE* in = std::fopen("BIG.PLT", "rb");
-    std::FILE* out = std::fopen("LIMIT.OUT", "wb");
-    long long lines = 0, written = 0;
-    std::size_t got;
-    while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
-      for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
-      long long share = f.dxfBytes * static_cast<long long>(got) / f.plotBytes;
-      while (share > 0) {
-        std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
-        written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
-        share -= static_cast<long long>(k);
-      }
+  std::FILE* in = std::fopen(plot, "rb");
+  std::FILE* out = std::fopen(output, "wb");
+  if (!in || !out) return 1;
+  const long long inBytes = static_cast<long long>(fs::file_size(plot));
+  long long lines = 0, written = 0;
+  std::size_t got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
+    for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
+    long long share = outBytes * static_cast<long long>(got) / inBytes;
+    while (share > 0) {
+      std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
+      written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
+      share -= static_cast<long long>(k);
     }
-    std::fclose(in);
-    std::fclose(out);
-    benchmark::DoNotOptimize(lines);
-    benchmark::DoNotOptimize(written);
-    state.SetIterationTime(ownCpu() - before);
+  }
+  std::fclose(in);
+  return std::fclose(out) == 0 && lines > 0 && written > 0 ? 0 : 1;
+}
+
+void BM_ReadAndWriteLimit(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  for (auto _ : state) {
+    double cpu = 0;
+    long peak = 0;
+    if (!runProgram(self, {kLimitArg, "BIG.PLT", "LIMIT.OUT", std::to_string(f.dxfBytes)}, cpu, peak)) {
+      state.SkipWithError("the limit run failed");
+      return;
+    }
+    state.SetIterationTime(cpu);
   }
 }
 
@@ -242,6 +257,7 @@ std::string runName(const char* bench, int millions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == kLimitArg) return readAndWrite(argv[2], argv[3], std::atoll(argv[4]));
   // The repetitions of the program and of the limit run in a mixed order, so that a load that
   // changes while they run falls on both alike (flags given on the command line still win).
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};

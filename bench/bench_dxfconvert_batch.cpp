@@ -1,8 +1,9 @@
 // Batch conversion speed as users meet it: the built program converts a generated plot file of
 // plans and sections (1 and 2 million vertices), beside the limit of reading the same file and
-// writing as many output bytes without converting. Both are timed in processor time (user and
-// system), repeated in a mixed order; the medians give the ratio (goal: at most 3). The two sizes
-// show that the cost per vertex stays the same and the program's peak memory does not grow.
+// writing as many output bytes without converting. Both run as processes of their own, timed in
+// processor time (user and system), repeated in a mixed order; the medians give the ratio (goal:
+// at most 3). The two sizes show that the cost per vertex stays the same and the program's peak
+// memory does not grow.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>

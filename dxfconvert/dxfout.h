@@ -110,7 +110,9 @@ class DxfFile {
   void flushKept();
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  // The output reaches the file in pieces of 256 KiB: few large writes cost the system much less
+  // than many small ones, and the buffer still fits the processor's cache.
+  static constexpr std::size_t kFlushAt = 1 << 18;
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);

@@ -3,7 +3,7 @@
 // writing as many output bytes without converting. Both run as processes of their own, timed in
 // processor time (user and system), repeated in a mixed order; the medians give the ratio (goal:
 // at most 3). The two sizes show that the cost per vertex stays the same and the program's peak
-// memory does not grow.
+// memory does not grow (ratios of about 1 between the sizes).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {1, 2};   // millions of vertices
 constexpr int kVerticesPerLine = 41;  // the start point and 40 draws
-constexpr int kRepetitions = 7;
 
 struct Fixture {
   std::string folder;
@@ -150,8 +149,6 @@ void programEnvironment() {
   (void)set;
 }
 
-double gPeakMiB[3] = {-1, -1, -1};  // the program's peak memory by size
-
 // The built program as users run it, timed in its processor time.
 void BM_Program(benchmark::State& state) {
   const int millions = int(state.range(0));
@@ -163,8 +160,8 @@ void BM_Program(benchmark::State& state) {
   const Fixture& f = fixture(millions);
   setenv("APPDATA", (f.folder + "/appdata").c_str(), 1);
   long peak = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    double cpu = 0;
     long p = 0;
     if (!runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, p)) {
       state.SkipWithError("conversion failed");
@@ -174,8 +171,8 @@ void BM_Program(benchmark::State& state) {
     peak = std::max(peak, p);
   }
   state.counters["peak_MiB"] = double(peak) / 1024.0;
-  gPeakMiB[millions] = std::max(gPeakMiB[millions], double(peak) / 1024.0);
-  state.counters["vertices"] = double(f.vertices);
+  state.counters["ns_per_vertex"] = cpu / double(f.vertices) * 1e9;
+  state.counters["Mvertices_per_s"] = double(f.vertices) / cpu / 1e6;
   state.counters["dxf_MB"] = double(f.dxfBytes) / 1e6;
 }
 
@@ -232,62 +229,25 @@ void BM_InProcess(benchmark::State& state) {
   }
 }
 
-double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
+// Each repetition is one run, its manual time the processor time it took. A run of a whole
+// program varies more than the usual benchmark on a loaded machine: nine repetitions each.
 void timed(benchmark::internal::Benchmark* b) {
-  b->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
-      ->UseManualTime()->ComputeStatistics("min", smallest)->ComputeStatistics("max", largest);
+  b->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->UseManualTime();
 }
 
 BENCHMARK(BM_Program)->Apply(timed);
 BENCHMARK(BM_ReadAndWriteLimit)->Apply(timed);
 BENCHMARK(BM_InProcess)->Apply(timed);
 
-// The time of a run by its name: the median of its repetitions.
-double timeOf(const benchratio::RatioReporter& r, const std::string& name, const char* statistic = "median") {
-  const double t = r.time(name + "_" + statistic);
-  return t >= 0 ? t : r.time(name);
-}
-
-std::string runName(const char* bench, int millions) {
-  return std::string(bench) + "/" + std::to_string(millions) + "/iterations:1/repeats:" + std::to_string(kRepetitions) +
-         "/manual_time";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == kLimitArg) return readAndWrite(argv[2], argv[3], std::atoll(argv[4]));
-  // The repetitions of the program and of the limit run in a mixed order, so that a load that
-  // changes while they run falls on both alike (flags given on the command line still win).
-  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = int(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchratio::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("\nprocessor time, medians of %d runs (spread: slowest / fastest run):\n", kRepetitions);
-  double perVertex[2] = {-1, -1};
-  for (int i = 0; i < 2; ++i) {
-    const int m = kSizes[i];
-    const std::string program = runName("BM_Program", m), limit = runName("BM_ReadAndWriteLimit", m);
-    const double p = timeOf(reporter, program), l = timeOf(reporter, limit);
-    const double spreadP = timeOf(reporter, program, "max") / timeOf(reporter, program, "min");
-    const double spreadL = timeOf(reporter, limit, "max") / timeOf(reporter, limit, "min");
-    const Fixture& f = fixture(m);
-    if (p > 0) perVertex[i] = p / double(f.vertices) * 1e6;  // reported times are in milliseconds
-    std::printf("%dM vertices: program %.0f ms (spread %.2f), limit %.0f ms (spread %.2f)\n", m, p, spreadP, l, spreadL);
-    std::printf("  program against reading and writing the same bytes: %.2f (goal at most 3)\n", p > 0 && l > 0 ? p / l : -1.0);
-    std::printf("  %.2f million vertices per second, %.0f ns per vertex\n", p > 0 ? double(f.vertices) / p / 1e3 : -1.0,
-                perVertex[i]);
-  }
-  std::printf("cost per vertex, %dM against %dM vertices: %.2f (linear: about 1)\n", kSizes[1], kSizes[0],
-              perVertex[0] > 0 ? perVertex[1] / perVertex[0] : -1.0);
-  std::printf("peak memory of the program: %.1f MiB at %dM, %.1f MiB at %dM vertices (flat: the same)\n",
-              gPeakMiB[kSizes[0]], kSizes[0], gPeakMiB[kSizes[1]], kSizes[1]);
-  return 0;
+  return benchratio::run(
+      argc, argv,
+      {{"1M vertices, the program against reading and writing the same bytes", "BM_Program/1", {"BM_ReadAndWriteLimit/1"}, 3},
+       {"2M vertices, the program against reading and writing the same bytes", "BM_Program/2", {"BM_ReadAndWriteLimit/2"}, 3},
+       {"cost per vertex, 2M against 1M vertices (linear: about 1)", "BM_Program/2", {"BM_Program/1"}, 0, "ns_per_vertex"},
+       {"peak memory of the program, 2M against 1M vertices (flat: about 1)", "BM_Program/2", {"BM_Program/1"}, 0,
+        "peak_MiB"}});
 }

@@ -1,11 +1,8 @@
 // A pick line over a generated map of 100,000 short traces of which 1,000 cross it, on the
-// recording kit. The limit L, measured in the same run, is one plain pass that reads every
-// directory entry and the points of the records whose box meets the line's box. The pick line
-// reports its time as a ratio to L, with its target 1.5.
+// recording kit. Its limit, measured in the same run, is one plain pass that reads every
+// directory entry and the points of the records whose box meets the line's box; the goal is 1.5.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 #include "common/tracefile.h"
@@ -13,11 +10,10 @@
 #include "editor/answerset.h"
 #include "editor/pick.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 #include "tracepair.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTraces = 100000;
 constexpr int kCrossing = 1000;
@@ -70,55 +66,29 @@ void plainPass() {
   benchmark::DoNotOptimize(hits);
 }
 
-double limitSeconds() {
-  static double best = 0;
-  if (best > 0) return best;
-  buildMap();
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = Clock::now();
-    plainPass();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    best = best == 0 ? s : std::min(best, s);
-  }
-  return best;
-}
-
-void report(benchmark::State& state, double seconds, double target) {
-  state.counters["ratio"] = seconds / double(state.iterations()) / limitSeconds();
-  if (target > 0) state.counters["target"] = target;
-}
-
 void BM_Limit(benchmark::State& state) {
-  limitSeconds();
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    plainPass();
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
-  }
-  report(state, total, 1.0);
+  buildMap();
+  for (auto _ : state) plainPass();
 }
 
 void BM_PickLine(benchmark::State& state) {
-  limitSeconds();
-  double total = 0;
+  buildMap();
   for (auto _ : state) {
     editor::gHighlightList.NHilite = 0;
     editor::gPickList.NPick = editor::gPickList.CurPick = 0;
     int start = 1;
-    const auto t0 = Clock::now();
     editing::PICKLINE(0, kLineY, 10000, kLineY, start);
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
-    if (editor::gHighlightList.NHilite != kCrossing) state.SkipWithError("the crossed traces were not all added");
     state.PauseTiming();
+    if (editor::gHighlightList.NHilite != kCrossing) state.SkipWithError("the crossed traces were not all added");
     clearRecords();
     state.ResumeTiming();
   }
-  report(state, total, 1.5);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickLine)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::run(argc, argv, {{"pick line against the plain pass", "BM_PickLine", {"BM_Limit"}, 1.5}});
+}

@@ -1,12 +1,10 @@
 // The scans of the extension's snap (SnapExtend) and of the mesh's second line (RecMatch) over
 // a generated map of 100,000 traces, 1,000 of them at the elevation 1250, on the recording kit.
-// The limit L, measured in the same run, is one plain pass that reads every directory entry and
-// the points of the 1,000 traces at the elevation, comparing names as bytes. Both report their
-// time as a ratio to L, with the target 1.5.
+// Their limit, measured in the same run, is one plain pass that reads every directory entry and
+// the points of the 1,000 traces at the elevation, comparing names as bytes; the goal is 1.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -15,11 +13,10 @@
 #include "editing/mesh.h"
 #include "editor/answerset.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 #include "tracepair.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTraces = 100000;
 constexpr int kAtElevation = 1000;
@@ -69,59 +66,25 @@ void plainPass() {
   benchmark::DoNotOptimize(best);
 }
 
-double limitSeconds() {
-  static double best = 0;
-  if (best > 0) return best;
-  buildMap();
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = Clock::now();
-    plainPass();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    best = best == 0 ? s : std::min(best, s);
-  }
-  return best;
-}
-
-void report(benchmark::State& state, double seconds, double target) {
-  state.counters["ratio"] = seconds / double(state.iterations()) / limitSeconds();
-  state.counters["target"] = target;
-}
-
 void BM_Limit(benchmark::State& state) {
-  limitSeconds();
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    plainPass();
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
-  }
-  report(state, total, 1.0);
+  buildMap();
+  for (auto _ : state) plainPass();
 }
 
 void BM_SnapExtend(benchmark::State& state) {
-  limitSeconds();
+  buildMap();
   editor::gAnswerSet.ColorErase = 4;
-  double total = 0;
   for (auto _ : state) {
     common::gTraceBuffer.ReadSlot = common::gTraceBuffer.WriteSlot = 2;
-    const auto t0 = Clock::now();
     // Nothing lies within 100 of the end: the whole map is scanned and nothing is written.
     editing::SnapExtend(kTraces, 1, "1250", 500, 500, "CREST", "");
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  report(state, total, 1.5);
 }
 
 void BM_RecMatch(benchmark::State& state) {
-  limitSeconds();
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const int r = editing::RecMatch(500, 500, 0, "1250", 5);
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
-    if (r != -1) state.SkipWithError("a line was matched");
-  }
-  report(state, total, 1.5);
+  buildMap();
+  for (auto _ : state)
+    if (editing::RecMatch(500, 500, 0, "1250", 5) != -1) state.SkipWithError("a line was matched");
 }
 
 }  // namespace
@@ -129,4 +92,8 @@ void BM_RecMatch(benchmark::State& state) {
 BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapExtend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecMatch)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::run(argc, argv,
+                         {{"SnapExtend against the plain pass", "BM_SnapExtend", {"BM_Limit"}, 1.5},
+                          {"RecMatch against the plain pass", "BM_RecMatch", {"BM_Limit"}, 1.5}});
+}

@@ -2,17 +2,14 @@
 // one, beside a plain sequential read of the same file record by record as the limit (the scan
 // should stay within three times the limit). The tie display (on the recording kit) and the
 // search for the tie line nearest a pick over 100,000 records of a tie set of 100 sections,
-// beside the sequential read of that file (both should stay within 1.5 times it). Each reports
-// its time as "ratio" to its limit measured in the same run, with its "target".
+// beside the sequential read of that file (both should stay within 1.5 times it). Each limit is
+// measured in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "common/mapcatalog.h"
@@ -26,34 +23,15 @@
 #include "kit/record.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
+#include "ratioreporter.h"
 #include "tracepair.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kRecords = 20000;
 
-double seconds(const std::function<void()>& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The best of five runs after one that brings the file into the cache.
-double bestOf(const std::function<void()>& f) {
-  f();
-  double best = seconds(f);
-  for (int i = 0; i < 4; ++i) best = std::min(best, seconds(f));
-  return best;
-}
-
-void report(benchmark::State& state, double total, double limit, double target) {
-  state.counters["ratio"] = total / double(state.iterations()) / limit;
-  state.counters["target"] = target;
-}
 constexpr int kUnit = 103;
 
 fs::path benchFolder() {
@@ -100,45 +78,30 @@ void readEveryRecord(int unit, int records) {
   benchmark::DoNotOptimize(sum);
 }
 
-double scanLimit() {
-  static double limit = 0;
-  if (limit > 0) return limit;
-  fs::current_path(benchFolder());
-  writeTieFile();
-  editing::OpenTieDB(kUnit);
-  limit = bestOf([] { readEveryRecord(kUnit, kRecords); });
-  rt::closeUnit(kUnit);
-  return limit;
-}
-
 void BM_DuplicateScan(benchmark::State& state) {
-  const double limit = scanLimit();
+  fs::current_path(benchFolder());
   int marked = 0;
-  double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     rt::closeUnit(kUnit);
     writeTieFile();
     editing::OpenTieDB(kUnit);
     state.ResumeTiming();
-    total += seconds([&marked] { marked = editing::MarkDuplicateTies(kUnit); });
+    marked = editing::MarkDuplicateTies(kUnit);
   }
   rt::closeUnit(kUnit);
-  report(state, total, limit, 3.0);
   state.counters["marked"] = marked;
   state.counters["records/s"] = benchmark::Counter(double(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The limit: every record of the same file read once, in order, through its unit.
 void BM_SequentialReadLimit(benchmark::State& state) {
-  const double limit = scanLimit();
   fs::current_path(benchFolder());
   writeTieFile();
   editing::OpenTieDB(kUnit);
-  double total = 0;
-  for (auto _ : state) total += seconds([] { readEveryRecord(kUnit, kRecords); });
+  readEveryRecord(kUnit, kRecords);  // the file comes into the cache
+  for (auto _ : state) readEveryRecord(kUnit, kRecords);
   rt::closeUnit(kUnit);
-  report(state, total, limit, 1.0);
   state.counters["records/s"] = benchmark::Counter(double(kRecords), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -182,48 +145,31 @@ void openDisplay() {
   editor::gViewWindow = {0, 0, 300, 300};
 }
 
-double displayLimit() {
-  static double limit = 0;
-  if (limit > 0) return limit;
-  openDisplay();
-  limit = bestOf([] { readEveryRecord(editor::kTieUnit, kDisplayRecords); });
-  rt::closeUnit(editor::kTieUnit);
-  return limit;
-}
-
 void BM_DrawTies(benchmark::State& state) {
-  const double limit = displayLimit();
   openDisplay();
-  double total = 0;
   for (auto _ : state) {
-    total += seconds([] { editing::DrawTies(1, 0); });
+    editing::DrawTies(1, 0);
     state.PauseTiming();
     kit::record::clearDrawing();
     state.ResumeTiming();
   }
   rt::closeUnit(editor::kTieUnit);
-  report(state, total, limit, 1.5);
 }
 
 void BM_NearTieEnd(benchmark::State& state) {
-  const double limit = displayLimit();
   openDisplay();
-  double total = 0;
   for (auto _ : state) {
     float tol = 0.001f;  // nothing within reach: every record is looked at, none deleted
-    total += seconds([&tol] { benchmark::DoNotOptimize(editing::NearTieEnd(tol, 3500.0, 5100.0, 310.0)); });
+    benchmark::DoNotOptimize(editing::NearTieEnd(tol, 3500.0, 5100.0, 310.0));
   }
   rt::closeUnit(editor::kTieUnit);
-  report(state, total, limit, 1.5);
 }
 
 void BM_DisplayReadLimit(benchmark::State& state) {
-  const double limit = displayLimit();
   openDisplay();
-  double total = 0;
-  for (auto _ : state) total += seconds([] { readEveryRecord(editor::kTieUnit, kDisplayRecords); });
+  readEveryRecord(editor::kTieUnit, kDisplayRecords);  // the file comes into the cache
+  for (auto _ : state) readEveryRecord(editor::kTieUnit, kDisplayRecords);
   rt::closeUnit(editor::kTieUnit);
-  report(state, total, limit, 1.0);
 }
 
 BENCHMARK(BM_DrawTies)->Unit(benchmark::kMillisecond);
@@ -234,4 +180,10 @@ BENCHMARK(BM_SequentialReadLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchpair::runThenRemove(argc, argv, benchFolder()); }
+int main(int argc, char** argv) {
+  return benchpair::runThenRemove(
+      argc, argv, benchFolder(),
+      {{"tie display against the sequential read", "BM_DrawTies", {"BM_DisplayReadLimit"}, 1.5},
+       {"nearest tie end against the sequential read", "BM_NearTieEnd", {"BM_DisplayReadLimit"}, 1.5},
+       {"duplicate scan against the sequential read", "BM_DuplicateScan", {"BM_SequentialReadLimit"}, 3}});
+}

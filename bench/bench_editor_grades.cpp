@@ -1,11 +1,8 @@
 // One bench of a 2,000 x 1,000 grade grid drawn on the recording kit. The limit L, measured in
 // the same run, reads the bench's records from the data file and draws one kit polyline per
-// block; drawing the bench row by row reports its time as a ratio to L, with the target 2.
-// BM_Limit's ratio (its passes against the best of three) shows how steady the machine is.
+// block; the goal for drawing the bench row by row is 2 L.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +17,11 @@
 #include "kit/graphics.h"
 #include "kit/record.h"
 #include "runtime/units.h"
+#include "ratioreporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kCols = 2000, kRows = 1000, kBenches = 2;
 
@@ -97,65 +94,37 @@ void plainPass() {
   }
 }
 
-double limitSeconds() {
-  static double best = 0;
-  if (best > 0) return best;
-  buildGrid();
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = Clock::now();
-    plainPass();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    best = best == 0 ? s : std::min(best, s);
-    clearRecords();
-  }
-  return best;
-}
-
 void BM_Limit(benchmark::State& state) {
   buildGrid();
-  limitSeconds();
-  double total = 0;
+  plainPass();  // not timed, as the bench's first pass below
+  clearRecords();
   for (auto _ : state) {
-    const auto t0 = Clock::now();
     plainPass();
-    total += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
     clearRecords();
     state.ResumeTiming();
   }
-  state.counters["ratio"] = total / double(state.iterations()) / limitSeconds();
-  state.counters["target"] = 1;
 }
 
-// Each iteration makes one limit pass and one bench drawing in turn, so that both see the same
-// state of the machine; the ratio is the drawings' total to the limit passes' total.
 void BM_GradeBench(benchmark::State& state) {
   buildGrid();
   // One pass first that is not timed: the recording kit's list of drawing calls grows to the
   // bench's size here once, instead of inside the first timed pass.
   for (int r = 1; r <= kRows; ++r) editor::BlockGradeRow(r);
   clearRecords();
-  double drawn = 0, limits = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const auto l0 = Clock::now();
-    plainPass();
-    limits += std::chrono::duration<double>(Clock::now() - l0).count();
-    clearRecords();
-    state.ResumeTiming();
-    const auto t0 = Clock::now();
     for (int r = 1; r <= kRows; ++r) editor::BlockGradeRow(r);
-    drawn += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
     clearRecords();
     state.ResumeTiming();
   }
-  state.counters["ratio"] = drawn / limits;
-  state.counters["target"] = 2;
 }
 
 }  // namespace
 
 BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GradeBench)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return benchratio::run(argc, argv, {{"bench drawing against the plain pass", "BM_GradeBench", {"BM_Limit"}, 2}});
+}

@@ -3,7 +3,6 @@
 // beside one load of the same menu (the limit: a refresh takes at most ten loads).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "common/projectctl.h"
@@ -11,6 +10,7 @@
 #include "editor/commands.h"
 #include "editor/menustate.h"
 #include "kit/window.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -33,28 +33,32 @@ void startKit() {
   editor::gAnswerSet.ShowPhases = 1;
 }
 
-template <class F>
-double seconds(F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  kit::windowInfo(kit::InfoAreaHeight);  // the bar as the program sees it next
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// One load of the main menu, up to the bar as the program sees it next.
+void BM_MenuLoad(benchmark::State& state) {
+  startKit();
+  for (auto _ : state) {
+    kit::loadMenu(editor::kMainMenu);
+    kit::windowInfo(kit::InfoAreaHeight);
+  }
 }
 
 void BM_PitMenuRefresh(benchmark::State& state) {
   startKit();
-  double refreshing = 0, loading = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    loading += seconds([] { kit::loadMenu(editor::kMainMenu); });
+    kit::loadMenu(editor::kMainMenu);
+    kit::windowInfo(kit::InfoAreaHeight);
     state.ResumeTiming();
-    refreshing += seconds([] { editor::MenuRefresh(); });
+    editor::MenuRefresh();
+    kit::windowInfo(kit::InfoAreaHeight);  // the bar as the program sees it next
   }
-  state.counters["loads"] = refreshing / loading;
-  state.counters["within_10_loads"] = refreshing <= 10 * loading ? 1 : 0;
 }
 
 }  // namespace
 
+BENCHMARK(BM_MenuLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PitMenuRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return benchratio::run(argc, argv, {{"pit menu refresh against one load", "BM_PitMenuRefresh", {"BM_MenuLoad"}, 10}});
+}

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -22,11 +21,11 @@
 #include "editor/redraw.h"
 #include "editor/viewcalls.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 400000;
 constexpr int kPolygons = 20000;
@@ -80,107 +79,68 @@ void load() {
   editor::PlotFit();
 }
 
-double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-double plainRead() {
+void plainRead() {
   common::PlotStream in;
   in.open(kFile);
   common::PlotRecord rec;
   long long n = 0;
   while (common::readPlotRecord(in, rec) == common::PlotStatus::Ok) n += rec.code;
   benchmark::DoNotOptimize(n);
-  return 0;
 }
 
-double readLimit() {
-  static double best = 0;
-  if (best > 0) return best;
-  setUp();
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = Clock::now();
-    plainRead();
-    const double s = seconds(t0);
-    best = best == 0 ? s : std::min(best, s);
-  }
-  return best;
-}
-
-double redraw(float width) {
+// Redraws of a view of that width at the plot's centre.
+void redraw(benchmark::State& state, float width) {
   const float c = kSide / 2 + 1000;  // the plot lies moved by the fit
   editor::gViewWindow = {c - width / 2, c - width / 2, c + width / 2, c + width / 2};
-  const auto t0 = Clock::now();
-  editor::RedrawStart();
-  while (!editor::RedrawStep()) {
+  for (auto _ : state) {
+    editor::RedrawStart();
+    while (!editor::RedrawStep()) {
+    }
+    state.PauseTiming();
+    kit::record::clearDrawing();
+    kit::record::takeLog();
+    editor::gViewHistory.count = 0;
+    state.ResumeTiming();
   }
-  const double s = seconds(t0);
-  kit::record::clearDrawing();
-  kit::record::takeLog();
-  editor::gViewHistory.count = 0;
-  return s;
-}
-
-double fullView() {
-  static double best = 0;
-  if (best > 0) return best;
-  setUp();
-  load();
-  for (int i = 0; i < 2; ++i) {
-    const double s = redraw(kSide * 1.2f);
-    best = best == 0 ? s : std::min(best, s);
-  }
-  return best;
 }
 
 void BM_PlainRead(benchmark::State& state) {
   setUp();
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    plainRead();
-    total += seconds(t0);
-  }
-  state.counters["ratio"] = total / double(state.iterations()) / readLimit();
+  for (auto _ : state) plainRead();
 }
 
-// Each iteration makes one plain read and one load in turn, so that both see the same state of
-// the machine; the ratio is the loads' total to the plain reads' total.
 void BM_Load(benchmark::State& state) {
   setUp();
   // One load first that is not timed: the lists and work files grow to the plot's size once.
   load();
   kit::record::takeLog();
-  double loads = 0, reads = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const auto r0 = Clock::now();
-    plainRead();
-    reads += seconds(r0);
-    state.ResumeTiming();
-    const auto t0 = Clock::now();
     load();
-    loads += seconds(t0);
     state.PauseTiming();
     kit::record::takeLog();
     state.ResumeTiming();
   }
-  state.counters["ratio"] = loads / reads;
-  state.counters["target"] = 1.5;
   state.counters["vectors"] = editor::gPlotList.PointCount;
 }
 
+// The plot loaded once for the redraws.
+void loadOnce() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  setUp();
+  load();
+  kit::record::takeLog();
+}
+
 void BM_RedrawFull(benchmark::State& state) {
-  const double full = fullView();
-  double total = 0;
-  for (auto _ : state) total += redraw(kSide * 1.2f);
-  state.counters["ratio"] = total / double(state.iterations()) / full;
+  loadOnce();
+  redraw(state, kSide * 1.2f);
 }
 
 void BM_RedrawHundredth(benchmark::State& state) {
-  const double full = fullView();
-  double total = 0;
-  for (auto _ : state) total += redraw(kSide / 100);
-  state.counters["ratio"] = total / double(state.iterations()) / full;
-  state.counters["target"] = 0.2;
+  loadOnce();
+  redraw(state, kSide / 100);
 }
 
 }  // namespace
@@ -189,4 +149,9 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawHundredth)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return benchratio::run(argc, argv,
+                         {{"load against the plain read", "BM_Load", {"BM_PlainRead"}, 1.5},
+                          {"a hundredth of the width against the full view", "BM_RedrawHundredth", {"BM_RedrawFull"}, 0.2}});
+}

@@ -5,9 +5,9 @@
 // 100 points (2M points) in its trace pair.
 //
 // The limit L of each, measured in the same run, is the same figures drawn in one pass into the
-// kit's back buffer by the same kit calls, from memory (no event taken, no file read), the best of
-// three passes. Each redraw reports its best time of five as a ratio to its L, with the target 2
-// (the map also turned by the demo project's rotation, reported without a target).
+// kit's back buffer by the same kit calls, from memory (no event taken, no file read). Each
+// redraw's median is stated as a ratio to the median of its L, with the goal 2 (the map also
+// turned by the demo project's rotation, reported without a goal).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -345,7 +345,7 @@ double mapInOnePass(bool turned) {
 
 double onePass(Picture p) { return p == Plot ? plotInOnePass() : mapInOnePass(p == TurnedMap); }
 
-// The best of three passes, measured once.
+// Three passes of the picture, once, before any timed one (its figures built, the buffer warm).
 double limit(Picture p) {
   static double best[3] = {0, 0, 0};
   double& b = best[p];
@@ -378,16 +378,9 @@ void BM_InOnePass(benchmark::State& state) {
 void BM_Redraw(benchmark::State& state) {
   if (!ready(state)) return;
   const auto p = Picture(state.range(0));
-  const double l = limit(p);
+  limit(p);
   show(p);
-  double best = 0;
-  for (auto _ : state) {
-    const double s = redraw();
-    state.SetIterationTime(s);
-    best = best == 0 ? s : std::min(best, s);
-  }
-  state.counters["ratio"] = best / l;
-  if (p != TurnedMap) state.counters["target"] = 2;
+  for (auto _ : state) state.SetIterationTime(redraw());
 }
 
 }  // namespace
@@ -398,6 +391,10 @@ BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManual
 
 // The demo folder and the map's pair (about 35 MB) are removed after the run.
 int main(int argc, char** argv) {
-  const int status = benchpair::runThenRemove(argc, argv, folder());
+  const int status = benchpair::runThenRemove(
+      argc, argv, folder(),
+      {{"the plot's redraw against its one pass", "BM_Redraw/0", {"BM_InOnePass/0"}, 2},
+       {"the map's redraw against its one pass", "BM_Redraw/1", {"BM_InOnePass/1"}, 2},
+       {"the turned map's redraw against its one pass", "BM_Redraw/2", {"BM_InOnePass/2"}}});
   return kit::finish(status);
 }

@@ -2,7 +2,7 @@
 // 10 x 10 sub-cells) against a wiggly closed polygon of 2,000 points, beside a scanline fill of
 // the same polygon over the same centres written here (the inside sets are compared first); and
 // the dump volume of that polygon beside that fill plus one pass over the window's surface and
-// work-file records. At the end the ratios are printed (goals: at most 3).
+// work-file records. At the end the ratios of the medians are printed (goals: at most 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,7 +177,7 @@ BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  benchratio::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   makePolygon();
   loadPolygon();
@@ -188,15 +188,11 @@ int main(int argc, char** argv) {
     inside += a[i];
   }
   std::printf("inside centres: %zu, differing from the scanline fill: %zu (must be 0)\n", inside, differ);
-  benchratio::RatioReporter reporter;
+  benchratio::RatioReporter reporter(
+      {{"inside test against the scanline fill", "BM_InsideTest", {"BM_ScanlineFill"}, 3},
+       {"dump volume against the fill plus one pass", "BM_DumpVolume", {"BM_ScanlineFill", "BM_RecordPass"}, 3}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double inside_ = reporter.time("BM_InsideTest/iterations:10");
-  const double fill = reporter.time("BM_ScanlineFill/iterations:10");
-  const double volume = reporter.time("BM_DumpVolume/iterations:3"), pass = reporter.time("BM_RecordPass/iterations:3");
-  std::printf("inside test against the scanline fill:        %.2f (goal at most 3)\n", fill > 0 ? inside_ / fill : -1.0);
-  std::printf("dump volume against the fill plus one pass:   %.2f (goal at most 3)\n",
-              fill > 0 && pass >= 0 ? volume / (fill + pass) : -1.0);
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

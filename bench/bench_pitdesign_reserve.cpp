@@ -4,7 +4,8 @@
 // reserve per contour); beside one pass over the same records of every file it reads (per bench
 // and row the rock, grade and density records, the work-file record read and written, the
 // surface sub-rows). The opening of the setup, which checks every value of its grid and models,
-// beside one read of those files. At the end the ratios are printed (goals: at most 3).
+// beside one read of those files. At the end the ratios of the medians are printed (goals: at
+// most 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -217,19 +218,17 @@ BENCHMARK(BM_FilePass)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  benchratio::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchratio::RatioReporter reporter;
+  benchratio::RatioReporter reporter(
+      {{"reserve against one pass over its records", "BM_Reserve", {"BM_RecordPass"}, 3},
+       {"opening the setup against one read of its files", "BM_OpenSetup", {"BM_FilePass"}, 3}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double reserve = reporter.time("BM_Reserve/iterations:3"), pass = reporter.time("BM_RecordPass/iterations:3");
   std::printf("reserve tonnage summed: %.1f\n", gTotal);
-  std::printf("reserve against one pass over its records: %.2f (goal at most 3)\n", pass > 0 ? reserve / pass : -1.0);
-  const double open = reporter.time("BM_OpenSetup/iterations:10"), files = reporter.time("BM_FilePass/iterations:10");
-  std::printf("opening the setup against one read of its files: %.2f (goal at most 3)\n", files > 0 ? open / files : -1.0);
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);
   fs::remove_all(benchFolder(), ec);
-  return reserve > 0 ? 0 : 1;
+  return reporter.time("BM_Reserve") > 0 ? 0 : 1;
 }

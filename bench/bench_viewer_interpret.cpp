@@ -1,5 +1,6 @@
 // Interpreting a generated plot file of one million records into the display list, beside the
-// plot-record reader alone on the same file, which bounds what the interpreter can reach.
+// plot-record reader alone on the same file, which bounds what the interpreter can reach (its
+// limit, measured in the same run).
 // Counters: records per second, and the process's peak resident memory after the run.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "common/plotrecord.h"
+#include "ratioreporter.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
 #include "viewer/strokefont.h"
@@ -96,8 +98,8 @@ BENCHMARK(BM_InterpretIntoDisplayList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int status = benchratio::run(
+      argc, argv, {{"interpreting against the reader alone", "BM_InterpretIntoDisplayList", {"BM_ReaderAlone"}}});
   std::remove(plotFile().c_str());
-  return 0;
+  return status;
 }

@@ -4,12 +4,14 @@
 #pragma once
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "common/tracefile.h"
 #include "runtime/units.h"
 #include "kit/record.h"
+#include "ratioreporter.h"
 
 namespace benchpair {
 
@@ -31,16 +33,17 @@ inline void openScratchMap(const char* folder) {
 constexpr int kTraces = 100000;
 constexpr int kPoints = 100;
 
-// Writes the pair STEM.TR1/TR2 through the slot, which is left closed. Trace i runs from
-// (i mod 1000 + 1, i div 1000 - 1) down to the right, so that no end meets another's start.
-inline void writePair(const char* stem, int slot) {
+// Writes the pair STEM.TR1/TR2 of `traces` traces of kPoints points through the slot, which is
+// left closed. Trace i runs from (i mod 1000 + 1, i div 1000 - 1) down to the right, so that no
+// end meets another's start.
+inline void writePair(const char* stem, int slot, int traces = kTraces) {
   auto& t = common::gTraceBuffer;
   t.OpenSlot = slot;
   t.SlotMapType[slot] = 1;
   common::OPNFIL(stem, 1, "TR");
   t.ReadSlot = t.WriteSlot = slot;
   t.TraceNpt = kPoints;
-  for (int i = 1; i <= kTraces; ++i) {
+  for (int i = 1; i <= traces; ++i) {
     t.TraceName = "1250";
     for (int k = 1; k <= kPoints; ++k) {
       t.TraceX[k] = float(i % 1000) + k;
@@ -77,18 +80,17 @@ inline void appendRandomWalks(int traces, int points, float side, float margin, 
   }
 }
 
-// Runs the benchmarks named on the command line, closes every unit and removes the benchmark's
-// scratch folder (its files can be large). Returns the exit status.
-inline int runThenRemove(int argc, char** argv, const std::filesystem::path& folder) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+// Runs the benchmarks named on the command line and prints their ratios (benchratio::run),
+// closes every unit and removes the benchmark's scratch folder (its files can be large).
+// Returns the exit status.
+inline int runThenRemove(int argc, char** argv, const std::filesystem::path& folder,
+                         std::vector<benchratio::Ratio> ratios = {}) {
+  const int status = benchratio::run(argc, argv, std::move(ratios));
   rt::closeAllUnits();
   std::error_code ec;
   std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
   std::filesystem::remove_all(folder, ec);
-  return 0;
+  return status;
 }
 
 // Reads every record's entry and block through the open slot; returns a sum of its points.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/help.h"
+#include "common/settings.h"
 #include "kit/dialog.h"
 #include "kit/hardcopy.h"
 #include "kit/msgbox.h"
@@ -10,10 +10,10 @@
 namespace common {
 
 bool HardcopyOptionsDialog() {
-  const std::string options = PProgData("HARDCOPY.ANS", "GEN");
-  kit::loadHardcopyOptions(options);
+  const SettingsFile options = SharedSettingsFile("HARDCOPY.ANS", "GEN");
+  kit::loadHardcopyOptions(options.Read);
   const bool ok = kit::hardcopyDialog();
-  kit::saveHardcopyOptions(options);
+  kit::saveHardcopyOptions(options.Write);
   return ok && kit::dialogInfo(kit::InfoExitButton) == 1;
 }
 

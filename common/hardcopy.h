@@ -1,6 +1,7 @@
 // What the programs' prints share: the hardcopy options dialog with the options file
-// "HARDCOPY.ANS" of the General folder loaded before and saved after it, and the box shown when
-// the printer or the output file fails.
+// "HARDCOPY.ANS" of the General folder (or the user's own copy, when that folder cannot be
+// written) loaded before and saved after it, and the box shown when the printer or the output
+// file fails.
 #pragma once
 #include <string_view>
 

@@ -208,6 +208,11 @@ int StampMapAt(double day) {
     b.T3 = day - 1.0;
     st = MapNamesFile(2);
   }
+  // The save time is the last word of a save: it reaches the disk with it.
+  if (st == kMapOk && rt::syncUnit(kMapNamesUnit) != rt::kOk) {
+    mapWriteErrorBox();
+    st = kMapNotWritten;
+  }
   MapNamesFile(6);
   return st;
 }

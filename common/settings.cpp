@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include "common/boxes.h"
+#include "common/help.h"
 #include "common/projectinfo.h"
 #include "common/ui.h"
 #include "runtime/paths.h"
@@ -33,6 +34,15 @@ void PAppData(std::string_view fileName, std::string& result, std::string_view c
   if (!ui::IsFolder(folder)) ui::MakeFolders(folder);
   result = folder + std::string(rt::trimRight(fileName));
   if (result.size() > maxLen) result.resize(maxLen);
+}
+
+SettingsFile SharedSettingsFile(std::string_view fileName, std::string_view code) {
+  const std::string shared = rt::resolveExisting(PProgData(fileName, code));
+  if (rt::canWrite(shared)) return {shared, shared};
+  std::string own;
+  PAppData(fileName, own, code);
+  own = rt::resolveExisting(own);
+  return {rt::pathExists(own) ? own : shared, own};
 }
 
 void ProgramFolder(std::string& folder) { folder = rt::programFolder(); }

@@ -1,4 +1,5 @@
-// Settings folders and the min-curve flag file, shared by DELVOR and MIRRANE.
+// Settings folders and the min-curve flag file, shared by DELVOR and MIRRANE; the shared
+// settings files that the programs write.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -12,6 +13,16 @@ namespace common {
 // and leaves only the application-data folder in the result. The result is cut at maxLen.
 void PAppData(std::string_view fileName, std::string& result, std::string_view code,
               std::size_t maxLen = 260);
+// A settings file of the program-data folder that a program also writes (code as for
+// PProgData): Read is the file to load, Write the file to save. Both are the shared file (found
+// case-blind) while it can be written there. When it cannot (the programs installed where their
+// share folder is read-only), the user's own copy in the per-user settings folder (PAppData)
+// takes its place: it is written there, and read from there once it exists, else the shared file
+// as installed is read.
+struct SettingsFile {
+  std::string Read, Write;
+};
+SettingsFile SharedSettingsFile(std::string_view fileName, std::string_view code);
 // The settings folder name of a program code ("Braxenhold10" for "QV"); "" when unknown.
 std::string_view ProductFolder(std::string_view code);
 // The folder of the running program, with its final separator.

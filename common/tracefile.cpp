@@ -43,9 +43,10 @@ int flushSlot(int slot) {
 std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
 
 // Opens one file of a pair with up to 100 attempts; 0 on success.
-int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, int recl) {
+int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, int recl,
+                    rt::Action action = rt::Action::ReadWrite) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
-    if (rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl) == rt::kOk) return 0;
+    if (rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl, action) == rt::kOk) return 0;
     pause(gOpenRetryPause);
   }
   return 1;
@@ -153,7 +154,7 @@ int FreeUnit(int start) {
 // ---------------------------------------------------------------------------------------------
 // Opening a pair
 
-int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn) {
+int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn, bool readOnly) {
   rt::Text<2> kind = kindIn.blank() ? rt::Text<2>("TR") : kindIn;
   rt::Text<16> name1 = StemExt(stem, kind[0], kind[1], '1');
   rt::Text<16> name2 = StemExt(stem, kind[0], kind[1], '2');
@@ -170,7 +171,15 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn) {
   rt::closeUnit(u1);
   rt::closeUnit(u2);
 
-  if (mode == 0 && FileExists(name1.view()) == 2) mode = 1;
+  const rt::Action action = readOnly ? rt::Action::Read : rt::Action::ReadWrite;
+  if (mode == 0 && FileExists(name1.view()) == 2) {
+    // A pair that is only read is not made: its block file may hold the only copy of traces.
+    if (readOnly) {
+      clearSlot(slot);
+      return kTraceOpenFailed;
+    }
+    mode = 1;
+  }
 
   if (mode == 1) {
     DelFile(name1.view());
@@ -192,12 +201,12 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn) {
   }
 
   if (mode == 0) {
-    if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl) != 0) {
+    if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl, action) != 0) {
       openFailureBox("OPNFIL ERROR AT 8100.1");
       clearSlot(slot);
       return kTraceOpenFailed;
     }
-    if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl) != 0) {
+    if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl, action) != 0) {
       openFailureBox("OPNFIL ERROR AT 8100.2");
       rt::closeUnit(u1);
       clearSlot(slot);
@@ -209,12 +218,12 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn) {
 
   if (mode == 2) {
     for (int cycle = 1; cycle <= 21; ++cycle) {
-      if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl) != 0) {
+      if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl, action) != 0) {
         openFailureBox("OPNFIL ERROR AT 7000.1");
         if (FileExists(name1.view()) == 2) break;
         continue;
       }
-      if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl) != 0) {
+      if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl, action) != 0) {
         openFailureBox("OPNFIL ERROR AT 7000.2");
         rt::closeUnit(u1);
         if (FileExists(name1.view()) == 2) break;

@@ -93,8 +93,10 @@ int FreeUnit(int start);                // first unit start..99 not open; none f
 inline int gOpenRetryPause = 100;
 // Opens the pair of stem as slot OpenSlot (0 means slot 1, which also becomes the read and write
 // slot). Mode 0 open or create, 1 create anew, 2 open existing waiting for it. Kind "TR" (or
-// blank) or "TU". Returns 0, or kTraceOpenFailed with the slot's counts zero.
-int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kind);
+// blank) or "TU". Returns 0, or kTraceOpenFailed with the slot's counts zero. readOnly (modes 0
+// and 2) opens both files for reading only, and in mode 0 a missing directory file is not made:
+// the open fails without a box.
+int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kind, bool readOnly = false);
 // Closes both files of a slot (no deletion).
 void CloseSlot(int slot);
 

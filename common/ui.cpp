@@ -7,6 +7,7 @@
 
 #include "kit/msgbox.h"
 #include "kit/window.h"
+#include "runtime/fileops.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +47,7 @@ bool DeleteFile(const std::string& path) {
   return !fs::exists(path, ec);
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
+bool RenameFile(const std::string& from, const std::string& to) { return rt::renameFile(from, to) == 0; }
 
 long long FileSizeOf(const std::string& path) {
   std::error_code ec;

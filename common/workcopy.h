@@ -29,38 +29,57 @@ enum CopyStatus : int {
   kCopyWriteFailed = 3,    // the new pair could not be written or checked; target unchanged
 };
 
-// Called between the steps of replacing a pair (after the temporary pair is made, after each
-// trace copied, after the check, after each rename); unset: nothing. Tests stop the process in
-// it to see that an interrupted save leaves a whole pair.
+// Called between the steps of building a new pair (after the temporary pair is made, after each
+// trace copied, after the check); unset: nothing. Tests stop the process in it, and in the
+// file calls of rt::gFileCall, to see that an interrupted save leaves a whole pair.
 inline void (*gCopyStepHook)() = nullptr;
 
 // Copies the live traces of the read slot's pair (source stem, opened first when openSource is
 // set; kind "TU" in tie mode) into a new pair of the target stem in the write slot, leaving out
 // deleted traces and unused blocks. The caller sets KeepAttrs = 1. The new pair is built under
-// temporary names (extensions TN1, TN2), flushed and checked, and only then replaces the
-// target's pair: first TN1 becomes TR1, then TN2 becomes TR2. A TN2 without its TN1 thus marks
-// a replacement that was cut short after its first rename (RecoverPair finishes it); on any
-// failure the target's files are left as they were. The new pair is reopened in the write slot.
-// With saveBack (a working copy written back to its map) a missing source pair is an error
-// instead of an empty map, and a source without traces is copied as it is; otherwise a source
-// without traces first gets its border and topography (Initmap), outside pit design.
+// temporary names (extensions TN1, TN2), synced to the disk and checked, and only then replaces
+// the target's pair: TN1 becomes TR1, then TN2 becomes TR2, the folder synced after each. On a
+// failure before TN1 is renamed the target's files are left as they were; a failure of the
+// second rename puts the old TR1 back.
+// With saveBack (a working copy written back to its map): a missing source pair is an error
+// instead of an empty map, and a source without traces is copied as it is; the target's old
+// TR1 keeps a second name (TO1) until the new TR2 is in place, so that RecoverPair can always go
+// back to a whole pair; files left by an earlier save of the target are put in order first.
+// Otherwise the source is a map's own pair, opened for reading only: a source without traces
+// first gets its border and topography (Initmap), outside pit design; a missing source
+// directory file makes the pair empty, after a byte copy of a block file with traces in it is
+// kept (and named in a box); a source with temporaries of a save beside it is not opened.
 // `unreadable`, when given, receives the number of source entries whose blocks could not be read
 // (reported by the reader and left out of the copy). An unreadable source entry ends the program
-// (" Unexpected EOF in copyit ").
+// (" Unexpected EOF in copyit "). The new pair is reopened in the write slot (for reading only
+// with saveBack).
 int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource,
            bool saveBack = false, int* unreadable = nullptr);
 
-// What RecoverPair found of a replacement of the stem's pair that was cut short.
+// What RecoverPair found of a save of the stem's pair that was cut short, and what it did.
 enum PairRecovery : int {
-  kPairUntouched = 0,  // no temporary pair
-  kPairFinished = 1,   // the first rename was done: the second is done now (the pair is new)
-  kPairDiscarded = 2,  // the temporary pair was not complete: it is deleted (the pair is old)
+  kPairUntouched = 0,  // no temporary file of the pair
+  kPairFinished = 1,   // the save had put its directory file in place: it is completed (new pair)
+  kPairDiscarded = 2,  // it had not: its temporary files are deleted (old pair)
+  kPairKept = 3,       // its files cannot complete the pair: they are kept as copies (old pair)
+  kPairStuck = 4,      // no whole pair can be made without deleting a file: all are left as they are
 };
-// Brings the stem's pair to a whole state after an interrupted copyit.
-int RecoverPair(const rt::Text<16>& stem);
-// RecoverPair for every stem of the current folder that has a temporary pair file (TN1 or TN2,
-// found case-blind); returns the number of pairs finished or discarded.
-int RecoverPairs();
+struct PairRecoveryReport {
+  int result = kPairUntouched;
+  std::string kept1, kept2;  // kPairKept: the copies of the save's directory and block files
+  std::string files;         // the pair's files and temporaries found, as a list for a box
+};
+// Brings the stem's pair to a whole state after an interrupted copyit; deletes only temporaries
+// that a whole pair no longer needs.
+PairRecoveryReport RecoverPair(const rt::Text<16>& stem);
+// The box that says what RecoverPair did (none when it found nothing).
+void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r);
+// RecoverPair, with its box, for every map 1 .. mapCount of the catalogue that has a temporary
+// file (TN1, TN2 or TO1, found case-blind) in the current folder; no other file is looked at.
+// Returns the number of maps found.
+int RecoverPairs(int mapCount);
+// True while temporaries of a save of the stem's pair are there (the pair may be mixed).
+bool PairPending(const rt::Text<16>& stem);
 
 // Keeps a byte copy of the stem's pair (TR1 and TR2) as it is now, for a save that could not
 // carry every entry of it: under the names of the pair's files followed by ".BAD" (VK6X0006.TR1.BAD

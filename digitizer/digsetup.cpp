@@ -11,6 +11,7 @@
 #include "digitizer/tablefit.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/audit.h"
+#include "editor/redraw.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/msgbox.h"
@@ -446,12 +447,16 @@ void SetupDialog::run() {
   const bool frameEvents = kit::eventDelivery(kit::FramePress);
   kit::setEventDelivery(kit::FieldChanged, true);
   kit::setEventDelivery(kit::FramePress, true);
+  // The map stays behind the dialog: the answer-set selector blanked the area, and the command
+  // loop draws nothing while the set-up runs.
+  bool drawing = editor::RedrawView();
   show();
   // The dialog's own loop: ending it never ends the editing session.
   for (bool done = false; !done;) {
     kit::Event e;
     const bool event = kit::nextEvent(e);
     if (event && handle(e)) break;
+    if (drawing) drawing = !editor::RedrawStep();
     int x = 0, y = 0, button = -1;
     bool noPoint = true;
     TabletPoint(x, y, button, noPoint);
@@ -460,7 +465,7 @@ void SetupDialog::run() {
     if (v_ != u_) progress();
     kit::selectDialog(kDialog);
     s_.Head.Title = kit::getText(kTitle);
-    if (!event && !counted) kit::pause(1);
+    if (!event && !counted && !drawing) kit::pause(1);
   }
   kit::setEventDelivery(kit::FieldChanged, fieldEvents);
   kit::setEventDelivery(kit::FramePress, frameEvents);

@@ -125,10 +125,12 @@ void EvdevTranslator::feed(const input_event& e) {
       moved_ = true;
     }
   } else if (e.type == EV_KEY && (e.value == 0 || e.value == 1)) {
-    // 1 is a press; 0 (release) and 2 (auto-repeat of a held key) give no point.
+    // 1 is a press; 0 (release) and 2 (auto-repeat of a held key) give no point. A press of a
+    // button already held is one the device state read after a drop has counted already.
     if (int b = buttonOf(e.code)) {
+      const bool wasHeld = held_[std::size_t(b - 1)];
       held_[std::size_t(b - 1)] = e.value == 1;
-      if (e.value == 1) presses_.push_back(b);
+      if (e.value == 1 && !wasHeld) presses_.push_back(b);
     }
   }
 }

@@ -52,7 +52,8 @@ bool IsPuckButtonCode(int code);
 // - movement gives status-0 packets, of which only the latest is kept while none is taken;
 // - after the kernel dropped events (SYN_DROPPED) the rest of that report is skipped up to the
 //   next SYN_REPORT, and the device's state is read again through `resync`: the position, and
-//   a button found held that was not held before is a press at that position;
+//   a button found held that was not held before is a press at that position, and a press of
+//   that button still queued behind the report is not counted again;
 // - at most kMaxPending packets wait; a press that finds them all presses is lost (counted).
 class EvdevTranslator {
  public:

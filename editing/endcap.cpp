@@ -19,7 +19,6 @@ void putDistance(float d) { kit::putReal(kDistanceField, d, common::rfmt(d).trim
 }  // namespace
 
 bool EndCapDialog(float& capDistance, int& capPercent) {
-  // The dialog works on copies: only an accepted dialog changes the caller's values.
   const int side = capDistance < 0 ? kBehind : capDistance == 0 ? kNone : kFront;
   int percent = capPercent > 100 ? 100 : capPercent;
   if (percent < 2) percent = 1;
@@ -30,7 +29,9 @@ bool EndCapDialog(float& capDistance, int& capPercent) {
   kit::putRadio(side);
   // A value that is not a number or lies outside the field's range is not taken; the field keeps
   // the user's text, and the kit refuses OK with a box that names it.
-  const bool accepted = editor::SmallDialogLoop(
+  // Cancel and the close box end the dialog as OK does: the cap takes the values that were read
+  // when their fields were left, and the side chosen.
+  editor::SmallDialogLoop(
       kEndCapDialog, kHelp, "Select Direction to Extend Cap, Distance to Extend, and Shrink Factor",
       [&distance, &percent](int field) {
         if (field == kDistanceField) {
@@ -41,16 +42,14 @@ bool EndCapDialog(float& capDistance, int& capPercent) {
           if (kit::getInt(kPercentField, p)) percent = p;
         }
       });
-  if (accepted) {
-    const int chosen = kBehind - 1 + kit::getRadio(kBehind);
-    if (chosen == kBehind) distance = -distance;
-    else if (chosen == kNone) distance = 0;
-    capDistance = distance;
-    capPercent = percent;
-  }
+  const int chosen = kBehind - 1 + kit::getRadio(kBehind);
+  if (chosen == kBehind) distance = -distance;
+  else if (chosen == kNone) distance = 0;
+  capDistance = distance;
+  capPercent = percent;
   kit::hideDialog(kEndCapDialog);
   kit::unloadDialog(kEndCapDialog);
-  return accepted;
+  return true;
 }
 
 }  // namespace editing

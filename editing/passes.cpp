@@ -60,17 +60,26 @@ void TraceToWork() {
 bool RestoreRecord(int rec, const rt::Text<16>& name) {
   common::TraceBuffer& b = common::gTraceBuffer;
   UseEditedMap();
-  if (rec < 1 || rec > b.SlotCount[2]) return false;
+  const bool drop = name == b.DeletedName;
+  // An entry past the end was never written: there is nothing to drop or put back.
+  if (rec < 1 || rec > b.SlotCount[2]) return true;
   b.SlotRec[2] = rec;
   float xmin, xmax, ymin, ymax;
-  if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) return false;
-  const bool drop = name == b.DeletedName;
-  if (drop == (b.TraceName == b.DeletedName)) return false;
+  bool ok = common::ReadTraceHead(xmin, xmax, ymin, ymax) == 0;
+  if (ok && drop == (b.TraceName == b.DeletedName)) return true;  // as it was already
   const int first = drop ? b.EntFirst : b.EntPrevFirst, last = drop ? b.EntLast : b.EntPrevLast;
-  if (first < 1) return false;
-  b.TraceName = name;
-  return common::WriteTraceHead(xmin, xmax, ymin, ymax, first, last) == 0 &&
-         rt::flushUnit(b.SlotUnit1[2]) == rt::kOk;
+  if (ok && first >= 1) {
+    b.TraceName = name;
+    ok = common::WriteTraceHead(xmin, xmax, ymin, ymax, first, last) == 0 && rt::flushUnit(b.SlotUnit1[2]) == rt::kOk;
+    if (ok) return true;
+  }
+  const std::string command(editor::gCommandState.CurCommand.trimmed());
+  const std::string what = drop ? "The record " + std::to_string(rec) + " written by " + command +
+                                      " could not be marked deleted: it is left in the map."
+                                : "The trace " + std::string(name.trimmed()) + " (record " + std::to_string(rec) +
+                                      ") could not be put back as it was before " + command + ": it is left deleted.";
+  kit::messageBox(kit::BoxOk, kit::IconExclamation, what, "TILK: " + command + " Error", 1);
+  return false;
 }
 
 void StartPass() {

@@ -28,7 +28,8 @@ void TraceToWork();
 // - given a name, a record the command stored as deleted comes back under that name, pointing
 //   at the block it had before (PREVFIRST, PREVLAST); a record that is not deleted is left;
 // - given the deleted name, a record the command appended is marked deleted (its block stays).
-// False when nothing was put back.
+// True when the record is as wanted (put back, or nothing to do); false when it could not be
+// put back, after a box that names the trace and the running command.
 bool RestoreRecord(int rec, const rt::Text<16>& name);
 
 // How a pass command collects: its keyword, the second line of its full-list box and the

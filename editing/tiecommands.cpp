@@ -140,7 +140,8 @@ void endTie() {
   if (cs.RubberActive == 1) editor::RubberOff();
   switch (d.NDig) {
     case 1:
-      // A cancelled dialog stores nothing: the pick is kept for a polygon, END or CANCEL.
+      // A dialog that could not be shown stores nothing: the pick is kept for a polygon, END or
+      // CANCEL.
       if (!EndCapDialog(a.CapDistance, a.CapPercent)) {
         editor::RubberOn(d.DigX[1], d.DigY[1]);
         return;

@@ -15,8 +15,10 @@ void TieTo3D(float X, float Y, int which, double& WX, double& WY, double& WZ);
 
 // The end cap dialog: the distance a capping polygon is extended (field 1016, 0 to 1000), the
 // side (BEHIND gives a negative distance, NO Extension 0) and the percentage of its size (field
-// 1018, 1 to 100). OK (or a resize or close request of the main window) stores the values shown
-// and gives true; Cancel and the dialog's close box leave both values as they were.
+// 1018, 1 to 100). OK, Cancel, the dialog's close box and a resize or close request of the main
+// window all end it the same way: a field's value is taken when the field is left (one that does
+// not read keeps the value before it) and the side is read at the end. False only when the
+// dialog could not be loaded (both values then stay as they were).
 bool EndCapDialog(float& capDistance, int& capPercent);
 
 // The neighbouring section of the current map in the tie set: in front (1) or behind (-1);

@@ -16,6 +16,7 @@
 #include "editor/draw.h"
 #include "editor/answerset.h"
 #include "editor/mainprogram.h"
+#include "editor/redraw.h"
 #include "editor/seams.h"
 #include "editor/tracename.h"
 #include "editor/sectionorder.h"
@@ -527,6 +528,13 @@ void Loop::tabletPoint() {
 
 }  // namespace
 
-void CommandLoop(bool& Save) { Loop(Save).run(); }
+void CommandLoop(bool& Save) {
+  // While the loop runs its view is on the screen, also while a routine it called waits.
+  struct Shown {
+    Shown() { gRedrawState.ViewShown = true; }
+    ~Shown() { gRedrawState.ViewShown = false; }
+  } shown;
+  Loop(Save).run();
+}
 
 }  // namespace editor

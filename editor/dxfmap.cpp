@@ -112,7 +112,7 @@ bool openChosen() {
   common::TraceBuffer& t = gTraceBuffer;
   t.OpenSlot = kDxfSlot;
   t.SlotMapType[kDxfSlot] = 1;
-  if (common::OPNFIL(stem, 0, "TR") != 0) {
+  if (common::OPNFIL(stem, 0, "TR", true) != 0) {
     switchOff();
     return true;
   }

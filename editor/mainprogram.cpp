@@ -152,6 +152,7 @@ void writeAnswerSet() {
   std::vector<std::uint8_t> rec(kAnswerRecl);
   PackAnswerSet(gAnswerSet, rec.data());
   rt::writeRecord(kAnswerUnit, gSession.CurrentSet, rec.data());
+  rt::syncUnit(kAnswerUnit);
   rt::closeUnit(kAnswerUnit);
 }
 
@@ -321,6 +322,8 @@ bool saveBack() {
   t.KeepAttrs = 1;
   int st = common::kCopyOk;
   if (!gCommandState.TieMode) st = common::copyit(gSession.WorkStem, gSession.MapStem, true, true);
+  // Tie mode keeps its work in the tie line database, appended in place.
+  if (gCommandState.TieMode) rt::syncUnit(kTieUnit);
   common::CloseSlot(1);
   t.KeepAttrs = 0;
   if (st != common::kCopyOk) {
@@ -377,6 +380,7 @@ void shutdown() {
   PlotDeleteSpillFiles();
   if (gCommandState.TieMode) {
     DropDuplicateTies(kTieUnit);
+    rt::syncUnit(kTieUnit);
     rt::closeUnit(kTieUnit);
   }
   writeAnswerSet();
@@ -401,10 +405,11 @@ int run() {
                     "TILK", 1);
     return 1;
   }
-  // A save cut short in an earlier run leaves each map's pair wholly old or wholly new.
-  common::RecoverPairs();
   common::VKRPROJN();
   common::LoadMapList();
+  // A save cut short in an earlier run: each map's pair is made wholly old or wholly new before
+  // any pair is read, or left as it is and not opened.
+  common::RecoverPairs(common::gMapList.MapCount);
   markMapList();
   AuditOpen();
   common::ReadScreenPal();

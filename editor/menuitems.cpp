@@ -185,7 +185,8 @@ ItemResult dialogItem(int id) {
       // Only a set-up that ended with a fit puts the tablet in use; a cancelled one leaves the
       // switch as it was.
       if (TableFitted()) a.DigitizerInUse = 1;
-      // The set-up's selector blanks the drawing area.
+      // The set-up's selector blanked the drawing area, and the set-up drew the map again with
+      // the redraw's cursors: the loop starts its own redraw.
       return ItemResult::Redraw;
     case 40085: return backgroundPlot();
     case 40089: ShowCutoffs(); return ItemResult::Nothing;

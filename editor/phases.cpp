@@ -71,7 +71,8 @@ namespace {
 void openSlot(int slot, int mapType, const rt::Text<16>& stem, const rt::Text<2>& kind) {
   gTraceBuffer.OpenSlot = slot;
   gTraceBuffer.SlotMapType[std::size_t(slot)] = mapType;
-  common::OPNFIL(stem, 0, kind);
+  // Background maps are only read.
+  common::OPNFIL(stem, 0, kind, true);
 }
 
 void deletedBox() { infoBox("ERROR: Map Data Files for " + titleOf() + " Have been deleted!", "Velkrin Error"); }

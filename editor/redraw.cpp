@@ -62,7 +62,7 @@ void drawOverlays() {
 
 bool PlotShowsPolygons() { return A().ShowPlot != 0 && gRedrawState.PlotHeaderEnd > 0; }
 
-void RedrawStart() {
+void RedrawStart(bool recordView) {
   kit::setStatusText(2, " ");
   kit::setStatusText(3, " ");
   if (!gCommandState.PitMode) {
@@ -86,13 +86,19 @@ void RedrawStart() {
   kit::rectangle(v.ViewXMin, v.ViewYMin, v.ViewXMax, v.ViewYMax);
   kit::setFillStyle(kit::FillOutline);
   ChoosePlotRange();
-  common::PushView(gViewHistory, v);
+  if (recordView) common::PushView(gViewHistory, v);
   RedrawState& r = gRedrawState;
   for (int s = 2; s <= 6; ++s) r.RedrawRec[std::size_t(s)] = 1;
   r.GradeRow = 1;
   r.OverlaysDrawn = false;
   r.ReadErrorShown.fill(false);
   kit::setEventDelivery(kit::MouseMove, true);
+}
+
+bool RedrawView() {
+  if (!gRedrawState.ViewShown) return false;
+  RedrawStart(false);
+  return true;
 }
 
 bool RedrawLayersDone() {

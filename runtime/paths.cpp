@@ -70,6 +70,13 @@ std::string resolveExisting(std::string_view path) {
 
 bool pathExists(std::string_view path) { return exists(resolveExisting(path)); }
 
+bool canWrite(std::string_view path) {
+  const std::string p = resolveExisting(path);
+  if (exists(p)) return access(p.c_str(), W_OK) == 0;
+  const std::string dir = fs::path(p).parent_path().string();
+  return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
 std::string mapDevice(std::string_view path) {
   std::string_view t = trimRight(path);
   if (sameBlind(t, "NUL") || sameBlind(t, "NUL:")) return "/dev/null";

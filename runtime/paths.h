@@ -12,6 +12,9 @@ std::string toSlashes(std::string_view path);
 // whose name matches case-blind (the folder part is matched the same way), else the path unchanged.
 std::string resolveExisting(std::string_view path);
 bool pathExists(std::string_view path);  // after resolveExisting
+// True when this user may write the file: an existing one that is writable, or a missing one in
+// an existing folder where files can be made (after resolveExisting).
+bool canWrite(std::string_view path);
 // Device names of the stored programs: "NUL" (any case) is the null device.
 std::string mapDevice(std::string_view path);
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "runtime/fileops.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
 
@@ -55,20 +56,22 @@ bool PendingFile::write(const void* data, std::size_t n) {
 
 bool PendingFile::commit() {
   if (!fp_) return false;
-  bool ok = !failed_ && std::fflush(fp_) == 0;
+  // The contents reach the disk before the name does: a power loss leaves the older file or
+  // the whole new one, never a new name over missing contents.
+  bool ok = !failed_ && std::fflush(fp_) == 0 && syncFile(fileno(fp_), temp_) == 0;
   ok = std::fclose(fp_) == 0 && ok;
   fp_ = nullptr;
-  if (ok) ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
+  const bool renamed = ok && renameFile(temp_, path_) == 0;
+  if (!renamed) removeFile(temp_);
   temp_.clear();
-  return ok;
+  return renamed && syncFolderOf(path_) == 0;
 }
 
 void PendingFile::discard() {
   if (!fp_) return;
   std::fclose(fp_);
   fp_ = nullptr;
-  ::unlink(temp_.c_str());
+  removeFile(temp_);
   temp_.clear();
 }
 

@@ -1,6 +1,6 @@
 // A file written under a temporary name beside its final name and put in place only once
-// every write and the close have succeeded: an older file of that name stays as it was until
-// then, and a failed or abandoned write leaves nothing behind.
+// every write, its sync to the disk and the close have succeeded: an older file of that name
+// stays as it was until then, and a failed or abandoned write leaves nothing behind.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -23,8 +23,10 @@ class PendingFile {
   // Writes are collected in the stream's buffer; a failure is remembered for commit().
   bool write(const void* data, std::size_t n);
   bool write(std::string_view s) { return write(s.data(), s.size()); }
-  // Flushes and closes the temporary file, then renames it over the final name. False when any
-  // write, the close or the rename failed: the temporary file is removed, an older file is kept.
+  // Flushes, syncs and closes the temporary file, renames it over the final name and syncs the
+  // folder. False when any write, the sync, the close or the rename failed (the temporary file
+  // is removed, an older file is kept), or when the folder could not be synced after the rename
+  // (the new file is in place then, but may not outlast a power loss).
   bool commit();
   // Removes the temporary file (nothing when none is open).
   void discard();

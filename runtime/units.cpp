@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/fileops.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/paths.h"
@@ -77,7 +78,7 @@ bool seekTo(Unit& u, long long off, int mode) {
 
 }  // namespace
 
-int openUnit(int unit, std::string_view path, FileStatus status, Access access, int recl) {
+int openUnit(int unit, std::string_view path, FileStatus status, Access access, int recl, Action action) {
   if (unit < 0 || unit > kMaxUnit) return kBadUnit;
   if (access == Access::Direct && recl <= 0) return kBadRecord;
   if (get(unit)) closeUnit(unit);
@@ -92,15 +93,16 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     std::string p = mapDevice(toSlashes(path));
     std::string found = resolveExisting(p);
     bool there = pathExists(p);
-    if (status == FileStatus::Old && !there) return kNotFound;
+    if ((status == FileStatus::Old || action == Action::Read) && !there) return kNotFound;
     if (status == FileStatus::New && there) return kExists;
     if (there) p = found;
     const char* mode;
-    if (access == Access::Append) mode = "a+";
+    if (action == Action::Read) mode = "r";
+    else if (access == Access::Append) mode = "a+";
     else if (there) mode = "r+";
     else mode = "w+";
     u->f = std::fopen(p.c_str(), mode);
-    if (!u->f && there && access != Access::Append) {
+    if (!u->f && there && access != Access::Append && action != Action::Read) {
       u->f = std::fopen(p.c_str(), "r");  // read-only file: reading still works
     }
     if (!u->f) return kIoError;
@@ -324,6 +326,13 @@ int flushUnit(int unit) {
   Unit* u = get(unit);
   if (!u) return kNotOpen;
   return std::fflush(u->f) == 0 ? kOk : kIoError;
+}
+
+int syncUnit(int unit) {
+  Unit* u = get(unit);
+  if (!u) return kNotOpen;
+  if (std::fflush(u->f) != 0) return kIoError;
+  return syncFile(fileno(u->f), u->path) == 0 ? kOk : kIoError;
 }
 
 LineSource& unitLines(int unit) {

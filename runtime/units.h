@@ -17,13 +17,17 @@ enum class Access {
   Append,      // text, written at the end
   Direct,      // binary fixed-length records of recl bytes, record k from 1
 };
+enum class Action {
+  ReadWrite,  // read and write (a file that only allows reading is still opened, for reading)
+  Read,       // reading only: the file must exist, and a write to the unit fails
+};
 
 constexpr int kMaxUnit = 999;
 
 // Connects a unit to a file. A name that does not exist as given is looked up case-blind in its
 // folder (see paths.h). Scratch files have no name and are deleted at close.
 int openUnit(int unit, std::string_view path, FileStatus status, Access access = Access::Sequential,
-             int recl = 0);
+             int recl = 0, Action action = Action::ReadWrite);
 // Disconnects; with deleteFile the file is removed. Closing an unconnected unit is kOk.
 int closeUnit(int unit, bool deleteFile = false);
 // Closes every unit (scratch files are removed). Called at program end.
@@ -55,6 +59,8 @@ int readLine(int unit, std::string& line);
 int writeLine(int unit, std::string_view line);
 int rewindUnit(int unit);
 int flushUnit(int unit);
+// Flushes the unit and syncs its file to the disk (through gFileCall, fileops.h).
+int syncUnit(int unit);
 // The unit as a record source for the readers below (valid while the unit stays connected).
 LineSource& unitLines(int unit);
 

@@ -46,6 +46,10 @@ struct FieldState {
   int maxLen = 0;
   bool hasRange = false;
   double lo = 0, hi = 0;
+  // Number fields: may stay empty; looked at on OK only while the `when` switches are on and the
+  // `unless` ones off.
+  bool optional = false;
+  std::vector<int> when, unless;
   int group = 0;  // radio: id of the group's first button
   int cols = 0, rows = 0;  // grid
   std::vector<std::string> cells;  // row-major, rows x cols
@@ -241,7 +245,8 @@ void userCloses(DialogState& d);
 // (true). Cancel, the close box and the other buttons are never refused.
 bool refusesPush(DialogState& d, int button);
 // A real number as the user types it: the Fortran forms of the files, and a comma for the
-// decimal point when the text holds no point ("2,5").
+// decimal point when the text holds no point ("2,5"). The programs keep reals in single
+// precision: a value beyond its largest (about 3.4E38) does not read.
 bool readReal(std::string_view text, double& v);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "kit/core/core.h"
 #include "kit/dialog.h"
@@ -33,6 +34,9 @@ void addControls(core::DialogState& d, const std::vector<core::ControlRes>& cont
       f.maxLen = c.maxLen;
       f.enabled = !c.disabled;
       f.visible = !c.hidden;
+      f.optional = c.optional;
+      f.when = c.when;
+      f.unless = c.unless;
       if (c.kind == "radio") {
         if (!group || c.firstRadio) group = c.id;
         f.group = group;
@@ -91,6 +95,19 @@ bool parseInt(const std::string& t, int& v) {
   if (!rt::parseInt(s, x) || x < -2147483647LL - 1 || x > 2147483647LL) return false;
   v = static_cast<int>(x);
   return true;
+}
+
+// The largest single-precision real: what a real field holds at most.
+constexpr double kLargestReal = std::numeric_limits<float>::max();
+
+// A number as typed, in double precision (no single-precision limit).
+bool readNumber(std::string_view text, double& v) {
+  std::string s = trim(std::string(text));
+  if (s.empty()) return false;
+  const std::size_t comma = s.find(',');
+  if (comma != std::string::npos && s.find('.') == std::string::npos && s.find(',', comma + 1) == std::string::npos)
+    s[comma] = '.';
+  return rt::parseReal(s, v) && std::isfinite(v);
 }
 
 bool parseReal(const std::string& t, double& v) { return core::readReal(t, v); }
@@ -573,9 +590,10 @@ int lastBoxAnswer() { return state().lastBox; }
 
 namespace {
 
-// The text that names a control in a box: the label before it in its block (the label beside
-// it in a row), else the caption that starts its row (a check box) with the heading of its column
-// in the nearest row of labels above, else a label after it, else the title of its group.
+// The text that names a control in a box, as the dialog shows it at that moment: the label
+// before it in its block (the label beside it in a row), else the caption that starts its row (a
+// check box) with the heading of its column in the nearest row of labels above, else a label
+// after it, else the title of its group.
 std::string cleanName(std::string t) {
   t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
   for (char& c : t)
@@ -605,8 +623,13 @@ std::string fieldName(const core::DialogState& d, int field) {
   if (!pathTo(d.res.controls, field, path)) return "Field " + std::to_string(field);
   const auto& [block, at] = path.back();
   const auto isLabel = [](const core::ControlRes& c) { return c.kind == "label" || c.kind == "text"; };
+  // A text as the dialog shows it now: the program may have given the control another one.
+  const auto shown = [&](const core::ControlRes& c) {
+    auto f = c.id ? d.fields.find(c.id) : d.fields.end();
+    return cleanName(f != d.fields.end() ? f->second.text : c.text);
+  };
   for (std::size_t j = at; j-- > 0;)
-    if (isLabel((*block)[j]) && !cleanName((*block)[j].text).empty()) return cleanName((*block)[j].text);
+    if (isLabel((*block)[j]) && !shown((*block)[j]).empty()) return shown((*block)[j]);
   if (path.size() >= 2) {
     const auto& [outer, rowAt] = path[path.size() - 2];
     const core::ControlRes& row = (*outer)[rowAt];
@@ -615,18 +638,18 @@ std::string fieldName(const core::DialogState& d, int field) {
       for (std::size_t j = rowAt; j-- > 0 && heading.empty();) {
         const core::ControlRes& r = (*outer)[j];
         if (r.kind != "row" || r.children.size() != row.children.size()) continue;
-        if (std::all_of(r.children.begin(), r.children.end(), isLabel)) heading = cleanName(r.children[at].text);
+        if (std::all_of(r.children.begin(), r.children.end(), isLabel)) heading = shown(r.children[at]);
       }
       const core::ControlRes& first = row.children.front();
-      const std::string lead = first.kind == "check" || first.kind == "radio" ? cleanName(first.text) : "";
+      const std::string lead = first.kind == "check" || first.kind == "radio" ? shown(first) : "";
       if (!lead.empty() || !heading.empty()) return lead.empty() ? heading : heading.empty() ? lead : lead + " " + heading;
     }
   }
-  if (at + 1 < block->size() && isLabel((*block)[at + 1]) && !cleanName((*block)[at + 1].text).empty())
-    return cleanName((*block)[at + 1].text);
+  if (at + 1 < block->size() && isLabel((*block)[at + 1]) && !shown((*block)[at + 1]).empty())
+    return shown((*block)[at + 1]);
   for (std::size_t k = path.size() - 1; k-- > 0;) {
     const core::ControlRes& c = (*path[k].block)[path[k].index];
-    if ((c.kind == "group" || c.kind == "page") && !cleanName(c.text).empty()) return cleanName(c.text);
+    if ((c.kind == "group" || c.kind == "page") && !shown(c).empty()) return shown(c);
   }
   return "Field " + std::to_string(field);
 }
@@ -634,23 +657,40 @@ std::string fieldName(const core::DialogState& d, int field) {
 std::string boundText(double v, bool integer) {
   if (integer) return std::to_string(static_cast<long long>(v));
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  // The single-precision limit is shown as the float it is ("3.4028235e+38").
+  auto r = std::fabs(v) == kLargestReal ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                                        : std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
-// Why a number field's text is not taken; empty when it is.
+// Why a number field's text is not taken; empty when it is. A real field holds at most what a
+// single-precision real holds, unless its range says less.
 std::string fieldFault(const core::FieldState& f) {
   const bool integer = f.kind == "integer";
   const std::string t = trim(f.text);
-  if (t.empty()) return "a number is needed.";
+  if (t.empty()) return f.optional ? "" : "a number is needed.";
   double v = 0;
   int n = 0;
-  if (integer ? !parseInt(t, n) : !parseReal(t, v))
+  if (integer ? !parseInt(t, n) : !readNumber(t, v))
     return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
   if (integer) v = n;
-  if (f.hasRange && (v < f.lo || v > f.hi))
-    return t + " is outside the range " + boundText(f.lo, integer) + " to " + boundText(f.hi, integer) + ".";
+  double lo = f.hasRange ? f.lo : -kLargestReal, hi = f.hasRange ? f.hi : kLargestReal;
+  if (!integer) {
+    lo = std::max(lo, -kLargestReal);
+    hi = std::min(hi, kLargestReal);
+  }
+  if ((f.hasRange || !integer) && (v < lo || v > hi))
+    return t + " is outside the range " + boundText(lo, integer) + " to " + boundText(hi, integer) + ".";
   return "";
+}
+
+// A field that OK looks at: a switch of its own (when=, unless=) may leave it unread.
+bool readOnOk(const core::DialogState& d, const core::FieldState& f) {
+  const auto on = [&](int id) {
+    auto it = d.fields.find(id);
+    return it != d.fields.end() && it->second.check != 0;
+  };
+  return std::all_of(f.when.begin(), f.when.end(), on) && std::none_of(f.unless.begin(), f.unless.end(), on);
 }
 
 bool accepting(const core::DialogState& d, int button) {
@@ -670,12 +710,10 @@ bool accepting(const core::DialogState& d, int button) {
 namespace core {
 
 bool readReal(std::string_view text, double& v) {
-  std::string s = trim(std::string(text));
-  if (s.empty()) return false;
-  const std::size_t comma = s.find(',');
-  if (comma != std::string::npos && s.find('.') == std::string::npos && s.find(',', comma + 1) == std::string::npos)
-    s[comma] = '.';
-  return rt::parseReal(s, v) && std::isfinite(v);
+  double d = 0;
+  if (!readNumber(text, d) || std::fabs(d) > kLargestReal) return false;
+  v = d;
+  return true;
 }
 
 bool refusesPush(DialogState& d, int button) {
@@ -683,6 +721,7 @@ bool refusesPush(DialogState& d, int button) {
   for (int id : d.order) {
     FieldState& f = d.fields[id];
     if ((f.kind != "real" && f.kind != "integer") || !f.enabled || !f.visible || f.readOnly) continue;
+    if (!readOnOk(d, f)) continue;
     const std::string fault = fieldFault(f);
     if (fault.empty()) continue;
     const int dialog = d.id;

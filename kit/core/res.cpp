@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "kit/events.h"
 #include "kit/resources.h"
@@ -170,6 +171,9 @@ class Parser {
       else if (key == "hidden") c.hidden = true;
       else if (key == "first") c.firstRadio = true;
       else if (key == "fit") c.fit = true;
+      else if (key == "optional") c.optional = true;
+      else if ((key == "when" || key == "unless") && toInt(val, n) && n > 0)
+        (key == "when" ? c.when : c.unless).push_back(n);
       else if (key == "right") c.align = 1;
       else if (key == "center" || key == "centre") c.align = 2;
       else if ((key == "maxlen" || key == "width" || key == "lines" || key == "cols" || key == "rows") &&
@@ -221,6 +225,8 @@ class Parser {
       if (!options(2, c, error)) return false;
       if (k == "grid" && (c.cols <= 0 || c.rows <= 0)) return fail("a grid needs cols= and rows=", error);
       if (k != "grid" && (c.cols > 0 || c.rows > 0)) return fail("cols= and rows= are options of grids", error);
+      if (k != "integer" && k != "real" && (c.optional || !c.when.empty() || !c.unless.empty()))
+        return fail("optional, when= and unless= are options of number fields", error);
       into.push_back(std::move(c));
     }
     return fail("'end' missing", error);
@@ -275,12 +281,37 @@ class Parser {
     return true;
   }
 
+  // The switches named by when= and unless= are check boxes or radio buttons of the dialog.
+  bool switchesKnown(const DialogRes& d, const std::vector<ControlRes>& controls, std::string& error) {
+    const std::function<const ControlRes*(const std::vector<ControlRes>&, int)> find =
+        [&](const std::vector<ControlRes>& cs, int id) -> const ControlRes* {
+      for (const ControlRes& c : cs) {
+        if (c.id == id && c.kind != "row" && c.kind != "group" && c.kind != "tabs") return &c;
+        if (const ControlRes* f = find(c.children, id)) return f;
+      }
+      return nullptr;
+    };
+    for (const ControlRes& c : controls) {
+      for (const std::vector<int>* ids : {&c.when, &c.unless})
+        for (int id : *ids) {
+          const ControlRes* s = find(d.controls, id);
+          if (!s || (s->kind != "check" && s->kind != "radio"))
+            return fail("field " + std::to_string(c.id) + ": " + std::to_string(id) +
+                            " is no check box or radio button of the dialog",
+                        error);
+        }
+      if (!switchesKnown(d, c.children, error)) return false;
+    }
+    return true;
+  }
+
   bool dialog(std::string& error) {
     if (!checkQuote(error)) return false;
     DialogRes d;
     if (!numberAt(1, d.id, error)) return false;
     if (toks_.size() >= 3) d.caption = toks_[2].text;
     if (!controls(d, d.controls, "dialog", error)) return false;
+    if (!switchesKnown(d, d.controls, error)) return false;
     res_.dialogs[d.id] = std::move(d);
     return true;
   }

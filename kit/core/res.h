@@ -18,6 +18,10 @@ struct ControlRes {
   bool accepts = false;  // a push button that accepts the dialog besides 1 and the default one
   bool firstRadio = false;
   bool fit = false;  // text: sized to its contents, at most width= by lines=
+  // Number fields: OK takes the field empty (optional), and looks at it only while every check
+  // box or radio button of `when` is on and every one of `unless` is off.
+  bool optional = false;
+  std::vector<int> when, unless;
   int align = 0;  // 0 left, 1 right, 2 centre
   int maxLen = 0, width = 0, lines = 0;
   int cols = 0, rows = 0;  // grids: their shape; groups and pages: columns of their layout (0: one)

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -66,6 +67,9 @@ core::DialogState* dialogOf(int id) {
   return it == ds.end() ? nullptr : it->second.get();
 }
 
+// How long after a dialog is shown its moves are the window manager's placing it.
+constexpr qint64 kSettleMs = 500;
+
 class KitDialog : public QDialog {
  public:
   KitDialog(int id, QWidget* parent) : QDialog(parent), id_(id) {}
@@ -75,6 +79,7 @@ class KitDialog : public QDialog {
   QWidget* body = nullptr;           // the controls; inside a scroll area when the screen is too small
   QScrollArea* scroll = nullptr;
   bool updating = false;
+  QElapsedTimer sinceShown;  // since the kit last showed the dialog
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -86,9 +91,15 @@ class KitDialog : public QDialog {
     // Esc is the close box as well.
     if (core::DialogState* d = dialogOf(id_)) core::userCloses(*d);
   }
+  // A move by the user is a frame press. A window manager moves a dialog just shown while it
+  // frames and places it, and may report a place that did not change: those moves are not the
+  // user's. A program that shows its dialog again on a frame press would otherwise hide and map
+  // it while the window manager is still framing it, and the dialog could come back at the
+  // screen's corner without its frame.
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
-    if (!isVisible() || updating) return;
+    if (!isVisible() || updating || e->pos() == e->oldPos()) return;
+    if (sinceShown.isValid() && !sinceShown.hasExpired(kSettleMs)) return;
     Event ev;
     ev.kind = FramePress;
     ev.dialog = id_;
@@ -313,6 +324,21 @@ static void choiceText(KitDialog& dlg, QAbstractButton* b, const core::FieldStat
     if (beside->text() != t) beside->setText(t);
   } else if (b->text() != t) {
     b->setText(t);
+  }
+}
+
+// The dialog's title shows whole in its title bar: the dialog is at least as wide as the title in
+// a bold face of its font (the window manager's own font is not known) with room beside it for the
+// frame's icon and buttons, as far as the screen allows.
+static void fitTitle(QDialog* dlg, const QRect& avail) {
+  QFont bold = dlg->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const int frame = dlg->frameGeometry().width() - dlg->width();
+  const int want = std::min(fm.horizontalAdvance(dlg->windowTitle()) + 10 * fm.height(), avail.width() - frame);
+  if (dlg->width() < want) {
+    dlg->setMinimumWidth(want);
+    dlg->resize(want, dlg->height());
   }
 }
 
@@ -784,8 +810,16 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
       w->setMinimumWidth(std::max({least.toInt(), w->property("kitTextWidth").toInt(), w->minimumSizeHint().width()}));
   }
   dlg->adjustSize();
+  // Wrapped texts need the height they take at the dialog's width. The size is settled before
+  // the window is shown: a resize of a window the window manager is still framing would place
+  // it by its unframed position.
+  if (QLayout* l = dlg->layout(); l && l->hasHeightForWidth()) {
+    const int h = l->totalHeightForWidth(dlg->width());
+    if (h > dlg->height()) dlg->resize(dlg->width(), h);
+  }
   QScreen* screen = root_ && root_->isVisible() ? root_->screen() : QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  fitTitle(dlg, avail);
   // Opens at the place asked for, or centred on its owner (the screen when the owner is hidden),
   // and is kept wholly on the screen.
   QPoint at(x, y);
@@ -794,6 +828,7 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
     at = around.center() - QPoint(dlg->width() / 2, dlg->height() / 2);
   }
   fitOnScreen(dlg, avail, at);
+  const QPoint placed = dlg->pos();  // the frame's top left
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
@@ -801,18 +836,15 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   static long long shown = 0;
   dlg->setProperty("kitRaised", ++shown);
   QApplication::processEvents();
-  // Wrapped texts need the height they take at the width the dialog got.
-  if (QLayout* l = dlg->layout(); l && l->hasHeightForWidth()) {
-    int h = l->totalHeightForWidth(dlg->width());
-    if (h > dlg->height()) dlg->resize(dlg->width(), h);
-    QApplication::processEvents();
-  }
-  // The window frame is known once the dialog is shown: the frame stays on the screen too.
-  const QRect frame = dlg->frameGeometry();
+  // The window frame is known once the dialog is shown: the frame stays on the screen too. The
+  // place is the one the kit gave: while a window manager frames a window shown again, the place
+  // it reports for a moment is the window's within the new frame (the screen's corner).
+  const QRect frame(placed, dlg->frameGeometry().size());
   if (!avail.contains(frame)) {
-    fitOnScreen(dlg, avail, frame.topLeft());
+    fitOnScreen(dlg, avail, placed);
     QApplication::processEvents();
   }
+  dlg->sinceShown.start();
   dlg->updating = false;
 }
 
@@ -893,7 +925,17 @@ void QtBackend::dialogFocus(core::DialogState& d, int field) {
 }
 
 void QtBackend::dialogTitle(core::DialogState& d) {
-  if (auto* dlg = static_cast<KitDialog*>(d.view)) dlg->setWindowTitle(qs(d.title));
+  auto* dlg = static_cast<KitDialog*>(d.view);
+  if (!dlg) return;
+  dlg->setWindowTitle(qs(d.title));
+  if (!dlg->isVisible()) return;
+  // A title given while the dialog is up: it widens, and stays on the screen.
+  const QRect avail = dlg->screen() ? dlg->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int was = dlg->width();
+  dlg->updating = true;
+  fitTitle(dlg, avail);
+  if (dlg->width() != was) placeOnScreen(dlg, avail, dlg->frameGeometry().topLeft());
+  dlg->updating = false;
 }
 
 namespace {

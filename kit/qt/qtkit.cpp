@@ -358,6 +358,36 @@ class RootWindow : public QMainWindow {
   }
 };
 
+// A menu of the menu bar closed with Esc leaves the bar holding the keys (Qt's keyboard
+// navigation of the bar, with no item highlighted): the next arrow key would open the
+// neighbouring menu instead of reaching the program. The keys go back to the drawing area.
+class MenuEscape : public QObject {
+ public:
+  explicit MenuEscape(QMenuBar* bar, QWidget* area) : QObject(bar), bar_(bar), area_(area) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // The bar's menus and their sub-menus are its children; each is watched once it is ready.
+    if (e->type() == QEvent::ChildPolished)
+      if (auto* m = qobject_cast<QMenu*>(static_cast<QChildEvent*>(e)->child())) {
+        m->removeEventFilter(this);
+        m->installEventFilter(this);
+      }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+        qobject_cast<QMenu*>(o)) {
+      // After the menu has closed: an open parent menu keeps the keys.
+      QTimer::singleShot(0, this, [this] {
+        if (!QApplication::activePopupWidget() && bar_->hasFocus() && area_) area_->setFocus(Qt::OtherFocusReason);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QMenuBar* bar_;
+  QPointer<QWidget> area_;
+};
+
 // ---- Application --------------------------------------------------------------------------------
 
 namespace {
@@ -570,6 +600,10 @@ void QtBackend::fillMenuBar() {
 
 void QtBackend::menuRebuild() {
   menuPending_ = false;
+  if (root_ && !root_->menuBar()->property("kitMenuEscape").toBool()) {
+    root_->menuBar()->installEventFilter(new MenuEscape(root_->menuBar(), area_));
+    root_->menuBar()->setProperty("kitMenuEscape", true);
+  }
   fillMenuBar();
   for (auto& [id, a] : buttons_) showButtonState(id);
   settle();

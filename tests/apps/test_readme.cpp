@@ -87,6 +87,15 @@ TEST(Readme, ItsCommandLinesWithoutADisplayRunAsWritten) {
         EXPECT_NE(readFile(dir / "out.txt").find(names[k]), std::string::npos) << readFile(dir / "out.txt");
       }
   }
+  // The README names the files its batch line writes (one DXF file per plot of the demo's file).
+  const std::string readme = readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md");
+  int written = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".DXF") {
+      ++written;
+      EXPECT_NE(readme.find("`" + e.path().filename().string() + "`"), std::string::npos) << e.path();
+    }
+  EXPECT_GT(written, 0);
   // The README keeps each of these commands.
   EXPECT_TRUE(demo) << "no vt-demo line";
   EXPECT_TRUE(batch) << "no delvor BATCH line";
@@ -138,6 +147,29 @@ TEST(Readme, UsageTextsWithoutADisplay) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt"}));
   }
+}
+
+// The README gives DELVOR's batch command line as its usage text does, wherever it gives it.
+TEST(Readme, BatchCommandLineAsTheUsageGivesIt) {
+  const fs::path dir = scratch();
+  ASSERT_EQ(shell(dir, quoted(env("VT_BIN_DIR") + "/delvor") + " --help"), 0);
+  std::istringstream usage(readFile(dir / "out.txt"));
+  std::string want;
+  for (std::string l; want.empty() && std::getline(usage, l);)
+    if (l.rfind("DELVOR BATCH ", 0) == 0) want = "delvor" + l.substr(6);
+  while (!want.empty() && (want.back() == ' ' || want.back() == '\r')) want.pop_back();
+  ASSERT_FALSE(want.empty()) << readFile(dir / "out.txt");
+  std::istringstream in(readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md"));
+  int given = 0;
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t at = l.find("delvor BATCH Filein");
+    if (at == std::string::npos) continue;
+    ++given;
+    std::string line = l.substr(at, l.find('`', at) - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_EQ(line, want) << l;
+  }
+  EXPECT_GE(given, 2);
 }
 
 // What TILK says in a folder that lacks the project's files, as the README tells: the message

@@ -120,6 +120,64 @@ TEST(TilkDamage, AnEmptyMapIsSavedWithoutASecondBorderQuestion) {
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
 }
 
+// A map whose directory file is gone: its block file is kept byte for byte, and a box says so,
+// before the map starts as the empty pair; leaving without a save keeps the copy.
+TEST(TilkDamage, AMissingDirectoryFileKeepsItsBlocks) {
+  const fs::path d = demoFolder();
+  const std::string tr2 = readFile(d / "VK6X0006.TR2");
+  ASSERT_GT(tr2.size(), 0u);
+  fs::remove(d / "VK6X0006.TR1");
+  TilkRun r = tilk(d, "push 20035 2\nidle\nanswer 1\nmenu 40030\n");
+  ASSERT_EQ(r.status, 0);
+  const std::size_t box = r.find("box Velkrin Warning |  VK6X0006.TR1 is missing: VK6X0006.TR2 is kept as VK6X0006.TR2.BAD, "
+                                 "and the map starts as an empty pair.");
+  EXPECT_LT(box, r.find("title Digitize"));
+  EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tr2);
+  EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
+}
+
+// What a save cut short left of the edited map, found at the start: a state that completes is
+// completed, with a box, and the map opens; one that cannot be made whole keeps every file and
+// the map is not opened.
+TEST(TilkDamage, TheStartPutsASaveCutShortInOrderOrKeepsItsFiles) {
+  {
+    SCOPED_TRACE("cut short between its renames");
+    const fs::path d = demoFolder();
+    ASSERT_EQ(tilk(d, "idle\nmenu 40032\n").status, 0);  // a pair as a save writes it
+    const std::string tr1 = readFile(d / "VK6X0006.TR1"), tr2 = readFile(d / "VK6X0006.TR2");
+    const std::vector<Trace> traces = liveTraces(d, "VK6X0006");
+    ASSERT_GE(traces.size(), 2u);
+    // The pair before that save: the same without its last trace, whose block ended the file.
+    const std::size_t lastFirst = le32(tr1, tr1.size() - 64 + 48);
+    writeFile(d / "VK6X0006.TO1", tr1.substr(0, tr1.size() - 64));
+    writeFile(d / "VK6X0006.TR2", tr2.substr(0, (lastFirst - 1) * 16));
+    writeFile(d / "VK6X0006.TN2", tr2);
+    TilkRun r = tilk(d, "idle\nanswer 1\nmenu 40030\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_LT(r.find("box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short is completed"),
+              r.find("title Digitize"));
+    EXPECT_EQ(readFile(d / "VK6X0006.TR2"), tr2);
+    EXPECT_EQ(liveTraces(d, "VK6X0006"), traces);
+    EXPECT_FALSE(fs::exists(d / "VK6X0006.TN2") || fs::exists(d / "VK6X0006.TO1"));
+  }
+  {
+    SCOPED_TRACE("a block file cut short, no old directory file");
+    const fs::path d = demoFolder();
+    const std::string tr2 = readFile(d / "VK6X0006.TR2");
+    writeFile(d / "VK6X0006.TN2", tr2.substr(0, tr2.size() - 16));
+    const auto before = mapFiles(d);
+    const std::string tn2 = readFile(d / "VK6X0006.TN2");
+    TilkRun r = tilk(d, "idle\nmenu 40032\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.hasStart("box Velkrin Error |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short left files "
+                           "that do not make a whole pair"));
+    EXPECT_TRUE(r.hasStart("box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"));
+    EXPECT_FALSE(r.hasStart("title Digitize"));
+    EXPECT_TRUE(mapFiles(d) == before);
+    EXPECT_EQ(readFile(d / "VK6X0006.TN2"), tn2);
+  }
+}
+
 // Line types far outside 1 to 4 in the answer set (phase, ramp, mid and crest lines) are taken
 // as the nearest line type: the drawing runs through (the sanitizers would stop it otherwise).
 TEST(TilkDamage, LineTypesOutsideTheirRangeAreLimited) {

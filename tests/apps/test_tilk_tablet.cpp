@@ -120,8 +120,7 @@ TEST_F(TilkTablet, SetUpFromKnownCountsThenTheSessionGoesOnAndTheNextReusesIt) {
   const std::string ans = readFile(d_ / "PLYDIG.ANS");
   EXPECT_EQ(i4(ans, std::size_t(i4(ans, 0) - 1) * kAnsRecl + 72), 1);
   EXPECT_TRUE(fs::exists(d_ / "QVZOOM01.TMP"));
-  // The dialog is in the first picture; in the second the map is drawn again after the set-up
-  // (its selector had blanked the drawing area).
+  // The dialog is in the first picture; in the second the map is drawn again after the set-up.
   const vt_test::Picture setup = vt_test::readPng(shot), map = vt_test::readPng(mark);
   ASSERT_TRUE(setup.ok());
   ASSERT_TRUE(map.ok());

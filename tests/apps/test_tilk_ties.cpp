@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tilkrun.h"
@@ -120,7 +121,7 @@ TEST(TilkTies, TieLinesCapsAndDeletesOnTheDemoTieSet) {
   writeFile(d / "JQTIELINE.DAT", waste);
   const std::string play =
       "idle\nmenu 40011\n" + click(a) + click(e1) + "key End\n" +
-      // An end cap behind, then one cancelled in the dialog and given up.
+      // An end cap behind, then one whose dialog is ended with Cancel, which stores it as OK does.
       click(cap) + "key End\nfield 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 1\n" +
       click(cap) + "key End\nfield 103 1016 99\npush 103 2\nkey Esc\n" +
       // Three polygons; a fourth pick and F1 are refused; END with nothing held stores nothing.
@@ -138,7 +139,7 @@ TEST(TilkTies, TieLinesCapsAndDeletesOnTheDemoTieSet) {
   EXPECT_TRUE(r.has("title Digitize Section N-S 600 East"));
 
   const std::vector<TieRec> t = ties(d);
-  ASSERT_EQ(t.size(), 5u);
+  ASSERT_EQ(t.size(), 6u);
   EXPECT_EQ(readFile(d / "JQTIELINE.DAT").substr(0, kTieRecl), waste);  // another tie name: kept
   // 2: the line from the middle section to the east one, deleted by the pick.
   EXPECT_EQ(t[1].kind, -1);
@@ -148,30 +149,33 @@ TEST(TilkTies, TieLinesCapsAndDeletesOnTheDemoTieSet) {
   EXPECT_EQ(t[1].second, kEast);
   expectPoint(t[1], 0, a);
   expectPoint(t[1], 1, e1);
-  // 3: the cap behind, 12.5 and 80 percent; the cancelled one left nothing.
-  EXPECT_EQ(t[2].kind, 0);
-  EXPECT_EQ(t[2].first, kMiddle);
-  EXPECT_EQ(t[2].second, 0);
-  EXPECT_FLOAT_EQ(t[2].capOffset, -12.5f);
-  EXPECT_EQ(t[2].capSize, 80);
-  expectPoint(t[2], 0, cap);
-  // 4: three polygons.
-  EXPECT_EQ(t[3].kind, 2);
-  EXPECT_EQ(t[3].second, kEast);
-  expectPoint(t[3], 0, m2);
-  expectPoint(t[3], 1, e2a);
-  expectPoint(t[3], 2, e2b);
-  // 5: the cap made after the step belongs to the east section.
-  EXPECT_EQ(t[4].kind, 0);
-  EXPECT_EQ(t[4].first, kEast);
-  EXPECT_FLOAT_EQ(t[4].capOffset, -12.5f);
-  expectPoint(t[4], 0, eastCap);
-  // The cap values stay in the answer set; the cancelled dialog did not change them.
+  // 3: the cap behind, 12.5 and 80 percent; 4: the one ended with Cancel, 99 behind. A second cap
+  // of the same polygon takes the first one's place: the shutdown marks the earlier deleted.
+  for (const auto& [k, offset] : {std::pair{2, -12.5f}, std::pair{3, -99.0f}}) {
+    EXPECT_EQ(t[k].kind, k == 2 ? -1 : 0) << k;
+    EXPECT_EQ(t[k].first, kMiddle);
+    EXPECT_EQ(t[k].second, 0);
+    EXPECT_FLOAT_EQ(t[k].capOffset, offset);
+    EXPECT_EQ(t[k].capSize, 80);
+    expectPoint(t[k], 0, cap);
+  }
+  // 5: three polygons.
+  EXPECT_EQ(t[4].kind, 2);
+  EXPECT_EQ(t[4].second, kEast);
+  expectPoint(t[4], 0, m2);
+  expectPoint(t[4], 1, e2a);
+  expectPoint(t[4], 2, e2b);
+  // 6: the cap made after the step belongs to the east section.
+  EXPECT_EQ(t[5].kind, 0);
+  EXPECT_EQ(t[5].first, kEast);
+  EXPECT_FLOAT_EQ(t[5].capOffset, -99.0f);
+  expectPoint(t[5], 0, eastCap);
+  // The cap values stay in the answer set.
   const std::string ans = ansRecord(d, "PLYDIG.ANS", 1);
   float capDistance = 0;
   const std::uint32_t bits = le32(ans, 2016);
   std::memcpy(&capDistance, &bits, 4);
-  EXPECT_FLOAT_EQ(capDistance, -12.5f);
+  EXPECT_FLOAT_EQ(capDistance, -99.0f);
   EXPECT_EQ(le32(ans, 2020), 80u);
   // The deleted line is gone from the picture.
   EXPECT_NE(readFile(d / "ties.png"), readFile(d / "deleted.png"));

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <map>
+#include <optional>
 #include <sstream>
 
+#include "filecalls.h"
 #include "tests/common/datatest.h"
 
 using namespace datatest;
@@ -59,6 +65,28 @@ class WorkCopy : public DataTest {
     gTraceBuffer.KeepAttrs = 1;
     return common::copyit(kMap, kWork, true);
   }
+
+  // A session on the map of writeMapPair that appends the traces (names 1260, 1270, ...) to its
+  // working copy; both pairs are closed after it.
+  void editSession(const std::vector<std::vector<std::pair<float, float>>>& traces) {
+    writeMapPair();
+    ASSERT_EQ(load(), common::kCopyOk);
+    common::CloseSlot(1);
+    gTraceBuffer.WriteSlot = 2;
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+      setTrace(std::to_string(1260 + 10 * k), traces[k]);
+      ASSERT_EQ(appendTrace(), 0);
+    }
+    common::CloseSlot(2);
+  }
+
+  // Exit and Save: the working copy back over the map's pair.
+  static int saveBack() {
+    gTraceBuffer.ReadSlot = 2;
+    gTraceBuffer.WriteSlot = 1;
+    gTraceBuffer.KeepAttrs = 1;
+    return common::copyit(kWork, kMap, true, true);
+  }
 };
 
 // The live entries of a pair as the files hold them: the entry's name and its whole block.
@@ -83,19 +111,30 @@ std::vector<LiveTrace> liveTraces(const std::string& stem, bool& whole) {
   return out;
 }
 
+// The steps of a save: the build's own (after the temporary pair is made, after each trace,
+// after the check) and every file call. A child counts them and is killed at one.
 int gKillAtStep = 0, gStepsSeen = 0;
+std::vector<std::string> gSteps;
+
+void killAtStep() {
+  if (++gStepsSeen == gKillAtStep) raise(SIGKILL);
+}
+
+// The files of the folder by name, with their bytes.
+std::map<std::string, Bytes> folderFiles() {
+  std::map<std::string, Bytes> out;
+  for (const auto& e : fs::directory_iterator(".")) out[e.path().filename().string()] = fileBytes(e.path().string());
+  return out;
+}
+
+bool anyTemporary(const std::string& stem) {
+  for (const char* ext : {".TN1", ".TN2", ".TO1"})
+    if (fs::exists(stem + ext)) return true;
+  return false;
+}
 
 TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
-  writeMapPair();
-  ASSERT_EQ(load(), common::kCopyOk);
-  common::CloseSlot(1);
-  // The session's edits: two more traces in the working copy.
-  gTraceBuffer.WriteSlot = 2;
-  setTrace("1260", {{7, 7}, {8, 8}});
-  ASSERT_EQ(appendTrace(), 0);
-  setTrace("1270", {{9, 9}, {10, 10}, {11, 12}});
-  ASSERT_EQ(appendTrace(), 0);
-  common::CloseSlot(2);
+  editSession({{{7, 7}, {8, 8}}, {{9, 9}, {10, 10}, {11, 12}}});
   const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
   const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
   bool whole = false;
@@ -104,43 +143,66 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
   const auto newTraces = liveTraces("TILK", whole);
   ASSERT_EQ(oldTraces.size(), 2u);
   ASSERT_EQ(newTraces.size(), 4u);
-
-  bool sawOld = false, sawNew = false;
-  for (gKillAtStep = 1;; ++gKillAtStep) {
-    SCOPED_TRACE("killed at step " + std::to_string(gKillAtStep));
-    ASSERT_LT(gKillAtStep, 50);
+  auto save = saveBack;
+  auto restoreFiles = [&] {
+    rt::closeAllUnits();
     writeBytes("VK6X0003.TR1", map1);
     writeBytes("VK6X0003.TR2", map2);
     writeBytes("TILK.TR1", work1);
     writeBytes("TILK.TR2", work2);
-    ASSERT_FALSE(fs::exists("VK6X0003.TN1") || fs::exists("VK6X0003.TN2"));
+  };
+
+  // The steps, as a save that runs through makes them.
+  gSteps.clear();
+  {
+    vt_test::FileCalls calls;
+    common::gCopyStepHook = [] { gSteps.push_back("step"); };
+    calls.fault([](const vt_test::FileCallRecord& c) {
+      gSteps.push_back(c.text());
+      return 0;
+    });
+    ASSERT_EQ(save(), common::kCopyOk);
+    common::gCopyStepHook = nullptr;
+  }
+  for (const char* call : {"Sync VK6X0003.TN2", "Sync VK6X0003.TN1", "Link VK6X0003.TR1 > VK6X0003.TO1",
+                           "Rename VK6X0003.TN1 > VK6X0003.TR1", "Rename VK6X0003.TN2 > VK6X0003.TR2",
+                           "Remove VK6X0003.TO1"})
+    EXPECT_NE(std::find(gSteps.begin(), gSteps.end(), call), gSteps.end()) << call;
+
+  bool sawOld = false, sawNew = false;
+  for (gKillAtStep = 1; gKillAtStep <= int(gSteps.size()) + 1; ++gKillAtStep) {
+    const bool last = gKillAtStep > int(gSteps.size());
+    SCOPED_TRACE("killed before " + (last ? std::string("the end") : gSteps[std::size_t(gKillAtStep - 1)]) + " (" +
+                 std::to_string(gKillAtStep) + ")");
+    restoreFiles();
+    ASSERT_FALSE(anyTemporary("VK6X0003"));
     std::fflush(nullptr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       gStepsSeen = 0;
-      common::gCopyStepHook = [] {
-        if (++gStepsSeen == gKillAtStep) raise(SIGKILL);
-      };
-      gTraceBuffer.ReadSlot = 2;
-      gTraceBuffer.WriteSlot = 1;
-      gTraceBuffer.KeepAttrs = 1;
-      _exit(common::copyit(kWork, kMap, true, true) == common::kCopyOk ? 0 : 1);
+      common::gCopyStepHook = killAtStep;
+      vt_test::FileCalls calls;
+      calls.fault([](const vt_test::FileCallRecord&) {
+        killAtStep();
+        return 0;
+      });
+      _exit(save() == common::kCopyOk ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) {
-      // Past the last step: the save ran through.
+    if (last) {
+      ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0);
       EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
+      EXPECT_FALSE(anyTemporary("VK6X0003"));
       break;
     }
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     // The next start: the map is wholly old or wholly new, with no temporary file left.
-    common::RecoverPairs();
-    EXPECT_FALSE(fs::exists("VK6X0003.TN1"));
-    EXPECT_FALSE(fs::exists("VK6X0003.TN2"));
+    common::RecoverPairs(3);
+    EXPECT_FALSE(anyTemporary("VK6X0003"));
     const auto got = liveTraces("VK6X0003", whole);
     EXPECT_TRUE(whole);
     const bool isOld = got == oldTraces, isNew = got == newTraces;
@@ -154,52 +216,323 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
     clearDataBlocks();
     ASSERT_EQ(load(), common::kCopyOk);
     common::CloseSlot(1);
-    gTraceBuffer.ReadSlot = 2;
-    gTraceBuffer.WriteSlot = 1;
-    ASSERT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
+    ASSERT_EQ(save(), common::kCopyOk);
     common::CloseSlot(1);
     common::CloseSlot(2);
     EXPECT_EQ(liveTraces("VK6X0003", whole), got);
     EXPECT_TRUE(whole);
   }
-  // Steps: the temporary pair made, four traces, the check, two renames.
-  EXPECT_EQ(gKillAtStep, 9);
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
 }
 
-// What a start finds of a save cut short, made by hand: each state gives a whole pair.
-TEST_F(WorkCopy, RecoveryFinishesACommittedPairAndDeletesAHalfWrittenOne) {
+// What a start finds of a save cut short (by a kill, a power loss, a disk that failed it, or a
+// save of an earlier version that kept no second name of the old TR1), made by hand: each state
+// ends wholly old, wholly new, or with every byte kept, the map not opened, and a box saying so.
+TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
   // Old pair: one trace; new pair: two.
   const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
   Bytes newDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), newBlk = block("1250", 1, {{1, 1}});
   append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
   append(newBlk, block("1260", 2, {{2, 2}, {3, 3}}));
+  const Bytes shortBlk = slice(newBlk, 0, newBlk.size() - 16), none;
+  enum To1 { kNoTo1, kTo1Link, kTo1Copy };
+  enum Want { kOld, kNew, kKept, kAsFound };
   struct Case {
     const char* what;
-    bool tr1New, tn1, tn2;
-    bool wantNew;
+    Bytes tr1;
+    std::optional<Bytes> tn1, tn2;
+    To1 to1;
+    bool renameFails;  // every rename onto TR2 fails, as on an immutable TR2
+    Want want;
     int result;
+    const char* box;
+    std::optional<Bytes> bad1, bad2;  // TR1.BAD and TR2.BAD beforehand (an undo cut short)
   } cases[] = {
-      {"killed between the renames", true, false, true, true, common::kPairFinished},
-      {"killed before the first rename", false, true, true, false, common::kPairDiscarded},
-      {"killed while the directory was made", false, true, false, false, common::kPairDiscarded},
-      {"nothing cut short", false, false, false, false, common::kPairUntouched},
+      {"killed while the directory was made", oldDir, oldDir, {}, kNoTo1, false, kOld, common::kPairDiscarded,
+       "is undone"},
+      {"killed before the first rename", oldDir, newDir, newBlk, kTo1Link, false, kOld, common::kPairDiscarded,
+       "is undone"},
+      {"killed between the renames", newDir, {}, newBlk, kTo1Copy, false, kNew, common::kPairFinished, "is completed"},
+      {"killed after the renames", newDir, {}, {}, kTo1Copy, false, kNew, common::kPairFinished, "is completed"},
+      {"TN2 short by one record", newDir, {}, shortBlk, kTo1Copy, false, kKept, common::kPairKept,
+       "could not be completed"},
+      {"TN2 empty", newDir, {}, none, kTo1Copy, false, kKept, common::kPairKept, "could not be completed"},
+      {"TN2 whole, its rename failing twice", newDir, {}, newBlk, kTo1Copy, true, kKept, common::kPairKept,
+       "could not be completed"},
+      {"an undo cut short after the old directory came back", oldDir, {}, shortBlk, kNoTo1, false, kKept,
+       common::kPairKept, "could not be completed", newDir, shortBlk},
+      {"an older save between its renames", newDir, {}, newBlk, kNoTo1, false, kNew, common::kPairFinished,
+       "is completed"},
+      {"an older save's TN2 short by one record", newDir, {}, shortBlk, kNoTo1, false, kAsFound, common::kPairStuck,
+       "left files that do not make a whole pair"},
+      {"an older save's TN2 empty", newDir, {}, none, kNoTo1, false, kAsFound, common::kPairStuck,
+       "left files that do not make a whole pair"},
+      {"an older save's TN2 whole, its rename failing", newDir, {}, newBlk, kNoTo1, true, kAsFound,
+       common::kPairStuck, "left files that do not make a whole pair"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove("VK6X0003.TN1");
-    fs::remove("VK6X0003.TN2");
-    writeBytes("VK6X0003.TR1", c.tr1New ? newDir : oldDir);
-    writeBytes("VK6X0003.TR2", oldBlk);
-    if (c.tn1) writeBytes("VK6X0003.TN1", newDir);
-    if (c.tn2) writeBytes("vk6x0003.tn2", newBlk);  // found case-blind
-    EXPECT_EQ(common::RecoverPairs(), c.result == common::kPairUntouched ? 0 : 1);
-    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
-    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
-    EXPECT_FALSE(fs::exists("VK6X0003.TN1") || fs::exists("vk6x0003.tn2"));
-    EXPECT_EQ(common::RecoverPair(kMap), common::kPairUntouched);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    kit::record::reset();
+    writeBytes("VK6X0003.TR1", c.to1 == kTo1Link ? oldDir : c.tr1);
+    writeBytes("VK6X0003.TR2", c.tn2 || c.tn1 ? oldBlk : newBlk);
+    if (c.to1 == kTo1Link) fs::create_hard_link("VK6X0003.TR1", "VK6X0003.TO1");
+    if (c.to1 == kTo1Copy) writeBytes("VK6X0003.TO1", oldDir);
+    if (c.tn1) writeBytes("VK6X0003.TN1", *c.tn1);
+    if (c.tn2) writeBytes("vk6x0003.tn2", *c.tn2);  // found case-blind
+    if (c.bad1) writeBytes("VK6X0003.TR1.BAD", *c.bad1);
+    if (c.bad2) fs::create_hard_link("vk6x0003.tn2", "VK6X0003.TR2.BAD");
+    const auto before = folderFiles();
+    vt_test::FileCalls calls;
+    if (c.renameFails)
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        return r.call == rt::FileCall::Rename && r.to.ends_with("VK6X0003.TR2") ? EPERM : 0;
+      });
+
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      kit::record::reset();
+      const bool again = start == 2 && c.want != kAsFound;
+      EXPECT_EQ(common::RecoverPairs(3), again ? 0 : 1);
+      EXPECT_EQ(logHas(c.box), !again);
+      if (c.want == kAsFound) {
+        EXPECT_TRUE(folderFiles() == before);
+        EXPECT_TRUE(logHas("VK6X0003.TR1, VK6X0003.TR2, vk6x0003.tn2 are kept as they are"));
+        EXPECT_TRUE(common::PairPending(kMap));
+        continue;
+      }
+      EXPECT_FALSE(common::PairPending(kMap));
+      EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.want == kNew ? newDir : oldDir);
+      EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.want == kNew ? newBlk : oldBlk);
+      EXPECT_EQ(fs::exists("VK6X0003.TR1.BAD"), c.want == kKept);
+      if (c.want == kKept) {
+        // The save's files, byte for byte, named in the box; no further copy.
+        EXPECT_EQ(fileBytes("VK6X0003.TR1.BAD"), newDir);
+        EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.tn2);
+        EXPECT_TRUE(logHas("are kept as VK6X0003.TR1.BAD and VK6X0003.TR2.BAD.") || again);
+        EXPECT_FALSE(fs::exists("VK6X0003.TR1.BAD2") || fs::exists("VK6X0003.TR2.BAD2"));
+      }
+    }
+    // A pair that could not be put in order is not opened.
+    kit::record::reset();
+    const int opened = load();
+    EXPECT_EQ(opened == common::kCopyOk, c.want != kAsFound);
+    rt::closeAllUnits();
+    if (c.want == kAsFound) {
+      EXPECT_TRUE(logHas("box Velkrin Error |  VK6X0003.TR1 and VK6X0003.TR2 are not opened"));
+      EXPECT_TRUE(folderFiles() == before);
+    }
   }
+}
+
+// Recovery cut short itself, at each of its file calls: the next start goes on from there, and
+// the save's files are kept once, whole.
+TEST_F(WorkCopy, AnUndoCutShortAtAnyStepIsFinishedByTheNextStart) {
+  const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
+  Bytes newDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7);
+  append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
+  const Bytes shortBlk = slice(block("1260", 2, {{2, 2}, {3, 3}}), 0, 6 * 16);
+  auto lay = [&] {
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", newDir);
+    writeBytes("VK6X0003.TR2", oldBlk);
+    writeBytes("VK6X0003.TO1", oldDir);
+    writeBytes("VK6X0003.TN2", shortBlk);
+  };
+  lay();
+  int calls = 0;
+  {
+    vt_test::FileCalls record;
+    ASSERT_EQ(common::RecoverPairs(3), 1);
+    calls = int(record.calls().size());
+  }
+  ASSERT_GT(calls, 3);
+  for (gKillAtStep = 1; gKillAtStep <= calls; ++gKillAtStep) {
+    SCOPED_TRACE("killed at file call " + std::to_string(gKillAtStep));
+    lay();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      gStepsSeen = 0;
+      vt_test::FileCalls record;
+      record.fault([](const vt_test::FileCallRecord&) {
+        killAtStep();
+        return 0;
+      });
+      common::RecoverPairs(3);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    common::RecoverPairs(3);
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), oldBlk);
+    EXPECT_EQ(fileBytes("VK6X0003.TR1.BAD"), newDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), shortBlk);
+    EXPECT_FALSE(fs::exists("VK6X0003.TR1.BAD2") || fs::exists("VK6X0003.TR2.BAD2"));
+  }
+}
+
+// Only the temporaries of a map of the catalogue are recovery's to touch.
+TEST_F(WorkCopy, RecoveryLeavesFilesOfNoMapOfTheCatalogueAlone) {
+  const Bytes blk = block("1250", 1, {{1, 1}});
+  for (const char* name : {"VK6X0009.TN2", "VK6X0000.TN1", "TILK.TN2", "OTHER.TN1", "VK6X03.TN2"})
+    writeBytes(name, blk);
+  writeBytes("VK6X0009.TR1", entry("1250", 0, 0, 0, 0, 1, 7, 1, 7));
+  const auto before = folderFiles();
+  EXPECT_EQ(common::RecoverPairs(5), 0);
+  EXPECT_TRUE(folderFiles() == before);
+  EXPECT_TRUE(kit::record::log().empty());
+  EXPECT_EQ(common::RecoverPairs(9), 1);  // map 9 is in this catalogue
+  EXPECT_FALSE(fs::exists("VK6X0009.TN2"));
+  EXPECT_EQ(fileBytes("VK6X0009.TR2"), blk);
+}
+
+// A save whose second rename fails (an immutable TR2) puts the old directory file back at once;
+// when that fails too, the box says that the pair is put in order later, and it is.
+TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
+  editSession({{{7, 7}, {8, 8}}});
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  bool whole = false;
+  const auto newTraces = liveTraces("TILK", whole);
+  auto save = [] {
+    const int st = saveBack();
+    rt::closeAllUnits();
+    return st;
+  };
+  struct Case {
+    const char* what;
+    bool failTr1;     // the old directory file cannot be put back either
+    bool laterFault;  // the next start still cannot rename onto TR2
+    const char* saveBox;
+    const char* startBox;
+    bool wantNew;
+  } cases[] = {
+      {"the old directory file goes back", false, false, "could not be renamed to VK6X0003.TR2: the map's files are left unchanged",
+       nullptr, false},
+      {"nothing goes back, the next start still cannot rename", true, true,
+       "nor the map's files put back as they were: TILK tries again to put the pair in order before its next save and "
+       "at its next start",
+       "could not be completed", false},
+      {"nothing goes back, the next start can rename", true, false, "nor the map's files put back", "is completed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", map1);
+    writeBytes("VK6X0003.TR2", map2);
+    writeBytes("TILK.TR1", work1);
+    writeBytes("TILK.TR2", work2);
+    kit::record::reset();
+    {
+      vt_test::FileCalls calls;
+      static bool failTr1;
+      failTr1 = c.failTr1;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        const bool onTr2 = r.to.ends_with("VK6X0003.TR2"), onTr1 = r.to.ends_with("VK6X0003.TR1");
+        return r.call == rt::FileCall::Rename && (onTr2 || (failTr1 && onTr1 && r.path.ends_with(".TO1"))) ? EPERM : 0;
+      });
+      EXPECT_EQ(save(), common::kCopyWriteFailed);
+    }
+    EXPECT_TRUE(logHas(c.saveBox));
+    EXPECT_EQ(fileBytes("TILK.TR1"), work1);  // the session goes on with its working copy
+    EXPECT_EQ(fileBytes("TILK.TR2"), work2);
+    EXPECT_EQ(common::PairPending(kMap), c.startBox != nullptr);
+    if (c.startBox) {
+      kit::record::reset();
+      vt_test::FileCalls calls;
+      if (c.laterFault)
+        calls.fault([](const vt_test::FileCallRecord& r) {
+          return r.call == rt::FileCall::Rename && r.to.ends_with("VK6X0003.TR2") ? EPERM : 0;
+        });
+      EXPECT_EQ(common::RecoverPairs(3), 1);
+      EXPECT_TRUE(logHas(c.startBox));
+      EXPECT_FALSE(common::PairPending(kMap));
+    }
+    if (c.wantNew) {
+      EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
+    } else {
+      EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
+      EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
+    }
+    // The next save, without a fault, writes the session's traces.
+    ASSERT_EQ(save(), common::kCopyOk);
+    EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
+    EXPECT_FALSE(common::PairPending(kMap));
+  }
+}
+
+// A file system without hard links: the old directory file is kept as a copy while the new
+// pair is put in place, and the save goes through.
+TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
+  writeMapPair();
+  ASSERT_EQ(load(), common::kCopyOk);
+  common::CloseSlot(1);
+  const Bytes map1 = fileBytes("VK6X0003.TR1");
+  vt_test::FileCalls calls;
+  static Bytes kept;
+  kept.clear();
+  calls.fault([](const vt_test::FileCallRecord& r) {
+    if (r.call == rt::FileCall::Rename && r.path.ends_with("VK6X0003.TN1")) kept = fileBytes("VK6X0003.TO1");
+    return r.call == rt::FileCall::Link ? EPERM : 0;
+  });
+  ASSERT_EQ(saveBack(), common::kCopyOk);
+  EXPECT_EQ(kept, map1);  // there when TR1 was replaced
+  EXPECT_FALSE(common::PairPending(kMap));
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), fileBytes("TILK.TR1"));
+}
+
+// A map whose directory file is missing: its block file is kept, byte for byte, before the map
+// starts as an empty pair, and the box names the copy; an empty block file needs no copy.
+TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
+  writeMapPair();
+  const Bytes blk = fileBytes("VK6X0003.TR2");
+  struct Case {
+    const char* what;
+    bool emptyBlocks;
+    const char* kept;  // the copy's name, none when there is none
+  } cases[] = {{"first time", false, "VK6X0003.TR2.BAD"}, {"a copy there already", false, "VK6X0003.TR2.BAD2"},
+               {"empty block file", true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::closeAllUnits();
+    kit::record::reset();
+    fs::remove("VK6X0003.TR1");
+    writeBytes("VK6X0003.TR2", c.emptyBlocks ? Bytes{} : blk);
+    common::gDataHooks.PitMode = [] { return true; };
+    ASSERT_EQ(load(), common::kCopyOk);
+    if (c.kept) {
+      EXPECT_EQ(fileBytes(c.kept), blk);
+      EXPECT_TRUE(logHas(std::string("box Velkrin Warning |  VK6X0003.TR1 is missing: VK6X0003.TR2 is kept as ") + c.kept +
+                         ", and the map starts as an empty pair."));
+    } else {
+      EXPECT_TRUE(kit::record::log().empty());
+    }
+    EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
+    EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
+  }
+  EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD3"));
+}
+
+// The map's own pair is only read at the start of a session: its files are open for reading.
+TEST_F(WorkCopy, TheMapsPairIsOpenedForReadingOnly) {
+  writeMapPair();
+  ASSERT_EQ(load(), common::kCopyOk);
+  int seen = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).filename().string();
+    if (ec || (target != "VK6X0003.TR1" && target != "VK6X0003.TR2")) continue;
+    const int flags = fcntl(std::stoi(e.path().filename().string()), F_GETFL);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << target;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);
 }
 
 TEST_F(WorkCopy, CopyLeavesOutDeletedTracesAndOldBlocks) {

@@ -1,5 +1,5 @@
-// The end cap dialog driven by playback on the recording kit: what it shows, what OK stores and
-// that Cancel and the close box keep the values even after typing.
+// The end cap dialog driven by playback on the recording kit: what it shows, and what it stores
+// however it is ended (OK, Cancel, its close box, the main window's close request).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,31 +71,33 @@ struct RunCase {
   float distance;
   int percent;
   const char* script;
-  bool accepted;
   float wantDistance;
   int wantPercent;
 };
 
-TEST_F(EndCap, AcceptsOrKeepsTheValues) {
+TEST_F(EndCap, StoresTheValuesHoweverItEnds) {
   const RunCase cases[] = {
-      {"behind", 5.0f, 100, "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 1\n", true, -12.5f, 80},
-      {"in front", -5.0f, 100, "field 103 1016 250\nradio 103 2001\npush 103 1\n", true, 250.0f, 100},
-      {"no extension", 30.0f, 60, "radio 103 2002\npush 103 1\n", true, 0.0f, 60},
-      {"untouched keeps the side", -40.0f, 50, "push 103 1\n", true, -40.0f, 50},
-      {"clamped percent stored", 3.0f, 250, "push 103 1\n", true, 3.0f, 100},
+      {"behind", 5.0f, 100, "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 1\n", -12.5f, 80},
+      {"in front", -5.0f, 100, "field 103 1016 250\nradio 103 2001\npush 103 1\n", 250.0f, 100},
+      {"no extension", 30.0f, 60, "radio 103 2002\npush 103 1\n", 0.0f, 60},
+      {"untouched keeps the side", -40.0f, 50, "push 103 1\n", -40.0f, 50},
+      {"clamped percent stored", 3.0f, 250, "push 103 1\n", 3.0f, 100},
+      // Cancel and the close box end it exactly as OK does.
       {"cancel after typing", 5.0f, 90, "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 2\n",
-       false, 5.0f, 90},
-      {"close box after typing", -7.0f, 250, "field 103 1016 99\npush 103 9\n", false, -7.0f, 250},
+       -12.5f, 80},
+      {"cancel untouched", 0.0f, 250, "push 103 2\n", 0.0f, 100},
+      {"close box after typing", -7.0f, 250, "field 103 1016 99\npush 103 9\n", -99.0f, 100},
       // A value outside its field's range, or a text that is not a number, refuses OK (a box for
       // each field in turn); the dialog goes on with the user's text until the values read.
       {"values out of range refused until they read", 5.0f, 90,
        "field 103 1016 5000\nfield 103 1018 0\npush 103 1\nanswer 1\nfield 103 1016 7,5\npush 103 1\nanswer 1\n"
        "field 103 1018 30\npush 103 1\n",
-       true, 7.5f, 30},
-      {"text not a number refused, then cancel", 5.0f, 90, "field 103 1016 abc\npush 103 1\nanswer 1\npush 103 2\n", false,
+       7.5f, 30},
+      // Cancel is never refused; a text that does not read leaves the value read before it.
+      {"text not a number refused, then cancel", 5.0f, 90, "field 103 1016 abc\npush 103 1\nanswer 1\npush 103 2\n",
        5.0f, 90},
-      {"help, then OK", 5.0f, 90, "push 103 1014\nfield 103 1018 20\npush 103 1\n", true, 5.0f, 20},
-      {"main window closed", 5.0f, 90, "radio 103 2000\nclose\n", true, -5.0f, 90},
+      {"help, then OK", 5.0f, 90, "push 103 1014\nfield 103 1018 20\npush 103 1\n", 5.0f, 20},
+      {"main window closed", 5.0f, 90, "radio 103 2000\nclose\n", -5.0f, 90},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,13 +105,11 @@ TEST_F(EndCap, AcceptsOrKeepsTheValues) {
     kit::record::playback(c.script);
     float d = c.distance;
     int p = c.percent;
-    bool accepted = false;
     try {
-      accepted = editing::EndCapDialog(d, p);
+      EXPECT_TRUE(editing::EndCapDialog(d, p));
     } catch (const kit::record::PlaybackEnded&) {
       ADD_FAILURE() << "the dialog did not end";
     }
-    EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(d, c.wantDistance);
     EXPECT_EQ(p, c.wantPercent);
     EXPECT_FALSE(kit::dialogLoaded(editing::kEndCapDialog));

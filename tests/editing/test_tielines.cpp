@@ -240,30 +240,52 @@ TEST_F(TieLines, TieLineStatesAndRefusals) {
   EXPECT_EQ(records().size(), 2u);
 }
 
-// END after one pick asks for the cap: Cancel stores nothing and keeps the pick; OK stores the
-// cap with the values given.
-TEST_F(TieLines, EndCapCancelKeepsThePickAndOkStoresTheCap) {
+// END after one pick asks for the cap and appends it, however the dialog is ended: Cancel and
+// the close box as OK does, with the values given (the answer set holds distance 10, 50 percent).
+TEST_F(TieLines, EndAfterOnePickAppendsTheCapHoweverTheDialogEnds) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int percent;
+    float offset;
+  } cases[] = {
+      {"OK", "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 1\n", 80, -12.5f},
+      {"Cancel", "field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 2\n", 80, -12.5f},
+      {"Cancel untouched", "push 103 2\n", 50, 10.0f},
+      {"close box", "radio 103 2002\npush 103 9\n", 50, 0.0f},
+  };
   pair(2, "TILK", {{{10, 50}, {20, 60}}});
   common::gTraceBuffer.ReadSlot = 2;
   token("TIELINE");
-  token("XYPOINT", 10, 50);
-  kit::record::playback("field 103 1016 99\npush 103 2\n");
-  token("END");
-  EXPECT_TRUE(records().empty());
-  EXPECT_EQ(editor::gDigitizedPoints.NDig, 1);
-  EXPECT_EQ(editor::gCommandState.RubberActive, 1);
-  EXPECT_FLOAT_EQ(editor::gAnswerSet.CapDistance, 10);
-  kit::record::playback("field 103 1016 12.5\nfield 103 1018 80\nradio 103 2000\npush 103 1\n");
-  token("END");
-  const auto recs = records();
-  ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(i4(recs[0], 20), 0);
-  EXPECT_EQ(i4(recs[0], 24), kCur);
-  EXPECT_EQ(i4(recs[0], 28), 0);
-  EXPECT_EQ(i4(recs[0], 104), 80);
-  EXPECT_FLOAT_EQ(r4(recs[0], 108), -12.5f);
-  EXPECT_DOUBLE_EQ(r8(recs[0], 56), 0);
-  EXPECT_EQ(editor::gDigitizedPoints.NDig, 0);
+  std::size_t appended = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor::gAnswerSet.CapDistance = 10;
+    editor::gAnswerSet.CapPercent = 50;
+    token("XYPOINT", 10, 50);
+    kit::record::playback(c.script);
+    token("END");
+    EXPECT_EQ(kit::record::pendingPlayback(), 0);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), ++appended);
+    const Bytes& r = recs.back();
+    EXPECT_EQ(i4(r, 0), 2);
+    EXPECT_EQ(std::string(r.begin() + 4, r.begin() + 20), "ORE             ");
+    EXPECT_EQ(i4(r, 20), 0) << "kind: end cap";
+    EXPECT_EQ(i4(r, 24), kCur);
+    EXPECT_EQ(i4(r, 28), 0);
+    EXPECT_DOUBLE_EQ(r8(r, 32), kCurX);
+    EXPECT_NEAR(r8(r, 40), kY0 + 10, 1e-3);
+    EXPECT_NEAR(r8(r, 48), 50, 1e-3);
+    for (std::size_t off = 56; off < 104; off += 8) EXPECT_DOUBLE_EQ(r8(r, off), 0) << off;
+    EXPECT_EQ(i4(r, 104), c.percent);
+    EXPECT_FLOAT_EQ(r4(r, 108), c.offset);
+    EXPECT_EQ(std::string(r.begin() + 112, r.end()), std::string(32, ' '));
+    EXPECT_FLOAT_EQ(editor::gAnswerSet.CapDistance, c.offset);
+    EXPECT_EQ(editor::gDigitizedPoints.NDig, 0);
+    EXPECT_EQ(editor::gCommandState.RubberActive, 0);
+    EXPECT_EQ(editor::gCommandState.CurCommand, "TIELINE");
+  }
 }
 
 // What the display of map 5 draws: each kind in pen 12, nothing of other tie sets, names or

@@ -50,8 +50,10 @@ class QtDialogEvents : public ::testing::Test {
     ASSERT_TRUE(kit::loadDialog(620));
     kit::showDialog(kit::ShowModeless);
     kit::setEventDelivery(kit::FieldChanged, true);
+    // The dialog shown now: the widgets of the one unloaded by the test before may not be
+    // deleted yet.
     for (QWidget* w : QApplication::allWidgets())
-      if (w->property("kitDialog").toInt() == 620) field[w->property("kitField").toInt()] = w;
+      if (w->property("kitDialog").toInt() == 620 && w->window()->isVisible()) field[w->property("kitField").toInt()] = w;
     ASSERT_TRUE(field[11] && field[12] && field[13] && field[14] && field[1] && field[7]);
     taken();
   }
@@ -196,3 +198,26 @@ TEST_F(QtDialogEvents, ClickOnOkWithAWordInANumberIsRefusedAndTheFocusGoesBack) 
 }
 
 }  // namespace
+
+// A move of the dialog is a frame press (when switched on) only when the user makes it: the
+// window system's moves while it places a dialog just shown, and a move that leaves the dialog
+// where it was, are not. A program that shows its dialog again on a frame press would otherwise
+// race the window manager that is still placing it.
+TEST_F(QtDialogEvents, OnlyAMoveAfterTheDialogHasSettledIsAFramePress) {
+  kit::setEventDelivery(kit::FramePress, true);
+  auto frames = [this] {
+    int n = 0;
+    for (const Ev& e : taken()) n += e.kind == kit::FramePress;
+    return n;
+  };
+  QWidget* dlg = field[1]->window();
+  const QPoint at = dlg->pos();
+  dlg->move(at + QPoint(7, 5));  // just after the show: the window system placing it
+  EXPECT_EQ(frames(), 0);
+  QTest::qWait(600);
+  dlg->move(dlg->pos());
+  EXPECT_EQ(frames(), 0);
+  dlg->move(at + QPoint(30, 20));
+  EXPECT_EQ(frames(), 1);
+  kit::setEventDelivery(kit::FramePress, false);
+}

@@ -88,6 +88,16 @@ void expectWholeGrid(QTableWidget* t) {
   }
 }
 
+// The title shows whole in a window manager's title bar: the dialog is as wide as the title in a
+// bold face with room beside it for an icon, three buttons and their spacing (seven times the
+// text's height: a title bar of openbox cut "Enter New Up/Down Interval" with six).
+bool wholeTitle(QDialog* dlg) {
+  QFont bold = dlg->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  return dlg->width() >= fm.horizontalAdvance(dlg->windowTitle()) + 7 * fm.height();
+}
+
 // The offscreen screen of these tests: 1024 x 768, as on a small desktop.
 void smallScreen() {
   const auto file = std::filesystem::temp_directory_path() / ("kit-screen-" + std::to_string(::getpid()) + ".json");
@@ -139,6 +149,7 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       if (std::string(program) == "delvor" && id == 101) {
         EXPECT_LE(dlg->width(), 800);
       }
+      EXPECT_TRUE(wholeTitle(dlg)) << dlg->windowTitle().toStdString() << " in " << dlg->width();
       // The dialog's own controls: each at least its smallest readable size, none over another.
       std::vector<QWidget*> fields;
       for (QWidget* w : dlg->findChildren<QWidget*>())
@@ -210,6 +221,47 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   EXPECT_EQ(beside->text().toStdString(), "Enable all of them");
   kit::unloadDialog(613);
   QApplication::processEvents();
+}
+
+// Titles the programs give their dialogs before showing them, or while they are up, show whole;
+// a title longer than the screen is as wide as the screen.
+TEST_F(QtDialogLayouts, TitlesGivenAtRunTimeShowWhole) {
+  kit::core::selectProgram("tilk");
+  const std::string endless = "Select Answer Set: \"" + std::string(140, 'W') + "\"";
+  struct Case {
+    int dialog;
+    const char* before;  // nullptr: the resource's caption
+    std::string during;
+  } cases[] = {
+      {20022, "Select Sections in Front/Behind Display Options", ""},
+      {20028, nullptr, ""},
+      {20030, nullptr, "Enter the New Length of the Last Segment Digitized on This Map"},
+      {20001, "Select Braxenhold Answerset", endless},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    ASSERT_TRUE(kit::loadDialog(c.dialog));
+    if (c.before) kit::setDialogTitle(c.before);
+    kit::showDialog(kit::ShowSemiModeless);
+    QDialog* dlg = shownDialog(c.dialog);
+    ASSERT_NE(dlg, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(wholeTitle(dlg)) << dlg->width();
+    if (!c.during.empty()) {
+      kit::setDialogTitle(c.during);
+      QApplication::processEvents();
+      EXPECT_EQ(dlg->windowTitle().toStdString(), c.during);
+      const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+      if (c.during == endless) {
+        EXPECT_EQ(dlg->frameGeometry().width(), screen.width());
+      } else {
+        EXPECT_TRUE(wholeTitle(dlg)) << dlg->width();
+      }
+      EXPECT_TRUE(screen.contains(dlg->frameGeometry()));
+    }
+    kit::unloadDialog(c.dialog);
+    QApplication::processEvents();
+  }
 }
 
 // Counts the paint events of a widget.

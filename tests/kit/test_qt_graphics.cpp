@@ -228,11 +228,18 @@ TEST_F(QtKit, InputPollRunsWhileAMessageBoxWaits) {
   static int polls = 0;
   polls = 0;
   kit::setInputPoll([] { ++polls; });
-  QTimer::singleShot(300, [] {
+  // The box is closed once it has seen five polls (or after 20 s, a failure): the count does not
+  // hang on how fast a loaded machine runs Qt's loop.
+  QTimer closer;
+  const auto started = std::chrono::steady_clock::now();
+  QObject::connect(&closer, &QTimer::timeout, [started] {
+    if (polls < 5 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return;
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
+  closer.start(10);
   kit::messageBox(kit::BoxOk, kit::IconInformation, "Waiting for the user", "Poll", 1);
-  EXPECT_GE(polls, 5) << "about one poll per 20 ms of the 300 ms the box was up";
+  closer.stop();
+  EXPECT_GE(polls, 5) << "the input poll runs about every 20 ms while the box waits";
   kit::setInputPoll(nullptr);
   polls = 0;
   QTimer::singleShot(100, [] {

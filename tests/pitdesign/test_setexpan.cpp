@@ -108,6 +108,36 @@ TEST_F(SetExpan, OutOfRangeChoicesAreLimited) {
   }
 }
 
+// Numbers that a float cannot hold, and fields left empty: what the user sees, and what the
+// answer set keeps. A refused OK is followed by the close box, which ends the dialog as OK does.
+TEST_F(SetExpan, NumbersBeyondAFloatAreRefusedAndSwitchedOffFieldsMayStayEmpty) {
+  struct Case {
+    const char* typed;
+    const char* box;  // the refusal; nullptr: OK ends the dialog
+    float interval, offset, grade1;
+  } cases[] = {
+      {"field 20029 8024 1e39\n",
+       "Enter Expansion Interval: 1e39 is outside the range -3.4028235e+38 to 3.4028235e+38.", 10, 5, 8},
+      {"field 20029 8024 2,5e1\n", nullptr, 25, 5, 8},
+      // The offset and the road grades are not read with their switches off...
+      {"field 20029 8026\nfield 20029 8013\n", nullptr, 10, 5, 8},
+      // ...and the offset is with its switch on.
+      {"field 20029 8027 1\nfield 20029 8026\n", "Enter Offset Distance: a number is needed.", 10, 5, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetUp();
+    kit::record::playback(std::string(c.typed) + "push 20029 1\n" + (c.box ? "push 20029 9\n" : ""));
+    pitdesign::SETEXPAN();
+    EXPECT_EQ(kit::record::pendingPlayback(), 0);
+    EXPECT_EQ(lastBox(), c.box ? std::string("box Invalid Number | ") + c.box + " | 1" : "");
+    const editor::AnswerSet& a = gAnswerSet;
+    EXPECT_EQ(a.ExpandInterval, c.interval);
+    EXPECT_EQ(a.OffsetDistance, c.offset);
+    EXPECT_EQ(a.RoadGrade[1], c.grade1);
+  }
+}
+
 // Help shows the text of the control that has the focus (the log shows its line breaks as \n).
 TEST_F(SetExpan, HelpOfTheFocusedField) {
   struct Case {

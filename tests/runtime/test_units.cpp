@@ -30,6 +30,25 @@ class Units : public ::testing::Test {
   fs::path dir_;
 };
 
+// A unit opened for reading only: a missing file is not made, and a write fails and leaves
+// the file as it was.
+TEST_F(Units, ReadOnlyUnitsNeverWrite) {
+  EXPECT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::Unknown, rt::Access::Direct, 4, rt::Action::Read),
+            rt::kNotFound);
+  EXPECT_FALSE(fs::exists(path("A.DAT")));
+  {
+    std::ofstream(path("A.DAT"), std::ios::binary) << "abcdefgh";
+  }
+  ASSERT_EQ(rt::openUnit(10, path("a.dat"), rt::FileStatus::Old, rt::Access::Direct, 4, rt::Action::Read), rt::kOk);
+  std::uint8_t rec[4] = {'x', 'y', 'z', 'w'};
+  EXPECT_NE(rt::writeRecord(10, 1, rec), rt::kOk);
+  rt::flushUnit(10);
+  ASSERT_EQ(rt::readRecord(10, 2, rec), rt::kOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(rec), 4), "efgh");
+  rt::closeUnit(10);
+  EXPECT_EQ(slurp(path("A.DAT")), "abcdefgh");
+}
+
 TEST_F(Units, OpenStatuses) {
   EXPECT_EQ(rt::openUnit(10, path("A.DAT"), rt::FileStatus::Old), rt::kNotFound);
   EXPECT_FALSE(rt::unitOpen(10));

@@ -224,6 +224,58 @@ TEST_F(OutputRun, CancelledPrintWritesNothing) {
   EXPECT_TRUE(fs::exists(share() / "VANTEROS" / "General" / "HARDCOPY.ANS"));
 }
 
+// Programs installed where their share folder cannot be written: the print options are kept in
+// the user's settings folder and read back from there; the shared file stays as installed. (Run
+// as an unprivileged user, for whom permissions hold, when the test runs as root.)
+TEST_F(OutputRun, PrintOptionsGoToTheUsersFolderWhenTheShareIsReadOnly) {
+  printToPdf(dir_ / "FIRST.PDF");
+  const fs::path shared = share() / "VANTEROS" / "General" / "HARDCOPY.ANS";
+  const std::string installed = readFile(shared);
+  const fs::path own = dir_ / "appdata" / "VANTEROS" / "General" / "HARDCOPY.ANS";
+  // Everything but the share folder is open to the user who runs the program.
+  for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+    const bool inShare = e.path().string().rfind(share().string(), 0) == 0;
+    const fs::perms p = e.is_directory() ? (inShare ? fs::perms(0555) : fs::perms::all)
+                                         : (inShare ? fs::perms(0444) : fs::perms(0666));
+    fs::permissions(e.path(), p);
+  }
+  fs::permissions(dir_, fs::perms::all);
+  struct Restore {
+    fs::path dir;
+    ~Restore() {
+      std::error_code ec;
+      for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+  } restore{dir_};
+  auto run = [&] {
+    const std::vector<std::string> args = {"FN=DEMOPLOT", "PREVIEW"};
+    const std::string play = "idle\nmenu 40003\nanswer 1\nidle\nclose\n";
+    if (geteuid() != 0) return mirrane(args, play);
+    writeFile(dir_ / "play.txt", play);
+    fs::permissions(dir_ / "play.txt", fs::perms(0666));
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", bin_ + "/mirrane"};
+    all.insert(all.end(), args.begin(), args.end());
+    return runIn(dir_, "/usr/bin/setpriv", all,
+                 {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
+                  "PROGRAMDATA=" + share().string(), "APPDATA=" + (dir_ / "appdata").string(),
+                  "HOME=" + dir_.string()});
+  };
+  ASSERT_EQ(run(), 0) << log();
+  EXPECT_TRUE(fs::exists(dir_ / "FIRST.PDF")) << log();
+  ASSERT_TRUE(fs::exists(own)) << log();
+  EXPECT_NE(readFile(own).find("file=" + (dir_ / "FIRST.PDF").string() + "\n"), std::string::npos) << readFile(own);
+  EXPECT_EQ(readFile(shared), installed);
+  // The next print offers what the user's copy holds.
+  fs::remove(dir_ / "FIRST.PDF");
+  writeFile(own, "device=1\nfile=" + (dir_ / "SECOND.PDF").string() + "\nlandscape=1\npaper=Letter\n");
+  fs::remove(dir_ / "log.txt");
+  ASSERT_EQ(run(), 0) << log();
+  EXPECT_TRUE(fs::exists(dir_ / "SECOND.PDF")) << log();
+  EXPECT_FALSE(fs::exists(dir_ / "FIRST.PDF"));
+  EXPECT_EQ(readFile(shared), installed);
+}
+
 // A print whose file cannot be written says so instead of passing for done.
 TEST_F(OutputRun, PrintThatCannotBeWrittenIsReported) {
   printToPdf(dir_ / "no such folder" / "P.PDF");

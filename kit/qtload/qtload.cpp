@@ -62,7 +62,11 @@ class LazyBackend : public Backend {
     if (real_) real_->shutdown();
   }
   void openRoot(const RootWindowSpec& spec) override {
-    if (real_ || !(spec.style & StyleHidden)) return real().openRoot(spec);
+    if (real_ || !(spec.style & StyleHidden)) {
+      real().openRoot(spec);
+    } else {
+      rootKept_ = true;
+    }
   }
   // While nothing is on the screen the window's contents are kept in the kit's state only; the
   // module shows them from there when it is loaded.
@@ -186,7 +190,8 @@ class LazyBackend : public Backend {
     }
     const State& s = state();
     if (started_) real_->init(argc_, argv_, hidden_);
-    if (s.rootOpen) {
+    // A hidden root window opened before is opened now, as the program has set it up since.
+    if (rootKept_) {
       RootWindowSpec spec = s.root;
       spec.title = s.title;
       real_->openRoot(spec);
@@ -207,6 +212,7 @@ class LazyBackend : public Backend {
   char** argv_ = nullptr;
   bool hidden_ = true;
   bool started_ = false;
+  bool rootKept_ = false;  // a hidden root window was opened before the module was loaded
   int cursor_ = -1;
 };
 

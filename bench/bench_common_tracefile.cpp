@@ -7,7 +7,6 @@
 // the 4M run against 16 runs of 0.25M (linear time: 1) and the peak resident memory of both
 // (flat memory: the same).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,21 +110,6 @@ void BM_SequentialReadLimit(benchmark::State& state) {
   counters(state);
 }
 
-// The peak resident memory of the process is set back to what it holds now (Linux), so that the
-// next reading is the peak of what comes between. Freed heap memory is given back first: the
-// runs before (in any order) leave the same start.
-void resetPeakMemory() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  return -1;
-}
-
 // The pair of the growth runs of range(0) points, written once.
 std::string growthStem(benchmark::State& state) {
   prepare();
@@ -139,10 +123,10 @@ std::string growthStem(benchmark::State& state) {
 void BM_ReadGrowth(benchmark::State& state) {
   const std::string stem = growthStem(state);
   readPair(stem.c_str());  // the pair comes into the file cache
-  resetPeakMemory();
+  benchpair::resetPeakMemory();
   for (auto _ : state) readPair(stem.c_str());
   counters(state, int(state.range(0) / kPoints));
-  state.counters["peak_MiB"] = peakMemoryMiB();
+  state.counters["peak_MiB"] = benchpair::peakMemoryMiB();
 }
 
 // range(0): the points of the pair read front to back in large pieces.
@@ -158,7 +142,7 @@ void BM_WorkingCopyGrowth(benchmark::State& state) {
   auto& t = gTraceBuffer;
   t.SlotMapType[1] = t.SlotMapType[2] = 1;
   readPair(stem.c_str());  // the pair comes into the file cache
-  resetPeakMemory();
+  benchpair::resetPeakMemory();
   for (auto _ : state) {
     t.ReadSlot = 1;
     t.WriteSlot = 2;
@@ -171,7 +155,7 @@ void BM_WorkingCopyGrowth(benchmark::State& state) {
     state.ResumeTiming();
   }
   counters(state, int(state.range(0) / kPoints));
-  state.counters["peak_MiB"] = peakMemoryMiB();
+  state.counters["peak_MiB"] = benchpair::peakMemoryMiB();
 }
 
 BENCHMARK(BM_WriteTracePair)->Unit(benchmark::kMillisecond)->Iterations(1);

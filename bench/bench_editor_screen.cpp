@@ -2,12 +2,17 @@
 // runs it: one item per pass, the kit asked for an event between passes, the picture shown at the
 // end. Two pictures: the demo's background plot grown to 100,000 vectors (random walks added to
 // the plan of bench 1205, shown in pit design at that bench), and a plan map of 20,000 traces of
-// 100 points (2M points) in its trace pair.
+// 100 points (2M points) in its trace pair, its CREST lines labelled as the demo's pit design
+// labels them (its character size and label gap), as it lies and turned by the demo project's
+// rotation of 25 degrees.
 //
-// The limit L of each, measured in the same run, is the same figures drawn in one pass into the
-// kit's back buffer by the same kit calls, from memory (no event taken, no file read). Each
-// redraw's median is stated as a ratio to the median of its L, with the goal 2 (the map also
-// turned by the demo project's rotation, reported without a goal).
+// The plot's limit, measured in the same run, is the same figures drawn in one pass into the
+// kit's back buffer by the same kit calls, from memory (no event taken, no file read). The map's
+// limit is making its working copy, the copy of its pair that a session starts with. Each ratio
+// is of medians, with the goal 2.
+//
+// How the cost grows: the turned map's redraw at 0.5M points (its first 5,000 traces) and at 2M,
+// the 2M run against 4 runs of 0.5M (linear: 1), and the peak memory of both (flat: the same).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -15,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,9 +34,11 @@
 #include "common/projectctl.h"
 #include "common/strokefont.h"
 #include "common/tracefile.h"
+#include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/commandloop.h"
 #include "editor/commands.h"
+#include "editor/font.h"
 #include "editor/plotlist.h"
 #include "editor/plotread.h"
 #include "editor/redraw.h"
@@ -48,15 +54,13 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kAddedVectors = 100000;
 constexpr int kTraces = 20000;
+constexpr int kFewTraces = 5000;  // the smaller map of the growth runs
 constexpr int kPoints = 100;
 constexpr float kMapSide = 10000;
 constexpr double kBench = 1205;  // the plan the random walks are added to
-
-double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 fs::path folder() { return fs::temp_directory_path() / ("vt-bench-editor-screen-" + std::to_string(::getuid())); }
 
@@ -120,11 +124,29 @@ struct Setup {
   int vectors = 0;
   common::ViewWindow plotView{}, mapView{};
   int mapCount = 0;
+  // The stroke font of the labels; the plot is drawn without one, as its limit draws it.
+  common::CharSet font, noFont;
 };
+
+// The label settings of the demo's pit design: CREST lines labelled, its character size and gap.
+bool demoLabels(editor::AnswerSet& a) {
+  std::ifstream in("PITDIG.ANS", std::ios::binary);
+  std::vector<std::uint8_t> rec(editor::kAnswerRecl);
+  if (!in.read(reinterpret_cast<char*>(rec.data()), std::streamsize(rec.size()))) return false;
+  editor::AnswerSet demo;
+  editor::UnpackAnswerSet(rec.data(), demo);
+  a.CrestLabel = demo.CrestLabel;
+  a.CharSizeTrace = demo.CharSizeTrace;
+  a.LabelPercent = demo.LabelPercent;
+  return a.CrestLabel == 1;
+}
 
 void fit(common::ViewWindow& v) {
   editor::FitView(v, kit::windowInfo(kit::InfoAreaWidth), kit::windowInfo(kit::InfoAreaHeight), 1, 0.02f);
 }
+
+struct Figures;
+const Figures& plotFigures();
 
 Setup& setUp() {
   static Setup s;
@@ -155,9 +177,17 @@ Setup& setUp() {
   common::SetPenDefaults(common::gPenTable);
   common::VKRPROJN();
   const common::ProjectParams& p = common::gProjectParams;
-  // The stroke font is not needed: a one-character font keeps PlotReset from looking for it.
-  common::gCharSet.CHARSTART[1] = 1;
+  // The labels take the demo's settings; the plot has no font (a one-character font keeps
+  // PlotReset from looking for one), so that its texts are drawn as its limit draws them.
   auto& a = editor::gAnswerSet;
+  if (!demoLabels(a)) {
+    s.error = "the demo's PITDIG.ANS cannot be read or labels no CREST lines";
+    return s;
+  }
+  editor::LoadCharset();
+  s.font = common::gCharSet;
+  s.noFont.CHARSTART[1] = 1;
+  common::gCharSet = s.noFont;
   editor::gCommandState.PitMode = true;
   a.CurLevel = int((kBench - p.ProjZ0) / p.ProjDZ) + 1;
   a.SingleLevelView = 0;
@@ -181,13 +211,13 @@ Setup& setUp() {
   }
   s.plotView = {x0, y0, x1, y1};
   fit(s.plotView);
+  plotFigures();  // taken now, while the redraw's ranges are the plot's: a redraw of the map resets them
 
   writeMap();
   s.mapCount = common::gTraceBuffer.SlotCount[2];
   a.ShowCrest = 1;
   a.CrestColor = 5;
   a.CrestLineType = 1;
-  a.CrestLabel = 0;
   a.CloseSize = 0;
   a.StartEndSize = 0;
   s.mapView = {0, 0, kMapSide, kMapSide};
@@ -198,18 +228,17 @@ Setup& setUp() {
 }
 
 // What is drawn: the plot alone, the map alone, or the map in the demo project's frame, turned
-// by its rotation of 25 degrees. Turning a point (polar, single precision) costs about as much as
-// drawing it, and that is not what the ratio looks at: the target holds for the map as it lies
-// (rotation 0), the turned map is reported beside it.
+// by its rotation; the map with `traces` of its traces.
 enum Picture { Plot, Map, TurnedMap };
 
-void show(Picture p) {
+void show(Picture p, int traces = kTraces) {
   Setup& s = setUp();
   static const double rotation = common::gProjectParams.ProjRotation;
   editor::gAnswerSet.ShowPlot = p == Plot ? 1 : 0;
-  common::gTraceBuffer.SlotCount[2] = p == Plot ? 0 : s.mapCount;
+  common::gTraceBuffer.SlotCount[2] = p == Plot ? 0 : std::min(traces, s.mapCount);
   common::gProjectParams.ProjRotation = p == Map ? 0 : rotation;
   editor::gViewWindow = p == Plot ? s.plotView : s.mapView;
+  common::gCharSet = p == Plot ? s.noFont : s.font;
 }
 
 // The picture reaches the screen, as when the command loop goes on to wait for an event.
@@ -220,8 +249,7 @@ void toScreen() {
 }
 
 // The progressive redraw, one item per pass with the kit asked for an event between passes.
-double redraw() {
-  const auto t0 = Clock::now();
+void redraw() {
   editor::RedrawStart();
   for (;;) {
     kit::Event e;
@@ -229,9 +257,7 @@ double redraw() {
     if (editor::RedrawStep()) break;
   }
   toScreen();
-  const double took = seconds(t0);
   editor::gViewHistory.count = 0;
-  return took;
 }
 
 // The plot's figures as the redraw draws them in the full view: its polygons and lines (the
@@ -277,10 +303,9 @@ void clearView() {
   editor::gViewHistory.count = 0;
 }
 
-double plotInOnePass() {
+void plotInOnePass() {
   const Figures& f = plotFigures();
   clearView();
-  const auto t0 = Clock::now();
   for (const auto& p : f.polygons) {
     kit::setFillStyle(kit::FillSolid);
     common::SelectPen(p.pen);
@@ -300,62 +325,21 @@ double plotInOnePass() {
     }
   }
   toScreen();
-  return seconds(t0);
 }
 
-// The map's traces as the redraw draws them: its points in the view's frame (turned or not).
-const std::vector<std::vector<float>>& mapFigures(bool turned) {
-  static std::vector<std::vector<float>> figures[2];  // per trace x then y
-  auto& traces = figures[turned ? 1 : 0];
-  if (!traces.empty()) return traces;
+// The working copy of the map, as a session starts (through slots 1 and 3, beside the map's own
+// slot 2, which the redraw reads).
+bool workingCopy() {
   auto& t = common::gTraceBuffer;
-  t.ReadSlot = 2;
-  for (int rec = 1; rec <= t.SlotCount[2]; ++rec) {
-    t.SlotRec[2] = rec;
-    float x0, x1, y0, y1;
-    rt::Text<16> name;
-    if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(name) != 0) break;
-    std::vector<float> xy(std::size_t(2 * t.TraceNpt));
-    for (int i = 1; i <= t.TraceNpt; ++i) {
-      float x = t.TraceX[std::size_t(i)], y = t.TraceY[std::size_t(i)];
-      common::PlanToView(x, y);
-      xy[std::size_t(i - 1)] = x;
-      xy[std::size_t(t.TraceNpt + i - 1)] = y;
-    }
-    traces.push_back(std::move(xy));
-  }
-  return traces;
-}
-
-double mapInOnePass(bool turned) {
-  const auto& traces = mapFigures(turned);
-  clearView();
-  const int pen = editor::gAnswerSet.CrestColor;
-  const auto t0 = Clock::now();
-  for (const auto& xy : traces) {
-    const int n = int(xy.size() / 2);
-    common::SelectPen(pen);
-    kit::setLineType(0);
-    kit::polyline(xy.data(), xy.data() + n, n);
-    kit::setLineType(0);
-  }
-  toScreen();
-  return seconds(t0);
-}
-
-double onePass(Picture p) { return p == Plot ? plotInOnePass() : mapInOnePass(p == TurnedMap); }
-
-// Three passes of the picture, once, before any timed one (its figures built, the buffer warm).
-double limit(Picture p) {
-  static double best[3] = {0, 0, 0};
-  double& b = best[p];
-  if (b > 0) return b;
-  show(p);
-  for (int i = 0; i < 3; ++i) {
-    const double s = onePass(p);
-    b = b == 0 ? s : std::min(b, s);
-  }
-  return b;
+  t.SlotMapType[1] = t.SlotMapType[3] = 1;
+  t.ReadSlot = 1;
+  t.WriteSlot = 3;
+  t.KeepAttrs = 1;
+  const bool ok = common::copyit("BIGMAP", "TILK", true) == common::kCopyOk && t.SlotCount[3] == kTraces;
+  common::CloseSlot(1);
+  common::CloseSlot(3);
+  t.ReadSlot = t.WriteSlot = 2;
+  return ok;
 }
 
 bool ready(benchmark::State& state) {
@@ -364,37 +348,57 @@ bool ready(benchmark::State& state) {
   return s.ok;
 }
 
-// range(0): the picture.
-void BM_InOnePass(benchmark::State& state) {
+void BM_PlotInOnePass(benchmark::State& state) {
   if (!ready(state)) return;
-  const auto p = Picture(state.range(0));
-  limit(p);
-  show(p);
-  for (auto _ : state) state.SetIterationTime(onePass(p));
-  if (p == Plot) state.counters["vectors"] = setUp().vectors;
-  else state.counters["points"] = double(kTraces) * kPoints;
+  show(Plot);
+  plotInOnePass();  // its figures built, the buffer warm
+  for (auto _ : state) plotInOnePass();
+  state.counters["vectors"] = setUp().vectors;
 }
 
+void BM_WorkingCopy(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state)
+    if (!workingCopy()) state.SkipWithError("the working copy failed");
+  state.counters["points"] = double(kTraces) * kPoints;
+}
+
+// range(0): the picture; range(1): the traces of the map.
 void BM_Redraw(benchmark::State& state) {
   if (!ready(state)) return;
   const auto p = Picture(state.range(0));
-  limit(p);
-  show(p);
-  for (auto _ : state) state.SetIterationTime(redraw());
+  show(p, int(state.range(1)));
+  // The peak is that of the redraws; the first, untimed, brings the pair into the file cache and
+  // the memory it takes back from the system.
+  benchpair::resetPeakMemory();
+  redraw();
+  for (auto _ : state) redraw();
+  if (p != Plot) state.counters["points"] = double(common::gTraceBuffer.SlotCount[2]) * kPoints;
+  state.counters["peak_MiB"] = benchpair::peakMemoryMiB();
 }
 
 }  // namespace
 
-// 0 the plot, 1 the map, 2 the turned map.
-BENCHMARK(BM_InOnePass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_Redraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PlotInOnePass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorkingCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The plot; the map as it lies and turned; the turned map of 0.5M points.
+BENCHMARK(BM_Redraw)
+    ->Args({Plot, 0})
+    ->Args({Map, kTraces})
+    ->Args({TurnedMap, kTraces})
+    ->Args({TurnedMap, kFewTraces})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
-// The demo folder and the map's pair (about 35 MB) are removed after the run.
+// The demo folder and the map's pairs (about 70 MB) are removed after the run.
 int main(int argc, char** argv) {
+  const std::string turned = "BM_Redraw/2/" + std::to_string(kTraces), few = "BM_Redraw/2/" + std::to_string(kFewTraces);
   const int status = benchpair::runThenRemove(
       argc, argv, folder(),
-      {{"the plot's redraw against its one pass", "BM_Redraw/0", {"BM_InOnePass/0"}, 2},
-       {"the map's redraw against its one pass", "BM_Redraw/1", {"BM_InOnePass/1"}, 2},
-       {"the turned map's redraw against its one pass", "BM_Redraw/2", {"BM_InOnePass/2"}}});
+      {{"the plot's redraw against its one pass", "BM_Redraw/0/0", {"BM_PlotInOnePass"}, 2},
+       {"the labelled map's redraw against its working copy", "BM_Redraw/1/" + std::to_string(kTraces), {"BM_WorkingCopy"}, 2},
+       {"the labelled map turned, against its working copy", turned, {"BM_WorkingCopy"}, 2},
+       {"the turned map's redraw, 2M points against 4 times 0.5M", turned, std::vector<std::string>(4, few), 2},
+       {"the turned map's redraw, peak memory at 2M points against 0.5M", turned, {few}, 1.1, "peak_MiB"}});
   return kit::finish(status);
 }

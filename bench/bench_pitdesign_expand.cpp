@@ -1,15 +1,20 @@
 // Expanding a wiggly closed contour of 1,000 and 8,000 points by ten benches on a map of 500
 // traces, beside the limit of the same run's own trace I/O: every trace read once per bench
 // (the duplicate check) and the ten new traces written. The 8,000-point contour is also
-// expanded with 200 narrow notches, each closing into a loop that is cut off on every bench. At
-// the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at
-// most 10), and the 8,000-point runs, plain and notched, against their limit (goal: at most 3).
+// expanded with 200 narrow notches, each closing into a loop that is cut off on every bench.
+// Four random contours of 2,000 points (notches and spikes of random width and depth, two grown
+// and two shrunk) are expanded beside their own limit, the same I/O for their four expansions.
+// At the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at
+// most 10), and the 8,000-point runs, plain and notched, and the random contours against their
+// limits (goal: at most 3).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 
 #include "common/tracefile.h"
@@ -52,6 +57,36 @@ void setContour(int n, bool notched = false) {
   t.TraceNpt = n;
 }
 
+constexpr int kRandomContours = 4;
+constexpr int kRandomPoints = 2000;
+
+// Random contour k: a clockwise circle of radius 10,000 with the wiggle of setContour, and at
+// random points runs of one to four points pulled in (notches) or out (spikes) by 5 to 80.
+void setRandomContour(int k) {
+  auto& t = gTraceBuffer;
+  t.TraceName = "1160";
+  std::mt19937_64 rng(std::uint64_t(k) + 1);
+  auto uni = [&](double a, double b) { return a + (b - a) * double(rng() >> 11) * 0x1.0p-53; };
+  const int n = kRandomPoints;
+  const double spacing = 2 * M_PI * 10000 / (n - 1);
+  double pull = 0;
+  int left = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    if (left == 0 && uni(0, 1) < 0.03) {
+      left = 1 + int(uni(0, 4));
+      pull = (uni(0, 1) < 0.5 ? -1 : 1) * uni(5, 80);
+    }
+    const double a = -2 * M_PI * i / (n - 1);
+    const double r = 10000 + 0.25 * spacing * std::sin(2 * M_PI * i / 8.0) + (left > 0 ? pull : 0);
+    if (left > 0) --left;
+    t.TraceX[i + 1] = float(r * std::cos(a));
+    t.TraceY[i + 1] = float(r * std::sin(a));
+  }
+  t.TraceX[n] = t.TraceX[1];
+  t.TraceY[n] = t.TraceY[1];
+  t.TraceNpt = n;
+}
+
 // The map: 500 traces of 100 points, named by elevations that the expansion also makes.
 void writeMap() {
   auto& t = gTraceBuffer;
@@ -85,6 +120,15 @@ void prepare() {
   if (!fs::exists("BASE.TR1")) writeMap();
 }
 
+// Ten benches of 15 at 45 degrees, up or down by the sign of the interval.
+void request(float interval) {
+  auto& rq = pitdesign::gExpandRequest;
+  rq = pitdesign::ExpandRequest{};
+  rq.ReqExpansions = kBenches;
+  rq.ReqInterval = interval;
+  rq.ReqSlope = 45;
+}
+
 void expand(benchmark::State& state, bool notched) {
   prepare();
   const int n = int(state.range(0));
@@ -93,11 +137,7 @@ void expand(benchmark::State& state, bool notched) {
     state.PauseTiming();
     openWorkingPair();
     setContour(n, notched);
-    auto& rq = pitdesign::gExpandRequest;
-    rq = pitdesign::ExpandRequest{};
-    rq.ReqExpansions = kBenches;
-    rq.ReqInterval = 15;
-    rq.ReqSlope = 45;
+    request(15);
     pitdesign::ExpandOptions opt;
     state.ResumeTiming();
     if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
@@ -114,37 +154,83 @@ void expand(benchmark::State& state, bool notched) {
 void BM_Expand(benchmark::State& state) { expand(state, false); }
 void BM_ExpandNotched(benchmark::State& state) { expand(state, true); }
 
+// The trace I/O of one expansion: for every bench, every trace of the map read (the duplicate
+// check) and the contour `set` puts in the trace record written.
+template <class Set>
+void expansionIO(Set set) {
+  auto& t = gTraceBuffer;
+  double sum = 0;
+  for (int b = 1; b <= kBenches; ++b) {
+    rt::Text<16> name;
+    float x0, x1, y0, y1;
+    for (int rec = 1;; ++rec) {
+      t.SlotRec[1] = rec;
+      if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
+      common::ReadTracePoints(name);
+      sum += t.TraceX[1];
+    }
+    set();
+    t.SlotRec[1] = t.SlotCount[1] + 1;
+    common::WriteTrace();
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // The limit: every trace of the map read once per bench, and ten traces of the contour's size
 // written.
 void BM_ExpandLimit(benchmark::State& state) {
   prepare();
   const int n = int(state.range(0));
-  auto& t = gTraceBuffer;
   for (auto _ : state) {
     state.PauseTiming();
     openWorkingPair();
     state.ResumeTiming();
-    double sum = 0;
-    for (int b = 1; b <= kBenches; ++b) {
-      rt::Text<16> name;
-      float x0, x1, y0, y1;
-      for (int rec = 1;; ++rec) {
-        t.SlotRec[1] = rec;
-        if (common::ReadTraceHead(x0, x1, y0, y1) != 0) break;
-        common::ReadTracePoints(name);
-        sum += t.TraceX[1];
+    expansionIO([&] { setContour(n); });
+  }
+}
+
+// The four random contours, the first two grown and the last two shrunk by ten benches.
+void BM_ExpandRandom(benchmark::State& state) {
+  prepare();
+  int written = 0;
+  for (auto _ : state) {
+    written = 0;
+    for (int k = 0; k < kRandomContours; ++k) {
+      state.PauseTiming();
+      openWorkingPair();
+      setRandomContour(k);
+      request(k < 2 ? 15 : -15);
+      pitdesign::ExpandOptions opt;
+      state.ResumeTiming();
+      if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+        state.SkipWithError("the expansion did not finish");
+        return;
       }
-      setContour(n);
-      t.SlotRec[1] = t.SlotCount[1] + 1;
-      common::WriteTrace();
+      written += gTraceBuffer.SlotCount[1] - kMapTraces;
     }
-    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["traces written"] = written;
+}
+
+// Their limit: for each of the four, every trace of the map read once per bench and ten traces
+// of the contour's size written.
+void BM_ExpandRandomLimit(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    for (int k = 0; k < kRandomContours; ++k) {
+      state.PauseTiming();
+      openWorkingPair();
+      state.ResumeTiming();
+      expansionIO([&] { setRandomContour(k); });
+    }
   }
 }
 
 BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandNotched)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandRandomLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -164,6 +250,8 @@ int main(int argc, char** argv) {
               ratio("BM_Expand/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
   std::printf("8,000 notched against the limit:   %.2f (goal at most 3)\n",
               ratio("BM_ExpandNotched/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
+  std::printf("random contours against their own: %.2f (goal at most 3)\n",
+              ratio("BM_ExpandRandom/iterations:3", "BM_ExpandRandomLimit/iterations:3"));
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

@@ -1,9 +1,14 @@
 // The trace pairs of the benchmarks: the trace file benchmarks' 100,000 traces of 100 points
 // (10 million points) written through one slot and the reader's loop over every record of it,
-// random walks for the drawing benchmarks, and the run that removes the scratch folder after it.
+// random walks for the drawing benchmarks, the peak memory of a run, and the run that removes
+// the scratch folder after it.
 #pragma once
+#include <malloc.h>
+
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -91,6 +96,21 @@ inline int runThenRemove(int argc, char** argv, const std::filesystem::path& fol
   std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
   std::filesystem::remove_all(folder, ec);
   return status;
+}
+
+// The peak resident memory of the process is set back to what it holds now (Linux), so that the
+// next reading is the peak of what comes between. Freed heap memory is given back first: the
+// runs before (in any order) leave the same start.
+inline void resetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+inline double peakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return -1;
 }
 
 // Reads every record's entry and block through the open slot; returns a sum of its points.

@@ -81,6 +81,24 @@ void ViewToPlan(float& x, float& y) {
   if (planRotated()) turn(x, y, rotationRadians());
 }
 
+PlanTurn PlanToViewTurn() {
+  PlanTurn t;
+  if (!planRotated()) return t;
+  // Turning by -rho in the azimuth sense is turning counterclockwise by rho. The pair is taken
+  // again only when the rotation changes.
+  static float rho = 0;
+  static double cosine = 1, sine = 0;
+  if (rotationRadians() != rho) {
+    rho = rotationRadians();
+    cosine = std::cos(double(rho));
+    sine = std::sin(double(rho));
+  }
+  t.on = true;
+  t.cosine = cosine;
+  t.sine = sine;
+  return t;
+}
+
 void ViewBox(float& xmin, float& xmax, float& ymin, float& ymax) {
   const int slot = gTraceBuffer.ReadSlot;
   const int type = slot >= 1 && slot <= kTraceSlots ? gTraceBuffer.SlotMapType[slot] : 0;

@@ -26,6 +26,19 @@ double YGLOBAL(float map, int mapType);
 // Display rotation of plan maps of a rotated project (the map in the map record buffer).
 void PlanToView(float& x, float& y);
 void ViewToPlan(float& x, float& y);
+// PlanToView for drawing many points: the same turn as one cosine and sine, which agrees with
+// PlanToView to rounding. Coordinates that are stored or shown as numbers go through PlanToView.
+struct PlanTurn {
+  bool on = false;  // a plan map of a rotated project
+  double cosine = 1, sine = 0;
+  void operator()(float& x, float& y) const {
+    if (!on) return;
+    const double px = x, py = y;
+    x = float(px * cosine - py * sine);
+    y = float(px * sine + py * cosine);
+  }
+};
+PlanTurn PlanToViewTurn();
 // Display box of a map box of the read slot, moved by the display shift.
 void ViewBox(float& xmin, float& xmax, float& ymin, float& ymax);
 // Set by the trace drawing from point 5 of each location it draws; zero at start.

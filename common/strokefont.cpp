@@ -62,29 +62,7 @@ void LoadCharSetFrom(rt::LineSource& src, CharSet& font) {
 
 void CharStrokes(const CharSet& font, float X1, float Y1, float X2, float Y2,
                  unsigned char character, const StrokeSink& sink) {
-  int s = int(character) - 31;
-  if (s < 1 || s > kCharSlots - 1) return;
-  int first = font.CHARSTART[s], end = font.CHARSTART[s + 1];
-  if (first < 1 || end <= first) return;
-  end = std::min(end, kCharPoints + 1);
-  float XDX = X2 - X1, XDY = Y2 - Y1;
-  // The up vector: only its y part is divided by the advance ratio, which gives horizontal
-  // text its full height and slants text at other angles (the plots are drawn this way).
-  float YDX = -XDY, YDY = XDX / kCellAdvance;
-  auto place = [&](const std::array<int, 2>& p, float& x, float& y) {
-    float u = (p[0] + 15) / 30.0f, v = (15 - p[1]) / 30.0f;
-    x = X1 + XDX * u + YDX * v;
-    y = Y1 + XDY * u + YDY * v;
-  };
-  for (int k = first; k <= end - 2; ++k) {
-    const auto& P = font.CHARPTS[k];
-    const auto& Q = font.CHARPTS[k + 1];
-    if (P[0] == kPenLift || Q[0] == kPenLift) continue;
-    float xa, ya, xb, yb;
-    place(P, xa, ya);
-    place(Q, xb, yb);
-    sink(xa, ya, xb, yb);
-  }
+  ForEachStroke(font, X1, Y1, X2, Y2, character, sink);
 }
 
 }  // namespace common

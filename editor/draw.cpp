@@ -12,6 +12,7 @@
 #include "common/numtext.h"
 #include "common/palette.h"
 #include "common/projectctl.h"
+#include "common/strokefont.h"
 #include "common/tracefile.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
@@ -100,10 +101,50 @@ void readErrorBox(int slot, int count) {
                   "TILK Error");
 }
 
-// The labelling walk over one run of points.
-void labelRun(const rt::Text<16>& label, float size, float gap, const std::vector<float>& x,
-              const std::vector<float>& y) {
-  LabelAlong(label, gap, int(x.size()), size, x.data(), y.data());
+// The strokes of the labels of one polyline, gathered for one kit call; kept from call to call,
+// so that a redraw reuses the memory.
+std::vector<float>& labelStrokes() {
+  static std::vector<float> strokes;
+  return strokes;
+}
+
+// The labelling walk along the polyline X, Y (N points): the strokes of its characters are
+// appended to `out`. Each character's cell runs along its segment's direction (dx, dy) / length,
+// which is the cell DrawRotChar draws at the segment's angle, to rounding.
+void walkLabel(const rt::Text<16>& Label, float Gap, int N, float Size, const float* X, const float* Y,
+               std::vector<float>& out) {
+  const int n = int(Label.len());
+  if (n == 0 || N < 2) return;
+  const float step = 0.8f * Size;
+  if (!(step > 0) || !(Gap >= 0)) return;
+  auto stroke = [&out](float xa, float ya, float xb, float yb) { out.insert(out.end(), {xa, ya, xb, yb}); };
+  int placed = 0;      // characters of the current label placed so far
+  float along = 0;     // distance of the next place from the start of the current segment
+  for (int k = 0; k + 1 < N; ++k) {
+    const float dx = X[k + 1] - X[k], dy = Y[k + 1] - Y[k];
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0 && along <= len) {
+      const float cellX = dx / len * Size * kCell, cellY = dy / len * Size * kCell;
+      while (along <= len) {
+        const float px = X[k] + dx * (along / len), py = Y[k] + dy * (along / len);
+        common::ForEachStroke(common::gCharSet, px, py, px + cellX, py + cellY,
+                              static_cast<unsigned char>(Label[std::size_t(placed)]), stroke);
+        ++placed;
+        along += step;
+        if (placed == n) {
+          placed = 0;
+          along += Gap;
+        }
+      }
+    }
+    along -= len;
+  }
+}
+
+// The strokes gathered, drawn in one call.
+void drawStrokes(std::vector<float>& strokes) {
+  if (!strokes.empty()) kit::lines(strokes.data(), int(strokes.size() / 4));
+  strokes.clear();
 }
 
 }  // namespace
@@ -163,36 +204,22 @@ void DrawRotChar(float& X, float& Y, char Char, float Size, float Angle) {
 
 void LabelAlong(const rt::Text<16>& Label, float Gap, int N, float Size, const float* X,
                 const float* Y) {
-  const int n = int(Label.len());
-  if (n == 0 || N < 2) return;
-  const float step = 0.8f * Size;
-  if (!(step > 0) || !(Gap >= 0)) return;
-  int placed = 0;      // characters of the current label placed so far
-  float along = 0;     // distance of the next place from the start of the current segment
-  for (int k = 0; k + 1 < N; ++k) {
-    const float dx = X[k + 1] - X[k], dy = Y[k + 1] - Y[k];
-    const float len = std::sqrt(dx * dx + dy * dy);
-    if (len > 0) {
-      const float angle = common::TextAngleOf(dx, dy);
-      while (along <= len) {
-        float px = X[k] + dx * (along / len), py = Y[k] + dy * (along / len);
-        DrawRotChar(px, py, Label[std::size_t(placed)], Size, angle);
-        ++placed;
-        along += step;
-        if (placed == n) {
-          placed = 0;
-          along += Gap;
-        }
-      }
-    }
-    along -= len;
-  }
+  std::vector<float>& strokes = labelStrokes();
+  strokes.clear();
+  walkLabel(Label, Gap, N, Size, X, Y, strokes);
+  drawStrokes(strokes);
 }
 
 void DrawClipped(const rt::Text<16>& Label, int Pen, float Size, float Gap, const float* X,
                  const float* Y, int N, float XMin, float XMax, float YMin, float YMax) {
   common::SelectPen(Pen);
   if (N < 2) return;
+  // Every run's labels go into one kit call.
+  std::vector<float>& strokes = labelStrokes();
+  strokes.clear();
+  auto labelRun = [&](const std::vector<float>& x, const std::vector<float>& y) {
+    walkLabel(Label, Gap, int(x.size()), Size, x.data(), y.data(), strokes);
+  };
   std::vector<float> rx, ry;
   auto code = [&](int i) { return common::OutCode(X[i], Y[i], XMin, XMax, YMin, YMax); };
   if (code(0) == 0) {
@@ -210,7 +237,7 @@ void DrawClipped(const rt::Text<16>& Label, int Pen, float Size, float Gap, cons
         rx.push_back(xb);
         ry.push_back(yb);
       }
-      if (rx.size() >= 2) labelRun(Label, Size, Gap, rx, ry);
+      if (rx.size() >= 2) labelRun(rx, ry);
       rx.clear();
       ry.clear();
     } else if (cb == 0) {
@@ -224,11 +251,11 @@ void DrawClipped(const rt::Text<16>& Label, int Pen, float Size, float Gap, cons
         ry = {Y[k + 1]};
       }
     } else if ((ca & cb) == 0) {
-      if (common::ClipSeg(xa, ya, xb, yb, XMin, XMax, YMin, YMax))
-        labelRun(Label, Size, Gap, {xa, xb}, {ya, yb});
+      if (common::ClipSeg(xa, ya, xb, yb, XMin, XMax, YMin, YMax)) labelRun({xa, xb}, {ya, yb});
     }
   }
-  if (rx.size() >= 2) labelRun(Label, Size, Gap, rx, ry);
+  if (rx.size() >= 2) labelRun(rx, ry);
+  drawStrokes(strokes);
 }
 
 void DrawXMark(float X, float Y, float Size) {
@@ -372,7 +399,7 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
     if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
     float px = b.TraceX[1], py = b.TraceY[1];
     if (mirrored(type)) px = -px;
-    if (type == 1) common::PlanToView(px, py);
+    if (type == 1) common::PlanToViewTurn()(px, py);
     const bool marked = b.TraceNpt >= 3 && b.TraceY[3] >= 0;
     if (marked) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
     const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
@@ -404,6 +431,7 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
   float* wy = common::gWorkPoints.WorkY.data();
   const bool partner = slot != 2 && !pit && bufferType == 6 && (slot == 3 || slot == 4);
   const PartnerGeometry& pg = gPartnerGeometry;
+  const common::PlanTurn turn = common::PlanToViewTurn();
   for (int i = 1; i <= n; ++i) {
     float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
     if (tie) {
@@ -412,7 +440,7 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
     } else if (mirrored(type)) {
       x = -x;
     } else if (type == 1) {
-      common::PlanToView(x, y);
+      turn(x, y);
     }
     if (partner) {
       // A partner's distance along its own section line becomes the distance along this one.

@@ -51,6 +51,9 @@ void restorePen();
 void moveTo(double x, double y);
 void lineTo(double x, double y);
 void line(double x1, double y1, double x2, double y2);
+// n separate segments in one call (the strokes of a text): segment k runs from (xy[4k], xy[4k+1])
+// to (xy[4k+2], xy[4k+3]). Drawn as n calls of line would draw them, at a fraction of the cost.
+void lines(const float* xy, int n);
 void polyline(const std::vector<double>& x, const std::vector<double>& y);
 void polyline(const float* x, const float* y, int n);
 void rectangle(double x1, double y1, double x2, double y2);  // by the fill style

@@ -114,7 +114,9 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
       const float ey = y[e] - y[c];
       const float len = std::sqrt(ex * ex + ey * ey);
       for (int m = c + 1; m <= j; ++m) {
-        float dist = 0.0f;
+        // A chord of no length (back to the first point of a closed line) is that point: the
+        // distance is to it, or a thin closed line would thin to its first point alone.
+        float dist = std::hypot(x[m] - x[c], y[m] - y[c]);
         if (len != 0.0f) dist = std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len);
         if (dist > 0.25f) {
           next = m;

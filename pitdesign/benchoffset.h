@@ -35,7 +35,8 @@ int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
 
 // Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
-// drops every point that lies within 0.25 of the chord replacing it. Output arrays may be the
+// drops every point that lies within 0.25 of the chord replacing it (of its start, when the
+// chord has no length). Output arrays may be the
 // input arrays.
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
                   int roadCount, float* outX, float* outY, int& outN);

@@ -139,15 +139,16 @@ bool oneFile() {
   DeleteWorkFiles();
   ResetPlotRanges();
   s.N = 1;
-  kit::loadMenu(kMainMenu);
 
-  if (m.argCount == 0) return true;
-  if (gWindowFlags.NEWPLOT) {
+  // Another file follows: the menu as loaded, without the plot window's changes. A run that ends
+  // here leaves the menu as it is.
+  if (m.argCount != 0) {
+    if (!gWindowFlags.NEWPLOT) return false;
     gWindowFlags.NEWPLOT = false;
     m.argCount = 0;
-    return true;
   }
-  return false;
+  kit::loadMenu(kMainMenu);
+  return true;
 }
 
 int run() {

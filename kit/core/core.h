@@ -129,6 +129,8 @@ class Backend {
   virtual int surfaceHeight() = 0;
   virtual void gFill(const Rgb&, double x0, double y0, double x1, double y1) = 0;
   virtual void gLine(const PenState&, double x1, double y1, double x2, double y2) = 0;
+  // Separate segments: x1 y1 x2 y2 of each, one after the other.
+  virtual void gLines(const PenState&, const std::vector<double>& xyxy) = 0;
   virtual void gPolyline(const PenState&, const std::vector<double>& xy) = 0;
   virtual void gRect(const PenState&, double x0, double y0, double x1, double y1) = 0;
   virtual void gEllipse(const PenState&, double cx, double cy, double rx, double ry) = 0;

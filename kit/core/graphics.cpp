@@ -216,6 +216,16 @@ void line(double x1, double y1, double x2, double y2) {
   drew();
 }
 
+void lines(const float* xy, int n) {
+  if (n < 1) return;
+  std::vector<double> px(static_cast<std::size_t>(n) * 4);
+  const ToPixel to;
+  for (std::size_t k = 0; k < px.size(); k += 2) to(xy[k], xy[k + 1], px[k], px[k + 1]);
+  core::backend().gLines(ink(), px);
+  moveTo(xy[4 * n - 2], xy[4 * n - 1]);
+  drew();
+}
+
 void polyline(const std::vector<double>& x, const std::vector<double>& y) {
   int n = static_cast<int>(std::min(x.size(), y.size()));
   if (n < 2) return;

@@ -33,6 +33,20 @@ bool readFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// Makes the menu resource the root window's menu in the kit's state; false when there is none.
+bool takeMenu(int menu) {
+  auto& menus = core::programResources().menus;
+  auto it = menus.find(menu);
+  if (it == menus.end()) {
+    std::fprintf(stderr, "menu %d is not among the resources\n", menu);
+    return false;
+  }
+  core::State& s = state();
+  s.menuId = menu;
+  s.menu = it->second.items;
+  return true;
+}
+
 }  // namespace
 
 void start(int argc, char** argv, std::string_view program) {
@@ -81,8 +95,10 @@ void openRootWindow(const RootWindowSpec& spec) {
   s.rootOpen = true;
   s.rootHidden = (spec.style & StyleHidden) != 0;
   s.title = spec.title;
+  // The menu is in place before the window opens, so that the window is laid out once, with its
+  // menu bar.
+  if (spec.menu) takeMenu(spec.menu);
   core::backend().openRoot(spec);
-  if (spec.menu) loadMenu(spec.menu);
 }
 
 bool rootWindowHidden() {
@@ -144,16 +160,7 @@ core::MenuItemRes* findItem(std::vector<core::MenuItemRes>& items, int id, std::
 }  // namespace
 
 void loadMenu(int menu) {
-  core::State& s = state();
-  auto& menus = core::programResources().menus;
-  auto it = menus.find(menu);
-  if (it == menus.end()) {
-    std::fprintf(stderr, "menu %d is not among the resources\n", menu);
-    return;
-  }
-  s.menuId = menu;
-  s.menu = it->second.items;
-  core::backend().menuRebuild();
+  if (takeMenu(menu)) core::backend().menuRebuild();
 }
 
 namespace {

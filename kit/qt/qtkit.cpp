@@ -29,7 +29,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -38,6 +37,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 #include <clocale>
@@ -259,7 +259,9 @@ class StatusRow : public QWidget {
   static constexpr int kGap = 3;
   static constexpr int kLeast = 8;  // a part cut to make room keeps a sliver of its frame
   static int need(const QLabel* l) { return l->sizeHint().width(); }
-  static bool hasDigit(const QString& t) { return t.contains(QRegularExpression("[0-9]")); }
+  static bool hasDigit(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  }
 
   void place() {
     const std::size_t n = parts_.size();
@@ -483,13 +485,25 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     root_ = new RootWindow();
     area_ = new DrawArea(root_);
     root_->setCentralWidget(area_);
+    root_->menuBar()->installEventFilter(new MenuEscape(root_->menuBar(), area_));
   }
   Qt::WindowFlags f = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (spec.style & StyleMinimise) f |= Qt::WindowMinimizeButtonHint;
   if (spec.style & StyleMaximise) f |= Qt::WindowMaximizeButtonHint;
   root_->setWindowFlags(f);
   root_->setWindowTitle(qs(spec.title));
-  if (spec.style & StyleStatusBar) root_->statusBar()->setSizeGripEnabled(true);
+  if (spec.style & StyleStatusBar) {
+    root_->statusBar()->setSizeGripEnabled(true);
+    // The row of parts is there from the start, so that setting its parts keeps the bar's height.
+    if (!statusRow_) {
+      statusRow_ = new StatusRow(root_);
+      root_->statusBar()->addWidget(statusRow_, 1);
+    }
+  }
+  // The menu the kit holds already: the window is laid out with its bar from the start. The
+  // popups are filled when the program first takes events (a program often trims them first).
+  fillMenuBar(false);
+  for (auto& [id, a] : buttons_) showButtonState(id);
   QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
   int w = spec.width > 0 ? spec.width : std::max(640, screen.width() * 3 / 4);
   int h = spec.height > 0 ? spec.height : std::max(480, screen.height() * 3 / 4);
@@ -500,6 +514,12 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     root_->setAttribute(Qt::WA_DontShowOnScreen, true);
     root_->show();
   } else if (spec.style & StyleMaximised) {
+    // Laid out once, at the size it takes: the screen's room less the frame that the window
+    // system puts round the window (known once the window exists there).
+    root_->setWindowState(Qt::WindowMaximized);
+    root_->winId();
+    const QMargins m = root_->windowHandle()->frameMargins();
+    if (QScreen* sc = root_->screen()) root_->setGeometry(sc->availableGeometry().marginsRemoved(m));
     root_->showMaximized();
   } else {
     root_->show();
@@ -566,45 +586,62 @@ void QtBackend::commandFromUi(int id) {
   core::postEvent(e);
 }
 
-void QtBackend::buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar) {
+void QtBackend::buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar, bool contents) {
   for (const core::MenuItemRes& m : items) {
     if (m.type == core::MenuItemRes::Separator) {
       if (into) into->addSeparator();
+      if (bar) barMenus_.emplace_back();
       continue;
     }
     if (m.type == core::MenuItemRes::Popup) {
       QMenu* sub = bar ? root_->menuBar()->addMenu(qs(m.text)) : into->addMenu(qs(m.text));
       sub->setEnabled(!m.greyed);
-      if (m.id) menus_[m.id] = sub;
-      buildMenu(sub, m.children, false);
+      if (m.id) {
+        if (actions_.count(m.id) || menus_.count(m.id)) builtTwice_.insert(m.id);
+        menus_[m.id] = sub;
+      }
+      if (bar) barMenus_.emplace_back(sub);
+      if (contents) buildMenu(sub, m.children, false, true);
       continue;
     }
+    if (bar) barMenus_.emplace_back();
     QAction* a = bar ? root_->menuBar()->addAction(qs(m.text)) : into->addAction(qs(m.text));
-    a->setCheckable(true);
-    a->setChecked(m.checked);
-    a->setCheckable(m.checked);
-    a->setEnabled(!m.greyed);
+    // A new action is enabled, unchecked and not checkable: only what differs is set.
+    if (m.checked) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    if (m.greyed) a->setEnabled(false);
     int id = m.id;
     QObject::connect(a, &QAction::triggered, [this, id] { commandFromUi(id); });
+    if (actions_.count(id) || menus_.count(id)) builtTwice_.insert(id);
     actions_[id] = a;
   }
 }
 
-void QtBackend::fillMenuBar() {
+void QtBackend::fillMenuBar(bool contents) {
   if (!root_) return;
   root_->menuBar()->clear();
   actions_.clear();
   menus_.clear();
-  buildMenu(nullptr, state().menu, true);
+  builtTwice_.clear();
+  barMenus_.clear();
+  buildMenu(nullptr, state().menu, true, contents);
+  contentsPending_ = !contents;
+}
+
+// The popups of a bar built without them, from the menu as it is now: the bar's entries are still
+// those of the menu's top level, one for one (a deletion there has the bar built again).
+void QtBackend::fillPopups() {
+  contentsPending_ = false;
+  const std::vector<core::MenuItemRes>& top = state().menu;
+  for (std::size_t i = 0; i < top.size() && i < barMenus_.size(); ++i)
+    if (top[i].type == core::MenuItemRes::Popup && barMenus_[i]) buildMenu(barMenus_[i], top[i].children, false, true);
 }
 
 void QtBackend::menuRebuild() {
-  menuPending_ = false;
-  if (root_ && !root_->menuBar()->property("kitMenuEscape").toBool()) {
-    root_->menuBar()->installEventFilter(new MenuEscape(root_->menuBar(), area_));
-    root_->menuBar()->setProperty("kitMenuEscape", true);
-  }
-  fillMenuBar();
+  menuPending_ = layoutPending_ = false;
+  fillMenuBar(true);
   for (auto& [id, a] : buttons_) showButtonState(id);
   settle();
 }
@@ -627,12 +664,43 @@ void QtBackend::showButtonState(int id) {
 
 void QtBackend::toolButtonChanged(int id) { showButtonState(id); }
 
-// Deletions come in runs (a menu trimmed to the plots of a file, hundreds of items): the bar is
-// built again once, when the program next takes events or asks for the window's size.
-void QtBackend::menuItemDeleted(int) { menuPending_ = true; }
+// A deleted item leaves the bar at once. Deletions come in runs (a menu trimmed to the plots of a
+// file, hundreds of items): the window is laid out again once, when the program next takes events
+// or asks for the window's size. An item that was not built, or one of two items of one command,
+// has the bar built again then instead.
+void QtBackend::menuItemDeleted(int id) {
+  if (contentsPending_) {
+    // Only the bar's own entries are built: an item of a popup goes with the popup's filling,
+    // an entry of the bar has the bar built again.
+    if (state().menu.size() != barMenus_.size()) menuPending_ = true;
+    return;
+  }
+  QObject* gone = nullptr;
+  if (auto it = actions_.find(id); it != actions_.end()) {
+    gone = it->second;
+    actions_.erase(it);
+  } else if (auto mt = menus_.find(id); mt != menus_.end()) {
+    gone = mt->second;
+    menus_.erase(mt);
+  }
+  if (!gone || builtTwice_.count(id)) {
+    menuPending_ = true;
+    return;
+  }
+  delete gone;
+  layoutPending_ = true;
+}
 
 void QtBackend::menuUpToDate() {
-  if (menuPending_) menuRebuild();
+  if (menuPending_) {
+    menuRebuild();
+  } else if (contentsPending_) {
+    fillPopups();
+  }
+  if (layoutPending_) {
+    layoutPending_ = false;
+    settle();
+  }
 }
 
 void QtBackend::menuItemChanged(int id) {
@@ -1052,6 +1120,13 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
 
 void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {
   painter(p).drawLine(QPointF(a, b), QPointF(c, d));
+}
+
+void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
+  std::vector<QLineF> segments;
+  segments.reserve(xy.size() / 4);
+  for (std::size_t k = 0; k + 3 < xy.size(); k += 4) segments.emplace_back(xy[k], xy[k + 1], xy[k + 2], xy[k + 3]);
+  painter(p).drawLines(segments.data(), static_cast<int>(segments.size()));
 }
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "kit/core/core.h"
 
@@ -62,6 +63,7 @@ class QtBackend : public core::Backend {
   int surfaceHeight() override;
   void gFill(const core::Rgb&, double, double, double, double) override;
   void gLine(const core::PenState&, double, double, double, double) override;
+  void gLines(const core::PenState&, const std::vector<double>&) override;
   void gPolyline(const core::PenState&, const std::vector<double>&) override;
   void gRect(const core::PenState&, double, double, double, double) override;
   void gEllipse(const core::PenState&, double, double, double, double) override;
@@ -95,9 +97,13 @@ class QtBackend : public core::Backend {
   static bool samePen(const core::PenState& a, const core::PenState& b);
   QPaintDevice* target();
   double pageScale() const;
-  void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar);
-  void fillMenuBar();
-  void menuUpToDate();  // builds the menu bar again when deletions are pending
+  // The items into a popup (or the bar); contents: popups with their items, else empty.
+  void buildMenu(QMenu* into, const std::vector<core::MenuItemRes>& items, bool bar, bool contents);
+  void fillMenuBar(bool contents);
+  void fillPopups();
+  // Fills the popups of a bar built without them, builds the bar again or lays the window out
+  // again after deletions, as pending.
+  void menuUpToDate();
   void showButtonState(int id);  // the toolbar buttons of a command take its state
   QDialog* buildDialog(core::DialogState& d);
   void fitOnScreen(QDialog* dlg, const QRect& avail, QPoint at);
@@ -112,6 +118,7 @@ class QtBackend : public core::Backend {
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar
   std::map<int, QPointer<QAction>> actions_;
   std::map<int, QPointer<QMenu>> menus_;
+  std::set<int> builtTwice_;  // commands of more than one item or popup of the bar
   QToolBar* toolbar_ = nullptr;
   std::multimap<int, QPointer<QAction>> buttons_;  // toolbar buttons by command (one may stand twice)
   std::map<int, QPointer<QWidget>> children_;
@@ -135,7 +142,10 @@ class QtBackend : public core::Backend {
   QElapsedTimer pumped_;  // since the window system was last asked for input
   bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
-  bool menuPending_ = false;
+  bool menuPending_ = false;    // the bar is to be built again
+  bool layoutPending_ = false;  // items left the bar: the window is to be laid out again
+  bool contentsPending_ = false;  // the bar's popups are still empty
+  std::vector<QPointer<QMenu>> barMenus_;  // per top-level entry of the menu its popup (or none)
 };
 
 QtBackend& qtBackend();

@@ -147,6 +147,7 @@ class LazyBackend : public Backend {
   int surfaceHeight() override { return real().surfaceHeight(); }
   void gFill(const Rgb& c, double x0, double y0, double x1, double y1) override { real().gFill(c, x0, y0, x1, y1); }
   void gLine(const PenState& p, double x1, double y1, double x2, double y2) override { real().gLine(p, x1, y1, x2, y2); }
+  void gLines(const PenState& p, const std::vector<double>& xyxy) override { real().gLines(p, xyxy); }
   void gPolyline(const PenState& p, const std::vector<double>& xy) override { real().gPolyline(p, xy); }
   void gRect(const PenState& p, double x0, double y0, double x1, double y1) override { real().gRect(p, x0, y0, x1, y1); }
   void gEllipse(const PenState& p, double cx, double cy, double rx, double ry) override {

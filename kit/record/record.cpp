@@ -72,6 +72,13 @@ class RecordBackend : public Backend {
     pen(p);
     drawing.push_back("line " + num(a) + " " + num(b) + " " + num(c) + " " + num(d));
   }
+  // One call, then its segments as separate lines would give them.
+  void gLines(const PenState& p, const std::vector<double>& xy) override {
+    pen(p);
+    drawing.push_back("lines " + std::to_string(xy.size() / 4));
+    for (std::size_t k = 0; k + 3 < xy.size(); k += 4)
+      drawing.push_back("line " + num(xy[k]) + " " + num(xy[k + 1]) + " " + num(xy[k + 2]) + " " + num(xy[k + 3]));
+  }
   void gPolyline(const PenState& p, const std::vector<double>& xy) override {
     pen(p);
     drawing.push_back("polyline " + std::to_string(xy.size() / 2));

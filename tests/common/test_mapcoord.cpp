@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tests/common/datatest.h"
@@ -106,6 +107,36 @@ TEST_F(MapCoord, NoRotationForSectionsOrUnrotatedProjects) {
   common::ViewToPlan(x, y);
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
+}
+
+// The turn for drawing is PlanToView's to single-precision rounding, for rotations of both
+// senses and points in every quadrant, on the axes and far from the origin.
+TEST_F(MapCoord, TurnForDrawingAgreesWithPlanToView) {
+  common::gMapRecordBuffer.MapType = 1;
+  const std::pair<float, float> points[] = {{0, 10},     {10, 0},      {-4, 0},     {0, -7},    {3.5f, -2.25f},
+                                            {-812.5f, 1460.75f}, {9999.9f, 12.5f}, {-0.001f, 0.002f}, {0, 0}};
+  for (double rotation : {30.0, 25.0, -90.0, 90.0, 181.5, -0.25, 359.9}) {
+    gProjectParams.ProjRotation = rotation;
+    const common::PlanTurn turn = common::PlanToViewTurn();
+    EXPECT_TRUE(turn.on);
+    for (auto [px, py] : points) {
+      float x = px, y = py, tx = px, ty = py;
+      common::PlanToView(x, y);
+      turn(tx, ty);
+      const float scale = std::max(1.0f, std::hypot(px, py));
+      EXPECT_NEAR(tx, x, 4e-6f * scale) << rotation << ": " << px << ", " << py;
+      EXPECT_NEAR(ty, y, 4e-6f * scale) << rotation << ": " << px << ", " << py;
+    }
+  }
+  // No turn on a section map or in a project without rotation.
+  for (auto [type, rotation] : {std::pair{2, 30.0}, {1, 0.0}}) {
+    common::gMapRecordBuffer.MapType = type;
+    gProjectParams.ProjRotation = rotation;
+    float x = 3, y = 4;
+    common::PlanToViewTurn()(x, y);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+  }
 }
 
 TEST_F(MapCoord, ViewBoxTurnsPlanBoxesAndAddsTheShift) {

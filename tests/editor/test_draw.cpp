@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "common/clip.h"
+#include "common/strokefont.h"
 #include "common/workcopy.h"
 #include "drawtest.h"
 #include "editor/font.h"
@@ -451,6 +456,63 @@ TEST_F(DrawTest, DrawClippedCutsTheLabelAtTheWindowEdge) {
   ASSERT_EQ(z.size(), 6u);
   EXPECT_EQ(z[0], (std::pair<double, double>{10, 10}));
   EXPECT_EQ(z[2], (std::pair<double, double>{100, 50}));
+}
+
+// The labels of a polyline are one kit call, however many runs the window cuts it into; a
+// polyline without labels (or with nothing inside) makes none.
+TEST_F(DrawTest, LabelsOfOnePolylineAreOneKitCall) {
+  auto calls = [] { return drawn("lines"); };
+  const float x[] = {10, 20, 120, 120, 30, -40}, y[] = {10, 10, 10, 50, 50, 200};
+  editor::DrawClipped("AB", 1, 2.5f, 100, x, y, 6, 0, 100, 0, 100);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(numbers(calls()[0]), (std::vector<double>{6}));  // the six characters' strokes
+  EXPECT_EQ(drawn("line").size(), 6u);
+
+  kit::record::clearDrawing();
+  const float outside[] = {200, 300}, level[] = {50, 50};
+  editor::DrawClipped("AB", 1, 2.5f, 100, outside, level, 2, 0, 100, 0, 100);
+  EXPECT_TRUE(calls().empty());
+
+  // A labelled trace drawn by DrawRec: its polyline, then its labels in one call.
+  gAnswerSet.CharSizeTrace = 2;
+  gAnswerSet.LabelPercent = 10;
+  openSlot();
+  addTrace("XY", {{5, 5}, {50, 5}, {50, 95}, {95, 95}});
+  kit::record::clearDrawing();
+  editor::DrawRec(1, 1, 2);
+  ASSERT_EQ(calls().size(), 1u);
+  const auto& d = kit::record::drawing();
+  EXPECT_LT(std::find(d.begin(), d.end(), drawn("polyline")[0]), std::find(d.begin(), d.end(), calls()[0]));
+}
+
+// Each character's cell runs along its segment, as DrawRotChar draws it at the segment's angle,
+// to rounding: segments in every direction, the font's real strokes.
+TEST_F(DrawTest, LabelCellsFollowTheSegmentAsTheTurnedCharacterDoes) {
+  // A character of three strokes that reach every corner of its cell.
+  auto L = [](int a, int b) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%4d%4d\n", a, b);
+    return std::string(buf);
+  };
+  rt::StringLines font(L(32, 1) + L(0, 0) + L(65, 5) + L(0, 0) + L(-15, 15) + L(15, -15) + L(15, 15) + L(-15, -15));
+  common::LoadCharSetFrom(font, common::gCharSet);
+  for (double degrees : {0.0, 30.0, 90.0, 135.0, 180.0, 200.0, 270.0, 333.3, -45.0}) {
+    const double a = degrees * 3.14159265358979 / 180;
+    const float x[] = {40, float(40 + 30 * std::cos(a))}, y[] = {50, float(50 + 30 * std::sin(a))};
+    kit::record::clearDrawing();
+    editor::LabelAlong("A", 1000, 2, 10, x, y);
+    const std::vector<std::string> fast = drawn("line");
+    kit::record::clearDrawing();
+    float px = x[0], py = y[0];
+    editor::DrawRotChar(px, py, 'A', 10, common::TextAngleOf(x[1] - x[0], y[1] - y[0]));
+    const std::vector<std::string> turned = drawn("line");
+    ASSERT_EQ(fast.size(), 3u) << degrees;
+    ASSERT_EQ(turned.size(), 3u) << degrees;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto f = numbers(fast[k]), t = numbers(turned[k]);
+      for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(f[i], t[i], 1e-4) << degrees << " stroke " << k;
+    }
+  }
 }
 
 TEST_F(DrawTest, RubberBandComesOffOnlyWhenShown) {

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "kit/dialog.h"
 #include "kit/events.h"
@@ -98,6 +100,50 @@ TEST_F(QtKit, XorDrawnTwiceRestoresEveryPixel) {
     EXPECT_EQ(kit::grabPixels(), before) << c.name;
     kit::restorePen();
     EXPECT_EQ(kit::plotMode(), kit::ModeNormal);
+  }
+}
+
+// Segments drawn in one call give the pixels of separate line calls: thin and thick pens, solid
+// and dashed, normal and exclusive-or, over a busy picture; in exclusive-or twice restores it.
+TEST_F(QtKit, LinesInOneCallDrawWhatSeparateLinesDraw) {
+  // Strokes in every direction, short and long, some crossing each other.
+  std::vector<float> xy;
+  for (int k = 0; k < 40; ++k) {
+    const float a = 0.37f * k, r = 3.0f + float(k % 7) * 6.5f, x = 10.0f + float(k % 9) * 10.3f, y = 12.0f + float(k / 9) * 19.1f;
+    xy.insert(xy.end(), {x, y, x + r * std::cos(a), y + r * std::sin(a)});
+  }
+  struct Pen {
+    const char* name;
+    int thickness, lineType;
+    char mode;
+  };
+  for (const Pen& p : {Pen{"thin", 1, kit::LineSolid, 'N'}, Pen{"thick", 3, kit::LineSolid, 'N'},
+                       Pen{"dashed", 1, kit::LineDashes, 'N'}, Pen{"exclusive-or", 2, kit::LineSolid, 'E'}}) {
+    auto draw = [&](bool oneCall) {
+      kit::savePen();
+      kit::setLineWidth(0, p.thickness);
+      kit::setLineType(p.lineType);
+      kit::setPlotMode(p.mode);
+      kit::setColour(250, 120, 5);
+      if (oneCall) kit::lines(xy.data(), int(xy.size() / 4));
+      else
+        for (std::size_t k = 0; k < xy.size(); k += 4) kit::line(xy[k], xy[k + 1], xy[k + 2], xy[k + 3]);
+      kit::restorePen();
+    };
+    kit::clear();
+    background();
+    const std::vector<unsigned> before = kit::grabPixels();
+    draw(false);
+    const std::vector<unsigned> separate = kit::grabPixels();
+    kit::clear();
+    background();
+    draw(true);
+    EXPECT_NE(separate, before) << p.name;
+    EXPECT_EQ(kit::grabPixels(), separate) << p.name;
+    if (p.mode == 'E') {
+      draw(true);
+      EXPECT_EQ(kit::grabPixels(), before) << p.name;
+    }
   }
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "pitdesign/expandtrace.h"
-#include "pitdesign/offsetloops.h"
 #include "tests/pitdesign/pitfixture.h"
 
 using namespace pitdesign;
@@ -196,50 +195,6 @@ TEST_F(BenchLineTest, EveryWrittenVertexLiesAtTheRunAndNoLineCrossesItself) {
             }
           }
         }
-}
-
-// The loop cutting on small lines, against worked answers: the points kept, in order.
-TEST(CutOffsetLoops, CutsLoopsAndFoldsKeepingTheBenchsSide) {
-  struct Case {
-    const char* what;
-    Points in;
-    int sense;
-    Points want;
-  } cases[] = {
-      {"open line with a loop: both ends kept, the loop goes",
-       {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, -5}, {20, -5}},
-       0,
-       {{0, 0}, {5, 0}, {5, -5}, {20, -5}}},
-      {"open line folding back along itself",
-       {{0, 0}, {10, 0}, {14, 0}, {12, 0}, {12, 10}},
-       0,
-       {{0, 0}, {10, 0}, {12, 0}, {12, 10}}},
-      // Clockwise square 0..100 with a tongue hanging into it from a crossing at (50, 90): the
-      // tongue turns clockwise too but is the smaller loop.
-      {"closed, a tongue inside",
-       {{0, 0}, {0, 100}, {40, 100}, {60, 80}, {60, 40}, {40, 40}, {40, 80}, {60, 100}, {100, 100}, {100, 0}, {0, 0}},
-       -1,
-       {{0, 0}, {0, 100}, {40, 100}, {50, 90}, {60, 100}, {100, 100}, {100, 0}, {0, 0}}},
-      // Counter-clockwise square whose edge makes a little loop turning the other way.
-      {"closed, a loop turning the other way",
-       {{0, 0}, {100, 0}, {100, 40}, {90, 60}, {110, 60}, {100, 40}, {100, 100}, {0, 100}, {0, 0}},
-       1,
-       {{0, 0}, {100, 0}, {100, 40}, {100, 100}, {0, 100}, {0, 0}}},
-      {"closed, a fold across the closing point",
-       {{-20, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 0}, {-20, 0}},
-       -1,
-       {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<float> x(c.in.size() + 2), y(c.in.size() + 2);
-    for (std::size_t i = 0; i < c.in.size(); ++i) x[i + 1] = c.in[i].first, y[i + 1] = c.in[i].second;
-    int n = int(c.in.size());
-    EXPECT_TRUE(CutOffsetLoops(x.data(), y.data(), n, c.in.front() == c.in.back(), c.sense));
-    Points got;
-    for (int i = 1; i <= n; ++i) got.emplace_back(x[std::size_t(i)], y[std::size_t(i)]);
-    EXPECT_EQ(got, c.want);
-  }
 }
 
 }  // namespace

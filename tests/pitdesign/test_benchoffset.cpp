@@ -307,6 +307,11 @@ TEST(ThinPolyline, KeepsThePointThatLeavesTheBand) {
        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {10, 1}, {17, 2}},
        {{0, 0}, {3, 0}, {17, 2}}},
       {"a repeated point is dropped", {{0, 0}, {5, 5}, {5, 5}, {10, 10}}, {{0, 0}, {10, 10}}},
+      // Point 2 lies within the band of the chord 1-3, but the chord 1-4 back to the start has
+      // no length: measured from the start it leaves the band, and the triangle stays.
+      {"a thin closed triangle keeps its corners",
+       {{0, 0}, {0.4f, 0.2f}, {186, 0}, {0, 0}},
+       {{0, 0}, {0.4f, 0.2f}, {186, 0}, {0, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

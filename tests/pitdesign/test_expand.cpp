@@ -42,18 +42,19 @@ class ExpandCommand : public pittest::PitCommandTest {
 };
 
 // Up and down by the fixed angle (run 10 per bench), also when the trace buffer holds another
-// record by the time the expansion runs (the redraw reads records between tokens).
+// record by the time the expansion runs (the redraw reads records between tokens). Going down,
+// the second bench would be the square's centre alone: the pit bottom, said in a box.
 TEST_F(ExpandCommand, PicksThenExpandsOnFinish) {
   struct Case {
     const char* keyword;
     int dir;
     bool otherLoaded;
     const char* name1;
-    const char* name2;
+    const char* name2;  // nullptr: no room for a second bench
     float minX1, minX2;
   } cases[] = {
       {"EXPANDUP", 1, false, "1170.", "1180.", 10, 0},
-      {"EXPANDDOWN", 2, false, "1150.", "1140.", 30, 40},
+      {"EXPANDDOWN", 2, false, "1150.", nullptr, 30, 0},
       {"EXPANDUP", 1, true, "1170.", "1180.", 10, 0},
   };
   for (const Case& c : cases) {
@@ -73,15 +74,23 @@ TEST_F(ExpandCommand, PicksThenExpandsOnFinish) {
     }
     token("FINISH");
     const std::vector<Record> recs = edittest::readPair();
-    ASSERT_EQ(recs.size(), 4u);
+    ASSERT_EQ(recs.size(), c.name2 ? 4u : 3u);
     EXPECT_EQ(edittest::trim(recs[2].blockName), c.name1);
-    EXPECT_EQ(edittest::trim(recs[3].blockName), c.name2);
     EXPECT_NEAR(minX(recs[2]), c.minX1, 0.01);
-    EXPECT_NEAR(minX(recs[3]), c.minX2, 0.25);  // grown from the rounded corners of the first
+    if (c.name2) {
+      EXPECT_EQ(edittest::trim(recs[3].blockName), c.name2);
+      EXPECT_NEAR(minX(recs[3]), c.minX2, 0.25);  // grown from the rounded corners of the first
+      EXPECT_TRUE(boxes().empty());
+    } else {
+      const auto b = boxes();
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_NE(b[0].find("EXPAND stopped at bench 2: no room is left for bench 1140., the last bench built is 1150."),
+                std::string::npos)
+          << b[0];
+    }
     EXPECT_FLOAT_EQ(pitdesign::gExpandRequest.ReqInterval, c.dir == 1 ? 10 : -10);
     EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
     EXPECT_EQ(editor::gPickList.CurPick, 0);
-    EXPECT_TRUE(boxes().empty());
   }
 }
 

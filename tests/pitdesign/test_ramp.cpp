@@ -267,23 +267,79 @@ TEST_F(RoadExpandTest, StraightRampIsTheSameWhereverTheSquareStarts) {
     }
 }
 
-// A clockwise L whose arms are 200 wide, taken down with a straight ramp on the west wall of
-// its north arm (W = 100, g = 10: tongues of 150 into the arm). The first tongue fits; the
-// second would reach 300 from the wall while the east wall is 170 away: a box names the road
-// and the bench, the first bench stays and nothing crosses itself.
-TEST_F(RoadExpandTest, StraightRampThatDoesNotFitStopsWithABox) {
-  source("1160", {{0, 0}, {0, 300}, {0, 400}, {0, 600}, {200, 600}, {200, 200}, {600, 200}, {600, 0}, {0, 0}});
-  road(1, {0, 300}, {0, 400}, 10);
-  EXPECT_EQ(expand(2, -15, 1, 1), pitdesign::kExpandStopped);
-  const auto b = boxes();
-  ASSERT_EQ(b.size(), 1u);
-  EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 2: road 1 does not fit"), std::string::npos) << b[0];
-  EXPECT_NE(b[0].find("1 of 2 benches built"), std::string::npos) << b[0];
-  const auto traces = storedTraces();
-  ASSERT_EQ(traces.size(), 2u) << "the first bench, no ramp lines";
-  EXPECT_EQ(traces[1].name, "1145.");
-  EXPECT_FALSE(crossesItself(traces[1]));
-  EXPECT_GE(findPoint(traces[1], 150, 300), 0) << "the first tongue";
+// A ramp that does not fit stops the expansion at that bench: a box names the road and the
+// bench, the benches built before it stay with their two ramp edge lines each (RAMP traces,
+// straight up the face: from the road's ends to the tongue's, W apart), and nothing of the
+// refused bench is written. Both contours are clockwise Ls taken down with a straight ramp
+// (g = 10: tongues of 150 into an arm); the first tongue fits, the second would cross the
+// arm's far wall.
+TEST_F(RoadExpandTest, StraightRampThatDoesNotFitStopsKeepingTheBenchesBuilt) {
+  struct Case {
+    const char* what;
+    Points pts;
+    std::pair<float, float> a, b;
+    float angle;
+    int rampOption;
+    std::pair<double, double> tip;  // the first tongue's far side starts here
+  } cases[] = {
+      // Arms 200 wide, the road the west wall of the north arm (W = 100); the east wall is 170
+      // away from the first tongue's tip.
+      {"west wall of an arm 200 wide", {{0, 0}, {0, 300}, {0, 400}, {0, 600}, {200, 600}, {200, 200}, {600, 200},
+                                         {600, 0}, {0, 0}},
+       {0, 300}, {0, 400}, 45, 1, {150, 300}},
+      {"the same without ramp lines", {{0, 0}, {0, 300}, {0, 400}, {0, 600}, {200, 600}, {200, 200}, {600, 200},
+                                       {600, 0}, {0, 0}},
+       {0, 300}, {0, 400}, 45, 0, {150, 300}},
+      // The L "1160" at a face angle of 50 degrees (run 12.59), the road (W = 40) on the floor of
+      // its east arm: the first tongue reaches y = 450, the arm's top is offset to 487.4.
+      {"floor of the east arm, 50 degrees", {{100, 100}, {100, 500}, {500, 500}, {500, 300}, {340, 300}, {300, 300},
+                                             {300, 100}, {100, 100}},
+       {340, 300}, {300, 300}, 50, 1, {340, 450}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    source("1160", c.pts);
+    road(1, c.a, c.b, 10);
+    auto& q = pitdesign::gExpandRequest;
+    kit::record::takeLog();
+    q.ReqExpansions = 2;
+    q.ReqInterval = -15;
+    q.ReqSlope = c.angle;
+    options = {};
+    options.RoadCount = 1;
+    options.RampOption = c.rampOption;
+    EXPECT_EQ(pitdesign::ExpandTrace(options), pitdesign::kExpandStopped);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 2: road 1 does not fit, its ramp would cross the "
+                        "bench line.\\n1 of 2 benches built"),
+              std::string::npos)
+        << b[0];
+    EXPECT_EQ(b[0].find("with their ramp lines") != std::string::npos, c.rampOption == 1) << b[0];
+    const auto traces = storedTraces();
+    ASSERT_EQ(traces.size(), c.rampOption == 1 ? 4u : 2u) << "the first bench and its ramp lines";
+    EXPECT_EQ(traces[1].name, "1145.");
+    EXPECT_NE(traces[1].type, "RAMP");
+    EXPECT_FALSE(crossesItself(traces[1]));
+    EXPECT_GE(findPoint(traces[1], c.tip.first, c.tip.second), 0) << "the first tongue";
+    if (c.rampOption == 0) continue;
+    const double W = std::hypot(c.b.first - c.a.first, c.b.second - c.a.second);
+    for (std::size_t i = 2; i < 4; ++i) {
+      EXPECT_EQ(traces[i].type, "RAMP");
+      EXPECT_EQ(traces[i].name, "1145.");
+      EXPECT_EQ(traces[i].name2, "1160");
+      ASSERT_EQ(traces[i].pts.size(), 2u);
+      EXPECT_NEAR(std::hypot(traces[i].pts[1].first - traces[i].pts[0].first,
+                             traces[i].pts[1].second - traces[i].pts[0].second),
+                  150, 0.01);
+    }
+    for (std::size_t end = 0; end < 2; ++end)
+      EXPECT_NEAR(std::hypot(traces[3].pts[end].first - traces[2].pts[end].first,
+                             traces[3].pts[end].second - traces[2].pts[end].second),
+                  W, 0.01)
+          << "the lines W apart";
+  }
 }
 
 // An open line north along x = 0 with roads on its first and its last segment (W = 100, both

@@ -1,0 +1,608 @@
+#include "pitdesign/offsetclean.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+namespace pitdesign {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// Integer coordinates stay within 2^29 of the centre: inside Clipper's fast range (2^30), with
+// room to spare for the points where segments cross.
+constexpr double kIntRange = 536870912.0;
+// Parts thinner than this share of the raw line's extent are rounding, not bench.
+constexpr double kSliverShare = 1.0 / 1048576.0;
+// How far (integer units) a boundary point may lie off the raw segment it runs along: Clipper
+// rounds its crossing points to the nearest integer.
+constexpr double kOnSegment = 2.0;
+
+// A table from integer points to numbers (0 and up), by open addressing. Every bench needs one
+// of about the same size: the storage is kept from call to call.
+class PointTable {
+ public:
+  void reset(std::size_t count) {
+    std::size_t cap = 16;
+    while (cap < 2 * count) cap <<= 1;
+    keys_.resize(cap);
+    values_.assign(cap, -1);
+    mask_ = cap - 1;
+  }
+  // The number at p, -1 when p is not in the table.
+  int find(const IntPoint& p) const {
+    for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
+      if (values_[i] < 0) return -1;
+      if (keys_[i] == p) return values_[i];
+    }
+  }
+  // The number at p; v, entered, when p was not there.
+  int insert(const IntPoint& p, int v) {
+    for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
+      if (values_[i] < 0) {
+        keys_[i] = p;
+        values_[i] = v;
+        return v;
+      }
+      if (keys_[i] == p) return values_[i];
+    }
+  }
+
+ private:
+  std::size_t slot(const IntPoint& p) const {
+    const std::uint64_t a = std::uint64_t(p.X), b = std::uint64_t(p.Y);
+    return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (a >> 29)) & mask_;
+  }
+  std::vector<IntPoint> keys_;
+  std::vector<int> values_;
+  std::size_t mask_ = 0;
+};
+
+// The raw line on integer coordinates about its own centre, and the raw points at each integer
+// point.
+struct Raw {
+  double cx = 0, cy = 0, scale = 1;
+  Path path;           // raw point i + 1 at path[i]
+  PointTable* first;   // the first raw point (from 0) at a point
+  std::vector<int> next;  // the next raw point at the same place, -1
+  double tol = 0;      // the sliver width, in integer units
+
+  int size() const { return int(path.size()); }
+  const IntPoint& at(int i) const { return path[std::size_t(i)]; }
+  // The raw points (from 0) at p, first to last; none when p is no raw point.
+  template <class F>
+  void each(const IntPoint& p, F f) const {
+    for (int i = first->find(p); i >= 0; i = next[std::size_t(i)]) f(i);
+  }
+};
+
+bool makeRaw(const float* x, const float* y, int n, Raw& r) {
+  double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+  for (int i = 2; i <= n; ++i) {
+    x0 = std::min(x0, double(x[i]));
+    x1 = std::max(x1, double(x[i]));
+    y0 = std::min(y0, double(y[i]));
+    y1 = std::max(y1, double(y[i]));
+  }
+  const double half = std::max(x1 - x0, y1 - y0) / 2;
+  if (!(half > 0) || !std::isfinite(half)) return false;
+  r.cx = (x0 + x1) / 2;
+  r.cy = (y0 + y1) / 2;
+  r.scale = std::ldexp(1.0, int(std::floor(std::log2(kIntRange / half))));
+  r.tol = 2 * half * kSliverShare * r.scale;
+  r.path.resize(std::size_t(n));
+  r.next.assign(std::size_t(n), -1);
+  static thread_local PointTable table;
+  table.reset(std::size_t(n));
+  r.first = &table;
+  for (int i = 0; i < n; ++i) {
+    const IntPoint p(cInt(std::llround((double(x[i + 1]) - r.cx) * r.scale)),
+                     cInt(std::llround((double(y[i + 1]) - r.cy) * r.scale)));
+    r.path[std::size_t(i)] = p;
+    if (int k = table.insert(p, i); k != i) {
+      // Chain the later raw point behind the last one at that place.
+      while (r.next[std::size_t(k)] >= 0) k = r.next[std::size_t(k)];
+      r.next[std::size_t(k)] = i;
+    }
+  }
+  return true;
+}
+
+struct PointHash {
+  std::size_t operator()(const IntPoint& p) const {
+    return std::hash<cInt>()(p.X) * 31 + std::hash<cInt>()(p.Y);
+  }
+};
+
+// A ring that passes a point twice is two rings touching there: split, so that no part touches
+// itself.
+void splitTouching(Path ring, Paths& out) {
+  static thread_local PointTable seen;
+  seen.reset(ring.size());
+  bool twice = false;
+  for (std::size_t i = 0; i < ring.size() && !twice; ++i) twice = seen.insert(ring[i], int(i)) != int(i);
+  if (!twice) {
+    out.push_back(std::move(ring));
+    return;
+  }
+  std::unordered_map<IntPoint, std::size_t, PointHash> at;
+  Path stack;
+  stack.reserve(ring.size());
+  for (const IntPoint& p : ring) {
+    const auto it = at.find(p);
+    if (it == at.end()) {
+      at.emplace(p, stack.size());
+      stack.push_back(p);
+      continue;
+    }
+    const std::size_t from = it->second;
+    out.emplace_back(stack.begin() + std::ptrdiff_t(from), stack.end());
+    for (std::size_t k = from + 1; k < stack.size(); ++k) at.erase(stack[k]);
+    stack.resize(from + 1);
+  }
+  out.push_back(std::move(stack));
+}
+
+double ringLength(const Path& ring, bool closed) {
+  double l = 0;
+  for (std::size_t i = 0; i + (closed ? 0 : 1) < ring.size(); ++i) {
+    const IntPoint& a = ring[i];
+    const IntPoint& b = ring[(i + 1) % ring.size()];
+    l += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+  }
+  return l;
+}
+
+// A ring of some width: not a sliver that rounding left.
+bool hasWidth(const Path& ring, double tol) {
+  if (ring.size() < 3) return false;
+  const double perimeter = ringLength(ring, true);
+  return perimeter > 0 && 2 * std::fabs(ClipperLib::Area(ring)) / perimeter >= tol;
+}
+
+// p lies on the raw segment from a to b, within the rounding of a crossing point.
+bool liesOn(const IntPoint& a, const IntPoint& b, const IntPoint& p) {
+  const __int128 dx = b.X - a.X, dy = b.Y - a.Y, px = p.X - a.X, py = p.Y - a.Y;
+  const __int128 len2 = dx * dx + dy * dy;
+  if (len2 == 0) return px == 0 && py == 0;
+  const __int128 cross = px * dy - py * dx;
+  if (double(cross) * double(cross) > kOnSegment * kOnSegment * double(len2)) return false;
+  const double dot = double(px * dx + py * dy), len = std::sqrt(double(len2));
+  return dot >= -kOnSegment * len && dot <= double(len2) + kOnSegment * len;
+}
+
+// The raw segment (from point e to the next, round the path) that the boundary stretch from p to
+// q runs along, with the sense in which it runs (true: as the raw line); -1 when none holds it.
+std::pair<int, bool> segmentUnder(const Raw& r, const IntPoint& p, const IntPoint& q) {
+  const IntPoint mid((p.X + q.X) / 2, (p.Y + q.Y) / 2);
+  const int n = r.size();
+  const auto holds = [&](int e) { return liesOn(r.at(e), r.at((e + 1) % n), mid); };
+  int found = -1;
+  // The segments next to a raw point at either end first, then all of them.
+  for (const IntPoint* end : {&p, &q}) {
+    r.each(*end, [&](int i) {
+      if (found < 0 && holds(i)) found = i;
+      if (found < 0 && holds((i + n - 1) % n)) found = (i + n - 1) % n;
+    });
+    if (found >= 0) break;
+  }
+  for (int e = 0; found < 0 && e < n; ++e) {
+    const IntPoint& a = r.at(e);
+    const IntPoint& b = r.at((e + 1) % n);
+    if (std::min(a.X, b.X) - 2 > mid.X || std::max(a.X, b.X) + 2 < mid.X || std::min(a.Y, b.Y) - 2 > mid.Y ||
+        std::max(a.Y, b.Y) + 2 < mid.Y)
+      continue;
+    if (holds(e)) found = e;
+  }
+  if (found < 0) return {-1, false};
+  const IntPoint& a = r.at(found);
+  const IntPoint& b = r.at((found + 1) % n);
+  const double dot = double(q.X - p.X) * double(b.X - a.X) + double(q.Y - p.Y) * double(b.Y - a.Y);
+  return {found, dot > 0};
+}
+
+// A boundary ring's points: raw points as they are (raw their number), crossing points from the
+// integer ones (raw 0); and where each lies along the raw line (at: a raw point's number, a
+// crossing's first segment and a half, a mitre point its vertex's number).
+struct RingPoints {
+  std::vector<double> x, y, at;
+  std::vector<int> raw;
+};
+
+RingPoints ringPoints(const Raw& r, const float* x, const float* y, const Path& ring, int lineEnd) {
+  RingPoints pts;
+  for (auto* v : {&pts.x, &pts.y, &pts.at}) v->reserve(ring.size());
+  pts.raw.reserve(ring.size());
+  for (const IntPoint& p : ring) {
+    int raw = 0;
+    r.each(p, [&](int i) {
+      if (raw == 0 && (lineEnd == 0 || i < lineEnd)) raw = i + 1;
+    });
+    pts.raw.push_back(raw);
+    pts.at.push_back(raw ? double(raw) : 1e300);
+    pts.x.push_back(raw ? double(x[raw]) : double(p.X) / r.scale + r.cx);
+    pts.y.push_back(raw ? double(y[raw]) : double(p.Y) / r.scale + r.cy);
+  }
+  return pts;
+}
+
+// The mitre points of the corners joined through their vertex, by cells as wide as the distance
+// within which a crossing is taken for one (cell and vertex, in cell order).
+struct Mitres {
+  double near = 1;
+  std::vector<std::pair<std::uint64_t, int>> cells;
+  std::uint64_t key(double px, double py) const {
+    return (std::uint64_t(std::uint32_t(std::int32_t(std::floor(px / near)))) << 32) |
+           std::uint32_t(std::int32_t(std::floor(py / near)));
+  }
+};
+Mitres mitresOf(const Raw& r, const RawPieces& pieces) {
+  Mitres m;
+  m.near = 16 * r.tol / r.scale;
+  if (!pieces.joined) return m;
+  const double reach = 4 * kIntRange / r.scale;
+  for (int v = 1; v <= r.size(); ++v)
+    if (pieces.joined[v] && std::fabs(pieces.mitreX[v] - r.cx) < reach && std::fabs(pieces.mitreY[v] - r.cy) < reach)
+      m.cells.emplace_back(m.key(pieces.mitreX[v], pieces.mitreY[v]), v);
+  std::sort(m.cells.begin(), m.cells.end());
+  return m;
+}
+
+// Crossing points put back on the pieces of the raw line they belong to: the mitre point of a
+// corner joined through its vertex where its two offset segments cross, and the arcs' circles
+// (or a circle and the other stretch's line) next to where arc chords cross.
+void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pieces, const Mitres& mitres,
+              const Path& ring, RingPoints& pts) {
+  const std::size_t m = ring.size();
+  const int n = r.size();
+  struct Circle {
+    double x = 0, y = 0, r = 0;
+  };
+  // The circle of raw segment e when it is a chord of an arc (radius 0 when it is none).
+  const auto circleOf = [&](int e) {
+    const int p = e + 1, q = (e + 1) % n + 1;
+    if (!pieces.arc || pieces.arc[p] == 0 || pieces.arc[p] != pieces.arc[q]) return Circle{};
+    const double cx = pieces.arcX[p], cy = pieces.arcY[p];
+    return Circle{cx, cy, 0.5 * (std::hypot(x[p] - cx, y[p] - cy) + std::hypot(x[q] - cx, y[q] - cy))};
+  };
+  const double near = mitres.near;
+  // The joined vertex whose offset segments (the one into the offset point before it and the one
+  // out of the offset point after it) cross at p, near its mitre point; 0 when none.
+  const auto mitreAt = [&](const IntPoint& ip, double px, double py) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const std::uint64_t key = mitres.key(px + dx * near, py + dy * near);
+        for (auto it = std::lower_bound(mitres.cells.begin(), mitres.cells.end(), std::pair<std::uint64_t, int>(key, 0));
+             it != mitres.cells.end() && it->first == key; ++it) {
+          const int v = it->second;
+          const int in = (v - 3 + 2 * n) % n, out = v % n;  // raw segments, from 0
+          if (std::hypot(pieces.mitreX[v] - px, pieces.mitreY[v] - py) <= near &&
+              liesOn(r.at(in), r.at((in + 1) % n), ip) && liesOn(r.at(out), r.at((out + 1) % n), ip))
+            return v;
+        }
+      }
+    return 0;
+  };
+  for (std::size_t i = 0; i < m; ++i) {
+    if (pts.raw[i] != 0) continue;
+    const double px = pts.x[i], py = pts.y[i];
+    if (const int v = mitreAt(ring[i], px, py); v > 0) {
+      pts.x[i] = pieces.mitreX[v];
+      pts.y[i] = pieces.mitreY[v];
+      pts.at[i] = v;
+      continue;
+    }
+    const int a = segmentUnder(r, ring[(i + m - 1) % m], ring[i]).first;
+    const int b = segmentUnder(r, ring[i], ring[(i + 1) % m]).first;
+    if (a < 0 || b < 0) continue;
+    pts.at[i] = std::min(a, b) + 1.5;
+    if (a == b) continue;
+    const Circle p = circleOf(a), q = circleOf(b);
+    if (p.r == 0 && q.r == 0) continue;
+    double bestX = px, bestY = py, best = 1e300;
+    const auto take = [&](double qx, double qy) {
+      const double d = std::hypot(qx - px, qy - py);
+      if (d < best) best = d, bestX = qx, bestY = qy;
+    };
+    if (p.r > 0 && q.r > 0) {
+      const double dx = q.x - p.x, dy = q.y - p.y, D = std::hypot(dx, dy);
+      if (D == 0 || D > p.r + q.r || D < std::fabs(p.r - q.r)) continue;
+      const double along = (p.r * p.r - q.r * q.r + D * D) / (2 * D), h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
+      const double mx = p.x + along * dx / D, my = p.y + along * dy / D;
+      take(mx - h * dy / D, my + h * dx / D);
+      take(mx + h * dy / D, my - h * dx / D);
+    } else {
+      const Circle c = p.r > 0 ? p : q;
+      const int e = p.r > 0 ? b : a;
+      const int s0 = e + 1, s1 = (e + 1) % n + 1;
+      const double ax = x[s0], ay = y[s0], dx = double(x[s1]) - ax, dy = double(y[s1]) - ay;
+      const double fx = ax - c.x, fy = ay - c.y;
+      const double A = dx * dx + dy * dy, B = fx * dx + fy * dy, C = fx * fx + fy * fy - c.r * c.r;
+      const double disc = B * B - A * C;
+      if (A == 0 || disc < 0) continue;
+      for (double t : {(-B - std::sqrt(disc)) / A, (-B + std::sqrt(disc)) / A}) take(ax + t * dx, ay + t * dy);
+    }
+    // Only a small step: the circles cross next to the chords, or the crossing is not theirs.
+    if (best <= 0.1 * std::max(p.r, q.r)) {
+      pts.x[i] = bestX;
+      pts.y[i] = bestY;
+    }
+  }
+}
+
+// The part made of the ring's points from `from` on (count of them, round the ring, backwards
+// when told).
+CleanLine partOf(const RingPoints& pts, std::size_t from, std::size_t count, bool backwards, bool closed) {
+  CleanLine part;
+  part.closed = closed;
+  part.x.reserve(count + 1);
+  part.y.reserve(count + 1);
+  part.raw.reserve(count + 1);
+  const std::size_t m = pts.raw.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = backwards ? (from + m - k % m) % m : (from + k) % m;
+    part.raw.push_back(pts.raw[i]);
+    part.x.push_back(pts.x[i]);
+    part.y.push_back(pts.y[i]);
+  }
+  return part;
+}
+
+// The ring's point that comes first along the raw line.
+std::size_t earliest(const RingPoints& pts) {
+  return std::size_t(std::min_element(pts.at.begin(), pts.at.end()) - pts.at.begin());
+}
+
+// A closed part from the ring, started at its earliest point, its first point repeated at the end.
+CleanLine closedPart(const RingPoints& pts, bool backwards) {
+  CleanLine part = partOf(pts, earliest(pts), pts.raw.size(), backwards, true);
+  part.x.push_back(part.x.front());
+  part.y.push_back(part.y.front());
+  part.raw.push_back(part.raw.front());
+  return part;
+}
+
+// Stretches of the raw line that Clipper need not see point by point. The raw line is cut into
+// runs that go steadily one way (every step ahead along the run's first few, up to kRun steps). The
+// middle of a run (all but a few steps at either end) cannot cross itself; when the hull of its
+// points is apart from every other run's (the points of the two fall apart along some axis),
+// nothing crosses it either, and it lies on the bench line whole or not at all, as does its chord,
+// which sweeps no other part of the line. Such a middle goes to Clipper as its chord and comes
+// back with its points: the union costs in the points where the line folds, not in all of them.
+constexpr int kRun = 64;
+
+struct Chunks {
+  std::vector<int> start;         // raw point (from 0) each chunk starts at; the next one's start ends it
+  std::vector<char> reduced;      // the chunk went to Clipper as its chord
+  PointTable* byStart = nullptr;  // chunk number at the start point of each reduced chunk
+};
+
+Chunks chunksOf(const Raw& r) {
+  Chunks c;
+  const int n = r.size();
+  if (n < 4 * kRun) return c;
+  const auto pt = [&](int i) -> const IntPoint& { return r.at(i % n); };
+  const auto dot = [](const IntPoint& p, const IntPoint& q, __int128 ux, __int128 uy) {
+    return __int128(q.X - p.X) * ux + __int128(q.Y - p.Y) * uy;
+  };
+  // The runs and the way each goes.
+  struct Run {
+    int a = 0, b = 0;  // its first and last points
+    __int128 ux = 0, uy = 0;
+    cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its box
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < n;) {
+    // The way: a few steps on, so that a step of next to no length does not set it.
+    const int m = std::min(4, n - i);
+    __int128 ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
+    if (ux == 0 && uy == 0) ux = pt(i + 1).X - pt(i).X, uy = pt(i + 1).Y - pt(i).Y;
+    int e = i + 1;
+    if ((ux != 0 || uy != 0) && dot(pt(i), pt(i + 1), ux, uy) > 0)
+      while (e < n && e - i < kRun && dot(pt(e), pt(e + 1), ux, uy) > 0) ++e;
+    Run run{i, e, ux, uy, pt(i).X, pt(i).Y, pt(i).X, pt(i).Y};
+    for (int t = i + 1; t <= e; ++t) {
+      run.x0 = std::min(run.x0, pt(t).X);
+      run.y0 = std::min(run.y0, pt(t).Y);
+      run.x1 = std::max(run.x1, pt(t).X);
+      run.y1 = std::max(run.y1, pt(t).Y);
+    }
+    runs.push_back(run);
+    i = e;
+  }
+  // The middles that may go as their chord: long enough, started at a point no other raw point
+  // shares (the chord is told by it). A middle that comes near another run is tried again with
+  // longer ends, up to a quarter of the run at either end.
+  const std::size_t count = runs.size();
+  std::vector<int> ends(count, 2);
+  std::vector<char> ok(count, 0);
+  const auto candidate = [&](std::size_t j) {
+    const int a = runs[j].a + ends[j], b = runs[j].b - ends[j];
+    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first->find(pt(a)) == a;
+  };
+  for (std::size_t j = 0; j < count; ++j) ok[j] = candidate(j);
+  // Apart from another run: the other run lies wholly to one side of the middle, across its way
+  // or along it.
+  const auto apart = [&](std::size_t j, const Run& o) {
+    const Run& m = runs[j];
+    const int a = m.a + ends[j], b = m.b - ends[j];
+    const __int128 vx = -m.uy, vy = m.ux;
+    const IntPoint& base = pt(m.a);
+    __int128 lo = dot(base, pt(a), m.ux, m.uy), hi = lo, plo = dot(base, pt(a), vx, vy), phi = plo;
+    for (int t = a + 1; t <= b; ++t) {
+      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
+      lo = std::min(lo, u), hi = std::max(hi, u), plo = std::min(plo, v), phi = std::max(phi, v);
+    }
+    bool left = true, right = true, before = true, after = true;
+    for (int t = o.a; t <= o.b; ++t) {
+      const __int128 u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), vx, vy);
+      left = left && v > phi;
+      right = right && v < plo;
+      before = before && u < lo;
+      after = after && u > hi;
+    }
+    return left || right || before || after;
+  };
+  std::vector<std::size_t> order(count);
+  for (std::size_t j = 0; j < count; ++j) order[j] = j;
+  std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return runs[p].x0 < runs[q].x0; });
+  std::vector<char> near(count, 0);
+  for (int round = 0; round < 4; ++round) {
+    std::fill(near.begin(), near.end(), 0);
+    for (std::size_t u = 0; u < count; ++u) {
+      const Run& ru = runs[order[u]];
+      for (std::size_t v = u + 1; v < count && runs[order[v]].x0 <= ru.x1 + 2; ++v) {
+        const std::size_t p = order[u], q = order[v];
+        const Run& rv = runs[q];
+        if (rv.y0 > ru.y1 + 2 || ru.y0 > rv.y1 + 2) continue;
+        if (ok[p] && !near[p] && !apart(p, rv)) near[p] = 1;
+        if (ok[q] && !near[q] && !apart(q, ru)) near[q] = 1;
+      }
+    }
+    bool again = false;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!near[j]) continue;
+      ends[j] = 2 * ends[j] + 2;
+      ok[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
+      again = again || ok[j];
+    }
+    if (!again) break;
+  }
+  // The chunks: each run's ends on their own, its middle one chunk.
+  static thread_local PointTable table;
+  table.reset(count);
+  c.byStart = &table;
+  for (std::size_t j = 0; j < count; ++j) {
+    if (!ok[j]) {
+      c.start.push_back(runs[j].a);
+      c.reduced.push_back(0);
+      continue;
+    }
+    c.start.push_back(runs[j].a);
+    c.reduced.push_back(0);
+    table.insert(pt(runs[j].a + ends[j]), int(c.start.size()));
+    c.start.push_back(runs[j].a + ends[j]);
+    c.reduced.push_back(1);
+    c.start.push_back(runs[j].b - ends[j]);
+    c.reduced.push_back(0);
+  }
+  return c;
+}
+
+// The raw line as Clipper gets it: reduced chunks by their chord.
+Path reducedPath(const Raw& r, const Chunks& c) {
+  if (c.start.empty()) return r.path;
+  Path out;
+  const int k = int(c.start.size()), n = r.size();
+  for (int j = 0; j < k; ++j) {
+    const int a = c.start[std::size_t(j)], b = j + 1 < k ? c.start[std::size_t(j + 1)] : n;
+    if (c.reduced[std::size_t(j)]) out.push_back(r.at(a));
+    else out.insert(out.end(), r.path.begin() + a, r.path.begin() + b);
+  }
+  return out;
+}
+
+// A ring of Clipper's with the points of its reduced chunks put back.
+Path expanded(const Raw& r, const Chunks& c, const Path& ring) {
+  if (c.start.empty()) return ring;
+  const int k = int(c.start.size()), n = r.size();
+  const auto endOf = [&](int j) { return j + 1 < k ? c.start[std::size_t(j + 1)] : n; };
+  Path out;
+  out.reserve(ring.size());
+  const std::size_t m = ring.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    const IntPoint& p = ring[i];
+    const IntPoint& q = ring[(i + 1) % m];
+    out.push_back(p);
+    // Along the chord forwards, or backwards.
+    if (const int j = c.byStart->find(p); j >= 0 && r.at(endOf(j) % n) == q) {
+      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) out.push_back(r.at(t));
+    } else if (const int j2 = c.byStart->find(q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
+      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) out.push_back(r.at(t));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
+                                   RawPieces pieces) {
+  std::vector<CleanLine> parts;
+  if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
+  // The raw line's storage is kept from call to call: every bench needs it again.
+  static thread_local Raw r;
+  if (n < 3 || !makeRaw(x, y, n, r)) return parts;
+
+  const Chunks chunks = chunksOf(r);
+  ClipperLib::Clipper clipper;
+  clipper.PreserveCollinear(true);  // the raw line's own points stay, also on a straight run
+  if (!clipper.AddPath(reducedPath(r, chunks), ClipperLib::ptSubject, true)) return parts;
+  const ClipperLib::PolyFillType fill = winding == RawWinding::Positive   ? ClipperLib::pftPositive
+                                        : winding == RawWinding::Negative ? ClipperLib::pftNegative
+                                                                          : ClipperLib::pftNonZero;
+  Paths region;
+  clipper.Execute(ClipperLib::ctUnion, region, fill, fill);
+  Paths rings;
+  for (const Path& ring : region) splitTouching(expanded(r, chunks, ring), rings);
+  std::erase_if(rings, [&](const Path& ring) { return !hasWidth(ring, r.tol); });
+
+  const Mitres mitres = mitresOf(r, pieces);
+  std::vector<std::pair<double, CleanLine>> ordered;
+  if (lineEnd <= 0) {
+    // Clipper turns outer rings counter-clockwise and holes clockwise: a clockwise contour takes
+    // them the other way round.
+    for (const Path& ring : rings) {
+      RingPoints pts = ringPoints(r, x, y, ring, 0);
+      onPieces(r, x, y, pieces, mitres, ring, pts);
+      ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, sense < 0));
+    }
+  } else {
+    for (const Path& ring : rings) {
+      const std::size_t m = ring.size();
+      std::vector<std::pair<int, bool>> under(m);
+      bool all = true;
+      for (std::size_t j = 0; j < m; ++j) {
+        under[j] = segmentUnder(r, ring[j], ring[(j + 1) % m]);
+        all = all && under[j].first >= 0 && under[j].first < lineEnd - 1;
+      }
+      const auto line = [&](std::size_t j) { return under[j].first >= 0 && under[j].first < lineEnd - 1; };
+      RingPoints pts = ringPoints(r, x, y, ring, lineEnd);
+      onPieces(r, x, y, pieces, mitres, ring, pts);
+      if (all) {
+        // The offset closes on itself (round a bay of the contour): a closed part.
+        ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, !under[0].second));
+        continue;
+      }
+      // Each stretch along the line, from the ring's first point after a stretch that is not.
+      std::size_t start = 0;
+      while (line(start)) ++start;
+      for (std::size_t k = 1; k <= m; ++k) {
+        const std::size_t j = (start + k) % m;
+        if (!line(j)) continue;
+        std::size_t count = 1;
+        while (line((j + count) % m)) ++count;
+        const bool forward = under[j].second;
+        Path stretch;
+        for (std::size_t i = 0; i <= count; ++i) stretch.push_back(ring[(j + i) % m]);
+        k += count - 1;
+        if (ringLength(stretch, false) <= r.tol) continue;
+        CleanLine part = partOf(pts, forward ? j : (j + count) % m, count + 1, !forward, false);
+        ordered.emplace_back(std::min(under[j].first, under[(j + count - 1) % m].first) + 1, std::move(part));
+      }
+    }
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [at, part] : ordered) parts.push_back(std::move(part));
+  return parts;
+}
+
+}  // namespace pitdesign

@@ -1,0 +1,1023 @@
+// EXPANDUP and EXPANDDOWN on contours as planners digitize them, held to an independent
+// answer: every bench the engine writes (read back from the trace files by this test's own
+// reader) is compared with GEOS's offset, round on the convex side, of the bench written before
+// it. A table of random contours over fixed seeds, and the contours found wrong in the field.
+//
+// Checks per bench: no ring crosses itself or another; every vertex lies within 0.35 of the run
+// D from the bench before and on the side the bench grows to; the bench and the true offset are
+// within 0.5 of each other both ways (Hausdorff), every part of a split included; the turning
+// sense is kept (holes turn the other way); past the pit bottom nothing is written and a box
+// names the last bench built. Open contours: the offset side only, nothing crossing, vertices at
+// D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
+// from the ends, within 0.5 of the bench.
+//
+// A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
+// the coordinates are that large, the half spacing of the reals there is added to the two
+// tolerances (twice on the first bench of a densified contour, whose inserted points are
+// rounded too); at 100,000 it is below 0.005.
+//
+// The checks are held to the same rows: GEOS's own offsets, written as a sound engine writes them
+// (rounded to the map's reals, thinned), pass every one.
+//
+// VT_ORACLE_SEED=n runs only seed n of the random tables; VT_ORACLE_DUMP=1 prints each row's
+// source and benches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pitdesign/benchoffset.h"
+#include "pitdesign/expandtrace.h"
+#include "tests/pitdesign/geosoffset.h"
+#include "tests/pitdesign/pitfixture.h"
+#include "tests/polygon.h"
+
+using namespace pitdesign;
+using geosoffset::Geom;
+using geosoffset::Line;
+using geosoffset::P;
+using geosoffset::Prepared;
+
+namespace {
+
+namespace go = geosoffset;
+
+constexpr double kVertexTolerance = 0.35;
+constexpr double kHausdorffTolerance = 0.5;
+constexpr int kSourceElevation = 1160;
+constexpr float kInterval = 15;
+
+// ---------------------------------------------------------------------------------------------
+// Random contours, in local coordinates about (0, 0).
+
+struct Rng {
+  std::mt19937_64 g;
+  explicit Rng(std::uint64_t seed) : g(seed * 0x9E3779B97F4A7C15ull + 12345) {}
+  double uni(double a, double b) { return a + (b - a) * double(g() >> 11) * 0x1.0p-53; }
+  int pick(int a, int b) { return a + int(g() % std::uint64_t(b - a + 1)); }  // a .. b
+  bool chance(double p) { return uni(0, 1) < p; }
+  // A width that no bench of the row closes or opens to a sliver: at least 1.5 from 2 k D.
+  double D = 15;
+  double width(double a, double b) {
+    double w = uni(a, b);
+    for (int tries = 0; tries < 100; ++tries, w = uni(a, b)) {
+      bool clear = true;
+      for (int k = 1; k <= 5; ++k) clear = clear && std::fabs(w - 2 * k * D) >= 1.5;
+      if (clear) break;
+    }
+    return w;
+  }
+};
+
+Line closeRing(Line r) {
+  if (!r.empty() && !(r.front() == r.back())) r.push_back(r.front());
+  return r;
+}
+Line counterClockwise(Line r) {
+  if (go::signedArea2(r) < 0) std::reverse(r.begin(), r.end());
+  return r;
+}
+
+Line convexRing(Rng& r) {
+  const double a = r.uni(40, 250), b = r.uni(40, 250);
+  std::vector<double> t(std::size_t(r.pick(5, 40)));
+  for (double& v : t) v = r.uni(0, 2 * M_PI);
+  std::sort(t.begin(), t.end());
+  t.erase(std::unique(t.begin(), t.end(), [](double u, double v) { return v - u < 1e-3; }), t.end());
+  Line out;
+  for (double v : t) out.push_back({a * std::cos(v), b * std::sin(v)});
+  return closeRing(out);
+}
+
+Line starRing(Rng& r) {
+  const double R = r.uni(60, 300);
+  std::vector<double> t(std::size_t(r.pick(8, 60)));
+  for (double& v : t) v = r.uni(0, 2 * M_PI);
+  std::sort(t.begin(), t.end());
+  t.erase(std::unique(t.begin(), t.end(), [](double u, double v) { return v - u < 1e-3; }), t.end());
+  Line out;
+  for (double v : t) {
+    const double rad = R * r.uni(0.35, 1);
+    out.push_back({rad * std::cos(v), rad * std::sin(v)});
+  }
+  return closeRing(out);
+}
+
+// A rectangle with notches cut in from its lower and upper edges: slots, vees and keyholes (a
+// narrow neck opening into a wider bay), from 2 to 70 wide.
+Line notchedRing(Rng& r) {
+  const double W = r.uni(150, 450), H = r.uni(120, 350);
+  Line out;
+  // One edge from x = 0 to W at height y0, notches going in by `dir`; points in order of x.
+  auto edge = [&](double y0, double dir) {
+    Line e;
+    e.push_back({0, y0});
+    double x = 0;
+    const int m = r.pick(0, 4);
+    for (int i = 0; i < m; ++i) {
+      const double kind = r.uni(0, 1);
+      const double w = kind < 0.35 ? r.width(2, 8) : kind < 0.75 ? r.width(8, 30) : r.width(30, 70);
+      const double bulb = r.width(w + 10, w + 40);
+      const double depth = r.uni(10, 0.42 * H);
+      const double c = x + r.uni(5, 60) + bulb / 2;
+      if (c + bulb / 2 + 5 > W) break;
+      const double shape = r.uni(0, 1);
+      auto at = [&](double dx, double dy) { e.push_back({c + dx, y0 + dir * dy}); };
+      if (shape < 0.5) {  // slot
+        at(-w / 2, 0), at(-w / 2, depth), at(w / 2, depth), at(w / 2, 0);
+      } else if (shape < 0.75) {  // vee
+        at(-w / 2, 0), at(0, depth), at(w / 2, 0);
+      } else {  // keyhole
+        const double neck = depth * r.uni(0.3, 0.6);
+        at(-w / 2, 0), at(-w / 2, neck), at(-bulb / 2, neck), at(-bulb / 2, depth), at(bulb / 2, depth),
+            at(bulb / 2, neck), at(w / 2, neck), at(w / 2, 0);
+      }
+      x = c + bulb / 2;
+    }
+    e.push_back({W, y0});
+    return e;
+  };
+  const Line lower = edge(0, 1);
+  Line upper = edge(H, -1);
+  std::reverse(upper.begin(), upper.end());
+  out = lower;
+  out.insert(out.end(), upper.begin(), upper.end());
+  for (P& p : out) p = {p.x - W / 2, p.y - H / 2};
+  return closeRing(out);
+}
+
+// A band wound round in a spiral, its turns a gap apart.
+Line spiralRing(Rng& r) {
+  const double w = r.width(10, 40), gap = r.width(4, 40), pitch = w + gap;
+  const double r0 = w / 2 + r.uni(5, 40), turns = r.uni(1.2, 2.6);
+  const double step = 2 * M_PI / r.uni(24, 60), end = turns * 2 * M_PI;
+  Line outer, inner;
+  for (double t = 0;; t += step) {
+    t = std::min(t, end);
+    const double c = r0 + pitch * t / (2 * M_PI);
+    outer.push_back({(c + w / 2) * std::cos(t), (c + w / 2) * std::sin(t)});
+    inner.push_back({(c - w / 2) * std::cos(t), (c - w / 2) * std::sin(t)});
+    if (t >= end) break;
+  }
+  std::reverse(inner.begin(), inner.end());
+  outer.insert(outer.end(), inner.begin(), inner.end());
+  return closeRing(outer);
+}
+
+// Two blobs (round or square) joined by a neck from 3 to 50 wide.
+Line dumbbellRing(Rng& r) {
+  const double r1 = r.uni(25, 120), r2 = r.uni(25, 120), gap = r.uni(10, 150);
+  const double neck = r.width(3, std::min(50.0, 1.6 * std::min(r1, r2)));
+  const double x2 = r1 + gap + r2;
+  auto blob = [&](double cx, double rad) {
+    Line b;
+    if (r.chance(0.5)) {
+      const int n = r.pick(8, 32);
+      for (int i = 0; i < n; ++i) b.push_back({cx + rad * std::cos(2 * M_PI * i / n), rad * std::sin(2 * M_PI * i / n)});
+    } else {
+      b = {{cx - rad, -rad}, {cx + rad, -rad}, {cx + rad, rad}, {cx - rad, rad}};
+    }
+    return go::region({closeRing(b)});
+  };
+  Geom u(GEOSUnion_r(go::ctx(), blob(0, r1).get(), blob(x2, r2).get()));
+  const Geom bar = go::region({closeRing({{0, -neck / 2}, {x2, -neck / 2}, {x2, neck / 2}, {0, neck / 2}})});
+  Geom all(GEOSUnion_r(go::ctx(), u.get(), bar.get()));
+  const auto ps = go::parts(all);
+  if (ps.size() != 1) return {};
+  Line out = ps[0].outer;
+  for (P& p : out) p.x -= x2 / 2;
+  return out;
+}
+
+// Very short segments (some turning back), points on a straight segment and repeated points
+// added to another contour.
+Line roughen(Line ring, Rng& r, bool closed) {
+  Line out;
+  const std::size_t n = closed ? ring.size() - 1 : ring.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const P p = ring[i];
+    out.push_back(p);
+    const double u = r.uni(0, 1);
+    if (u < 0.12) {
+      const double a = r.uni(0, 2 * M_PI), len = r.uni(0.01, 0.6);
+      out.push_back({p.x + len * std::cos(a), p.y + len * std::sin(a)});
+    } else if (u < 0.18) {
+      out.push_back(p);
+    } else if (u < 0.35 && i + 1 < ring.size()) {
+      const P q = ring[i + 1];
+      std::vector<double> f(std::size_t(r.pick(1, 4)));
+      for (double& v : f) v = r.uni(0.02, 0.98);
+      std::sort(f.begin(), f.end());
+      for (double v : f) out.push_back({p.x + v * (q.x - p.x), p.y + v * (q.y - p.y)});
+    }
+  }
+  return closed ? closeRing(out) : out;
+}
+
+enum ClosedKind { kConvex, kStar, kNotched, kSpiral, kDumbbell, kRough, kClosedKinds };
+const char* const kClosedKindNames[] = {"convex", "star-shaped", "notched", "spiral", "dumbbell", "short and collinear segments"};
+
+Line closedOfKind(int kind, Rng& r) {
+  switch (kind) {
+    case kConvex: return convexRing(r);
+    case kStar: return starRing(r);
+    case kNotched: return notchedRing(r);
+    case kSpiral: return spiralRing(r);
+    case kDumbbell: return dumbbellRing(r);
+    default: return roughen(closedOfKind(r.pick(kConvex, kDumbbell), r), r, true);
+  }
+}
+
+enum OpenKind { kWalk, kArc, kSteps, kStretch, kRoughOpen, kOpenKinds };
+const char* const kOpenKindNames[] = {"random walk", "arc or spiral", "steps", "stretch of a closed contour",
+                                      "short and collinear segments"};
+
+Line openOfKind(int kind, Rng& r) {
+  Line out;
+  switch (kind) {
+    case kWalk: {
+      P p{0, 0};
+      double heading = r.uni(0, 2 * M_PI);
+      const int n = r.pick(3, 25);
+      for (int i = 0; i < n; ++i) {
+        out.push_back(p);
+        const double len = r.chance(0.1) ? r.uni(0.05, 1) : r.uni(5, 150);
+        if (!r.chance(0.1)) heading += r.uni(-2.6, 2.6);
+        p = {p.x + len * std::cos(heading), p.y + len * std::sin(heading)};
+      }
+      out.push_back(p);
+      break;
+    }
+    case kArc: {
+      const double r0 = r.uni(20, 200), pitch = r.chance(0.5) ? 0 : r.uni(20, 80);
+      const double end = r.uni(0.5, pitch > 0 ? 4.5 : 1.8) * M_PI, step = 2 * M_PI / r.uni(12, 90);
+      for (double t = 0; t < end; t += step) {
+        const double c = r0 + pitch * t / (2 * M_PI);
+        out.push_back({c * std::cos(t), c * std::sin(t)});
+      }
+      break;
+    }
+    case kSteps: {
+      P p{0, 0};
+      const int n = r.pick(2, 12);
+      const double sy = r.chance(0.5) ? 1 : -1;
+      for (int i = 0; i < n; ++i) {
+        out.push_back(p);
+        p.x += r.uni(10, 80);
+        out.push_back(p);
+        p.y += sy * r.uni(10, 80);
+      }
+      out.push_back(p);
+      break;
+    }
+    case kStretch: {
+      const Line ring = closedOfKind(r.pick(kConvex, kDumbbell), r);
+      if (ring.size() < 5) return {};
+      const std::size_t n = ring.size() - 1, from = std::size_t(r.pick(0, int(n) - 1));
+      const std::size_t len = std::size_t(r.pick(3, int(n)));
+      for (std::size_t k = 0; k < len; ++k) out.push_back(ring[(from + k) % n]);
+      break;
+    }
+    default: return roughen(openOfKind(r.pick(kWalk, kStretch), r), r, false);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows.
+
+struct Origin {
+  double x, y;
+};
+constexpr Origin kOrigins[] = {{0, 0}, {100000, 100000}, {500000, 7000000}};
+
+struct Row {
+  std::string what;     // how the contour was made
+  pittest::Points pts;  // map coordinates, as digitized
+  bool closed = true;
+  bool up = false;
+  int benches = 1;
+  int densify = 0;  // 0: off, else the densify interval
+  float angle = 45;
+  bool turned = false;
+  Origin origin{0, 0};
+};
+
+std::string describe(const Row& r) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%s%s, %s %d, densify %s, face %g%s, origin (%.0f, %.0f)", r.what.c_str(),
+                r.closed ? "" : " (open)", r.up ? "EXPANDUP" : "EXPANDDOWN", r.benches,
+                r.densify ? std::to_string(r.densify).c_str() : "off", double(r.angle),
+                r.turned ? ", project turned 25" : "", r.origin.x, r.origin.y);
+  return buf;
+}
+
+std::string benchName(const Row& row, int k) {
+  return k == 0 ? std::to_string(kSourceElevation)
+                : std::to_string(kSourceElevation + (row.up ? 15 : -15) * k) + ".";
+}
+
+double runOf(const Row& row) { return (row.up ? 1 : -1) * double(kInterval) / std::tan(double(row.angle) * M_PI / 180); }
+
+std::string pointList(const pittest::Points& pts) {
+  std::string s;
+  char buf[64];
+  for (auto [x, y] : pts) {
+    std::snprintf(buf, sizeof buf, "(%.9g,%.9g) ", double(x), double(y));
+    s += buf;
+  }
+  return s;
+}
+
+bool simple(const Line& l, bool closed) {
+  if (!closed) return l.size() >= 2 && !(l.front() == l.back()) && go::isSimple(go::lineString(l));
+  const Geom poly = l.size() >= 4 ? go::polygon(l) : Geom();
+  return poly && GEOSisValid_r(go::ctx(), poly.get()) == 1;
+}
+
+// The contour turned (about its own middle, as digitized in a turned view) and moved to the
+// origin, rounded to the map's 4-byte reals; empty when it no longer is a simple contour.
+pittest::Points place(const Line& local, bool closed, bool clockwise, bool turned, Origin o) {
+  Line l = local;
+  if (closed) {
+    l = counterClockwise(l);
+    if (clockwise) std::reverse(l.begin(), l.end());
+  } else if (clockwise) {
+    std::reverse(l.begin(), l.end());
+  }
+  const double a = turned ? 25 * M_PI / 180 : 0, c = std::cos(a), s = std::sin(a);
+  pittest::Points out;
+  Line rounded;
+  for (const P& p : l) {
+    const float x = float(o.x + c * p.x + s * p.y), y = float(o.y - s * p.x + c * p.y);
+    out.emplace_back(x, y);
+    rounded.push_back({double(x) - o.x, double(y) - o.y});
+  }
+  return simple(rounded, closed) ? out : pittest::Points{};
+}
+
+// Map coordinates less the origin, and back.
+Line localLine(const std::vector<std::pair<double, double>>& map, Origin o) {
+  Line l;
+  for (auto [x, y] : map) l.push_back({x - o.x, y - o.y});
+  return l;
+}
+Line localLine(const pittest::Points& map, Origin o) {
+  Line l;
+  for (auto [x, y] : map) l.push_back({double(x) - o.x, double(y) - o.y});
+  return l;
+}
+
+pittest::Points toMap(const Line& l, Origin o) {
+  pittest::Points out;
+  for (const P& p : l) out.emplace_back(float(p.x + o.x), float(p.y + o.y));
+  return out;
+}
+
+Line thinned(const pittest::Points& pts, Origin o) {
+  std::vector<float> x(pts.size() + 2), y(pts.size() + 2);
+  for (std::size_t i = 0; i < pts.size(); ++i) x[i + 1] = pts[i].first, y[i + 1] = pts[i].second;
+  int n = 0;
+  ThinPolyline(x.data(), y.data(), int(pts.size()), nullptr, 0, x.data(), y.data(), n);
+  Line out;
+  for (int i = 1; i <= n; ++i) out.push_back({double(x[std::size_t(i)]) - o.x, double(y[std::size_t(i)]) - o.y});
+  return out;
+}
+
+// Thinned where thinning keeps the line simple (it may not where two stretches pass within 0.25).
+Line simplyThinned(const pittest::Points& pts, Origin o) {
+  const Line t = thinned(pts, o);
+  return go::isSimple(go::lineString(t)) ? t : localLine(pts, o);
+}
+
+// The contour as the engine prepares it (densified, or thinned), in local coordinates.
+Line prepared(const Row& row) {
+  if (!row.densify) return thinned(row.pts, row.origin);
+  const std::size_t n = row.pts.size();
+  std::vector<float> x(n + 2), y(n + 2), ox(kMaxPolylinePoints + 2), oy(kMaxPolylinePoints + 2);
+  for (std::size_t i = 0; i < n; ++i) x[i + 1] = row.pts[i].first, y[i + 1] = row.pts[i].second;
+  int m = 0;
+  DensifyPolyline(x.data(), y.data(), int(n), float(row.densify), nullptr, ox.data(), oy.data(), m);
+  Line out;
+  for (int i = 1; i <= m; ++i)
+    out.push_back({double(ox[std::size_t(i)]) - row.origin.x, double(oy[std::size_t(i)]) - row.origin.y});
+  return out;
+}
+
+// Closed rows walk through kind x sense x direction x densify; benches, face angle, turn and
+// origin come from the seed.
+std::vector<Row> randomRows(bool closed, int count) {
+  std::vector<Row> rows;
+  const int kinds = closed ? int(kClosedKinds) : int(kOpenKinds);
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < count; ++i) {
+    if (only && *only && std::atoi(only) != i) continue;
+    Row row;
+    Rng r(std::uint64_t(i) + (closed ? 0 : 1000000));
+    const int kind = i % kinds;
+    const bool clockwise = (i / kinds) % 2 == 1;
+    row.closed = closed;
+    row.up = (i / (2 * kinds)) % 2 == 1;
+    row.densify = std::array{0, 1, 5, 10}[std::size_t((i / (4 * kinds)) % 4)];
+    row.benches = r.pick(1, 5);
+    row.angle = r.chance(0.25) ? (r.chance(0.5) ? 60.0f : 35.0f) : 45.0f;
+    row.turned = r.chance(0.5);
+    row.origin = kOrigins[r.pick(0, 2)];
+    r.D = std::fabs(runOf(row));
+    // The contour must stay simple as the engine prepares it: densified points rounded to the
+    // reals at 7,000,000 can cross where two stretches run within 0.25.
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      const Line local = closed ? closedOfKind(kind, r) : openOfKind(kind, r);
+      if (local.size() >= 2) row.pts = place(local, closed, clockwise, row.turned, row.origin);
+      if (!row.pts.empty() && !simple(prepared(row), closed)) row.pts.clear();
+    }
+    row.what = "seed " + std::to_string(i) + " " + (closed ? kClosedKindNames[kind] : kOpenKindNames[kind]) +
+               (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The contours found wrong in planners' hands, each with what went wrong (interval 15, face 45:
+// D = 15).
+std::vector<Row> foundRows() {
+  auto closed = [](pittest::Points p) {
+    p.push_back(p.front());
+    return p;
+  };
+  const pittest::Points sliver = {{758.845f, 1348.862f}, {758.563f, 1349.146f}, {797.382f, 1166.744f}};
+  const pittest::Points seven = {{249.507f, 173.79f}, {251.075f, 171.916f}, {252.641f, 170.045f}, {301.243f, 222.629f},
+                                 {301.052f, 222.523f}, {329.13f, 238.788f},  {211.189f, 293.243f}};
+  const pittest::Points turnBack = {{777.967f, 280.002f}, {831.913f, 279.832f}, {849.068f, 269.052f},
+                                    {848.789f, 269.222f}, {779.259f, 169.66f}};
+  const pittest::Points arcOutside = {{758.845f, 1348.862f}, {758.563f, 1349.146f}, {844.964f, 1343.846f},
+                                      {797.382f, 1166.744f}};
+  const pittest::Points swallowtail = {{270, 760}, {230, 760}, {230, 772}, {140, 720}};
+  const pittest::Points square = {{0, 0}, {0, 40}, {40, 40}, {40, 0}};
+  const pittest::Points dumbbell = {{640, 716.5f}, {640, 783.5f}, {730, 783.5f}, {730, 755},   {770, 755},
+                                    {770, 792.5f}, {860, 792.5f}, {860, 707.5f}, {770, 707.5f}, {770, 745},
+                                    {730, 745},    {730, 716.5f}};
+  const pittest::Points openStep = {{343.179f, 1248.576f}, {342.881f, 1247.627f}, {337.027f, 1292.395f}, {162.0f, 1299.222f}};
+  // A turned 100 x 64 pit: benches of 64, 34 and 4 across, then the bottom.
+  pittest::Points turnedPit;
+  for (auto [x, y] : pittest::Points{{0, 0}, {0, 64}, {100, 64}, {100, 0}}) {
+    const double a = 25 * M_PI / 180;
+    turnedPit.emplace_back(float(300 + x * std::cos(a) + y * std::sin(a)), float(200 - x * std::sin(a) + y * std::cos(a)));
+  }
+  // A clockwise rectangle with a slot from its lower edge, at (x0, y0).
+  auto slotted = [](double x0, double y0, double w, double h, double slot, double depth) {
+    pittest::Points p;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0, h}, {w, h}, {w, 0}, {(w + slot) / 2, 0},
+                                                              {(w + slot) / 2, depth}, {(w - slot) / 2, depth}, {(w - slot) / 2, 0}})
+      p.emplace_back(float(x0 + x), float(y0 + y));
+    return p;
+  };
+  std::vector<Row> rows;
+  auto row = [&](std::string what, pittest::Points pts, bool isClosed, bool up, int benches, int densify = 0,
+                 bool turned = false, Origin o = {0, 0}) {
+    Row r;
+    r.what = std::move(what);
+    r.pts = isClosed ? closed(std::move(pts)) : std::move(pts);
+    r.closed = isClosed;
+    r.up = up;
+    r.benches = benches;
+    r.densify = densify;
+    r.turned = turned;
+    r.origin = o;
+    rows.push_back(r);
+  };
+  row("growing sliver written as one point", sliver, true, false, 1);
+  for (int d : {1, 5, 10}) row("growing 7 points written as two", seven, true, false, 1, d);
+  row("shrinking, a short segment turning back: a spike", turnBack, true, false, 1);
+  row("shrinking, arc outside the bench above", arcOutside, true, false, 1);
+  row("growing, a swallowtail left", swallowtail, true, false, 1);
+  row("40 x 40 square past the pit bottom", square, true, false, 3);
+  row("turned pit past the bottom", turnedPit, true, false, 5, 1, true);
+  row("dumbbell split", dumbbell, true, false, 2);
+  for (int d : {0, 5}) row("open, a short first segment turning back", openStep, false, false, 1, d);
+  row("100 slot at a northing of 7,000,000", slotted(500000 - 300, 7000000 - 200, 600, 400, 100, 250), true, false, 1, 0,
+      false, {500000, 7000000});
+  row("5 slot at 500,000", slotted(500000 - 100, 500000 - 75, 200, 150, 5, 100), true, false, 1, 0, false,
+      {500000, 500000});
+  return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
+
+struct Outcome {
+  std::vector<std::vector<Line>> benches;  // [k - 1]: the traces named as bench k
+  std::vector<std::string> boxes;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The checks.
+
+enum Fault : unsigned {
+  kMissing,
+  kDegenerate,
+  kCrossing,
+  kOffD,
+  kWrongSide,
+  kHausdorff,
+  kPartLost,
+  kOrientation,
+  kPastBottom,
+  kNoBottomBox,
+  kFaultKinds
+};
+const char* const kFaultNames[] = {"bench missing", "degenerate line", "self-crossing",  "vertex off D",
+                                   "wrong side",    "Hausdorff",       "part lost",      "sense turned",
+                                   "written past the bottom", "no box at the bottom"};
+
+struct Verdict {
+  unsigned faults = 0;
+  std::string detail;
+  void add(Fault f, const std::string& why) {
+    if (!(faults & (1u << f)) && !detail.empty()) detail += "; ";
+    if (!(faults & (1u << f))) detail += why;
+    faults |= 1u << f;
+  }
+  bool ok() const { return faults == 0; }
+};
+
+struct Tolerance {
+  double vertex = kVertexTolerance, hausdorff = kHausdorffTolerance;
+};
+
+// The tolerances of bench k of a row: 0.35 and 0.5, plus the half spacing of 4-byte reals at the
+// row's coordinates (twice on the first bench of a densified contour).
+Tolerance toleranceOf(const Row& row, int k) {
+  float mx = 0, my = 0;
+  for (auto [x, y] : row.pts) {
+    mx = std::max(mx, std::fabs(x));
+    my = std::max(my, std::fabs(y));
+  }
+  const double reach = 5 * std::fabs(runOf(row)) + 1;
+  const double hx = (std::nextafter(mx + float(reach), 1e30f) - (mx + float(reach))) / 2.0;
+  const double hy = (std::nextafter(my + float(reach), 1e30f) - (my + float(reach))) / 2.0;
+  const double grid = std::hypot(hx, hy) * (k == 1 && row.densify ? 2 : 1);
+  return {kVertexTolerance + grid, kHausdorffTolerance + grid};
+}
+
+std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, f, a, b, c, d);
+  return buf;
+}
+
+bool finite(const Line& l) {
+  return std::all_of(l.begin(), l.end(), [](const P& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+bool closedRing(const Line& r) {
+  return r.size() >= 4 && finite(r) && r.front() == r.back() && std::fabs(go::signedArea2(r)) > 1e-6;
+}
+int senseOf(const std::vector<Line>& rings) {
+  double best = 0, a = 0;
+  for (const Line& r : rings)
+    if (const double s = go::signedArea2(r); std::fabs(s) > best) best = std::fabs(s), a = s;
+  return a < 0 ? -1 : 1;
+}
+
+Geom clone(const Geom& g) { return Geom(GEOSGeom_clone_r(go::ctx(), g.get())); }
+
+// The true offset of a closed bench: the area of the rings before, grown or shrunk by D as the
+// run and their sense say. Offsets by D plus or minus the vertex tolerance tell which parts must
+// be there and whether the bottom is reached; they are made when asked for.
+class ClosedOracle {
+ public:
+  ClosedOracle(const std::vector<Line>& before, double run, double tol)
+      : grow(senseOf(before) * run < 0),  // the left of a clockwise ring is its outside
+        D(std::fabs(run)),
+        area(go::region(before)),
+        offset(go::buffer(area, (grow ? 1 : -1) * D)),
+        parts(go::parts(offset)),
+        tol_(tol) {}
+
+  const bool grow;
+  const double D;
+  const Geom area, offset;
+  const std::vector<go::Part> parts;
+
+  // The offset by D + tol: a part of the true offset that it misses may be left out.
+  const Geom& farther() const {
+    if (!farther_) farther_ = go::buffer(area, (grow ? 1 : -1) * (D + tol_));
+    return farther_;
+  }
+  // The offset by D - tol: when it is empty nothing may be written.
+  const Geom& nearer() const {
+    if (!nearer_) nearer_ = go::buffer(area, (grow ? 1 : -1) * std::max(0.0, D - tol_));
+    return nearer_;
+  }
+  Geom lines() const {
+    std::vector<Line> rings;
+    for (const go::Part& p : parts) {
+      rings.push_back(p.outer);
+      rings.insert(rings.end(), p.holes.begin(), p.holes.end());
+    }
+    return go::multiLine(rings);
+  }
+  // The line work of every part that must be written, with the holes that must be there.
+  std::vector<Geom> required() const {
+    std::vector<Geom> out;
+    const bool plain = parts.size() == 1 && parts[0].holes.empty();
+    for (const go::Part& p : parts) {
+      if (plain) {
+        out.push_back(go::lineString(p.outer));
+      } else if (grow) {
+        // Every part stays; a hole must be there unless growing a little more fills it.
+        const Prepared more(clone(farther()));
+        out.push_back(go::lineString(p.outer));
+        for (const Line& h : p.holes)
+          if (!more.covers(go::polygon(h))) out.push_back(go::lineString(h));
+      } else if (GEOSIntersects_r(go::ctx(), p.poly.get(), farther().get()) == 1) {
+        std::vector<Line> all = p.holes;
+        all.push_back(p.outer);
+        out.push_back(go::multiLine(all));
+      }
+    }
+    return out;
+  }
+
+ private:
+  double tol_;
+  mutable Geom farther_, nearer_;
+};
+
+Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& written, const ClosedOracle& o,
+                    const Tolerance& tol) {
+  Verdict v;
+  std::vector<Line> good;
+  for (const Line& r : written) {
+    if (closedRing(r))
+      good.push_back(r);
+    else
+      v.add(kDegenerate, fmt("a ring of %g points that encloses nothing or has a point that is no number", double(r.size())));
+  }
+  const Geom bench = go::multiLine(good);
+  if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
+
+  const go::Polylines lines(before);
+  const Prepared area(clone(o.area));
+  double worst = 0;
+  P at;
+  for (const Line& r : written)
+    for (const P& p : r) {
+      const double off = std::fabs(lines.distance(p) - o.D);
+      if (off > worst) worst = off, at = p;
+      if (area.contains(p) == o.grow)
+        v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the ", p.x, p.y) + (o.grow ? "inside" : "outside"));
+    }
+  if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
+
+  if (!o.offset.isEmpty() && !good.empty()) {
+    const Geom truth = o.lines();
+    if (!go::Band(truth, tol.hausdorff).holds(bench)) {
+      P far;
+      const double d = go::farthestPoint(bench, Prepared(clone(truth)), &far);
+      v.add(kHausdorff, fmt("the bench strays %.3f from the true offset at (%.3f, %.3f)", d, far.x, far.y));
+    }
+    const go::Band near(bench, tol.hausdorff);
+    for (const Geom& part : o.required()) {
+      if (near.holds(part)) continue;
+      double d = 0;
+      GEOSDistance_r(go::ctx(), part.get(), bench.get(), &d);
+      if (d > tol.hausdorff) {
+        v.add(kPartLost, fmt("a part of the true offset of area %.1f is not written",
+                             Geom(GEOSBuildArea_r(go::ctx(), part.get())).area()));
+      } else {
+        P far;
+        const double s = go::farthestPoint(part, Prepared(clone(bench)), &far);
+        v.add(kHausdorff, fmt("the true offset strays %.3f from the bench at (%.3f, %.3f)", s, far.x, far.y));
+      }
+    }
+  }
+
+  const int sense = senseOf(before);
+  for (const Line& r : good) {
+    int depth = 0;
+    for (const Line& other : good)
+      if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
+    const int want = depth % 2 == 0 ? sense : -sense;
+    if ((go::signedArea2(r) < 0 ? -1 : 1) != want)
+      v.add(kOrientation, depth % 2 == 0 ? "a ring turns against the bench before" : "a hole turns as the bench does");
+  }
+  return v;
+}
+
+// Open benches: the offset side only. Near the ends of the bench before the true offset side
+// depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
+// a loop the offset side closes need not be written.
+Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>& written, double run,
+                  const Tolerance& tol) {
+  const go::Polylines before(beforeLines);
+  Verdict v;
+  const double D = std::fabs(run);
+  std::vector<Line> good;
+  for (const Line& l : written) {
+    if (l.size() >= 2 && finite(l) && std::any_of(l.begin(), l.end(), [&](const P& p) { return !(p == l[0]); }))
+      good.push_back(l);
+    else
+      v.add(kDegenerate, fmt("a line of %g points that has no length or a point that is no number", double(l.size())));
+  }
+  const Geom bench = go::multiLine(good);
+  if (!good.empty() && !go::isSimple(bench)) v.add(kCrossing, "the bench crosses itself");
+  const go::OffsetSide offset = go::offsetSide(before, run);
+  const std::vector<Line>& truth = offset.side;
+  const Geom side = go::multiLine(truth);
+  const Prepared sidePoints(clone(side));
+  double worst = 0;
+  P at;
+  const int want = run > 0 ? 1 : -1;
+  for (const Line& l : written)
+    for (const P& p : l) {
+      const double off = std::fabs(before.distance(p) - D);
+      if (off > worst) worst = off, at = p;
+      // Where the offsets of two stretches meet, the nearest stretch may be on either side: a
+      // vertex is on the wrong side when no point of the true offset side is near it either.
+      if (before.sideOf(p) == want) continue;
+      if (const double d = sidePoints.distance(p); d < 0 || d > tol.vertex)
+        v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
+    }
+  if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
+  for (const Line& l : good)
+    if (!(l.front() == l.back()) && before.runsAlong(l) < 0)
+      v.add(kOrientation, fmt("the bench runs against the bench before, from (%.3f, %.3f) to (%.3f, %.3f)",
+                              l.front().x, l.front().y, l.back().x, l.back().y));
+
+  if (truth.empty() || good.empty()) return v;
+  // A written point lies on the true offset side, or beyond an end on the round end there: the
+  // direction of a last segment shorter than the reals' spacing can turn the end offset.
+  const Geom sideAndEnds = go::multiLine(offset.withEnds);
+  if (!go::Band(sideAndEnds, tol.hausdorff).holds(bench)) {
+    P far;
+    const double d = go::farthestPoint(bench, Prepared(clone(sideAndEnds)), &far);
+    v.add(kHausdorff, fmt("the bench strays %.3f from the true offset side at (%.3f, %.3f)", d, far.x, far.y));
+  }
+  std::vector<Line> stretches, ends;
+  for (const Line& t : truth)
+    if (!(t.front() == t.back())) stretches.push_back(t);
+  for (const Line& l : beforeLines) ends.push_back({l.front(), l.back()});
+  Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), go::buffer(go::multiLine(ends), 2 * D).get()));
+  if (away && !go::Band(bench, tol.hausdorff).holds(away)) {
+    P far;
+    const double d = go::farthestPoint(away, Prepared(clone(bench)), &far);
+    v.add(kPartLost, fmt("the true offset side strays %.3f from the bench at (%.3f, %.3f)", d, far.x, far.y));
+  }
+  return v;
+}
+
+bool boxNames(const std::vector<std::string>& boxes, const std::string& name) {
+  for (const std::string& b : boxes)
+    if (b.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// Every bench of a row against the offset of the bench written before it.
+std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
+  std::vector<Verdict> res;
+  const double run = runOf(row);
+  std::vector<Line> before{localLine(row.pts, row.origin)};
+  bool bottom = false;
+  for (int k = 1; k <= row.benches; ++k) {
+    Verdict v;
+    const std::vector<Line>& written = out.benches[std::size_t(k - 1)];
+    const Tolerance tol = toleranceOf(row, k);
+    if (bottom) {
+      if (!written.empty()) v.add(kPastBottom, "written below the pit bottom");
+      res.push_back(v);
+      continue;
+    }
+    if (!row.closed) {
+      if (!written.empty())
+        v = checkOpen(before, written, run, tol);
+      else if (!go::offsetSide(go::Polylines(before), run).side.empty())
+        v.add(kMissing, "nothing written");
+      res.push_back(v);
+      if (written.empty()) bottom = true;
+      before = written;
+      continue;
+    }
+    const ClosedOracle o(before, run, tol.vertex);
+    if (written.empty() || (o.offset.isEmpty() && o.nearer().isEmpty())) {
+      // The pit bottom: nothing here or below, and a box naming the last bench built.
+      if (!written.empty())
+        v.add(kPastBottom, "written where the true offset is empty");
+      else if (!o.farther().isEmpty())
+        v.add(kMissing, fmt("nothing written where the true offset has an area of %.1f", o.offset.area()));
+      if (!boxNames(out.boxes, benchName(row, k - 1)))
+        v.add(kNoBottomBox, "no box names bench " + benchName(row, k - 1) + " as the last built");
+      bottom = true;
+      res.push_back(v);
+      continue;
+    }
+    v = checkClosed(before, written, o, tol);
+    // A split may carry one part on (the largest) when a box names the bench it split on.
+    if (!v.ok() && before.size() > 1 && boxNames(out.boxes, benchName(row, k - 1))) {
+      const Line* largest = &before[0];
+      for (const Line& r : before)
+        if (std::fabs(go::signedArea2(r)) > std::fabs(go::signedArea2(*largest))) largest = &r;
+      std::vector<Line> one{*largest};
+      for (const Line& r : before)
+        if (&r != largest && vt_test::insidePolygon(*largest, r[0])) one.push_back(r);
+      const ClosedOracle o1(one, run, tol.vertex);
+      if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
+    }
+    res.push_back(v);
+    before = written;
+  }
+  return res;
+}
+
+// With VT_ORACLE_DUMP set, a row's source and benches go to the standard error, one line each
+// (local coordinates), to look at a failing row.
+void dump(const Row& row, const Outcome& out) {
+  if (!std::getenv("VT_ORACLE_DUMP")) return;
+  auto line = [](const char* what, const Line& l) {
+    std::fprintf(stderr, "%s", what);
+    for (const P& p : l) std::fprintf(stderr, " %.6f %.6f", p.x, p.y);
+    std::fprintf(stderr, "\n");
+  };
+  std::fprintf(stderr, "row %s run %.6f\n", describe(row).c_str(), runOf(row));
+  line("source", localLine(row.pts, row.origin));
+  for (std::size_t k = 0; k < out.benches.size(); ++k)
+    for (const Line& l : out.benches[k]) line(("bench " + std::to_string(k + 1)).c_str(), l);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tally: failing benches by kind, a line for the first few.
+
+struct Tally {
+  int benches = 0, failed = 0, rows = 0, failedRows = 0;
+  std::array<int, kFaultKinds> byKind{};
+  std::vector<std::string> examples;
+
+  void add(const Row& row, const std::vector<Verdict>& r) {
+    ++rows;
+    bool rowFailed = false;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      ++benches;
+      const Verdict& v = r[k];
+      if (v.ok()) continue;
+      ++failed;
+      rowFailed = true;
+      for (unsigned f = 0; f < kFaultKinds; ++f)
+        if (v.faults & (1u << f)) ++byKind[f];
+      if (examples.size() < 12)
+        examples.push_back(describe(row) + ": bench " + std::to_string(k + 1) + ": " + v.detail +
+                           (examples.size() < 4 ? "\n    source " + pointList(row.pts) : ""));
+    }
+    failedRows += rowFailed;
+  }
+  std::string summary(const char* what) const {
+    std::string s = std::string(what) + ": " + std::to_string(failed) + " of " + std::to_string(benches) +
+                    " benches (" + std::to_string(failedRows) + " of " + std::to_string(rows) + " rows) fail:";
+    for (unsigned f = 0; f < kFaultKinds; ++f)
+      if (byKind[f]) s += std::string(" ") + kFaultNames[f] + " " + std::to_string(byKind[f]) + ",";
+    if (s.back() == ',') s.pop_back();
+    return s;
+  }
+  std::string report(const char* what) const {
+    std::string s = summary(what) + "\n";
+    for (const std::string& e : examples) s += "  " + e + "\n";
+    return s;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The true offsets themselves, as a sound engine would write them: the contour densified or
+// thinned as the engine does, each bench GEOS's offset of the one before (16 segments to a
+// quarter circle), turning the way the contour turns, rounded to the map's reals and thinned.
+// The checks must pass them.
+
+Outcome trueOffsets(const Row& row) {
+  constexpr int kArcs = 16;  // chords within 0.02 of a 15-unit arc
+  Outcome out;
+  out.benches.resize(std::size_t(row.benches));
+  const double run = runOf(row);
+  // Thinning may leave a sliver of a contour no area at all; it is then offset as digitized.
+  std::vector<Line> before{prepared(row)};
+  if (row.closed && !closedRing(before[0])) before[0] = localLine(row.pts, row.origin);
+  const int sense = senseOf({localLine(row.pts, row.origin)});
+  for (int k = 1; k <= row.benches; ++k) {
+    std::vector<Line>& bench = out.benches[std::size_t(k - 1)];
+    if (row.closed) {
+      const bool grow = sense * run < 0;
+      const Geom next = go::buffer(go::region(before), (grow ? 1 : -1) * std::fabs(run), kArcs);
+      for (const go::Part& p : go::parts(next)) {
+        std::vector<Line> rings{p.outer};
+        rings.insert(rings.end(), p.holes.begin(), p.holes.end());
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+          Line r = rings[i];
+          if ((go::signedArea2(r) < 0 ? -1 : 1) != (i == 0 ? sense : -sense)) std::reverse(r.begin(), r.end());
+          bench.push_back(simplyThinned(toMap(r, row.origin), row.origin));
+        }
+      }
+    } else {
+      const go::Polylines from(before);
+      for (Line piece : go::offsetSide(from, run).side) {
+        if (from.runsAlong(piece) < 0) std::reverse(piece.begin(), piece.end());
+        bench.push_back(simplyThinned(toMap(piece, row.origin), row.origin));
+      }
+    }
+    if (bench.empty()) {
+      out.boxes.push_back("box TILK Warning | The pit bottom is reached: bench " + benchName(row, k - 1) +
+                          " is the last built. | OK");
+      break;
+    }
+    before = bench;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ExpandOracle : public pittest::ExpandTest {
+ protected:
+  // Runs the engine on the row in a fresh folder and reads back what it wrote.
+  Outcome expand(const Row& row) {
+    SetUp();
+    common::gProjectParams.ProjRotation = row.turned ? 25 : 0;
+    source(benchName(row, 0), row.pts);
+    gExpandRequest.ReqExpansions = row.benches;
+    gExpandRequest.ReqInterval = row.up ? kInterval : -kInterval;
+    gExpandRequest.ReqSlope = row.angle;
+    ExpandOptions opt;
+    opt.Densify = row.densify > 0;
+    opt.DensifyInterval = float(row.densify);
+    kit::record::takeLog();
+    ExpandTrace(opt);
+    Outcome out;
+    out.benches.resize(std::size_t(row.benches));
+    out.boxes = boxes();
+    const auto traces = pittest::storedTraces();
+    for (std::size_t i = 1; i < traces.size(); ++i)
+      for (int k = 1; k <= row.benches; ++k)
+        if (traces[i].name == benchName(row, k))
+          out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
+    return out;
+  }
+
+  Tally run(const std::vector<Row>& rows) {
+    Tally t;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(describe(row));
+      const Outcome o = expand(row);
+      dump(row, o);
+      t.add(row, checkRow(row, o));
+    }
+    return t;
+  }
+};
+
+// Enough seeds to meet every kind in every sense, direction and densify setting three times
+// over, in well under a minute of a sanitizer build.
+constexpr int kClosedRows = 3 * kClosedKinds * 2 * 2 * 4;
+constexpr int kOpenRows = 2 * kOpenKinds * 2 * 2 * 4;
+
+TEST_F(ExpandOracle, ClosedContoursBecomeTheirTrueOffsets) {
+  const Tally t = run(randomRows(true, kClosedRows));
+  std::printf("%s\n", t.summary("closed").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("closed");
+}
+
+TEST_F(ExpandOracle, OpenContoursBecomeTheirTrueOffsetSide) {
+  const Tally t = run(randomRows(false, kOpenRows));
+  std::printf("%s\n", t.summary("open").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("open");
+}
+
+TEST_F(ExpandOracle, FoundContoursBecomeTheirTrueOffsets) {
+  const Tally t = run(foundRows());
+  std::printf("%s\n", t.summary("found").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("found");
+}
+
+// The checks themselves: the true offsets pass every one of them, so that a bench the checks
+// refuse is a wrong bench, not a strict check.
+void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what) {
+  Tally t;
+  for (const Row& row : rows) {
+    const Outcome o = trueOffsets(row);
+    dump(row, o);
+    t.add(row, checkRow(row, o));
+  }
+  std::printf("%s\n", t.summary(what).c_str());
+  EXPECT_EQ(t.failed, 0) << t.report(what);
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfClosedContoursPass) {
+  expectTrueOffsetsPass(randomRows(true, kClosedRows), "closed, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
+  expectTrueOffsetsPass(randomRows(false, kOpenRows), "open, true offsets");
+}
+TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
+
+}  // namespace

@@ -3,7 +3,8 @@
 // writing as many output bytes without converting. Both run as processes of their own, timed in
 // processor time (user and system), repeated in a mixed order; the medians give the ratio (goal:
 // at most 3). The two sizes show that the cost per vertex stays the same and the program's peak
-// memory does not grow (ratios of about 1 between the sizes).
+// memory does not grow (ratios of about 1 between the sizes). An independent writer, ezdxf,
+// gives the scale of the cost per vertex (goal: the program 250 times as fast).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -229,6 +230,63 @@ void BM_InProcess(benchmark::State& state) {
   }
 }
 
+// An independent DXF writer on the same kind of polylines, for scale: ezdxf (the Debian package
+// python3-ezdxf) builds and saves R12 polylines of 41 vertices under the program's pens. It
+// times itself (building and saving, in processor time), so that the interpreter's start and the
+// library's import are not counted.
+constexpr const char* kEzdxfPython = "/usr/bin/python3";
+constexpr int kEzdxfLines = 1200;
+constexpr const char* kEzdxfScript = R"(
+import math, sys, time
+import ezdxf
+lines, per, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+t0 = time.process_time()
+doc = ezdxf.new("R12")
+msp = doc.modelspace()
+for k in range(lines):
+    pts = [(51000.0 + k % 500 + v * 1.25, 123000.0 + k % 300 + math.sin(v) * 7) for v in range(per)]
+    msp.add_polyline2d(pts, dxfattribs={"layer": "PEN%d" % (1 + k % 7)})
+doc.saveas(out)
+with open(out + ".time", "w") as f:
+    f.write(repr(time.process_time() - t0))
+)";
+
+bool ezdxfAtHand() {
+  static const bool at = [] {
+    if (!fs::exists(kEzdxfPython)) return false;
+    double cpu = 0;
+    long peak = 0;
+    return runProgram(kEzdxfPython, {"-c", "import ezdxf"}, cpu, peak);
+  }();
+  return at;
+}
+
+void BM_Ezdxf(benchmark::State& state) {
+  if (!ezdxfAtHand()) {
+    state.SkipWithError("ezdxf is not installed (python3-ezdxf)");
+    return;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("vt_bench_ezdxf_" + std::to_string(::getuid()));
+  fs::create_directories(folder);
+  const std::string out = (folder / "EZ.DXF").string();
+  double seconds = 0;
+  for (auto _ : state) {
+    double cpu = 0;
+    long peak = 0;
+    fs::remove(out + ".time");
+    if (!runProgram(kEzdxfPython, {"-c", kEzdxfScript, std::to_string(kEzdxfLines), std::to_string(kVerticesPerLine), out},
+                    cpu, peak)) {
+      state.SkipWithError("the ezdxf run failed");
+      return;
+    }
+    std::FILE* t = std::fopen((out + ".time").c_str(), "r");
+    if (!t || std::fscanf(t, "%lf", &seconds) != 1) seconds = cpu;
+    if (t) std::fclose(t);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ns_per_vertex"] = seconds / double(kEzdxfLines * kVerticesPerLine) * 1e9;
+}
+
 // Each repetition is one run, its manual time the processor time it took. A run of a whole
 // program varies more than the usual benchmark on a loaded machine: nine repetitions each.
 void timed(benchmark::internal::Benchmark* b) {
@@ -238,6 +296,7 @@ void timed(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Program)->Apply(timed);
 BENCHMARK(BM_ReadAndWriteLimit)->Apply(timed);
 BENCHMARK(BM_InProcess)->Apply(timed);
+BENCHMARK(BM_Ezdxf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 
 }  // namespace
 
@@ -249,5 +308,7 @@ int main(int argc, char** argv) {
        {"2M vertices, the program against reading and writing the same bytes", "BM_Program/2", {"BM_ReadAndWriteLimit/2"}, 3},
        {"cost per vertex, 2M against 1M vertices (linear: about 1)", "BM_Program/2", {"BM_Program/1"}, 0, "ns_per_vertex"},
        {"peak memory of the program, 2M against 1M vertices (flat: about 1)", "BM_Program/2", {"BM_Program/1"}, 0,
-        "peak_MiB"}});
+        "peak_MiB"},
+       {"speed-up over ezdxf writing polylines: its cost per vertex against the program's at 2M vertices", "BM_Ezdxf",
+        {"BM_Program/2"}, 250, "ns_per_vertex", true}});
 }

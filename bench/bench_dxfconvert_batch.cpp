@@ -1,13 +1,20 @@
-// Batch conversion speed: a generated plot file of more than a million plot records (about
-// 50 MB) converted to DXF, beside the limit of reading the same file and writing as many output
-// bytes without converting.
+// Batch conversion speed as users meet it: the built program converts a generated plot file of
+// plans and sections (1 and 2 million vertices), beside the limit of reading the same file and
+// writing as many output bytes without converting. Both run as processes of their own, timed in
+// processor time (user and system), repeated in a mixed order; the medians give the ratio (goal:
+// at most 3). The two sizes show that the cost per vertex stays the same and the program's peak
+// memory does not grow (ratios of about 1 between the sizes). An independent writer, ezdxf,
+// gives the scale of the cost per vertex (goal: the program 250 times as fast).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,54 +29,89 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kSizes[] = {1, 2};   // millions of vertices
+constexpr int kVerticesPerLine = 41;  // the start point and 40 draws
+
 struct Fixture {
   std::string folder;
   long long plotBytes = 0;
-  long long records = 0;
+  long long dxfBytes = 0;
+  long long vertices = 0;
 };
 
-// Plans and sections of polylines, texts, markers and circles under a few pens, as the
-// family's plot writer lays them out.
-const Fixture& fixture() {
-  static Fixture f = [] {
-    Fixture x;
-    x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(::getuid()))).string();
-    // The generated files are kept between runs (the content never changes).
-    if (std::FILE* done = std::fopen((x.folder + "/COMPLETE").c_str(), "rb")) {
-      if (std::fscanf(done, "%lld", &x.records) != 1) x.records = 0;
-      std::fclose(done);
-      x.plotBytes = static_cast<long long>(fs::file_size(x.folder + "/BIG.PLT"));
-      setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
-      return x;
-    }
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+double ownCpu() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// Runs the program with the arguments in the folder; its processor time and peak memory.
+bool runProgram(const std::string& program, const std::vector<std::string>& args, double& cpu, long& peakKiB) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  rusage u{};
+  if (wait4(pid, &status, 0, &u) != pid) return false;
+  cpu = seconds(u.ru_utime) + seconds(u.ru_stime);
+  peakKiB = u.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const fs::path& buildFolder() {
+  static const fs::path b = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  return b;
+}
+
+std::string delvorProgram() { return (buildFolder() / "bin" / "delvor").string(); }
+
+// Plans and sections of polylines, texts, markers and circles under a few pens, as the family's
+// plot writer lays them out; 8 plots. The files are kept between runs (their content never
+// changes) and the DXF is made once by the program.
+void programEnvironment();
+
+const Fixture& fixture(int millions) {
+  static Fixture made[3];
+  Fixture& x = made[millions];
+  if (!x.folder.empty()) {
+    fs::current_path(x.folder);
+    return x;
+  }
+  programEnvironment();
+  x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(millions) + "m_" + std::to_string(::getuid())))
+                 .string();
+  const long long lines = 1000000LL * millions / kVerticesPerLine;
+  x.vertices = lines * kVerticesPerLine;
+  if (!fs::exists(x.folder + "/COMPLETE")) {
     fs::remove_all(x.folder);
     fs::create_directories(x.folder);
     std::FILE* fp = std::fopen((x.folder + "/BIG.PLT").c_str(), "wb");
-    long long n = 0;
     char line[128];
+    long long k = 0;
     for (int plot = 1; plot <= 8; ++plot) {
-      bool section = plot % 2 == 0;
+      const bool section = plot % 2 == 0;
       std::fprintf(fp, "39\n%d.,5000.,%s,%d.,6000.,1200.\n6\n1\n8\n2.5\n", 1000 * plot, section ? "1100." : "1200.",
                    1000 * plot + 1000);
-      n += 3;
-      for (int k = 0; n < 250000LL * plot; ++k) {
-        int pen = 1 + k % 7;
-        std::fprintf(fp, "6\n%d\n3\n%.3f,%.3f\n", pen, 10.0 + k % 500, 20.0 + k % 300);
-        n += 2;
-        for (int v = 0; v < 40; ++v) {
-          std::snprintf(line, sizeof line, "1\n%.4f,%.4f\n", 51000.0 + k % 500 + v * 1.25, 123000.0 + k % 300 + std::sin(v) * 7);
+      for (; k < lines * plot / 8; ++k) {
+        std::fprintf(fp, "6\n%d\n3\n%.3f,%.3f\n", int(1 + k % 7), 10.0 + double(k % 500), 20.0 + double(k % 300));
+        for (int v = 0; v < kVerticesPerLine - 1; ++v) {
+          std::snprintf(line, sizeof line, "1\n%.4f,%.4f\n", 51000.0 + double(k % 500) + v * 1.25,
+                        123000.0 + double(k % 300) + std::sin(v) * 7);
           std::fputs(line, fp);
         }
-        n += 40;
-        std::fprintf(fp, "4\n%.2f,%.2f\n45.\nBENCH %d\n5\n%.1f,%.1f\n2.\n0\n43\n%.1f,%.1f\n3.\n0\n", 5.0 + k % 90,
-                     7.0 + k % 80, k, 1.0 + k % 70, 2.0 + k % 60, 3.0 + k % 50, 4.0 + k % 40);
-        n += 3;
+        std::fprintf(fp, "4\n%.2f,%.2f\n45.\nBENCH %lld\n5\n%.1f,%.1f\n2.\n0\n43\n%.1f,%.1f\n3.\n0\n", 5.0 + double(k % 90),
+                     7.0 + double(k % 80), k, 1.0 + double(k % 70), 2.0 + double(k % 60), 3.0 + double(k % 50),
+                     4.0 + double(k % 40));
       }
       std::fputs(plot < 8 ? "7\n" : "9\n", fp);
-      ++n;
     }
     std::fclose(fp);
-    x.records = n;
     std::FILE* s = std::fopen((x.folder + "/BIG.SCL").c_str(), "wb");
     std::fputs(" 0. 10000. 0. 10000.\n", s);
     std::fclose(s);
@@ -83,98 +125,190 @@ const Fixture& fixture() {
     std::FILE* ans = std::fopen((x.folder + "/DELVOR.ANS").c_str(), "wb");
     std::fwrite(rec.data(), 1, rec.size(), ans);
     std::fclose(ans);
-    x.plotBytes = static_cast<long long>(fs::file_size(x.folder + "/BIG.PLT"));
-    std::FILE* done = std::fopen((x.folder + "/COMPLETE").c_str(), "wb");
-    std::fprintf(done, "%lld\n", n);
-    std::fclose(done);
-    setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
-    return x;
-  }();
-  return f;
-}
-
-void BM_BatchConversion(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  for (auto _ : state) {
-    kit::record::reset();
-    kit::record::setRootHidden(true);
-    int rc = dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"});
-    if (rc != 0) state.SkipWithError("conversion failed");
+    std::fclose(std::fopen((x.folder + "/COMPLETE").c_str(), "wb"));
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
-  state.counters["plot_records"] = double(f.records);
-  state.counters["dxf_MB"] = double(fs::file_size(f.folder + "/BIG.DXF")) / 1e6;
+  fs::current_path(x.folder);
+  // One run before the timed ones makes the DXF and brings the files and the program into memory.
+  double cpu = 0;
+  long peak = 0;
+  setenv("APPDATA", (x.folder + "/appdata").c_str(), 1);
+  runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, peak);
+  x.plotBytes = static_cast<long long>(fs::file_size("BIG.PLT"));
+  x.dxfBytes = fs::exists("BIG.DXF") ? static_cast<long long>(fs::file_size("BIG.DXF")) : 0;
+  return x;
 }
 
-// The same conversion by the built program, started as a process with its GUI kit (offscreen),
-// as users run it: what the kit's libraries do to the process shows here, not in the run above.
-void BM_BatchProgram(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path build = self.parent_path().parent_path();
-  const std::string program = (build / "bin" / "delvor").string();
-  if (!fs::exists(program)) {
+void programEnvironment() {
+  static const bool set = [] {
+    // A batch run on a server: no display, no platform named.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    setenv("PROGRAMDATA", (buildFolder() / "share").c_str(), 1);
+    return true;
+  }();
+  (void)set;
+}
+
+// The built program as users run it, timed in its processor time.
+void BM_Program(benchmark::State& state) {
+  const int millions = int(state.range(0));
+  if (!fs::exists(delvorProgram())) {
     state.SkipWithError("the delvor program is not built");
     return;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("PROGRAMDATA", (build / "share").c_str(), 1);
-  std::vector<std::string> args = {program, "BATCH", "BIG.PLT", "BIG.DXF"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  programEnvironment();
+  const Fixture& f = fixture(millions);
+  setenv("APPDATA", (f.folder + "/appdata").c_str(), 1);
+  long peak = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program");
+    long p = 0;
+    if (!runProgram(delvorProgram(), {"BATCH", "BIG.PLT", "BIG.DXF"}, cpu, p)) {
+      state.SkipWithError("conversion failed");
       return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("conversion failed");
+    state.SetIterationTime(cpu);
+    peak = std::max(peak, p);
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
+  state.counters["peak_MiB"] = double(peak) / 1024.0;
+  state.counters["ns_per_vertex"] = cpu / double(f.vertices) * 1e9;
+  state.counters["Mvertices_per_s"] = double(f.vertices) / cpu / 1e6;
+  state.counters["dxf_MB"] = double(f.dxfBytes) / 1e6;
 }
 
 // The limit: read the plot file line by line and write as many bytes as the conversion writes.
-void BM_ReadAndWriteLimit(benchmark::State& state) {
-  const Fixture& f = fixture();
-  fs::current_path(f.folder);
-  if (!fs::exists("BIG.DXF")) {
-    kit::record::reset();
-    kit::record::setRootHidden(true);
-    dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"});
-  }
-  const long long outBytes = static_cast<long long>(fs::file_size("BIG.DXF"));
+// It runs as a process of its own (this program started with kLimitArg), as the program does.
+constexpr const char* kLimitArg = "--read-and-write";
+
+int readAndWrite(const char* plot, const char* output, long long outBytes) {
   std::vector<char> buf(1 << 20);
   std::string block(1 << 16, 'x');
-  for (auto _ : state) {
-    std::FILE* in = std::fopen("BIG.PLT", "rb");
-    std::FILE* out = std::fopen("LIMIT.OUT", "wb");
-    long long lines = 0, written = 0;
-    std::size_t got;
-    while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
-      for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
-      long long share = outBytes * static_cast<long long>(got) / f.plotBytes;
-      while (share > 0) {
-        std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
-        written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
-        share -= static_cast<long long>(k);
-      }
+  std::FILE* in = std::fopen(plot, "rb");
+  std::FILE* out = std::fopen(output, "wb");
+  if (!in || !out) return 1;
+  const long long inBytes = static_cast<long long>(fs::file_size(plot));
+  long long lines = 0, written = 0;
+  std::size_t got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
+    for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
+    long long share = outBytes * static_cast<long long>(got) / inBytes;
+    while (share > 0) {
+      std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
+      written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
+      share -= static_cast<long long>(k);
     }
-    std::fclose(in);
-    std::fclose(out);
-    benchmark::DoNotOptimize(lines);
-    benchmark::DoNotOptimize(written);
   }
-  state.SetBytesProcessed(state.iterations() * f.plotBytes);
+  std::fclose(in);
+  return std::fclose(out) == 0 && lines > 0 && written > 0 ? 0 : 1;
 }
+
+void BM_ReadAndWriteLimit(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  for (auto _ : state) {
+    double cpu = 0;
+    long peak = 0;
+    if (!runProgram(self, {kLimitArg, "BIG.PLT", "LIMIT.OUT", std::to_string(f.dxfBytes)}, cpu, peak)) {
+      state.SkipWithError("the limit run failed");
+      return;
+    }
+    state.SetIterationTime(cpu);
+  }
+}
+
+// The conversion inside this process (the recording kit), without the program's start.
+void BM_InProcess(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  setenv("APPDATA", (f.folder + "/appdata").c_str(), 1);
+  for (auto _ : state) {
+    const double before = ownCpu();
+    kit::record::reset();
+    kit::record::setRootHidden(true);
+    if (dxfconvert::RunDelvor({"BATCH", "BIG.PLT", "BIG.DXF"}) != 0) state.SkipWithError("conversion failed");
+    state.SetIterationTime(ownCpu() - before);
+  }
+}
+
+// An independent DXF writer on the same kind of polylines, for scale: ezdxf (the Debian package
+// python3-ezdxf) builds and saves R12 polylines of 41 vertices under the program's pens. It
+// times itself (building and saving, in processor time), so that the interpreter's start and the
+// library's import are not counted.
+constexpr const char* kEzdxfPython = "/usr/bin/python3";
+constexpr int kEzdxfLines = 1200;
+constexpr const char* kEzdxfScript = R"(
+import math, sys, time
+import ezdxf
+lines, per, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+t0 = time.process_time()
+doc = ezdxf.new("R12")
+msp = doc.modelspace()
+for k in range(lines):
+    pts = [(51000.0 + k % 500 + v * 1.25, 123000.0 + k % 300 + math.sin(v) * 7) for v in range(per)]
+    msp.add_polyline2d(pts, dxfattribs={"layer": "PEN%d" % (1 + k % 7)})
+doc.saveas(out)
+with open(out + ".time", "w") as f:
+    f.write(repr(time.process_time() - t0))
+)";
+
+bool ezdxfAtHand() {
+  static const bool at = [] {
+    if (!fs::exists(kEzdxfPython)) return false;
+    double cpu = 0;
+    long peak = 0;
+    return runProgram(kEzdxfPython, {"-c", "import ezdxf"}, cpu, peak);
+  }();
+  return at;
+}
+
+void BM_Ezdxf(benchmark::State& state) {
+  if (!ezdxfAtHand()) {
+    state.SkipWithError("ezdxf is not installed (python3-ezdxf)");
+    return;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("vt_bench_ezdxf_" + std::to_string(::getuid()));
+  fs::create_directories(folder);
+  const std::string out = (folder / "EZ.DXF").string();
+  double seconds = 0;
+  for (auto _ : state) {
+    double cpu = 0;
+    long peak = 0;
+    fs::remove(out + ".time");
+    if (!runProgram(kEzdxfPython, {"-c", kEzdxfScript, std::to_string(kEzdxfLines), std::to_string(kVerticesPerLine), out},
+                    cpu, peak)) {
+      state.SkipWithError("the ezdxf run failed");
+      return;
+    }
+    std::FILE* t = std::fopen((out + ".time").c_str(), "r");
+    if (!t || std::fscanf(t, "%lf", &seconds) != 1) seconds = cpu;
+    if (t) std::fclose(t);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ns_per_vertex"] = seconds / double(kEzdxfLines * kVerticesPerLine) * 1e9;
+}
+
+// Each repetition is one run, its manual time the processor time it took. A run of a whole
+// program varies more than the usual benchmark on a loaded machine: nine repetitions each.
+void timed(benchmark::internal::Benchmark* b) {
+  b->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->UseManualTime();
+}
+
+BENCHMARK(BM_Program)->Apply(timed);
+BENCHMARK(BM_ReadAndWriteLimit)->Apply(timed);
+BENCHMARK(BM_InProcess)->Apply(timed);
+BENCHMARK(BM_Ezdxf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK(BM_BatchConversion)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BatchProgram)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ReadAndWriteLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
-int main(int argc, char** argv) { return benchratio::run(argc, argv, {}); }
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == kLimitArg) return readAndWrite(argv[2], argv[3], std::atoll(argv[4]));
+  return benchratio::run(
+      argc, argv,
+      {{"1M vertices, the program against reading and writing the same bytes", "BM_Program/1", {"BM_ReadAndWriteLimit/1"}, 3},
+       {"2M vertices, the program against reading and writing the same bytes", "BM_Program/2", {"BM_ReadAndWriteLimit/2"}, 3},
+       {"cost per vertex, 2M against 1M vertices (linear: about 1)", "BM_Program/2", {"BM_Program/1"}, 0, "ns_per_vertex"},
+       {"peak memory of the program, 2M against 1M vertices (flat: about 1)", "BM_Program/2", {"BM_Program/1"}, 0,
+        "peak_MiB"},
+       {"speed-up over ezdxf writing polylines: its cost per vertex against the program's at 2M vertices", "BM_Ezdxf",
+        {"BM_Program/2"}, 250, "ns_per_vertex", true}});
+}

@@ -64,13 +64,15 @@ struct Spread {
 // A ratio a program states: the median of `measure` against the sum of the medians of `limits`
 // (runs named as on the console, or by function and arguments alone: "BM_Redraw/1"), with its
 // goal (the ratio is at most the goal; 0: reported without one). With `counter` the runs'
-// medians of that counter are compared instead of their times.
+// medians of that counter are compared instead of their times. With `atLeast` the goal is a
+// floor: a speed-up the measure must reach over its limits.
 struct Ratio {
   std::string label;
   std::string measure;
   std::vector<std::string> limits;
   double goal = 0;
   std::string counter = {};
+  bool atLeast = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -131,7 +133,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     char r[32];
     std::snprintf(r, sizeof r, "%.2f", ratio);
     out << "  " << q.label << ": " << r;
-    if (q.goal > 0) out << " (goal at most " << number(q.goal) << ")" << (ratio > q.goal ? " MISSED" : "");
+    if (q.goal > 0) {
+      const bool missed = q.atLeast ? ratio < q.goal : ratio > q.goal;
+      out << " (goal at " << (q.atLeast ? "least " : "most ") << number(q.goal) << ")" << (missed ? " MISSED" : "");
+    }
     out << "; " << value(m.median(), q.counter) << " [" << value(m.min(), q.counter) << " to "
         << value(m.max(), q.counter) << "] against " << value(lmed, q.counter) << " [" << value(lmin, q.counter)
         << " to " << value(lmax, q.counter) << "]\n";

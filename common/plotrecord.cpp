@@ -10,6 +10,7 @@ namespace common {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kSlack = 1;  // a byte after the data for its end mark
 
 using G = PlotGroup;
 
@@ -18,12 +19,12 @@ struct LayoutTable {
   std::array<PlotLayout, 47> t{};
   PlotLayout none{};
 
-  void set(int code, std::initializer_list<PlotGroup> g) {
+  constexpr void set(int code, std::initializer_list<PlotGroup> g) {
     PlotLayout& l = t[code];
     l.n = 0;
     for (PlotGroup x : g) l.groups[l.n++] = x;
   }
-  LayoutTable() {
+  constexpr LayoutTable() {
     for (int c : {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 32, 33}) set(c, {G::Pair});
     for (int c : {4, 14, 34, 44}) set(c, {G::Pair, G::Real, G::Text100});
     for (int c : {5, 43}) set(c, {G::Pair, G::Real, G::Int});
@@ -39,10 +40,9 @@ struct LayoutTable {
   }
 };
 
-const LayoutTable& layouts() {
-  static const LayoutTable table;
-  return table;
-}
+constexpr LayoutTable kLayouts{};
+
+const LayoutTable& layouts() { return kLayouts; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -174,6 +174,7 @@ void PlotStream::openText(std::string text) {
   memory_ = true;
   pos_ = 0;
   end_ = buf_.size();
+  buf_.resize(end_ + kSlack, '\0');  // the end mark (below)
   eof_ = true;
   lineNo_ = 0;
 }
@@ -204,9 +205,12 @@ bool PlotStream::fill() {
   if (pos_ > 0 && rest > 0) std::memmove(buf_.data(), buf_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
-  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
-  std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+  if (end_ + kSlack >= buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
+  // Room is kept for a NUL after the data read: the plain record read stops at it without
+  // checking the end at every character.
+  std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - kSlack - end_, file_);
   end_ += got;
+  buf_[end_] = '\0';
   if (got == 0) {
     eof_ = true;
     return false;
@@ -381,6 +385,177 @@ PlotStatus PlotStream::readIntLine(long long& v) {
 
 namespace {
 
+constexpr double kPlainPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain record read works in the buffer up to its end mark, a NUL after the data read (a
+// NUL inside the data stops it the same way): no character test below matches it.
+
+// What may follow a value: a comma, a blank or the line end (a carriage return only as part of
+// the line end; anywhere else it belongs to the value, which the general read refuses).
+inline bool valueEnd(const char* p) {
+  return *p == ',' || isBlank(*p) || *p == '\n' || (*p == '\r' && p[1] == '\n');
+}
+
+inline unsigned digitOf(char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); }
+
+// The digits at p appended to m; returns their count.
+inline int digitsInto(const char*& p, std::uint64_t& m) {
+  const char* const first = p;
+  for (unsigned d; (d = digitOf(*p)) < 10; ++p) m = m * 10 + d;
+  return int(p - first);
+}
+
+// A plain decimal at p ([sign] digits [. digits], 1 to 15 digits) ending at a blank, a comma or
+// the line end; the same value as the general read. Returns the end, or nullptr.
+inline const char* plainReal(const char* p, double& v) {
+  const bool neg = *p == '-';
+  p += (*p == '-' || *p == '+');
+  std::uint64_t m = 0;
+  int digits = digitsInto(p, m);
+  int frac = 0;
+  if (*p == '.') {
+    ++p;
+    frac = digitsInto(p, m);
+    digits += frac;
+  }
+  if (digits == 0 || digits > 15 || !valueEnd(p)) return nullptr;
+  double r = double(m);
+  if (frac > 0) r /= kPlainPow10[frac];
+  v = neg ? -r : r;
+  return p;
+}
+
+inline const char* plainInt(const char* p, long long& v) {
+  const bool neg = *p == '-';
+  p += (*p == '-' || *p == '+');
+  std::uint64_t m = 0;
+  const int digits = digitsInto(p, m);
+  if (digits == 0 || digits > 15 || !valueEnd(p)) return nullptr;
+  v = neg ? -static_cast<long long>(m) : static_cast<long long>(m);
+  return p;
+}
+
+inline const char* skipBlanks(const char* p) {
+  while (isBlank(*p)) ++p;
+  return p;
+}
+
+// Past the line end at or after p (what is left of the line is dropped), or nullptr when the
+// buffer holds no line end.
+inline const char* pastLine(const char* p, const char* e) {
+  if (*p == '\n') return p + 1;
+  if (*p == '\r' && p[1] == '\n') return p + 2;
+  const void* nl = p < e ? std::memchr(p, '\n', std::size_t(e - p)) : nullptr;
+  return nl ? static_cast<const char*>(nl) + 1 : nullptr;
+}
+
+// n plain reals on one line, separated by a comma or blanks; past the line end, or nullptr.
+inline const char* plainReals(const char* p, const char* e, int n, double* out) {
+  for (int k = 0; k < n; ++k) {
+    p = skipBlanks(p);
+    if (k > 0 && *p == ',') p = skipBlanks(p + 1);
+    if (!(p = plainReal(p, out[k]))) return nullptr;
+  }
+  return pastLine(p, e);
+}
+
+}  // namespace
+
+// Codes whose only data group is a pair (the moves and draws).
+struct PairCodes {
+  bool is[47] = {};
+  constexpr PairCodes() {
+    for (int c = 1; c <= 46; ++c) is[c] = kLayouts.t[c].n == 1 && kLayouts.t[c].groups[0] == G::Pair;
+  }
+};
+constexpr PairCodes kPairCodes{};
+
+bool PlotStream::readPlain(PlotRecord& rec) {
+  if (pos_ >= end_) return false;
+  const char* const base = buf_.data();
+  const char* p = base + pos_;
+  const char* const e = base + end_;
+  // The most common record first: a code of one or two digits alone on its line, then a pair.
+  if (unsigned code = digitOf(*p); code < 10) {
+    const char* q = p + 1;
+    if (const unsigned d = digitOf(*q); d < 10) {
+      code = code * 10 + d;
+      ++q;
+    }
+    if (*q == '\n' && code <= 46 && kPairCodes.is[code]) {
+      const char* end = plainReals(q + 1, e, 2, rec.reals.data());
+      if (!end) return false;
+      rec.code = int(code);
+      rec.given = 3;
+      rec.nReals = 2;
+      rec.nextGroup = 1;
+      rec.lineNo = lineNo_ + 1;
+      lineNo_ += 2;
+      pos_ = std::size_t(end - base);
+      return true;
+    }
+  }
+  long long code = 0;
+  if (!(p = plainInt(skipBlanks(p), code))) return false;
+  p = skipBlanks(p);
+  if (*p == '\r') ++p;
+  if (*p != '\n') return false;
+  ++p;
+  // Codes 10 and 16 and codes outside 1 to 46 take the general read.
+  if (code < 1 || code > 46 || code == 10 || code == 16) return false;
+  const PlotLayout& lay = plotCodeLayout(int(code));
+  int lines = 1;
+  int slot = 0;
+  std::uint32_t given = 0;
+  for (int g = 0; g < lay.n; ++g) {
+    const PlotGroup kind = lay.groups[std::size_t(g)];
+    switch (kind) {
+      case G::Pair:
+      case G::Real:
+      case G::Two:
+      case G::Six: {
+        const int n = realsOf(kind);
+        if (!(p = plainReals(p, e, n, rec.reals.data() + slot))) return false;
+        given |= ((1u << n) - 1) << slot;
+        slot += n;
+        break;
+      }
+      case G::Int: {
+        if (!(p = plainInt(skipBlanks(p), rec.ints[std::size_t(rec.nInts)]))) return false;
+        if (!(p = pastLine(p, e))) return false;
+        ++rec.nInts;
+        break;
+      }
+      case G::Text100:
+      case G::Text32: {
+        const char* end = pastLine(p, e);
+        if (!end) return false;
+        std::size_t len = std::size_t(end - 1 - p);
+        if (len > 0 && p[len - 1] == '\r') --len;
+        const int width = kind == G::Text100 ? 100 : 32;
+        std::memset(rec.textBuf.data(), ' ', std::size_t(width));
+        std::memcpy(rec.textBuf.data(), p, len < std::size_t(width) ? len : std::size_t(width));
+        rec.textWidth = width;
+        p = end;
+        break;
+      }
+      default:  // the item tag line of code 46
+        return false;
+    }
+    ++lines;
+  }
+  rec.code = int(code);
+  rec.given = given;
+  rec.nReals = slot;
+  rec.nextGroup = lay.n;
+  rec.lineNo = lineNo_ + 1;
+  lineNo_ += lines;
+  pos_ = std::size_t(p - base);
+  return true;
+}
+
+namespace {
+
 // Reads the code line (and follows code 10); leaves rec.code and rec.indirect.
 PlotStatus readCode(PlotStream& in, PlotRecord& rec, bool first) {
   long long c = 0;
@@ -491,6 +666,7 @@ void reset(PlotRecord& rec) {
 
 PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec) {
   reset(rec);
+  if (in.readPlain(rec)) return PlotStatus::Ok;
   rec.lineNo = in.lineNo() + 1;
   PlotStatus st = readCode(in, rec, true);
   while (st == PlotStatus::Ok && rec.code == 10) {

@@ -112,6 +112,9 @@ struct PlotRecord {
   long long lineNo = 0;  // line of the file where the record's code stood (1-based)
 };
 
+class PlotStream;
+PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
+
 // A plot file (or an in-memory text) read line by line from large blocks.
 class PlotStream {
  public:
@@ -148,7 +151,12 @@ class PlotStream {
   PlotStatus readIntLine(long long& v);
 
  private:
+  friend PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
   bool fill();  // moves the unread rest to the front and reads more; false when nothing came
+  // Reads a record in the form the plot writer gives it (the code alone on its line, each data
+  // group on a line of its own in plain decimals) straight from the buffer, as the general read
+  // would; false, with nothing taken, for any other form or a record the buffer does not hold.
+  bool readPlain(PlotRecord& rec);
 
   std::FILE* file_ = nullptr;
   bool memory_ = false;

@@ -109,6 +109,36 @@ std::string dxfRoot(std::string_view dxfName) {
 void renameNumbered(const std::string& from, const std::string& to) {
   if (!ui::RenameFile(rt::resolveExisting(from), rt::resolveExisting(to)))
     FailRunBox("ERROR: Cannot rename " + from + " to " + to);
+  gConverterRun.NumberedOutputs.push_back(to);
+}
+
+bool holdsControlCharacter(std::string_view s) {
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) return true;
+  }
+  return false;
+}
+
+// A layer name holding a control character would break the line structure of the DXF file: it
+// is refused with a message naming it (its control characters shown in caret form), and the run
+// goes on without it, ending with status 1.
+void refuseControlCharacterLayers(ConverterAnswerSet& a) {
+  std::string shown;
+  for (int k = 1; k <= kPens; ++k) {
+    if (!holdsControlCharacter(a.PenLayerName[std::size_t(k)].view())) continue;
+    ShowDelvorMessage("WARNING: The layer name \"" + std::string(DxfTextValue(a.PenLayerName[std::size_t(k)].view(), shown)) +
+                      "\" of pen " + std::to_string(k) + " in " + kAnsName +
+                      " holds a control character.  It is not used: the entities of the pen go to layer 0.");
+    a.PenLayerName[std::size_t(k)] = "";
+    gConverterRun.InputWarned = true;
+  }
+  if (holdsControlCharacter(a.LayerRoot.view())) {
+    ShowDelvorMessage("WARNING: The layer root \"" + std::string(DxfTextValue(a.LayerRoot.view(), shown)) + "\" in " +
+                      kAnsName + " holds a control character.  It is not used: the plot layers are named LAYER0001 on.");
+    a.LayerRoot = "LAYER";
+    gConverterRun.InputWarned = true;
+  }
 }
 
 // Puts the finished output (and its script) in place; a failure names the file not written.
@@ -354,6 +384,7 @@ int runDelvor(const std::vector<std::string>& args) {
   } else {
     if (!loadInteractiveSet(recl, ansUnit, set)) return 0;
   }
+  refuseControlCharacterLayers(a);
 
   // The files the run reads: no output may take the place of one of them.
   auto inputs = [&]() {

@@ -1,9 +1,11 @@
 #include "dxfconvert/dxfout.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -53,7 +55,9 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes v backwards from end as decimal digits, at least `min` of them; returns the new start.
-inline char* digitsBackwards(char* end, unsigned long long v, int min) {
+// Values below 2^32 are written with 32-bit divisions, which cost less.
+template <typename U>
+inline char* digitsBackwards(char* end, U v, int min) {
   char* p = end;
   while (v >= 100) {
     unsigned r = unsigned(v % 100);
@@ -81,20 +85,32 @@ constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 1000
                                               100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
 
 // Writes exactly N digits of v (below 10^N) backwards from p, two at a time; returns the new start.
-template <int N>
-inline char* fixedDigits(char* p, unsigned long long v) {
+template <int N, typename U>
+inline char* fixedDigits(char* p, U v) {
   if constexpr (N >= 2) {
     const unsigned pair = unsigned(v % 100);
     p -= 2;
     p[0] = kDigitPairs[2 * pair];
     p[1] = kDigitPairs[2 * pair + 1];
-    return fixedDigits<N - 2>(p, v / 100);
+    return fixedDigits<N - 2>(p, U(v / 100));
   } else if constexpr (N == 1) {
     *--p = char('0' + v);
     return p;
   } else {
     return p;
   }
+}
+
+// The 5 digits of f (below 10^5) at p: f / 10^4 in 32.32 fixed point gives the first digit, and
+// each product by 100 of what is left the next two. The product is exact enough for every digit:
+// its error, below 0.28 f, stays under 2^32 / 10^4 after the factor 10^4 of the later steps.
+inline void fiveDigits(char* p, std::uint32_t f) {
+  std::uint64_t y = std::uint64_t(f) * 429497;  // 2^32 / 10^4 rounded up
+  p[0] = char('0' + (y >> 32));
+  y = (y & 0xFFFFFFFFu) * 100;
+  std::memcpy(p + 1, &kDigitPairs[2 * (y >> 32)], 2);
+  y = (y & 0xFFFFFFFFu) * 100;
+  std::memcpy(p + 3, &kDigitPairs[2 * (y >> 32)], 2);
 }
 
 // The decimals are a template argument so that the splits into integer and fraction digits
@@ -107,32 +123,40 @@ bool fixedField(char* out, double v) {
   constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                          100000000, 1000000000, 10000000000ULL};
   constexpr unsigned long long kUnit = kPow[Decimals];
-  if (!std::isfinite(v)) return false;
   const double a = std::fabs(v);
   const double scaled = a * kScale[Decimals];
-  if (!(scaled < 1e14)) return fixedFieldSlow(out, v, Decimals, width);
-  const double t = std::trunc(scaled);
-  const double frac = scaled - t;
+  // Infinities and NaN fit no field.
+  if (!(scaled < 1e14)) return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, width);
+  // Adding 2^52 rounds the product to the nearest integer, which the low bits of the sum hold;
+  // what the rounding took off is exact.
+  const double big = scaled + 0x1p52;
+  const double off = scaled - (big - 0x1p52);
   // The product is off the exact one by half a unit in its last place at most: a fraction that
   // near one half could round either way, so such values take the exact path.
-  if (std::fabs(frac - 0.5) < 1e-3 + 4 * scaled * 2.3e-16) return fixedFieldSlow(out, v, Decimals, width);
-  const unsigned long long r = static_cast<unsigned long long>(t) + (frac > 0.5 ? 1 : 0);
-  // The digits go straight into the right end of the field: first the width is known.
+  if (std::fabs(off) > 0.5 - (1e-3 + 4 * scaled * 2.3e-16)) return fixedFieldSlow(out, v, Decimals, width);
+  const unsigned long long r = std::bit_cast<unsigned long long>(big) & ((1ULL << 52) - 1);
+  const bool negative = v < 0 && r != 0;  // a value that rounds to zero has no sign
   const unsigned long long whole = r / kUnit;
-  int n = Decimals + (Decimals > 0 ? 2 : 1) + (v < 0 && r != 0 ? 1 : 0);
-  // Digits of the whole part beyond the first (it is at most 1e14 / 10^Decimals); independent
-  // comparisons rather than a chain of divisions.
-  for (int k = 1; k <= 14 - Decimals; ++k) n += whole >= kPow10Table[k];
-  if (n > width) return false;
+  // Columns left for the whole part: the field less the decimals, the point and the sign.
+  const int room = width - Decimals - (Decimals > 0 ? 1 : 0) - (negative ? 1 : 0);
+  if (room < 1 || (room <= 14 && whole >= kPow10Table[room])) return false;
   // The field starts blank; the digits are written over its right end.
   std::memset(out, ' ', Width);
   char* p = out + Width;
   if constexpr (Decimals > 0) {
-    p = fixedDigits<Decimals>(p, r % kUnit);
+    if constexpr (Decimals == 5) {
+      p -= 5;
+      fiveDigits(p, std::uint32_t(r % kUnit));
+    } else {
+      using Frac = std::conditional_t<(Decimals <= 9), std::uint32_t, unsigned long long>;
+      p = fixedDigits<Decimals>(p, Frac(r % kUnit));
+    }
     *--p = '.';
   }
-  p = digitsBackwards(p, whole, 1);
-  if (v < 0 && r != 0) *--p = '-';
+  // The room check leaves at most 9 digits of the whole part, or fewer.
+  static_assert(width - Decimals - (Decimals > 0 ? 1 : 0) <= 9);
+  p = digitsBackwards(p, std::uint32_t(whole), 1);
+  if (negative) *--p = '-';
   return true;
 }
 
@@ -150,29 +174,59 @@ bool intField(std::string& s, long long v, int width) {
   return true;
 }
 
+// The group code texts below 1000, right-justified in 3 columns.
+struct CodeTexts {
+  char t[1000][3];
+  constexpr CodeTexts() : t{} {
+    for (int c = 0; c < 1000; ++c) {
+      int v = c;
+      for (int i = 2; i >= 0; --i) {
+        t[c][i] = (v != 0 || i == 2) ? char('0' + v % 10) : ' ';
+        v /= 10;
+      }
+    }
+  }
+};
+constexpr CodeTexts kCodeTexts{};
+
 // The group code line of codes below 1000 (3 columns and the line end) into b; 5 bytes.
-void codeLine(char* b, int c) {
-  b[0] = b[1] = b[2] = ' ';
-  int i = 2;
-  do {
-    b[i--] = char('0' + c % 10);
-    c /= 10;
-  } while (c != 0 && i >= 0);
+inline void codeLine(char* b, int c) {
+  std::memcpy(b, kCodeTexts.t[c], 3);
   b[3] = '\r';
   b[4] = '\n';
+}
+
+// What a run broken off in the current plot leaves: its output is not put in place, so an older
+// file of that name stays as it was, and the earlier plots' files are kept under their numbers.
+std::string outputsLeft() {
+  const std::vector<std::string>& done = gConverterRun.NumberedOutputs;
+  const std::string name = gConverterAnswerSet.DxfFileName.str();
+  if (done.empty()) {
+    std::string t = "No DXF file was written.";
+    if (rt::pathExists(name)) t += "  The older " + name + " is left as it was.";
+    return t;
+  }
+  const std::string plot = std::to_string(gConverterRun.PlotNumber);
+  if (done.size() == 1) return "The DXF file of plot " + plot + " was not written; that of plot 1 is " + done.front() + ".";
+  return "The DXF file of plot " + plot + " was not written; those of plots 1 to " + std::to_string(done.size()) +
+         " are " + done.front() + " to " + done.back() + ".";
+}
+
+[[noreturn]] void tooWide(std::string_view value) {
+  FailRun("ERROR: Value " + std::string(value) + " is too large for its DXF field.  " + outputsLeft());
 }
 
 [[noreturn]] void tooWide(double v) {
   char num[64];
   std::snprintf(num, sizeof num, "%.6G", v);
-  FailRun(std::string("ERROR: Value ") + num + " is too large for its DXF field; the DXF file is incomplete");
+  tooWide(std::string_view(num));
 }
 
 // An integer value (a colour or a count) too wide for its field: an error of the run, as for
 // reals, except on the null device.
 void checkedInt(const DxfFile& f, std::string& s, long long v, int width) {
   if (intField(s, v, width) || f.isNull()) return;
-  FailRun("ERROR: Value " + std::to_string(v) + " is too large for its DXF field; the DXF file is incomplete");
+  tooWide(std::to_string(v));
 }
 
 template <int Decimals>
@@ -198,11 +252,15 @@ std::string_view entityLayerHeld() {
   return gPlotState.CurrentLayer.view();
 }
 
-// Layer and colour groups after a "  8" code line.
-void layerGroups(DxfFile& f) {
+// The layer and colour lines of the current layer, made anew when it changes (the generation
+// counts the changes).
+unsigned long long gLayerGeneration = 0;
+
+const std::string& layerText(DxfFile& f) {
   std::string_view held = entityLayerHeld();
   if (!gLayerTextValid || held != gLayerKey) {
     gLayerTextValid = false;
+    ++gLayerGeneration;
     gLayerKey.assign(held);
     std::string_view name = rt::trimRight(held);
     gLayerText.clear();
@@ -221,8 +279,15 @@ void layerGroups(DxfFile& f) {
     }
     gLayerTextValid = true;
   }
-  f.raw(gLayerText);
+  return gLayerText;
 }
+
+// Layer and colour groups after a "  8" code line.
+void layerGroups(DxfFile& f) { f.raw(layerText(f)); }
+
+// The groups of a 3-D VERTEX before its point, for the layer of that generation.
+std::string gVertexHead;
+unsigned long long gVertexHeadGeneration = 0;
 
 void entity(DxfFile& f, std::string_view kind) {
   f.entityStart();
@@ -233,11 +298,7 @@ void entity(DxfFile& f, std::string_view kind) {
 }
 
 // Codes x, x+10, x+20 with a point.
-void point3(DxfFile& f, int c, double x, double y, double z) {
-  f.groupReal(c, x);
-  f.groupReal(c + 10, y);
-  f.groupReal(c + 20, z);
-}
+void point3(DxfFile& f, int c, double x, double y, double z) { f.groupReals3(c, x, y, z); }
 
 void point2(DxfFile& f, int c, double x, double y) {
   f.groupReal(c, x);
@@ -329,6 +390,7 @@ bool DxfFile::close() {
   anyEntity_ = false;
   kept_ = inHeader_ = false;
   target_ = &out_;
+  xdataClosedIn_ = nullptr;
   return ok;
 }
 
@@ -378,18 +440,41 @@ void DxfFile::groupReal(int c, double v) {
     real(v);
     return;
   }
+  realGroups(c, &v, 1);
+}
+
+void DxfFile::groupReals3(int c, double x, double y, double z) {
+  const double v[3] = {x, y, z};
+  realGroups(c, v, 3);
+}
+
+void DxfFile::realGroups(int c, const double* v, int n) {
   constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
-  char* b = reserve(kGroup);
-  codeLine(b, c);
-  if (!fixedField<5>(b + 5, v)) {
-    if (!null_) {
-      cancel(kGroup);  // a broken-off file keeps only whole groups
-      tooWide(v);
+  char* b = reserve(kGroup * std::size_t(n));
+  for (int k = 0; k < n; ++k, b += kGroup) {
+    const int code = c + 10 * k;
+    codeLine(b, code);
+    // A coordinate group that repeats its last value (the elevation of a plan) repeats its text.
+    LastReal* last = code >= 10 && code < 10 + kLastReals ? &lastReal_[code - 10] : nullptr;
+    const auto bits = std::bit_cast<std::uint64_t>(v[k]);
+    if (last && last->valid && last->bits == bits) {
+      std::memcpy(b + 5, last->text, 15);
+    } else if (fixedField<5>(b + 5, v[k])) {
+      if (last) {
+        last->valid = true;
+        last->bits = bits;
+        std::memcpy(last->text, b + 5, 15);
+      }
+    } else {
+      if (!null_) {
+        cancel(kGroup * std::size_t(n - k));  // a broken-off file keeps only whole groups
+        tooWide(v[k]);
+      }
+      std::memset(b + 5, '*', 15);
     }
-    std::memset(b + 5, '*', 15);
+    b[20] = '\r';
+    b[21] = '\n';
   }
-  b[20] = '\r';
-  b[21] = '\n';
   commit();
 }
 
@@ -446,6 +531,24 @@ void DxfFile::polylineEnd() {
 
 void DxfFile::xdataStart() {
   if (kept_) target_ = &head_;
+}
+
+namespace {
+constexpr std::string_view kXdataClose = "1002\r\n}\r\n";
+}
+
+bool DxfFile::reopenXdata() {
+  if (xdataClosedIn_ != target_ || xdataClosedAt_ != writes_) return false;
+  target_->drop(kXdataClose.size());
+  return true;
+}
+
+void DxfFile::closeXdata() {
+  // Appended without a flush, so that the closing group stays in the buffer until more output
+  // follows.
+  target_->append(kXdataClose);
+  xdataClosedIn_ = target_;
+  xdataClosedAt_ = writes_;
 }
 
 void DxfFile::xdataEnd() { target_ = &out_; }
@@ -532,14 +635,22 @@ void WritePolylineHeader(DxfFile& f) {
 }
 
 void WriteVertex(DxfFile& f, double x, double y) {
-  f.raw("  0\r\nVERTEX\r\n  8\r\n");
-  layerGroups(f);
   if (threeD()) {
-    f.raw(" 70\r\n32\r\n");
+    // The groups before the point, with the layer's, in one piece.
+    const std::string& layer = layerText(f);
+    if (gVertexHeadGeneration != gLayerGeneration) {
+      gVertexHead = "  0\r\nVERTEX\r\n  8\r\n" + layer + " 70\r\n32\r\n";
+      gVertexHeadGeneration = gLayerGeneration;
+    }
+    f.raw(gVertexHead);
     double mx, my, mz;
     PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
     point3(f, 10, mx, my, mz);
-  } else {
+    return;
+  }
+  f.raw("  0\r\nVERTEX\r\n  8\r\n");
+  layerGroups(f);
+  {
     f.groupReal(10, x);
     f.groupReal(20, y);
     if (elevationGiven()) {
@@ -597,7 +708,8 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
   f.groupReal(50, s.PlanPlot ? rotation - common::gProjectInfo.ROTATION : rotation);
   f.groupReal(41, gConverterRun.TextWidthFactor);
   f.group(7, s.TextStyle.trimmed());
-  f.group(1, text);
+  std::string scratch;
+  f.group(1, DxfTextValue(text, scratch));
   if (!s.PlanPlot) {
     f.code(210);
     f.direction(s.SectionNormal[0]);
@@ -633,13 +745,38 @@ void WriteCircle(DxfFile& f, double x, double y, double radius) {
 bool WriteXdata(DxfFile& f, std::string_view text) {
   // XDATA belongs to an entity: before the file's first entity it has nowhere to go.
   if (!f.anyEntity()) return false;
+  std::string scratch;
+  const std::string_view value = DxfTextValue(text, scratch);
   f.xdataStart();
-  f.group(1001, "_XDATA");
-  f.group(1002, "{");
-  f.group(1000, text);
-  f.group(1002, "}");
+  if (!f.reopenXdata()) {
+    f.group(1001, "_XDATA");
+    f.group(1002, "{");
+  }
+  f.group(1000, value);
+  f.closeXdata();
   f.xdataEnd();
   return true;
+}
+
+std::string_view DxfTextValue(std::string_view text, std::string& scratch) {
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[first]);
+    if (c < 32 || c == 127) break;
+    ++first;
+  }
+  if (first == text.size()) return text;
+  scratch.assign(text.substr(0, first));
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 32) {
+      scratch += '^';
+      scratch += char(c + 64);
+    } else {
+      scratch += c == 127 ? ' ' : char(c);
+    }
+  }
+  return rt::trimRight(scratch);
 }
 
 }  // namespace dxfconvert

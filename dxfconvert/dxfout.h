@@ -1,6 +1,7 @@
 // The DXF output file: group lines in their fixed forms, the ENTITIES section and each entity
 // of the interpreter in its 2-D and 3-D form, with layer, colour and XDATA groups.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,11 +77,16 @@ class DxfFile {
   // A group: code line and value line.
   void group(int c, std::string_view text);
   void groupReal(int c, double v);
+  // The groups c, c + 10 and c + 20 of a point (c below 970).
+  void groupReals3(int c, double x, double y, double z);
   // Appends text as it stands (whole lines with their line ends).
   void raw(std::string_view text) { put(text); }
   // Room for n bytes of output written in place; commit() after writing them, or cancel(n) to
   // take them back.
-  char* reserve(std::size_t n) { return target_->extend(n); }
+  char* reserve(std::size_t n) {
+    ++writes_;
+    return target_->extend(n);
+  }
   void commit() {
     if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer();
   }
@@ -96,16 +102,33 @@ class DxfFile {
   void polylineHeaderEnd();
   void polylineEnd();         // after the SEQEND
   void xdataStart();          // XDATA groups follow (attached to the last entity)
+  // True when nothing was written since the XDATA of the last entity was closed: its closing
+  // group is taken back, so that the next string joins the same group.
+  bool reopenXdata();
+  void closeXdata();          // the closing "1002" "}" group of the entity's XDATA
   void xdataEnd();
   void flushKept();
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  // The output reaches the file in pieces of 256 KiB: few large writes cost the system much less
+  // than many small ones, and the buffer still fits the processor's cache.
+  static constexpr std::size_t kFlushAt = 1 << 18;
   void put(std::string_view s) {
+    ++writes_;
     target_->append(s);
     commit();
   }
   void flushBuffer();
+  // n real groups of codes c, c + 10, ... (below 1000) written in one piece.
+  void realGroups(int c, const double* v, int n);
+  // The last value written in each coordinate group (codes 10 to 39) and its text.
+  struct LastReal {
+    bool valid = false;
+    std::uint64_t bits = 0;
+    char text[15];
+  };
+  static constexpr int kLastReals = 30;
+  LastReal lastReal_[kLastReals];
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script
@@ -121,6 +144,10 @@ class DxfFile {
   bool kept_ = false;      // a finished polyline is kept in head_ / body_
   bool inHeader_ = false;
   bool anyEntity_ = false;
+  // Writes counted, so that the XDATA closed last is known to end the output still.
+  unsigned long long writes_ = 0;
+  unsigned long long xdataClosedAt_ = 0;
+  const DxfBuffer* xdataClosedIn_ = nullptr;
 };
 
 // ENTITIES section start and the file end.
@@ -138,8 +165,15 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
 void WriteSolid(DxfFile& f, const double (&x)[4], const double (&y)[4]);
 void Write3DFace(DxfFile& f, const double (&x)[4], const double (&y)[4]);
 void WriteCircle(DxfFile& f, double x, double y, double radius);
-// XDATA group after the last entity; false when the file holds no entity yet (not written).
+// XDATA string of the last entity; false when the file holds no entity yet (not written). The
+// strings of one entity share one "1001" group.
 bool WriteXdata(DxfFile& f, std::string_view text);
+
+// A text as a DXF value: each control character (codes 0 to 31) in the caret form DXF readers
+// understand, "^" and the character plus 64 ("^M" for a carriage return, "^I" for a tab, "^J"
+// for a line feed), DEL (127) as a blank; then without trailing blanks. Text without them is
+// returned as it is; otherwise the result is built in `scratch`.
+std::string_view DxfTextValue(std::string_view text, std::string& scratch);
 
 // The layer of an entity of the current plot, and its pen colour in per-entity mode (-1 none).
 std::string_view EntityLayer();

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -29,6 +30,8 @@ struct ConverterRun {
   int ScanPlotCount = 0;      // plots the pre-scan counted (an empty one after a final code 7 too)
   // A message about the input was shown and the run went on: it ends with status 1.
   bool InputWarned = false;
+  // The finished outputs of the earlier plots under their numbered names, in plot order.
+  std::vector<std::string> NumberedOutputs;
 };
 inline ConverterRun gConverterRun;
 

@@ -14,8 +14,8 @@ extern char** environ;
 namespace vt_test {
 
 // Starts a program in a folder with extra environment entries (they win over the inherited
-// ones) and waits for it; returns its exit status, 128 + signal when it was killed, -1 when it
-// could not be started.
+// ones; a name without "=" takes that variable away) and waits for it; returns its exit status,
+// 128 + signal when it was killed, -1 when it could not be started.
 inline int runIn(const std::filesystem::path& dir, const std::string& program,
                  const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<std::string> all{program};
@@ -23,12 +23,15 @@ inline int runIn(const std::filesystem::path& dir, const std::string& program,
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envs(env);
+  std::vector<std::string> envs;
+  for (const auto& x : env) {
+    if (x.find('=') != std::string::npos) envs.push_back(x);
+  }
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
     std::string key = entry.substr(0, entry.find('=') + 1);
     bool overridden = false;
-    for (const auto& x : env) overridden = overridden || x.rfind(key, 0) == 0;
+    for (const auto& x : env) overridden = overridden || x.rfind(key, 0) == 0 || x + "=" == key;
     if (!overridden) envs.push_back(entry);
   }
   std::vector<char*> envp;

@@ -58,9 +58,8 @@ QtBackend& qtBackend() {
 
 }  // namespace kit::qt
 
-namespace kit::core {
-Backend& backend() { return qt::qtBackend(); }
-}  // namespace kit::core
+// The entry that the kit's loader looks up when the program first needs the window system.
+extern "C" kit::core::Backend* vt_kit_qt_backend() { return &kit::qt::qtBackend(); }
 
 namespace kit::qt {
 
@@ -431,14 +430,6 @@ void QtBackend::init(int argc, char** argv, bool) {
   back_.fill(Qt::white);
   // The window system is opened by the first call that needs it, when the kit knows whether
   // the root window is hidden.
-}
-
-// A display, or a platform that shows windows somewhere (offscreen and minimal show them to no one).
-bool QtBackend::canShow() {
-  if (hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY")) return true;
-  if (!hasEnv("QT_QPA_PLATFORM")) return false;
-  const std::string platform = std::getenv("QT_QPA_PLATFORM");
-  return platform.rfind("offscreen", 0) != 0 && platform.rfind("minimal", 0) != 0;
 }
 
 void QtBackend::app() {
@@ -1423,8 +1414,3 @@ bool QtBackend::hcFinish() {
 }
 
 }  // namespace kit::qt
-
-// Leak checking (sanitizer builds): the font configuration library keeps its caches to the end of
-// the process on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -29,7 +29,6 @@ class StatusRow;
 class QtBackend : public core::Backend {
  public:
   void init(int argc, char** argv, bool hidden) override;
-  bool canShow() override;
   void shutdown() override;
   void openRoot(const RootWindowSpec&) override;
   void rootTitle(const std::string&) override;

@@ -90,7 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"BadValueInPair", "1\n5,x\n", PlotStatus::BadValue, 1, {5, 0}, {}, "-", 0},
         RecordCase{"InfinityRefused", "8\ninf\n", PlotStatus::BadValue, 8, {0}, {}, "-", 0},
         RecordCase{"BadItemTag", "46\n1 2\n", PlotStatus::BadValue, 46, {}, {0}, "-", 0},
-        RecordCase{"LastLineWithoutEnd", "8\n2.5", PlotStatus::Ok, 8, {2.5}, {}, "-", 0}),
+        RecordCase{"LastLineWithoutEnd", "8\n2.5", PlotStatus::Ok, 8, {2.5}, {}, "-", 0},
+        // A carriage return belongs to the line end only right before the line feed: elsewhere
+        // it is part of the value, which does not read, or of the text.
+        RecordCase{"CrlfAfterEveryGroup", "5\r\n-1.5,+.25\r\n3.\r\n-7\r\n", PlotStatus::Ok, 5, {-1.5, 0.25, 3}, {-7},
+                   "-", 0},
+        RecordCase{"LoneCarriageReturnAfterAValue", "1\n5,6\rX\n", PlotStatus::BadValue, 1, {5, 0}, {}, "-", 0},
+        RecordCase{"CarriageReturnsInsideAText", "4\n1,2\n45.\nAB\rCD\r\r\n", PlotStatus::Ok, 4, {1, 2, 45}, {},
+                   "AB\rCD\r", 0},
+        RecordCase{"NulAfterAValue", std::string("1\n5,6\0\n", 7), PlotStatus::BadValue, 1, {5, 0}, {}, "-", 0},
+        RecordCase{"SixteenDigits", "1\n1234567890123456,1.\n", PlotStatus::Ok, 1, {1234567890123456.0, 1}, {}, "-",
+                   0}),
     [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
 
 TEST(PlotRecordReader, LeftoverValuesOnALineAreDropped) {
@@ -103,6 +113,17 @@ TEST(PlotRecordReader, LeftoverValuesOnALineAreDropped) {
   EXPECT_EQ(rec.code, 6);
   EXPECT_EQ(rec.ints[0], 5);
   EXPECT_EQ(common::readPlotRecord(in, rec), PlotStatus::End);
+}
+
+// Every record tells the line its code stands on, whatever form its values have.
+TEST(PlotRecordReader, LineNumbersCountEveryLine) {
+  PlotStream in;
+  in.openText("1\n1,2\n3\n1\n2\n4\r\n1,2\r\n0\r\nT\r\n6 words\n2\n16\n1\n0,0\n9\n");
+  PlotRecord rec;
+  std::vector<long long> lines;
+  while (common::readPlotRecord(in, rec) == PlotStatus::Ok) lines.push_back(rec.lineNo);
+  EXPECT_EQ(lines, (std::vector<long long>{1, 3, 6, 10, 12, 15}));
+  EXPECT_EQ(in.lineNo(), 15);
 }
 
 TEST(PlotRecordReader, NullValuesAndSlashLeaveValuesUnset) {

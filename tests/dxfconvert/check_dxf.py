@@ -2,11 +2,15 @@
 """Reads DXF files with an independent reader and audits them.
 
 Usage: check_dxf.py FILE...  Exit status 0 when every file reads and its audit reports no
-errors; otherwise the problems are printed and the status is 1.
+errors; otherwise the problems are printed and the status is 1. Without ezdxf: status 77.
 """
 import sys
 
-import ezdxf
+try:
+    import ezdxf
+except ImportError:  # the check is skipped where the reader is not installed
+    print("ezdxf is not installed: the independent reader's check is skipped")
+    sys.exit(77)
 
 
 def main(paths):

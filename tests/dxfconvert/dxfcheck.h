@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,12 +99,21 @@ inline std::vector<std::string> lines(const std::string& text, bool crlf = true)
   return out;
 }
 
-// Structural check of a DXF text; returns the problems found ("" when none): group codes are
+// Structural check of a DXF text; returns the problems found ("" when none): no line holds a
+// control character (a reader takes a carriage return for a line end), group codes are
 // integers, every real parses, every layer an entity uses is in the LAYER table when the file
 // has entries there, every APPID an entity uses is registered, and the file ends with EOF.
 inline std::string structureProblems(const std::string& text) {
   std::vector<std::string> l = lines(text);
   std::ostringstream bad;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    for (char ch : l[i]) {
+      if (static_cast<unsigned char>(ch) < 32 || ch == 127) {
+        bad << "line " << i + 1 << ": control character " << int(static_cast<unsigned char>(ch)) << "\n";
+        break;
+      }
+    }
+  }
   if (l.size() % 2 != 0) bad << "odd number of lines\n";
   std::vector<Group> g;
   for (std::size_t i = 0; i + 1 < l.size(); i += 2) {
@@ -150,7 +161,8 @@ inline std::string structureProblems(const std::string& text) {
   return bad.str();
 }
 
-// The independent reader: ezdxf reads every file and its audit reports no errors.
+// The independent reader: ezdxf reads every file and its audit reports no errors. Where ezdxf
+// (or Python) is not installed the check is skipped.
 inline std::string ezdxfProblems(const std::vector<std::string>& paths) {
   const char* src = std::getenv("VT_SOURCE_DIR");
   std::string cmd = "/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/dxfconvert/check_dxf.py'";
@@ -158,6 +170,12 @@ inline std::string ezdxfProblems(const std::vector<std::string>& paths) {
   cmd += " > ezdxf.out 2>&1";
   int rc = std::system(cmd.c_str());
   if (rc == 0) return "";
+  if (WIFEXITED(rc) && (WEXITSTATUS(rc) == 77 || WEXITSTATUS(rc) == 127)) {
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "%s", readFile("ezdxf.out").c_str());
+    told = true;
+    return "";
+  }
   return "ezdxf: " + readFile("ezdxf.out");
 }
 

@@ -240,23 +240,47 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CutCodeAfterCode10", kPlot1 + "10\n", true, "-", "ERROR"},
         FailureCase{"CutMarkerCount", kPlot1 + "5\n1,1\n2\n", true, "-", "ERROR"},
         FailureCase{"TooWideReal", "39\n0,0,0,0,0,0\n6\n1\n43\n1234567890,0\n2\n1\n9\n", true, "-",
-                    "too large for its DXF field"}),
+                    "ERROR: Value 1.23457E+09 is too large for its DXF field.  No DXF file was written."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run broken off by an error leaves no cut file: an older output stays as it was, a new one is
-// not made, and no temporary file is left.
+// not made, the earlier plots' files are kept, no temporary file is left, and the message says
+// what is there.
 TEST(Failures, BrokenOffOutputLeavesTheOlderFile) {
-  const std::string plot = "39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n43\n1e12,0\n2\n1\n9\n";
-  for (bool older : {false, true}) {
-    enterScratch(testName() + (older ? "_older" : ""));
-    fixture(plot, defaultSet());
-    if (older) writeFile("OUT.DXF", "older file");
+  const std::string tooWide = "43\n1e12,0\n2\n1\n";
+  const std::string onePlot = "39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n" + tooWide + "9\n";
+  const std::string threePlots = "39\n0,0,0,0,0,0\n6\n1\n43\n1,0\n2\n1\n7\n43\n2,0\n2\n1\n7\n" + tooWide + "9\n";
+  struct Case {
+    const char* name;
+    std::string plot;
+    bool older;  // an older OUT.DXF is there
+    const char* message;
+    std::set<std::string> dxf;  // the DXF files left
+  } cases[] = {
+      {"NoOlderFile", onePlot, false, "too large for its DXF field.  No DXF file was written.", {}},
+      {"OlderFile", onePlot, true,
+       "too large for its DXF field.  No DXF file was written.  The older OUT.DXF is left as it was.", {"OUT.DXF"}},
+      {"EarlierPlots", threePlots, false,
+       "too large for its DXF field.  The DXF file of plot 3 was not written; those of plots 1 to 2 are OUT_0001.DXF to "
+       "OUT_0002.DXF.",
+       {"OUT_0001.DXF", "OUT_0002.DXF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enterScratch(testName() + "_" + c.name);
+    fixture(c.plot, defaultSet());
+    if (c.older) writeFile("OUT.DXF", "older file");
     EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
-    EXPECT_EQ(exists("OUT.DXF"), older);
-    if (older) {
+    EXPECT_NE(lastBox().find(c.message), std::string::npos) << lastBox();
+    if (c.older) {
       EXPECT_EQ(readFile("OUT.DXF"), "older file");
     }
-    expectOnlyFiles({"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", older ? "OUT.DXF" : "CELL.PLT"});
+    std::set<std::string> files = {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT"};
+    files.insert(c.dxf.begin(), c.dxf.end());
+    expectOnlyFiles(files);
+    for (const auto& f : c.dxf) {
+      if (f != "OUT.DXF") expectValidDxf(f);
+    }
   }
 }
 

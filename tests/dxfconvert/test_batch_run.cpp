@@ -72,6 +72,39 @@ TEST_F(BatchRun, ADisplayThatDoesNotAnswerIsNotNeeded) {
   EXPECT_TRUE(off == readFile(dir_ / "DEAD_0001.DXF")) << "the DXF files differ";
 }
 
+// A batch run on a server has no display: with no display and no platform named it converts as
+// with the offscreen platform, and it loads no window system at all (no Qt library, not the
+// kit's Qt part). A start that shows a window loads them, as the loader's trace shows.
+TEST_F(BatchRun, WithoutADisplayNoWindowSystemIsLoaded) {
+  ASSERT_EQ(delvor("OFF.DXF", {"QT_QPA_PLATFORM=offscreen"}), 0);
+  const std::string trace = (dir_ / "ld").string();
+  ASSERT_EQ(delvor("BARE.DXF", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + trace}), 0);
+  EXPECT_TRUE(readFile(dir_ / "OFF_0001.DXF") == readFile(dir_ / "BARE_0001.DXF")) << "the DXF files differ";
+  auto loaded = [&] {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().rfind("ld.", 0) == 0) {
+        all += readFile(e.path());
+        fs::remove(e.path());
+      }
+    }
+    return all;
+  };
+  const std::string batch = loaded();
+  ASSERT_NE(batch.find("file="), std::string::npos) << "no loader trace";
+  EXPECT_EQ(batch.find("libQt6"), std::string::npos);
+  EXPECT_EQ(batch.find("vt_kit_qt"), std::string::npos);
+  // The answer-set selector is left with Quit.
+  vt_test::writeFile(dir_ / "play.txt", "push 20001 2\n");
+  ASSERT_EQ(runIn(dir_, bin_ + "/delvor", {"FN=DEMOPLOT"},
+                  {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "LD_DEBUG=files",
+                   "LD_DEBUG_OUTPUT=" + trace}),
+            0);
+  const std::string shown = loaded();
+  EXPECT_NE(shown.find("vt_kit_qt"), std::string::npos);
+  EXPECT_NE(shown.find("libQt6Widgets"), std::string::npos);
+}
+
 // The height of every TEXT entity whose text is `value` (group 1), from the DXF's code-value pairs.
 std::vector<double> textHeights(const std::string& dxf, const std::string& value) {
   std::istringstream in(dxf);

@@ -70,6 +70,8 @@ struct EntityCase {
   SetEdit edit;
   std::string plot;
   std::string expected;  // "code|value" words; '~' stands for a blank inside a value
+  int status = 0;
+  const char* message = "";  // part of the last message box, "" for none
 };
 
 void no(ConverterAnswerSet&) {}
@@ -164,6 +166,42 @@ std::vector<EntityCase> entityCases() {
       {"ScaledOffsetAndHeight", [](ConverterAnswerSet& a) { a.Force2D = 1; a.PlotScale = 10; },
        kPlan + "28\n0.5\n34\n1,2\n0\nT\n9\n",
        "0|TEXT " + kL + "10|1010.00000 20|2020.00000 40|5.00000 50|90.00000 41|0.85714 7|STANDARD 1|T"},
+      // Control characters reach no value: each is written in caret form. The carriage return
+      // of a CRLF line end is the line end, as before.
+      {"CarriageReturnInsideATextLine", twoD, kPlan + "4\n0,0\n0\nAB\rCD\r  \r\n9\n",
+       "0|TEXT " + kL + "10|1000.00000 20|2000.00000 40|2.50000 50|90.00000 41|0.85714 7|STANDARD 1|AB^MCD^M"},
+      {"CarriageReturnInsideAnXdataLine", no, kPlan + "43\n0,0\n2\n1\n44\n0,0\n0\nID\r7\tA\x7f\n9\n",
+       "0|CIRCLE " + kL + "10|1000.00000 20|2000.00000 30|100.00000 40|1.00000 "
+       "1001|_XDATA 1002|{ 1000|ID^M7^IA 1002|}"},
+      // A layer name with a control character is refused: its pen's entities go to layer 0, in
+      // the layer table as on the entities, and the run ends with status 1.
+      {"CarriageReturnInsideALayerName",
+       [](ConverterAnswerSet& a) {
+         a.PenLayerName[1] = "A\rB";
+         a.PenMode = 1;
+       },
+       kPlan + "43\n0,0\n2\n1\n9\n", "0|CIRCLE 8|0 10|1000.00000 20|2000.00000 30|100.00000 40|1.00000", 1,
+       "WARNING: The layer name \"A^MB\" of pen 1 in DELVOR.ANS holds a control character."},
+      {"TabInsideTheLayerRoot",
+       [](ConverterAnswerSet& a) {
+         a.LayerRoot = "PIT\tA";
+         a.SingleDxf = 1;
+         a.PenMode = 1;
+       },
+       kPlan + "43\n0,0\n2\n1\n9\n", "0|CIRCLE 8|LAYER0001 10|1000.00000 20|2000.00000 30|100.00000 40|1.00000", 1,
+       "WARNING: The layer root \"PIT^IA\" in DELVOR.ANS holds a control character."},
+      // The XDATA strings of one entity share one group; the next entity has its own.
+      {"XdataStringsOfOneEntityShareOneGroup", no,
+       kPlan + "43\n0,0\n2\n1\n44\n0,0\n0\nA\n6\n2\n44\n0,0\n0\nB\n43\n1,1\n2\n1\n44\n0,0\n0\nC\n9\n",
+       "0|CIRCLE " + kL + "10|1000.00000 20|2000.00000 30|100.00000 40|1.00000 "
+       "1001|_XDATA 1002|{ 1000|A 1000|B 1002|} "
+       "0|CIRCLE 8|QVPEN02 62|5 10|1001.00000 20|2001.00000 30|100.00000 40|1.00000 1001|_XDATA 1002|{ 1000|C 1002|}"},
+      {"XdataStringsAfterAPolylineShareTheHeadersGroup", twoD,
+       kPlan + "3\n0,0\n1\n1,0\n44\n0,0\n0\nTAG 1\n44\n0,0\n0\nTAG 2\n9\n",
+       "0|POLYLINE " + kL + "66|1 10|0.00000 20|0.00000 1001|_XDATA 1002|{ 1000|TAG~1 1000|TAG~2 1002|} "
+       "0|VERTEX " + kL + "10|1000.00000 20|2000.00000 "
+       "0|VERTEX " + kL + "10|1001.00000 20|2000.00000 "
+       "0|SEQEND " + kL},
   };
 }
 
@@ -172,7 +210,12 @@ class Entities : public ::testing::TestWithParam<EntityCase> {};
 TEST_P(Entities, AreWrittenGroupByGroup) {
   const EntityCase& c = GetParam();
   enterScratch(testName());
-  ASSERT_EQ(convert(c.plot, c.edit), 0);
+  ASSERT_EQ(convert(c.plot, c.edit), c.status);
+  if (*c.message) {
+    std::string boxes;
+    for (const auto& l : kit::record::log()) boxes += l + "\n";
+    EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
+  }
   std::vector<std::string> want = split(c.expected);
   for (auto& w : want) {
     for (char& ch : w) {

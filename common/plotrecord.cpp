@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 #include "runtime/paths.h"
 
@@ -161,7 +162,10 @@ PlotStatus PlotStream::open(std::string_view path) {
   std::string p = rt::resolveExisting(path);
   file_ = std::fopen(p.c_str(), "rb");
   if (!file_) return PlotStatus::OpenFailed;
-  buf_.resize(kBlock);
+  // A small file gets a buffer of its size (with room to spare), not a whole block to clear.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  buf_.resize(!ec && size < kBlock ? std::size_t(size) + 4096 : kBlock);
   pos_ = end_ = 0;
   eof_ = false;
   lineNo_ = 0;

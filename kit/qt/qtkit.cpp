@@ -426,8 +426,6 @@ void QtBackend::init(int argc, char** argv, bool) {
       if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     });
   if (argc > 0 && argv) gArgv[0] = argv[0];
-  back_ = QImage(800, 600, QImage::Format_RGB32);
-  back_.fill(Qt::white);
   // The window system is opened by the first call that needs it, when the kit knows whether
   // the root window is hidden.
 }
@@ -565,12 +563,12 @@ int QtBackend::windowInfo(int code) {
   if (code == InfoAreaWidth || code == InfoAreaHeight) menuUpToDate();  // the bar may change its height
   QScreen* sc = QGuiApplication::primaryScreen();
   switch (code) {
-    case InfoAreaWidth: return back_.width();
-    case InfoAreaHeight: return back_.height();
+    case InfoAreaWidth: return backSize().width();
+    case InfoAreaHeight: return backSize().height();
     case InfoLeft: return root_ ? root_->frameGeometry().x() : 0;
     case InfoTop: return root_ ? root_->frameGeometry().y() : 0;
-    case InfoWidth: return root_ ? root_->frameGeometry().width() : back_.width();
-    case InfoHeight: return root_ ? root_->frameGeometry().height() : back_.height();
+    case InfoWidth: return root_ ? root_->frameGeometry().width() : backSize().width();
+    case InfoHeight: return root_ ? root_->frameGeometry().height() : backSize().height();
     case InfoScreenWidth: return sc ? sc->size().width() : 1024;
     case InfoScreenHeight: return sc ? sc->size().height() : 768;
   }
@@ -951,10 +949,10 @@ bool QtBackend::screenshot(const std::string& path) {
   app();
   menuUpToDate();
   endPainter();
-  if (!root_) return back_.save(qs(path), "PNG");
+  if (!root_) return back().save(qs(path), "PNG");
   QApplication::processEvents();
   QPixmap pm = root_->grab();
-  if (pm.isNull()) return back_.save(qs(path), "PNG");
+  if (pm.isNull()) return back().save(qs(path), "PNG");
   // The dialogs shown over the root window are part of what the user sees.
   QPainter p(&pm);
   const QPoint origin = root_->mapToGlobal(QPoint(0, 0));
@@ -978,15 +976,29 @@ namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
 }  // namespace
 
+QImage& QtBackend::back() {
+  if (back_.isNull()) {
+    back_ = QImage(kStartWidth, kStartHeight, QImage::Format_RGB32);
+    back_.fill(Qt::white);
+  }
+  return back_;
+}
+
 void QtBackend::resizeBuffer(int w, int h) {
-  if (w <= 0 || h <= 0 || (w == back_.width() && h == back_.height())) return;
+  if (w <= 0 || h <= 0 || QSize(w, h) == backSize()) return;
   endPainter();
   QImage n(w, h, QImage::Format_RGB32);
   const core::Rgb& bg = state().pen.background;
-  n.fill(QColor(bg.r, bg.g, bg.b));
-  QPainter p(&n);
-  p.drawImage(0, 0, back_);
-  p.end();
+  const QColor background(bg.r, bg.g, bg.b);
+  n.fill(background);
+  if (!back_.isNull()) {
+    QPainter p(&n);
+    p.drawImage(0, 0, back_);
+  } else if (background != QColor(Qt::white)) {
+    // What the buffer not yet made would have held: white at the starting size.
+    QPainter p(&n);
+    p.fillRect(0, 0, kStartWidth, kStartHeight, Qt::white);
+  }
   back_ = n;
 }
 
@@ -1013,7 +1025,7 @@ QPaintDevice* QtBackend::target() {
   core::State& s = state();
   if (s.hcActive) return svg_ ? static_cast<QPaintDevice*>(svg_.get()) : page_ ? static_cast<QPaintDevice*>(page_.get()) : &pageImage_;
   if (swatch_) return swatch_;
-  return &back_;
+  return &back();
 }
 
 double QtBackend::pageScale() const {
@@ -1096,7 +1108,7 @@ int QtBackend::surfaceWidth() {
     if (page_) return page_->width();
     return pageImage_.width();
   }
-  return swatch_ ? swatch_->width() : back_.width();
+  return swatch_ ? swatch_->width() : backSize().width();
 }
 
 int QtBackend::surfaceHeight() {
@@ -1105,7 +1117,7 @@ int QtBackend::surfaceHeight() {
     if (page_) return page_->height();
     return pageImage_.height();
   }
-  return swatch_ ? swatch_->height() : back_.height();
+  return swatch_ ? swatch_->height() : backSize().height();
 }
 
 void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, double y1) {
@@ -1200,16 +1212,17 @@ bool QtBackend::saveImage(const std::string& path) {
   if (!fmt) return false;
   QImageWriter w(p, fmt);
   if (QByteArray(fmt) == "JPEG") w.setQuality(95);
-  return w.write(back_);
+  return w.write(back());
 }
 
 std::vector<unsigned> QtBackend::grabPixels() {
   endPainter();
   std::vector<unsigned> px;
-  px.reserve(static_cast<std::size_t>(back_.width()) * static_cast<std::size_t>(back_.height()));
-  for (int y = 0; y < back_.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(back_.constScanLine(y));
-    for (int x = 0; x < back_.width(); ++x) px.push_back(line[x] & 0xFFFFFFu);
+  const QImage& b = back();
+  px.reserve(static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height()));
+  for (int y = 0; y < b.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < b.width(); ++x) px.push_back(line[x] & 0xFFFFFFu);
   }
   return px;
 }

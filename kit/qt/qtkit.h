@@ -79,7 +79,7 @@ class QtBackend : public core::Backend {
   int hcInfo(const HardcopyOptions&, int code) override;
 
   // Used by the widgets.
-  QImage& backBuffer() { return back_; }
+  QImage& backBuffer() { return back(); }
   void resizeBuffer(int w, int h);
   void endPainter();
   void commandFromUi(int id);
@@ -108,6 +108,11 @@ class QtBackend : public core::Backend {
   QDialog* buildDialog(core::DialogState& d);
   void fitOnScreen(QDialog* dlg, const QRect& avail, QPoint at);
 
+  // The drawing buffer is made when first needed: a window shown at once gets it at its own
+  // size, without first making, whitening and copying one of the starting size.
+  QImage& back();
+  QSize backSize() const { return back_.isNull() ? QSize(kStartWidth, kStartHeight) : back_.size(); }
+  static constexpr int kStartWidth = 800, kStartHeight = 600;
   QImage back_;
   QPainter painter_;
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on

@@ -122,34 +122,32 @@ void BM_SaveLimit(benchmark::State& state, MapSize m) {
   }
 }
 
-BENCHMARK_CAPTURE(BM_Save, demo, kDemo, true)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_Save, demo_without_syncs, kDemo, false)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_SaveLimit, demo, kDemo)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_Save, two_million_points, kBig, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Save, two_million_points_without_syncs, kBig, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SaveLimit, two_million_points, kBig)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A save waits for the disk: each run is timed in real time.
+BENCHMARK_CAPTURE(BM_Save, demo, kDemo, true)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, demo_without_syncs, kDemo, false)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveLimit, demo, kDemo)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, two_million_points, kBig, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, two_million_points_without_syncs, kBig, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveLimit, two_million_points, kBig)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::create_directories(benchFolder());
   common::gOpenRetryPause = 0;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchratio::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (const char* size : {"demo", "two_million_points"}) {
-    const std::string s = size;
-    const double save = reporter.time("BM_Save/" + s + "/iterations:" + (s == "demo" ? "20" : "3"));
-    const double bare = reporter.time("BM_Save/" + s + "_without_syncs/iterations:" + (s == "demo" ? "20" : "3"));
-    const double limit = reporter.time("BM_SaveLimit/" + s + "/iterations:" + (s == "demo" ? "20" : "3"));
-    std::printf("save of the %s map: the syncs cost %.1f ms of %.1f ms\n", size, save - bare, save);
-    std::printf("save of the %s map against the limit: %.2f (goal at most 4)\n", size, limit > 0 ? save / limit : -1.0);
-  }
+  const int status = benchratio::run(
+      argc, argv,
+      {{"save of the demo map against the limit", "BM_Save/demo", {"BM_SaveLimit/demo"}, 4},
+       {"save of the demo map with its syncs against without them", "BM_Save/demo", {"BM_Save/demo_without_syncs"}},
+       {"save of the 2M-point map against the limit", "BM_Save/two_million_points", {"BM_SaveLimit/two_million_points"}, 4},
+       {"save of the 2M-point map with its syncs against without them", "BM_Save/two_million_points",
+        {"BM_Save/two_million_points_without_syncs"}}});
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);
   fs::remove_all(benchFolder(), ec);
-  return 0;
+  return status;
 }

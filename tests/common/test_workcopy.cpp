@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -595,6 +596,45 @@ TEST_F(WorkCopy, FailedBuildLeavesTheMapAlone) {
   EXPECT_NE(common::copyit(kWork, kMap, true, true), common::kCopyOk);
   EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
   EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+}
+
+// A save that meets a full disk (RLIMIT_FSIZE) leaves the map's pair byte for byte and no
+// temporary file, and says so: whether the limit is met by the first record or by a record far
+// past the first buffer's worth of the new block file (the copy's records reach the file in
+// whole buffers).
+TEST_F(WorkCopy, ASaveOnAFullDiskLeavesTheMapAsItWas) {
+  std::vector<std::vector<std::pair<float, float>>> traces(300);
+  for (std::size_t k = 0; k < traces.size(); ++k) {
+    for (int i = 0; i < 100; ++i) traces[k].push_back({float(k), float(i)});
+  }
+  const std::uintmax_t block = 300u * 106 * 16;  // the new block file's size, about
+  ASSERT_GT(block, 4u * 65536);
+  for (const std::uintmax_t room : {std::uintmax_t(100), block / 2, block - 64}) {
+    SCOPED_TRACE(room);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    clearDataBlocks();
+    common::gProjectParams.ProjX0 = 1000;
+    common::gProjectParams.ProjY0 = 2000;
+    editSession(traces);
+    const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
+    kit::record::reset();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit lim = old;
+    lim.rlim_cur = rlim_t(room);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    const int st = saveBack();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_NE(st, common::kCopyOk);
+    common::CloseSlot(1);
+    common::CloseSlot(2);
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+    for (const char* t : {"VK6X0003.TN1", "VK6X0003.TN2", "VK6X0003.TO1"}) EXPECT_FALSE(fs::exists(t)) << t;
+    EXPECT_TRUE(logHas("box ")) << "the failed save was not told";
+  }
 }
 
 TEST_F(WorkCopy, UnreadableBlockOfTheWorkingCopyIsReportedAndLeftOut) {

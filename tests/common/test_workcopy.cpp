@@ -599,9 +599,8 @@ TEST_F(WorkCopy, FailedBuildLeavesTheMapAlone) {
 }
 
 // A save that meets a full disk (RLIMIT_FSIZE) leaves the map's pair byte for byte and no
-// temporary file, and says so: whether the limit is met by the first record or by a record far
-// past the first buffer's worth of the new block file (the copy's records reach the file in
-// whole buffers).
+// temporary file, and says so: whether the limit is met by the first record, halfway through
+// the new block file or by its last records.
 TEST_F(WorkCopy, ASaveOnAFullDiskLeavesTheMapAsItWas) {
   std::vector<std::vector<std::pair<float, float>>> traces(300);
   for (std::size_t k = 0; k < traces.size(); ++k) {

@@ -47,6 +47,16 @@ const LayoutTable& layouts() { return kLayouts; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The value of a plain decimal of at most 15 digits: m, its digits as an integer, with `frac` of
+// them after the point. m and 10^frac are exact, so the one division rounds correctly and gives
+// what the general parse gives.
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline double plainValue(std::uint64_t m, int frac, bool neg) {
+  double r = double(m);
+  if (frac > 0) r /= kPow10[frac];
+  return neg ? -r : r;
+}
+
 // Reals held in the record's real slots by a group.
 int realsOf(PlotGroup g) {
   switch (g) {
@@ -94,11 +104,8 @@ bool parsePlotInt(std::string_view s, long long& v) {
 
 bool parsePlotReal(std::string_view s, double& v) {
   // Fast path for the usual plain decimals: [sign] digits [. digits], at most 15 digits, no
-  // exponent. The digits form an exact integer and 10^k is exact, so one division rounds
-  // correctly and gives the same value as the general parse.
+  // exponent (plainValue).
   {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t i = 0;
     bool neg = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -122,9 +129,7 @@ bool parsePlotReal(std::string_view s, double& v) {
       }
     }
     if (plain && digits > 0) {
-      double r = double(m);
-      if (frac > 0) r /= kPow10[frac];
-      v = neg ? -r : r;
+      v = plainValue(m, frac, neg);
       return true;
     }
   }
@@ -287,8 +292,6 @@ PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, doubl
     // parsed while it is scanned; anything else (exponents, repeat counts, bad values) takes
     // the general path below from the token's start. Both give the same value.
     {
-      static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
       const char* q = line.data() + p;
       const char* const e = line.data() + line.size();
       bool neg = false;
@@ -316,9 +319,7 @@ PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, doubl
           const long long iv1 = static_cast<long long>(m);
           iv[idx] = neg ? -iv1 : iv1;
         } else {
-          double r = double(m);
-          if (frac > 0) r /= kPow10[frac];
-          rv[idx] = neg ? -r : r;
+          rv[idx] = plainValue(m, frac, neg);
         }
         if (given) *given |= 1u << idx;
         ++idx;
@@ -389,8 +390,6 @@ PlotStatus PlotStream::readIntLine(long long& v) {
 
 namespace {
 
-constexpr double kPlainPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // The plain record read works in the buffer up to its end mark, a NUL after the data read (a
 // NUL inside the data stops it the same way): no character test below matches it.
 
@@ -423,9 +422,7 @@ inline const char* plainReal(const char* p, double& v) {
     digits += frac;
   }
   if (digits == 0 || digits > 15 || !valueEnd(p)) return nullptr;
-  double r = double(m);
-  if (frac > 0) r /= kPlainPow10[frac];
-  v = neg ? -r : r;
+  v = plainValue(m, frac, neg);
   return p;
 }
 

@@ -62,6 +62,7 @@ void ForEachStroke(const CharSet& font, float X1, float Y1, float X2, float Y2, 
   }
 }
 
+// ForEachStroke with a sink of a fixed type.
 using StrokeSink = std::function<void(float xa, float ya, float xb, float yb)>;
 void CharStrokes(const CharSet& font, float X1, float Y1, float X2, float Y2,
                  unsigned char character, const StrokeSink& sink);

@@ -112,28 +112,20 @@ void renameNumbered(const std::string& from, const std::string& to) {
   gConverterRun.NumberedOutputs.push_back(to);
 }
 
-bool holdsControlCharacter(std::string_view s) {
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) return true;
-  }
-  return false;
-}
-
 // A layer name holding a control character would break the line structure of the DXF file: it
 // is refused with a message naming it (its control characters shown in caret form), and the run
 // goes on without it, ending with status 1.
 void refuseControlCharacterLayers(ConverterAnswerSet& a) {
   std::string shown;
   for (int k = 1; k <= kPens; ++k) {
-    if (!holdsControlCharacter(a.PenLayerName[std::size_t(k)].view())) continue;
+    if (!HoldsDxfControl(a.PenLayerName[std::size_t(k)].view())) continue;
     ShowDelvorMessage("WARNING: The layer name \"" + std::string(DxfTextValue(a.PenLayerName[std::size_t(k)].view(), shown)) +
                       "\" of pen " + std::to_string(k) + " in " + kAnsName +
                       " holds a control character.  It is not used: the entities of the pen go to layer 0.");
     a.PenLayerName[std::size_t(k)] = "";
     gConverterRun.InputWarned = true;
   }
-  if (holdsControlCharacter(a.LayerRoot.view())) {
+  if (HoldsDxfControl(a.LayerRoot.view())) {
     ShowDelvorMessage("WARNING: The layer root \"" + std::string(DxfTextValue(a.LayerRoot.view(), shown)) + "\" in " +
                       kAnsName + " holds a control character.  It is not used: the plot layers are named LAYER0001 on.");
     a.LayerRoot = "LAYER";

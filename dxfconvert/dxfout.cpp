@@ -1,5 +1,6 @@
 #include "dxfconvert/dxfout.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -650,14 +651,12 @@ void WriteVertex(DxfFile& f, double x, double y) {
   }
   f.raw("  0\r\nVERTEX\r\n  8\r\n");
   layerGroups(f);
-  {
-    f.groupReal(10, x);
-    f.groupReal(20, y);
-    if (elevationGiven()) {
-      f.groupReal(30, gPlotState.CurrentElevation);
-      f.code(70);
-      f.shortInt(0);
-    }
+  f.groupReal(10, x);
+  f.groupReal(20, y);
+  if (elevationGiven()) {
+    f.groupReal(30, gPlotState.CurrentElevation);
+    f.code(70);
+    f.shortInt(0);
   }
 }
 
@@ -758,13 +757,17 @@ bool WriteXdata(DxfFile& f, std::string_view text) {
   return true;
 }
 
+namespace {
+bool isDxfControl(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  return c < 32 || c == 127;
+}
+}  // namespace
+
+bool HoldsDxfControl(std::string_view text) { return std::any_of(text.begin(), text.end(), isDxfControl); }
+
 std::string_view DxfTextValue(std::string_view text, std::string& scratch) {
-  std::size_t first = 0;
-  while (first < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[first]);
-    if (c < 32 || c == 127) break;
-    ++first;
-  }
+  const std::size_t first = std::size_t(std::find_if(text.begin(), text.end(), isDxfControl) - text.begin());
   if (first == text.size()) return text;
   scratch.assign(text.substr(0, first));
   for (std::size_t i = first; i < text.size(); ++i) {

@@ -174,6 +174,9 @@ bool WriteXdata(DxfFile& f, std::string_view text);
 // for a line feed), DEL (127) as a blank; then without trailing blanks. Text without them is
 // returned as it is; otherwise the result is built in `scratch`.
 std::string_view DxfTextValue(std::string_view text, std::string& scratch);
+// Whether the text holds a character that DxfTextValue writes otherwise (a control character or
+// DEL).
+bool HoldsDxfControl(std::string_view text);
 
 // The layer of an entity of the current plot, and its pen colour in per-entity mode (-1 none).
 std::string_view EntityLayer();

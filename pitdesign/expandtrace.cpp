@@ -42,8 +42,6 @@ bool segmentIs(const float* x, const float* y, int i, int k) {
   return x[i] == q.RoadX1[r] && y[i] == q.RoadY1[r] && x[i + 1] == q.RoadX2[r] && y[i + 1] == q.RoadY2[r];
 }
 
-std::string trimmed(const rt::Text<16>& name) { return std::string(rt::trimRight(name.view())); }
-
 // The benches built when the expansion stops, and whether their ramp lines are kept.
 std::string builtLine(int built, int asked, bool rampLinesKept) {
   return std::to_string(built) + " of " + std::to_string(asked) + " benches built" +
@@ -605,7 +603,7 @@ int ExpandTrace(ExpandOptions& opt) {
     return kExpandRefused;
   }
   if (const int bad = firstNonFinite(tx, ty, t.TraceNpt); bad > 0) {
-    errorBox(" Point " + std::to_string(bad) + " of trace " + trimmed(t.TraceName) +
+    errorBox(" Point " + std::to_string(bad) + " of trace " + t.TraceName.str() +
              " is not a number.  Expansion Aborted");
     return kExpandRefused;
   }
@@ -724,7 +722,7 @@ int ExpandTrace(ExpandOptions& opt) {
           }
       if (onPart[std::size_t(k)] == 0) {
         live[std::size_t(k)] = false;
-        warningBox("Road " + std::to_string(k) + " is not found on bench " + trimmed(sourceName) + ": it ends there.");
+        warningBox("Road " + std::to_string(k) + " is not found on bench " + sourceName.str() + ": it ends there.");
       }
     }
 
@@ -784,8 +782,8 @@ int ExpandTrace(ExpandOptions& opt) {
           // source, which is offset as if it had none.
           gRoadCode = codes;
           live[std::size_t(k)] = false;
-          warningBox("Road " + std::to_string(k) + " does not reach bench " + trimmed(newName) + ": it ends at bench " +
-                     trimmed(sourceName) + ", and no ramp lines are written for it.");
+          warningBox("Road " + std::to_string(k) + " does not reach bench " + newName.str() + ": it ends at bench " +
+                     sourceName.str() + ", and no ramp lines are written for it.");
         } else if (rampUnit > 0) {
           writeRampLines(rampUnit, k, rampEnd, sourceName, newName);
           rampLines += 2;
@@ -798,7 +796,7 @@ int ExpandTrace(ExpandOptions& opt) {
       dropRoads();
       if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) {
         stopBox("EXPAND stopped at bench " + std::to_string(b) + ": the slope gives no run for a point of bench " +
-                    trimmed(sourceName) + ".",
+                    sourceName.str() + ".",
                 b - 1, asked);
         return finish(kExpandStopped);
       }
@@ -834,15 +832,15 @@ int ExpandTrace(ExpandOptions& opt) {
 
     // The pit bottom: no room for this bench anywhere, and nothing is written for it or below.
     if (built.empty()) {
-      const std::string last = b == 1 ? " on contour " + trimmed(sourceName) + "."
-                                      : ", the last bench built is " + trimmed(sourceName) + ".";
-      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": no room is left for bench " + trimmed(newName) + last,
+      const std::string last = b == 1 ? " on contour " + sourceName.str() + "."
+                                      : ", the last bench built is " + sourceName.str() + ".";
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": no room is left for bench " + newName.str() + last,
               b - 1, asked, rampLinesBuilt > 0);
       return finish(kExpandStopped, true);
     }
     if (ended > 0) {
-      warningBox("No room is left for bench " + trimmed(newName) + " on " + std::to_string(ended) + " of the " +
-                 std::to_string(sources.size()) + " parts of bench " + trimmed(sourceName) + ": " +
+      warningBox("No room is left for bench " + newName.str() + " on " + std::to_string(ended) + " of the " +
+                 std::to_string(sources.size()) + " parts of bench " + sourceName.str() + ": " +
                  (ended == 1 ? "that part ends" : "those parts end") + " there.");
     }
 

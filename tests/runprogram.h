@@ -1,5 +1,6 @@
 // Starting a built program in a folder with extra environment entries, for tests.
 #pragma once
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,9 +16,11 @@ namespace vt_test {
 
 // Starts a program in a folder with extra environment entries (they win over the inherited
 // ones; a name without "=" takes that variable away) and waits for it; returns its exit status,
-// 128 + signal when it was killed, -1 when it could not be started.
+// 128 + signal when it was killed, -1 when it could not be started. With an output file, the
+// program's standard output and error go to it.
 inline int runIn(const std::filesystem::path& dir, const std::string& program,
-                 const std::vector<std::string>& args, const std::vector<std::string>& env) {
+                 const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::filesystem::path& output = {}) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -40,6 +43,11 @@ inline int runIn(const std::filesystem::path& dir, const std::string& program,
   pid_t pid = 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  const std::string out = output.empty() ? std::string() : std::filesystem::absolute(output).string();
+  if (!out.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

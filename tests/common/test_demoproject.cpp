@@ -1,4 +1,8 @@
 // The demo project generator's output read back through the project-data routines.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "common/projectinfo.h"
 #include "tests/common/datatest.h"
 #include "tests/runprogram.h"
@@ -100,6 +104,63 @@ TEST_F(DemoProject, ReadsBackCleanly) {
   EXPECT_EQ(common::gProjectInfo.ROTATION, 25.0f);
   EXPECT_EQ(common::gProjectInfo.UNITS, "METERS");
   EXPECT_FALSE(fs::exists("VK6X0011.TR1"));
+}
+
+// What is in a folder, name by name with its bytes.
+std::map<std::string, std::string> folderFiles(const fs::path& d) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(d)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(d))
+    if (e.is_regular_file()) files[fs::relative(e.path(), d).string()] = fileText(e.path().string());
+  return files;
+}
+
+// The generator lays out a new or empty folder and refuses one that holds a project file,
+// touching nothing; its help prints the usage and makes no folder.
+TEST(DemoGenerator, LaysOutOnlyWhereNoProjectIs) {
+  const char* bin = std::getenv("VT_BIN_DIR");
+  if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
+  const fs::path root = enterTestFolder("vt-demo-generator");
+  struct Case {
+    std::string arg;                                  // the argument given
+    std::map<std::string, std::string> before;        // files in the folder beforehand
+    int status;                                       // 0: laid out, else refused
+    std::string said;                                 // a text of the message
+  };
+  const std::vector<Case> cases = {
+      {"missing/below", {}, 0, ""},
+      {"empty", {}, 0, ""},
+      {"my project \xc3\xa9", {{"notes.txt", "my notes\n"}}, 0, ""},
+      {"catalogue", {{"VK6X0000.NMS", std::string("my maps\0\1", 9)}, {"notes.txt", "x"}}, 1, "VK6X0000.NMS"},
+      {"lower case", {{"vk6x0000.pcf", "my control file"}}, 1, "vk6x0000.pcf"},
+      {"traces", {{"VK6X0003.TR1", "dir"}, {"VK6X0003.TR2", "blocks"}}, 1, "already holds a project"},
+      {"answers", {{"Plydig.ans", "answers"}}, 1, "Plydig.ans"},
+      {"--help", {}, 0, "usage: vt-demo FOLDER"},
+      {"-h", {}, 0, "usage: vt-demo FOLDER"},
+      {"-x", {}, 2, "usage: vt-demo FOLDER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const fs::path d = root / c.arg;
+    if (c.arg != "missing/below" && c.arg[0] != '-') fs::create_directories(d);
+    for (const auto& [name, bytes] : c.before) writeText((d / name).string(), bytes);
+    const auto listing = folderFiles(root);
+    const fs::path out = root / "out.txt";
+    const int status = vt_test::runIn(root, (fs::path(bin) / "vt-demo").string(), {c.arg}, {}, out);
+    const std::string said = fileText(out.string());
+    fs::remove(out);
+    EXPECT_EQ(status, c.status) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.status == 0 && c.arg[0] != '-') {
+      EXPECT_TRUE(fs::exists(d / "VK6X0000.NMS"));
+      EXPECT_TRUE(fs::exists(d / "DEMOPLOT.PLT"));
+      for (const auto& [name, bytes] : c.before) EXPECT_EQ(fileText((d / name).string()), bytes) << name;
+    } else {
+      // Refused or help: every file as it was, byte for byte, and nothing new (no "--help" folder).
+      EXPECT_EQ(folderFiles(root), listing);
+      EXPECT_FALSE(fs::exists(root / c.arg) && c.arg[0] == '-');
+    }
+  }
 }
 
 }  // namespace

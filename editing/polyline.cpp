@@ -61,9 +61,13 @@ void addPoint() {
   d.DigY[n + 1] = y;
   d.NDig += 1;
   editor::gRunLength.RunLength += std::hypot(x - d.DigX[n], y - d.DigY[n]);
-  cs().RubberX0 = x;
-  cs().RubberY0 = y;
+  // The band to the last mouse position is drawn once more (taken off) before the segment
+  // covers part of it; the band from the new point shows with the next mouse move. Moving only
+  // its fixed end would leave the old band's pixels off the segment, and one at the point,
+  // behind at the next redraw of the band or at its end.
+  editor::RubberOff();
   DrawInputSegment(d.DigX[n], d.DigY[n], x, y, A().ColorInput);
+  editor::RubberOn(x, y);
 }
 
 // "END" or "CLOSE": the held points become a new trace of the edited map.

@@ -147,3 +147,32 @@ TEST(TilkEditing, PolylineWithArcAndLastSegmentEndsAndClosesAsDigitized) {
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_GT(b.count(0xFF2828) - a.count(0xFF2828), 15);
 }
+
+// Esc during a polyline takes everything it drew off the screen: the segments and the rubber
+// band, also when the last click came without a mouse move after it, or away from the last
+// move (in an empty part of the demo's section). Above the status bar the screen is as it was
+// before the command.
+TEST(TilkEditing, EscDuringAPolylineLeavesNoRemnant) {
+  const fs::path d = demoFolder();
+  const std::string s = (d / "esc").string();
+  const char* cases[] = {
+      "click -350 1290\nkey Esc\n",
+      "click -350 1290\nmove -300 1295\nkey Esc\n",
+      "click -350 1290\nmove -300 1295\nclick -300 1295\nkey Esc\n",
+      "click -350 1290\nmove -300 1295\nclick -300 1295\nmove -250 1288\nclick -249 1289\nkey Esc\n",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    tilkrun::TilkRun r = tilkrun::tilk(d, "idle\nshot " + s + "-before.png\nkey Ctrl+P\nidle\n" + c +
+                                              "idle\nshot " + s + "-after.png\nanswer 1\nclose\n");
+    ASSERT_EQ(r.status, 0);
+    const vt_test::Picture before = tilkrun::readShot(d / "esc-before.png"), after = tilkrun::readShot(d / "esc-after.png");
+    ASSERT_TRUE(before.ok() && after.ok());
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    int changed = 0;
+    for (unsigned y = 0; y + 40 < after.height; ++y)
+      for (unsigned x = 0; x < after.width; ++x) changed += before.at(x, y) != after.at(x, y);
+    EXPECT_EQ(changed, 0);
+  }
+}

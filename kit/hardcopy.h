@@ -20,8 +20,18 @@ struct HardcopyOptions {
 };
 
 HardcopyOptions& hardcopyOptions();
+// The extension of a file device's files (".PDF", ".SVG", ".PNG", ".BMP"); "" for the printer.
+std::string_view hardcopyExtension(int device);
+// The file name made to fit the device: an extension of another file device (or none) becomes
+// the device's, in the case of the name's own extension; any other extension is kept and the
+// device's added. The printer keeps the name as it is.
+std::string hardcopyFileFor(int device, std::string_view file);
+// Why the file name does not fit the device ("" when it does): its extension is that of another
+// file device, so the file would hold another format than its name says.
+std::string hardcopyFileMismatch(int device, std::string_view file);
 // Options file: a small "key=value" text file of the kit's own. Missing or unreadable keys keep
-// their values. Save returns false when the file cannot be written.
+// their values; a file name whose extension is another device's is given the device's. Save
+// returns false when the file cannot be written.
 bool loadHardcopyOptions(std::string_view path);
 bool saveHardcopyOptions(std::string_view path);
 // The options dialog; dialogInfo(InfoExitButton) is 1 after OK, 2 after Cancel. Returns true on OK.

@@ -302,6 +302,66 @@ std::vector<unsigned> grabPixels() {
 
 HardcopyOptions& hardcopyOptions() { return state().hc; }
 
+namespace {
+
+constexpr std::string_view kDeviceNames[] = {"printer", "PDF file", "SVG file", "PNG file", "BMP file"};
+
+// The position of a file name's extension dot, npos when its last part has none.
+std::size_t extensionDot(std::string_view file) {
+  const std::size_t dot = file.rfind('.'), slash = file.find_last_of("/\\");
+  return dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? std::string_view::npos : dot;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The file device whose extension the name has, or DevicePrinter when it has none of theirs.
+int deviceOfExtension(std::string_view file) {
+  const std::size_t dot = extensionDot(file);
+  if (dot == std::string_view::npos) return DevicePrinter;
+  for (int d = DevicePdf; d <= DeviceBmp; ++d)
+    if (sameNoCase(file.substr(dot), hardcopyExtension(d))) return d;
+  return DevicePrinter;
+}
+
+}  // namespace
+
+std::string_view hardcopyExtension(int device) {
+  switch (device) {
+    case DevicePdf: return ".PDF";
+    case DeviceSvg: return ".SVG";
+    case DevicePng: return ".PNG";
+    case DeviceBmp: return ".BMP";
+  }
+  return "";
+}
+
+std::string hardcopyFileFor(int device, std::string_view file) {
+  const std::string_view ext = hardcopyExtension(device);
+  if (ext.empty() || file.empty()) return std::string(file);
+  const std::size_t dot = extensionDot(file);
+  const bool lower = dot != std::string_view::npos &&
+                     std::none_of(file.begin() + std::ptrdiff_t(dot), file.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                     std::any_of(file.begin() + std::ptrdiff_t(dot), file.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  std::string e(ext);
+  if (lower)
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool replace = dot == std::string_view::npos || deviceOfExtension(file) != DevicePrinter;
+  return std::string(replace && dot != std::string_view::npos ? file.substr(0, dot) : file) + e;
+}
+
+std::string hardcopyFileMismatch(int device, std::string_view file) {
+  const int named = deviceOfExtension(file);
+  if (device == DevicePrinter || named == DevicePrinter || named == device) return "";
+  return "The file " + std::string(file) + " is named as a " + std::string(kDeviceNames[named]) +
+         ", but the print goes to a " + std::string(kDeviceNames[device]) + ".  Give it the extension " +
+         std::string(hardcopyExtension(device)) + " or choose the device of its name.";
+}
+
 bool loadHardcopyOptions(std::string_view path) {
   std::ifstream in{std::string(path)};
   if (!in) return false;
@@ -322,6 +382,9 @@ bool loadHardcopyOptions(std::string_view path) {
     else if (k == "paper" && !v.empty()) o.paper = v;
     else if (k == "dpi" && num && n >= 30 && n <= 1200) o.dpi = static_cast<int>(n);
   }
+  // A file device with another device's file name (kept by an older program) writes its own
+  // format under a name that says another: the name follows the device.
+  if (!hardcopyFileMismatch(o.device, o.file).empty()) o.file = hardcopyFileFor(o.device, o.file);
   return true;
 }
 

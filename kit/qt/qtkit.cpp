@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,7 +66,56 @@ namespace kit::qt {
 
 namespace {
 
+// An SVG page is laid out in tenths of a millimetre (254 dots per inch), in which every paper
+// size is a whole number of dots; the generator's resolution is the same, so that the page it
+// declares is the paper's size.
+constexpr int kSvgDpi = 254;
+
 QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The paper of a hardcopy.
+QPageSize pageSizeOf(const std::string& name) {
+  QString n = QString::fromStdString(name).toLower();
+  if (n == "a4") return QPageSize(QPageSize::A4);
+  if (n == "a3") return QPageSize(QPageSize::A3);
+  if (n == "legal") return QPageSize(QPageSize::Legal);
+  if (n == "tabloid") return QPageSize(QPageSize::Tabloid);
+  return QPageSize(QPageSize::Letter);
+}
+
+QSizeF pagePoints(const HardcopyOptions& o) {
+  QSizeF s = pageSizeOf(o.paper).size(QPageSize::Point);
+  if (o.landscape) s.transpose();
+  return s;
+}
+
+// The dots of an SVG page, from the paper's size in millimetres (in points it is rounded).
+QSize svgPageSize(const HardcopyOptions& o) {
+  QSizeF mm = pageSizeOf(o.paper).size(QPageSize::Millimeter);
+  if (o.landscape) mm.transpose();
+  return QSize(static_cast<int>(std::lround(mm.width() * kSvgDpi / 25.4)),
+               static_cast<int>(std::lround(mm.height() * kSvgDpi / 25.4)));
+}
+
+// One SVG page (file) of the paper's size.
+std::unique_ptr<QSvgGenerator> svgPage(const QString& file, const HardcopyOptions& o) {
+  auto svg = std::make_unique<QSvgGenerator>();
+  svg->setFileName(file);
+  const QSize size = svgPageSize(o);
+  svg->setSize(size);
+  svg->setViewBox(QRect(QPoint(0, 0), size));
+  svg->setResolution(kSvgDpi);
+  return svg;
+}
+
+// The file of page 2, 3, ... of a device that writes a file per page.
+QString numberedFile(const QString& file, int page) {
+  if (page <= 1) return file;
+  QFileInfo fi(file);
+  QString base = fi.completeBaseName() + "_" + QString::number(page);
+  QString dir = fi.path() == "." && !file.startsWith("./") ? QString() : fi.path() + "/";
+  return dir + base + (fi.suffix().isEmpty() ? QString() : "." + fi.suffix());
+}
 
 int keyCode(QKeyEvent* e) {
   bool keypad = e->modifiers() & Qt::KeypadModifier;
@@ -1031,7 +1081,7 @@ QPaintDevice* QtBackend::target() {
 double QtBackend::pageScale() const {
   // Pixel sizes of pens are screen pixels; on a page they are scaled from 96 dots per inch.
   if (!state().hcActive) return 1.0;
-  if (svg_) return 1.0;
+  if (hc_.device == DeviceSvg) return kSvgDpi / 96.0;
   if (page_) return page_->logicalDpiX() / 96.0;
   return hc_.dpi / 96.0;
 }
@@ -1104,7 +1154,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
 
 int QtBackend::surfaceWidth() {
   if (state().hcActive) {
-    if (hc_.device == DeviceSvg) return static_cast<int>(pagePoints(hc_).width() * 96 / 72);
+    if (hc_.device == DeviceSvg) return svgPageSize(hc_).width();
     if (page_) return page_->width();
     return pageImage_.width();
   }
@@ -1113,7 +1163,7 @@ int QtBackend::surfaceWidth() {
 
 int QtBackend::surfaceHeight() {
   if (state().hcActive) {
-    if (hc_.device == DeviceSvg) return static_cast<int>(pagePoints(hc_).height() * 96 / 72);
+    if (hc_.device == DeviceSvg) return svgPageSize(hc_).height();
     if (page_) return page_->height();
     return pageImage_.height();
   }
@@ -1229,33 +1279,6 @@ std::vector<unsigned> QtBackend::grabPixels() {
 
 // ---- Hardcopy -----------------------------------------------------------------------------------
 
-namespace {
-
-QPageSize pageSizeOf(const std::string& name) {
-  QString n = QString::fromStdString(name).toLower();
-  if (n == "a4") return QPageSize(QPageSize::A4);
-  if (n == "a3") return QPageSize(QPageSize::A3);
-  if (n == "legal") return QPageSize(QPageSize::Legal);
-  if (n == "tabloid") return QPageSize(QPageSize::Tabloid);
-  return QPageSize(QPageSize::Letter);
-}
-
-QSizeF pagePoints(const HardcopyOptions& o) {
-  QSizeF s = pageSizeOf(o.paper).size(QPageSize::Point);
-  if (o.landscape) s.transpose();
-  return s;
-}
-
-QString numberedFile(const QString& file, int page) {
-  if (page <= 1) return file;
-  QFileInfo fi(file);
-  QString base = fi.completeBaseName() + "_" + QString::number(page);
-  QString dir = fi.path() == "." && !file.startsWith("./") ? QString() : fi.path() + "/";
-  return dir + base + (fi.suffix().isEmpty() ? QString() : "." + fi.suffix());
-}
-
-}  // namespace
-
 int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
   app();
   QSizeF pt = pagePoints(o);
@@ -1305,8 +1328,23 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
   form->addRow("File", file);
   form->addRow("Paper", paper);
   form->addRow("", landscape);
+  // The file name follows the device until the user types a name of their own.
+  bool typed = false;
+  QObject::connect(file, &QLineEdit::textEdited, [&typed] { typed = true; });
+  QObject::connect(device, &QComboBox::currentIndexChanged, [&typed, file](int d) {
+    if (!typed) file->setText(qs(hardcopyFileFor(d, file->text().toStdString())));
+  });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  // A name that says another device's format is refused before anything is written.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, [&dlg, device, file] {
+    const std::string why = hardcopyFileMismatch(device->currentIndex(), file->text().toStdString());
+    if (why.empty()) {
+      dlg.accept();
+      return;
+    }
+    QMessageBox::warning(&dlg, "Hardcopy Options", qs(why));
+    file->setFocus();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   auto* v = new QVBoxLayout(&dlg);
   v->addLayout(form);
@@ -1352,14 +1390,9 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
       page_.reset(pdf);
       break;
     }
-    case DeviceSvg: {
-      svg_ = std::make_unique<QSvgGenerator>();
-      svg_->setFileName(qs(o.file));
-      QSize size(static_cast<int>(pt.width() * 96 / 72), static_cast<int>(pt.height() * 96 / 72));
-      svg_->setSize(size);
-      svg_->setViewBox(QRect(QPoint(0, 0), size));
+    case DeviceSvg:
+      svg_ = svgPage(qs(o.file), o);
       break;
-    }
     default: {
       QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));
       pageImage_ = QImage(size, QImage::Format_RGB32);
@@ -1399,12 +1432,7 @@ void QtBackend::nextPage() {
     return;
   }
   if (hc_.device == DeviceSvg) {
-    svg_ = std::make_unique<QSvgGenerator>();
-    svg_->setFileName(numberedFile(qs(hc_.file), pageNo_));
-    QSizeF pt = pagePoints(hc_);
-    QSize size(static_cast<int>(pt.width() * 96 / 72), static_cast<int>(pt.height() * 96 / 72));
-    svg_->setSize(size);
-    svg_->setViewBox(QRect(QPoint(0, 0), size));
+    svg_ = svgPage(numberedFile(qs(hc_.file), pageNo_), hc_);
     return;
   }
   pageImage_.fill(Qt::white);

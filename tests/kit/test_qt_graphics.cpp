@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QFile>
 #include <QImage>
@@ -14,7 +18,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <vector>
 
 #include "kit/dialog.h"
@@ -368,6 +375,179 @@ TEST_F(QtKit, TypedFieldValueArrivesBeforeThePushButton) {
   EXPECT_EQ(kinds[1], kit::PushButton * 10000 + 1);
   EXPECT_EQ(kit::getText(1001), "AB");
   kit::unloadDialog(610);
+}
+
+// The options dialog as a user meets it: the file name follows the device until a name of the
+// user's own is typed, and a name that says another device's format is refused with a box.
+TEST_F(QtKit, PrintFileNameFollowsTheDevice) {
+  struct Case {
+    int device;
+    const char* file;   // offered
+    const char* typed;  // typed by the user, or nullptr
+    int chosen;         // the device chosen then
+    const char* shown;  // the file field afterwards
+    bool refused;       // OK refused with a box (the dialog is then cancelled)
+  };
+  const Case cases[] = {
+      {kit::DevicePdf, "HARDCOPY.PDF", nullptr, kit::DevicePng, "HARDCOPY.PNG", false},
+      {kit::DevicePdf, "out dir/plan.pdf", nullptr, kit::DeviceBmp, "out dir/plan.bmp", false},
+      {kit::DeviceSvg, "HARDCOPY", nullptr, kit::DevicePdf, "HARDCOPY.PDF", false},
+      {kit::DevicePdf, "report.v2", nullptr, kit::DeviceSvg, "report.v2.svg", false},
+      {kit::DevicePng, "HARDCOPY.PNG", nullptr, kit::DevicePrinter, "HARDCOPY.PNG", false},
+      {kit::DevicePdf, "HARDCOPY.PDF", "MINE.PDF", kit::DevicePng, "MINE.PDF", true},
+      {kit::DevicePdf, "HARDCOPY.PDF", "mine.png", kit::DevicePng, "mine.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + std::string(" -> ") + c.shown);
+    kit::HardcopyOptions& o = kit::hardcopyOptions();
+    o = kit::HardcopyOptions();
+    o.device = c.device;
+    o.file = c.file;
+    QString shown, box;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      QComboBox* device = nullptr;
+      for (auto* box : dlg->findChildren<QComboBox*>())
+        if (box->itemText(0) == "Printer") device = box;
+      QLineEdit* file = nullptr;
+      for (auto* edit : dlg->findChildren<QLineEdit*>())
+        if (edit->text() == c.file) file = edit;
+      ASSERT_NE(device, nullptr);
+      ASSERT_NE(file, nullptr);
+      if (c.typed) {
+        file->setText(c.typed);
+        emit file->textEdited(c.typed);
+      }
+      device->setCurrentIndex(c.chosen);
+      shown = file->text();
+      // A box that comes up is read and closed.
+      QTimer::singleShot(50, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          box = m->text();
+          m->accept();
+        }
+      });
+      auto* buttons = dlg->findChild<QDialogButtonBox*>();
+      buttons->button(QDialogButtonBox::Ok)->click();
+      if (dlg->isVisible()) buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    const bool ok = kit::hardcopyDialog();
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    EXPECT_EQ(ok, !c.refused);
+    if (c.refused) {
+      EXPECT_TRUE(box.contains(c.shown) && box.contains(".PNG")) << box.toStdString();
+      EXPECT_EQ(kit::hardcopyOptions().file, c.file) << "a refused dialog changes no option";
+    } else {
+      EXPECT_TRUE(box.isEmpty()) << box.toStdString();
+      EXPECT_EQ(kit::hardcopyOptions().file, c.shown);
+      EXPECT_EQ(kit::hardcopyOptions().device, c.chosen);
+    }
+  }
+}
+
+// A kept options file whose file name says another device's format is corrected when read.
+TEST_F(QtKit, KeptOptionsWithAnotherDevicesFileNameAreCorrected) {
+  const struct {
+    const char* text;
+    const char* file;
+  } cases[] = {
+      {"device=3\nfile=HARDCOPY.PDF\n", "HARDCOPY.PNG"},
+      {"device=2\nfile=/tmp/prints/plan.png\n", "/tmp/prints/plan.svg"},
+      {"device=4\nfile=prints.pdf/PLAN.Pdf\n", "prints.pdf/PLAN.BMP"},
+      {"device=1\nfile=HARDCOPY.PDF\n", "HARDCOPY.PDF"},
+      {"device=0\nfile=HARDCOPY.PNG\n", "HARDCOPY.PNG"},
+      {"device=3\nfile=notes.txt\n", "notes.txt"},
+  };
+  const std::string path = work("KEPT.ANS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path, std::ios::trunc) << c.text;
+    kit::hardcopyOptions() = kit::HardcopyOptions();
+    ASSERT_TRUE(kit::loadHardcopyOptions(path));
+    EXPECT_EQ(kit::hardcopyOptions().file, c.file);
+  }
+}
+
+// Every device writes the format its file name says, on a page of the paper's size: the page
+// the file declares (PDF media box, SVG width and height, the pixels of a bitmap at its
+// resolution) is the paper in millimetres, and the drawing area spans the page exactly.
+TEST_F(QtKit, EveryDeviceWritesItsFormatOnThePapersSize) {
+  const struct Case {
+    int device;
+    const char* file;
+    const char* paper;
+    bool landscape;
+    std::string magic;
+    double width, height;  // mm
+  } cases[] = {
+      {kit::DevicePdf, "page.PDF", "Letter", true, "%PDF-", 279.4, 215.9},
+      {kit::DeviceSvg, "letter.SVG", "Letter", true, "<?xml", 279.4, 215.9},
+      {kit::DeviceSvg, "a4.svg", "A4", false, "<?xml", 210, 297},
+      {kit::DeviceSvg, "a3.svg", "A3", true, "<?xml", 420, 297},
+      {kit::DevicePng, "letter.PNG", "Letter", true, "\x89PNG", 279.4, 215.9},
+      {kit::DeviceBmp, "a4.bmp", "A4", false, "BM", 210, 297},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = work(c.file);
+    std::filesystem::remove(path);
+    kit::HardcopyOptions& o = kit::hardcopyOptions();
+    o = kit::HardcopyOptions();
+    o.device = c.device;
+    o.file = path;
+    o.paper = c.paper;
+    o.landscape = c.landscape;
+    o.dpi = 100;
+    ASSERT_TRUE(kit::beginHardcopy());
+    kit::setDrawingArea(0, 0, 1, 1);
+    const double areaWidth = kit::areaWidth(), areaHeight = kit::areaHeight();
+    kit::setUserUnits(0, 10, 0, 10);
+    kit::setColour(0, 0, 0);
+    kit::line(0, 0, 10, 10);
+    ASSERT_TRUE(kit::finishHardcopy());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+    double w = 0, h = 0, pxW = 0, pxH = 0;
+    std::smatch m;
+    auto le32 = [&](std::size_t at) {
+      return double(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8 | std::uint8_t(bytes[at + 2]) << 16 |
+                    std::uint32_t(std::uint8_t(bytes[at + 3])) << 24);
+    };
+    auto be32 = [&](std::size_t at) {
+      return double(std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint8_t(bytes[at + 1]) << 16 |
+                    std::uint8_t(bytes[at + 2]) << 8 | std::uint8_t(bytes[at + 3]));
+    };
+    switch (c.device) {
+      case kit::DevicePdf:
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+        w = std::stod(m[1]) * 25.4 / 72, h = std::stod(m[2]) * 25.4 / 72;
+        break;
+      case kit::DeviceSvg:
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(width="([0-9.]+)mm" height="([0-9.]+)mm")")));
+        w = std::stod(m[1]), h = std::stod(m[2]);
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"re(viewBox="0 0 ([0-9.]+) ([0-9.]+)")re")));
+        pxW = std::stod(m[1]), pxH = std::stod(m[2]);
+        break;
+      case kit::DevicePng:
+        pxW = be32(16), pxH = be32(20);
+        w = pxW / o.dpi * 25.4, h = pxH / o.dpi * 25.4;
+        break;
+      case kit::DeviceBmp:
+        pxW = le32(18), pxH = le32(22);
+        w = pxW / o.dpi * 25.4, h = pxH / o.dpi * 25.4;
+        break;
+    }
+    // A bitmap is a whole number of its pixels.
+    const double tolerance = c.device >= kit::DevicePng ? 25.4 / o.dpi : 0.1;
+    EXPECT_NEAR(w, c.width, tolerance);
+    EXPECT_NEAR(h, c.height, tolerance);
+    if (pxW > 0) {
+      EXPECT_NEAR(areaWidth, pxW, 1) << "the drawing area is the whole page";
+      EXPECT_NEAR(areaHeight, pxH, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -18,10 +18,12 @@ bool HardcopyOptionsDialog() {
 }
 
 void HardcopyFailedBox(std::string_view title) {
+  const kit::HardcopyOptions& o = kit::hardcopyOptions();
+  const std::string what = o.device == kit::DevicePrinter
+                               ? "the printer " + (o.printer.empty() ? std::string("(the default printer)") : o.printer)
+                               : "the output file " + o.file;
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "The print could not be made: the printer or the output file could not be opened "
-                  "or written.",
-                  title);
+                  "The print could not be made: " + what + " could not be opened or written.", title);
 }
 
 }  // namespace common

@@ -483,7 +483,7 @@ int SaveAscii(std::string_view fileName) {
   if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown) != rt::kOk) {
     kit::beep("ON");
     kit::beep();
-    DataMessageBox("ERROR: Could not open specified file", "ASCII File Open Error", 1, 3, 1);
+    DataMessageBox("ERROR: Could not open specified file " + path, "ASCII File Open Error", 1, 3, 1);
     rt::closeUnit(kAsciiUnit);
     return 1;
   }

@@ -272,6 +272,9 @@ void openNullOutput(DxfFile& out) {
 
 std::string UsageText() { return kit::resourceString(kUsageString); }
 
+// The longest file name of the command line, in characters.
+constexpr std::size_t kFileNameLimit = 256;
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   c.noArguments = args.empty();
@@ -285,10 +288,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!args.empty() && upper(rt::trimRight(cut(args[0], 128))) == "BATCH") {
     c.batch = true;
     if (args.size() >= 2) {
-      c.plotRoot = plotRootOf(rt::toSlashes(cut(args[1], 256)));
+      c.plotRoot = plotRootOf(rt::toSlashes(cut(args[1], kFileNameLimit)));
       c.plotGiven = true;
     }
-    if (args.size() >= 3) c.fileOut = rt::toSlashes(rt::trimRight(cut(args[2], 256)));
+    if (args.size() >= 3) c.fileOut = rt::toSlashes(rt::trimRight(cut(args[2], kFileNameLimit)));
+    for (std::size_t k = 1; k <= 2 && k < args.size(); ++k)
+      if (c.tooLong.empty() && rt::trimRight(args[k]).size() > kFileNameLimit) c.tooLong = std::string(rt::trimRight(args[k]));
     if (args.size() >= 4) {
       std::string s = upper(rt::trimRight(cut(args[3], 128)));
       double v = 0;
@@ -345,6 +350,10 @@ int runDelvor(const std::vector<std::string>& args) {
     if (cl.plotGiven) setPlotFiles(cl.plotRoot);
   }
   kit::openRootWindow(spec);
+  // A name cut to the length a file name may have would name another file.
+  if (!cl.tooLong.empty())
+    FailRunBox("ERROR: The file name " + cl.tooLong + " is too long: " + std::to_string(cl.tooLong.size()) +
+               " characters, at most " + std::to_string(kFileNameLimit) + ".  Nothing was written.");
   if (!cl.batch) {
     if (cl.noArguments) {
       ShowDelvorMessage(UsageText());

@@ -24,6 +24,7 @@ struct CommandLine {
   std::string fileOut;         // batch Fileout
   double batchScale = -1.0;    // batch Scale; -1 none
   std::string badScale;        // a batch Scale that is neither UNSCALED nor a number above zero
+  std::string tooLong;         // a batch Filein or Fileout longer than a file name may be
   std::string unitsFile;       // VK=
   bool unitsGiven = false;
   int selectedPlot = 0;        // NU=

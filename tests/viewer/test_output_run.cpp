@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -281,6 +282,66 @@ TEST_F(OutputRun, PrintThatCannotBeWrittenIsReported) {
   printToPdf(dir_ / "no such folder" / "P.PDF");
   EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
   EXPECT_TRUE(logHas("box MIRRANE: Print Error | ")) << log();
+}
+
+// The print options as a user leaves them in the options file: the print goes to a file of the
+// device's format whose name says so (a kept PNG device with the PDF's name writes HARDCOPY.PNG
+// and leaves an earlier PDF as it was), on a page of the paper's size; a file in a missing
+// folder is named in the box and nothing is written. Every file holds what its extension says.
+TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
+  const struct Case {
+    std::string options;  // HARDCOPY.ANS (@D@: the project folder)
+    const char* written;  // the file the print writes, or nullptr
+    std::string magic;
+    double width, height;  // of an SVG page, mm
+    const char* box;       // the box, or nullptr
+  } cases[] = {
+      {"device=3\nfile=HARDCOPY.PDF\nlandscape=1\npaper=Letter\ndpi=30\n", "HARDCOPY.PNG", "\x89PNG", 0, 0, nullptr},
+      {"device=2\nfile=PLAN.SVG\nlandscape=1\npaper=Letter\n", "PLAN.SVG", "<?xml", 279.4, 215.9, nullptr},
+      {"device=2\nfile=A4.svg\nlandscape=0\npaper=A4\n", "A4.svg", "<?xml", 210, 297, nullptr},
+      {"device=4\nfile=HARDCOPY.SVG\nlandscape=1\npaper=Letter\ndpi=30\n", "HARDCOPY.BMP", "BM", 0, 0, nullptr},
+      {"device=3\nfile=@D@/no such folder/P.PNG\ndpi=30\n", nullptr, "", 0, 0,
+       "box MIRRANE: Print Error | The print could not be made: the output file @D@/no such folder/P.PNG could not "
+       "be opened or written."},
+  };
+  auto withDir = [&](std::string s) {
+    for (std::size_t p; (p = s.find("@D@")) != std::string::npos;) s.replace(p, 3, dir_.string());
+    return s;
+  };
+  const std::string earlier = "%PDF-1.4\n% an earlier print\n";
+  const std::map<std::string, std::string> magics = {
+      {".PDF", "%PDF-"}, {".SVG", "<?xml"}, {".PNG", "\x89PNG"}, {".BMP", "BM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    writeFile(dir_ / "HARDCOPY.PDF", earlier);
+    for (const char* f : {"HARDCOPY.PNG", "HARDCOPY.BMP", "HARDCOPY.SVG", "PLAN.SVG", "A4.svg"}) fs::remove(dir_ / f);
+    const fs::path options = share() / "VANTEROS" / "General" / "HARDCOPY.ANS";
+    writeFile(options, withDir(c.options));
+    EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+    EXPECT_EQ(readFile(dir_ / "HARDCOPY.PDF"), earlier) << "an earlier print is not replaced unasked";
+    if (c.written) {
+      const std::string bytes = readFile(dir_ / c.written);
+      ASSERT_EQ(bytes.substr(0, c.magic.size()), c.magic) << c.written;
+      EXPECT_NE(readFile(options).find(std::string("file=") + c.written + "\n"), std::string::npos) << readFile(options);
+      std::smatch m;
+      if (c.width > 0) {
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(width="([0-9.]+)mm" height="([0-9.]+)mm")")));
+        EXPECT_NEAR(std::stod(m[1]), c.width, 0.1);
+        EXPECT_NEAR(std::stod(m[2]), c.height, 0.1);
+      }
+    }
+    if (c.box) {
+      EXPECT_TRUE(logHas(withDir(c.box))) << log();
+      EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+    }
+    // Every file of the folder holds what its extension says.
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::string ext = e.path().extension().string();
+      for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      if (!magics.count(ext)) continue;
+      EXPECT_EQ(readFile(e.path()).substr(0, magics.at(ext).size()), magics.at(ext)) << e.path();
+    }
+  }
 }
 
 struct ImageCase {

@@ -105,7 +105,7 @@ TEST(Install, ProgramsRunFromAReadOnlyPrefix) {
     EXPECT_EQ(readFile(project / "HARDCOPY.PDF").substr(0, 5), "%PDF-") << readFile(project / "log.txt");
     EXPECT_TRUE(fs::exists(home / "config" / "VANTEROS" / "General" / "HARDCOPY.ANS"));
   }
-  EXPECT_EQ(tree(prefix), installed) << "nothing in the prefix was written";
+  EXPECT_TRUE(tree(prefix) == installed) << "nothing in the prefix was written";
 }
 
 }  // namespace

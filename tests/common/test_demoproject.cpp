@@ -157,7 +157,7 @@ TEST(DemoGenerator, LaysOutOnlyWhereNoProjectIs) {
       for (const auto& [name, bytes] : c.before) EXPECT_EQ(fileText((d / name).string()), bytes) << name;
     } else {
       // Refused or help: every file as it was, byte for byte, and nothing new (no "--help" folder).
-      EXPECT_EQ(folderFiles(root), listing);
+      EXPECT_TRUE(folderFiles(root) == listing) << "a file was made, changed or removed";
       EXPECT_FALSE(fs::exists(root / c.arg) && c.arg[0] == '-');
     }
   }

@@ -318,7 +318,7 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
     const fs::path options = share() / "VANTEROS" / "General" / "HARDCOPY.ANS";
     writeFile(options, withDir(c.options));
     EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
-    EXPECT_EQ(readFile(dir_ / "HARDCOPY.PDF"), earlier) << "an earlier print is not replaced unasked";
+    EXPECT_TRUE(readFile(dir_ / "HARDCOPY.PDF") == earlier) << "an earlier print is not replaced unasked";
     if (c.written) {
       const std::string bytes = readFile(dir_ / c.written);
       ASSERT_EQ(bytes.substr(0, c.magic.size()), c.magic) << c.written;

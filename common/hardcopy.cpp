@@ -19,9 +19,9 @@ bool HardcopyOptionsDialog() {
 
 void HardcopyFailedBox(std::string_view title) {
   const kit::HardcopyOptions& o = kit::hardcopyOptions();
-  const std::string what = o.device == kit::DevicePrinter
-                               ? "the printer " + (o.printer.empty() ? std::string("(the default printer)") : o.printer)
-                               : "the output file " + o.file;
+  const std::string what = o.device != kit::DevicePrinter ? "the output file " + o.file
+                           : o.printer.empty()              ? std::string("the default printer")
+                                                            : "the printer " + o.printer;
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
                   "The print could not be made: " + what + " could not be opened or written.", title);
 }

@@ -10,7 +10,8 @@ namespace common {
 // Loads the options file, shows the kit's options dialog and saves the options again. True when
 // the dialog was closed with OK.
 bool HardcopyOptionsDialog();
-// The warning box after the hardcopy device could not be opened or written.
+// The warning box after the hardcopy device could not be opened or written; it names the output
+// file or the printer.
 void HardcopyFailedBox(std::string_view title);
 
 }  // namespace common

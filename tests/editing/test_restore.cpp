@@ -55,9 +55,10 @@ TEST_F(Restore, AFailedRestoreIsToldWithTheTraceAndTheCommand) {
       rt::flushUnit(t.SlotUnit1[2]);
       fs::resize_file("TILK.TR1", 64 + 32);
     }
-    if (c.damage == kDirectoryReadOnly)
+    if (c.damage == kDirectoryReadOnly) {
       ASSERT_EQ(rt::openUnit(t.SlotUnit1[2], "TILK.TR1", rt::FileStatus::Old, rt::Access::Direct, 64, rt::Action::Read),
                 rt::kOk);
+    }
     const std::string before = passtest::slurp("TILK.TR1");
     kit::record::reset();
     editor::gCommandState.CurCommand = c.command;

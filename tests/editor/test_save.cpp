@@ -86,7 +86,9 @@ void checkSave(const std::vector<std::string>& args) {
     if (base(c[i].path) == stem + ".TN2") {
       mapRename = i;
       // Nothing has said yet that the save happened.
-      if (k < c.size()) EXPECT_EQ(c[k].seen, catalogue);
+      if (k < c.size()) {
+        EXPECT_EQ(c[k].seen, catalogue);
+      }
     }
   }
   ASSERT_LT(mapRename, c.size());

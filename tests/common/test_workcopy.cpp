@@ -517,6 +517,73 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
   }
 }
 
+// The last steps of a save failing: the folder syncs from the n-th on, or the removal of TO1.
+// The save's box says what is on disk then, and the next start (without the fault) ends with
+// the pair the box promised, and says truly what it found.
+TEST_F(WorkCopy, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
+  editSession({{{7, 7}, {8, 8}}});
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  struct Case {
+    const char* what;
+    int failSyncsFrom;  // the first folder sync of the save that fails; 0: none
+    bool failRemoveTo1;
+    int status;
+    const char* saveBox;   // nullptr: no box
+    bool newAfterSave;     // the pair on disk right after the save
+    const char* startBox;  // the next start's; nullptr: it finds nothing
+  } cases[] = {
+      {"the sync after the journal", 1, false, common::kCopyWriteFailed,
+       "The traces could not be written to VK6X0003.TR1: the map's files are left unchanged", false, nullptr},
+      {"the sync after the first rename", 2, false, common::kCopyWriteFailed,
+       "The folder of VK6X0003.TR1 and VK6X0003.TR2 could not be synced to the disk after VK6X0003.TN1 was renamed to "
+       "VK6X0003.TR1. The map's old VK6X0003.TR1 is put back",
+       false, "is undone"},
+      {"the sync after the second rename", 3, false, common::kCopyWriteFailed,
+       "VK6X0003.TR1 and VK6X0003.TR2 are written, but their folder could not be synced", true,
+       "had put its files in place"},
+      {"the sync after TO1 is removed", 4, false, common::kCopyOk, nullptr, true, "had put its files in place"},
+      {"the removal of TO1", 0, true, common::kCopyOk,
+       "VK6X0003.TR1 and VK6X0003.TR2 are saved, but VK6X0003.TO1, their directory file as it was before this save, "
+       "could not be removed",
+       true, "had put its files in place"},
+  };
+  static int syncs, failFrom;
+  static bool failRemove;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", map1);
+    writeBytes("VK6X0003.TR2", map2);
+    writeBytes("TILK.TR1", work1);
+    writeBytes("TILK.TR2", work2);
+    kit::record::reset();
+    {
+      vt_test::FileCalls calls;
+      syncs = 0;
+      failFrom = c.failSyncsFrom;
+      failRemove = c.failRemoveTo1;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        if (r.call == rt::FileCall::Sync && r.path == "." && ++syncs >= failFrom && failFrom > 0) return EIO;
+        return failRemove && r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TO1") ? EIO : 0;
+      });
+      EXPECT_EQ(saveBack(), c.status);
+      rt::closeAllUnits();
+    }
+    EXPECT_TRUE(c.saveBox ? logHas(c.saveBox) : !logHas("box "));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.newAfterSave ? work1 : map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.newAfterSave ? work2 : map2);
+
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), c.startBox ? 1 : 0);
+    EXPECT_TRUE(!c.startBox || logHas(c.startBox));
+    EXPECT_FALSE(logHas("is completed"));
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.newAfterSave ? work1 : map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.newAfterSave ? work2 : map2);
+  }
+}
+
 // A file system without hard links: the old directory file is kept as a copy while the new
 // pair is put in place, and the save goes through.
 TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
@@ -853,6 +920,34 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
             "       1000.000       2000.000\n"
             "       1001.000       2001.000\n");
   EXPECT_TRUE(kit::record::log().empty());  // the exit backup shows nothing
+}
+
+// The exit backup (the last copy of work the user chose not to save) is synced, and its name
+// with the folder, before it counts as written; a sync that fails is told.
+TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
+  gTraceBuffer.OpenSlot = 2;
+  ASSERT_EQ(common::OPNFIL(kWork, 1, "TR"), 0);
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.ReadSlot = 2;
+  setTrace("1250", {{1, 1}, {2, 2}});
+  ASSERT_EQ(appendTrace(), 0);
+  const char* name = "EXITNOSAVE_20261216120000.CNT";
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "the sync fails" : "the sync works");
+    kit::record::reset();
+    vt_test::FileCalls calls;
+    static bool failSync;
+    failSync = fail;
+    calls.fault([](const vt_test::FileCallRecord& r) { return failSync && r.call == rt::FileCall::Sync ? EIO : 0; });
+    EXPECT_EQ(common::SaveAscii(name), fail ? 1 : 0);
+    const auto texts = calls.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), std::string("Sync ") + name);
+    EXPECT_EQ(fail, logHas("box ASCII File Save Error | ERROR: Could not write specified file"));
+    if (!fail) {
+      EXPECT_EQ(texts, (std::vector<std::string>{std::string("Sync ") + name, "Sync ."}));
+    }
+  }
 }
 
 TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {

@@ -327,7 +327,7 @@ bool PairPending(const rt::Text<16>& stem) {
 
 // A save (copyit) goes: TN2 and TN1 written whole and synced; TO1 made a second name of TR1;
 // the journal TJ1 written and synced, the folder synced; TN1 renamed to TR1, the folder synced;
-// TN2 renamed to TR2, the folder synced; TO1 removed, the folder synced; TJ1 removed. Recovery
+// TN2 renamed to TR2, the folder synced; TO1 removed; TJ1 removed. Recovery
 // keeps the journal until its own work is synced, so that a recovery cut short is taken up
 // again by the next.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
@@ -516,7 +516,9 @@ int commitSave(const PairNames& n) {
     DataMessageBox(" " + n.pair() + " are saved, but " + n.to1 + ", their directory file as it was before this save, "
                    "could not be removed: TILK removes it at its next start.",
                    "Velkrin Warning", 0, 3, 1);
-  if (syncFolder()) removeName(n.tj1);
+  // Without its journal a TO1 left beside the new pair (its removal not yet on disk) is only
+  // removed at the next start: no sync is needed between the two.
+  removeName(n.tj1);
   return kCopyOk;
 }
 

@@ -83,6 +83,17 @@ class WorkCopy : public DataTest {
     common::CloseSlot(2);
   }
 
+  // A folder holding only the map's pair and the working pair, with these bytes; an empty log.
+  static void layPairs(const Bytes& map1, const Bytes& map2, const Bytes& work1, const Bytes& work2) {
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", map1);
+    writeBytes("VK6X0003.TR2", map2);
+    writeBytes("TILK.TR1", work1);
+    writeBytes("TILK.TR2", work2);
+    kit::record::reset();
+  }
+
   // Exit and Save: the working copy back over the map's pair.
   static int saveBack() {
     gTraceBuffer.ReadSlot = 2;
@@ -473,12 +484,7 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
-    writeBytes("VK6X0003.TR1", map1);
-    writeBytes("VK6X0003.TR2", map2);
-    writeBytes("TILK.TR1", work1);
-    writeBytes("TILK.TR2", work2);
-    kit::record::reset();
+    layPairs(map1, map2, work1, work2);
     {
       vt_test::FileCalls calls;
       static bool failTr1;
@@ -542,7 +548,6 @@ TEST_F(WorkCopy, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
       {"the sync after the second rename", 3, false, common::kCopyWriteFailed,
        "VK6X0003.TR1 and VK6X0003.TR2 are written, but their folder could not be synced", true,
        "had put its files in place"},
-      {"the sync after TO1 is removed", 4, false, common::kCopyOk, nullptr, true, "had put its files in place"},
       {"the removal of TO1", 0, true, common::kCopyOk,
        "VK6X0003.TR1 and VK6X0003.TR2 are saved, but VK6X0003.TO1, their directory file as it was before this save, "
        "could not be removed",
@@ -552,12 +557,7 @@ TEST_F(WorkCopy, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
   static bool failRemove;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
-    writeBytes("VK6X0003.TR1", map1);
-    writeBytes("VK6X0003.TR2", map2);
-    writeBytes("TILK.TR1", work1);
-    writeBytes("TILK.TR2", work2);
-    kit::record::reset();
+    layPairs(map1, map2, work1, work2);
     {
       vt_test::FileCalls calls;
       syncs = 0;

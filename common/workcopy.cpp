@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,13 +129,14 @@ bool sumOf(const std::string& name, FileSum& s) {
   if (!exists(name)) return true;
   std::ifstream in(onDisk(name), std::ios::binary);
   if (!in) return false;
-  std::vector<char> buf(std::size_t(1) << 20);
+  constexpr std::size_t kChunk = std::size_t(1) << 20;
+  const std::unique_ptr<char[]> buf(new char[kChunk]);  // not cleared: a small file touches little of it
   uLong crc = crc32(0L, Z_NULL, 0);
   long long length = 0;
   while (in) {
-    in.read(buf.data(), std::streamsize(buf.size()));
+    in.read(buf.get(), std::streamsize(kChunk));
     const std::streamsize got = in.gcount();
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), uInt(got));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.get()), uInt(got));
     length += got;
   }
   if (in.bad()) return false;

@@ -378,7 +378,7 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairStuck:
-      DataMessageBox(what + "left files that do not make a whole pair, and they could not be put in order: " + r.files +
+      DataMessageBox(what + "left files that could not be put in order: " + r.files +
                          " are kept as they are, and the map is neither opened nor saved while they are there.",
                      "Velkrin Error", 0, 1, 1);
       break;

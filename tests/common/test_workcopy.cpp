@@ -325,7 +325,7 @@ TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
       {"an older save's TN2 short by one record", newDir, oldBlk, {}, shortBlk, {}, kNoTo1, false, kSetAside,
        common::kPairSetAside, "cannot be proven to belong to the pair"},
       {"a journal that names neither pair", newDir, spoilt, {}, shortBlk, journal, kTo1Copy, false, kAsFound,
-       common::kPairStuck, "left files that do not make a whole pair"},
+       common::kPairStuck, "left files that could not be put in order"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -201,8 +201,19 @@ void LoadMapList() {
 
 int StampMapAt(double day) {
   MapRecordBuffer& b = mb();
-  if (b.FileOpen != -1 && MapNamesFile(3) != kMapOk) return kMapNotOpened;
+  // The traces are saved already: the box says so, and that the map list does not show it.
+  auto notStamped = [](std::string_view why) {
+    DataMessageBox(" The map is saved, but its save time could not be recorded: the map names file " +
+                       std::string(kMapNamesFile) + " could not be " + std::string(why) +
+                       ". The map list does not show this save.",
+                   "Velkrin Warning", 0, 3, 1);
+  };
+  if (b.FileOpen != -1 && MapNamesFile(3) != kMapOk) {
+    notStamped("opened");
+    return kMapNotOpened;
+  }
   int st = MapNamesFile(1);
+  if (st != kMapOk) notStamped("read");
   if (st == kMapOk) {
     b.T1 = day;
     b.T3 = day - 1.0;

@@ -1,11 +1,17 @@
 #include "common/workcopy.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,8 @@ namespace common {
 namespace {
 
 constexpr int kAsciiUnit = 15;
+// The unreadable traces a box names; the rest are counted.
+constexpr std::size_t kNamedUnread = 8;
 
 bool tieMode() { return gDataHooks.TieMode && gDataHooks.TieMode(); }
 bool pitMode() { return gDataHooks.PitMode && gDataHooks.PitMode(); }
@@ -89,45 +97,106 @@ void step() {
 }
 
 // The names of a pair and of its temporaries: TN1 and TN2 the new pair being put in place, TO1
-// a second name of the old directory file, kept until the new pair is whole in place.
+// a second name of the old directory file, kept until the new pair is whole in place, TJ1 the
+// save's journal.
 struct PairNames {
-  std::string tr1, tr2, tn1, tn2, to1;
+  std::string tr1, tr2, tn1, tn2, to1, tj1;
   explicit PairNames(const rt::Text<16>& stem)
       : tr1(StemExt(stem, 'T', 'R', '1').trimmed()),
         tr2(StemExt(stem, 'T', 'R', '2').trimmed()),
         tn1(StemExt(stem, 'T', 'N', '1').trimmed()),
         tn2(StemExt(stem, 'T', 'N', '2').trimmed()),
-        to1(StemExt(stem, 'T', 'O', '1').trimmed()) {}
+        to1(StemExt(stem, 'T', 'O', '1').trimmed()),
+        tj1(StemExt(stem, 'T', 'J', '1').trimmed()) {}
   std::string pair() const { return tr1 + " and " + tr2; }
 };
 
-// The temporary pair goes block file first: a TN1 left alone is taken for an unfinished build,
-// a TN2 left alone for a replacement that got past its first rename.
 void deleteTemporaryPair(const PairNames& n) {
   removeName(n.tn2);
   removeName(n.tn1);
 }
 
-// The records of TR2 that the directory file's entries use end exactly at the end of the block
-// file named blocks: a copy made by copyit, whose entries hold one block each, in order.
-bool entriesEndAt(const std::string& dirFile, const std::string& blocks) {
-  const long long dirSize = sizeOf(dirFile), blkSize = sizeOf(blocks);
-  if (dirSize < 0 || blkSize < 0 || dirSize % kTraceDirRecl != 0 || blkSize % kTraceBlockRecl != 0) return false;
-  const int unit = rt::firstFreeUnit(40);
-  if (unit < 0 || rt::openUnit(unit, onDisk(dirFile), rt::FileStatus::Old, rt::Access::Direct, kTraceDirRecl,
-                               rt::Action::Read) != rt::kOk)
-    return false;
-  long long lastUsed = 0;
-  bool ok = true;
-  std::uint8_t buf[kTraceDirRecl];
-  for (long long k = 1; k <= dirSize / kTraceDirRecl && ok; ++k) {
-    ok = rt::readRecord(unit, k, buf) == rt::kOk;
-    const long long first = rt::getI4(buf, 48), last = rt::getI4(buf, 52);
-    if (ok) ok = first == lastUsed + 1 && last >= first + 5;
-    lastUsed = last;
+// A file's length and crc32; length -1 for a file that is not there.
+struct FileSum {
+  long long length = -1;
+  std::uint32_t crc = 0;
+  bool operator==(const FileSum&) const = default;
+};
+
+// False when the file is there but cannot be read whole.
+bool sumOf(const std::string& name, FileSum& s) {
+  s = {};
+  if (!exists(name)) return true;
+  std::ifstream in(onDisk(name), std::ios::binary);
+  if (!in) return false;
+  constexpr std::size_t kChunk = std::size_t(1) << 20;
+  const std::unique_ptr<char[]> buf(new char[kChunk]);  // not cleared: a small file touches little of it
+  uLong crc = crc32(0L, Z_NULL, 0);
+  long long length = 0;
+  while (in) {
+    in.read(buf.get(), std::streamsize(kChunk));
+    const std::streamsize got = in.gcount();
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.get()), uInt(got));
+    length += got;
   }
-  rt::closeUnit(unit);
-  return ok && lastUsed == blkSize / kTraceBlockRecl;
+  if (in.bad()) return false;
+  s = {length, std::uint32_t(crc)};
+  return true;
+}
+
+bool matches(const std::string& name, const FileSum& want) {
+  FileSum s;
+  return sumOf(name, s) && s == want;
+}
+
+// The journal of a save (VK6X0006.TJ1 beside the pair), written and synced before the save's
+// first rename: the lengths and checksums of the new pair (TN1, TN2) and of the old (TR1, TR2),
+// so that a start after a save cut short can prove which files belong to which pair. 60 bytes:
+// "TILKSAVE"; for TN1, TN2, TR1 and TR2 in turn the length (I4 low word, I4 high word, -1 for
+// no file) and the crc32 (I4); the crc32 of the 56 bytes before.
+struct SaveJournal {
+  FileSum new1, new2, old1, old2;
+};
+constexpr std::size_t kJournalSize = 60;
+constexpr std::string_view kJournalMark = "TILKSAVE";
+
+bool writeJournal(const PairNames& n, const SaveJournal& j) {
+  std::uint8_t r[kJournalSize];
+  rt::putText(r, 0, 8, kJournalMark);
+  std::size_t at = 8;
+  for (const FileSum* f : {&j.new1, &j.new2, &j.old1, &j.old2}) {
+    const auto length = std::uint64_t(f->length);
+    rt::putI4(r, at, std::int32_t(std::uint32_t(length & 0xffffffffu)));
+    rt::putI4(r, at + 4, std::int32_t(std::uint32_t(length >> 32)));
+    rt::putI4(r, at + 8, std::int32_t(f->crc));
+    at += 12;
+  }
+  rt::putI4(r, 56, std::int32_t(std::uint32_t(crc32(0L, r, 56))));
+  const std::string name = onDisk(n.tj1);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, r, sizeof r) == ssize_t(sizeof r) && rt::syncFile(fd, name) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+// False when there is no journal, or it is not whole.
+bool readJournal(const PairNames& n, SaveJournal& j) {
+  if (!exists(n.tj1)) return false;
+  std::ifstream in(onDisk(n.tj1), std::ios::binary);
+  std::uint8_t r[kJournalSize + 1];
+  in.read(reinterpret_cast<char*>(r), sizeof r);
+  if (in.bad() || in.gcount() != std::streamsize(kJournalSize) || rt::getText(r, 0, 8) != kJournalMark ||
+      std::uint32_t(rt::getI4(r, 56)) != std::uint32_t(crc32(0L, r, 56)))
+    return false;
+  std::size_t at = 8;
+  for (FileSum* f : {&j.new1, &j.new2, &j.old1, &j.old2}) {
+    const std::uint64_t length =
+        std::uint64_t(std::uint32_t(rt::getI4(r, at))) | std::uint64_t(std::uint32_t(rt::getI4(r, at + 4))) << 32;
+    *f = {(long long)length, std::uint32_t(rt::getI4(r, at + 8))};
+    at += 12;
+  }
+  return true;
 }
 
 // The copies an undo of a save keeps of the save's directory file (TR1 now) and block file
@@ -145,6 +214,7 @@ int undoCopyIndex(const PairNames& n) {
 // The k of an undo that kept its copies and put the old directory file back, but had not yet
 // removed TN2; 0 when there is none.
 int finishedUndo(const PairNames& n) {
+  if (!exists(n.tn2)) return 0;
   for (int k = 1; k <= kMaxBad; ++k)
     if (exists(badName(n.tr1, k)) && sameFile(badName(n.tr2, k), n.tn2)) return k;
   return 0;
@@ -152,7 +222,7 @@ int finishedUndo(const PairNames& n) {
 
 std::string leftFiles(const PairNames& n) {
   std::string out;
-  for (const std::string* f : {&n.tr1, &n.tr2, &n.tn1, &n.tn2, &n.to1}) {
+  for (const std::string* f : {&n.tr1, &n.tr2, &n.tn1, &n.tn2, &n.to1, &n.tj1}) {
     if (!exists(*f)) continue;
     if (!out.empty()) out += ", ";
     out += onDisk(*f);
@@ -160,71 +230,122 @@ std::string leftFiles(const PairNames& n) {
   return out;
 }
 
+// The save's directory file is TR1 and TO1 the old one: both of the save's files are kept as
+// copies (TR1 and, when it is there, TN2), and TO1 becomes TR1 again.
+int undoSave(const PairNames& n, PairRecoveryReport& r) {
+  const int k = undoCopyIndex(n);
+  if (!k) return kPairStuck;
+  const std::string kept1 = badName(n.tr1, k), kept2 = badName(n.tr2, k);
+  const bool blocks = exists(n.tn2);
+  if (!(exists(kept1) || keepCopy(n.tr1, kept1)) || (blocks && !exists(kept2) && !keepCopy(n.tn2, kept2)) ||
+      !syncFolder() || !renameTo(n.to1, n.tr1) || !syncFolder())
+    return kPairStuck;
+  r.kept1 = kept1;
+  r.kept2 = blocks ? kept2 : "";
+  return kPairKept;
+}
+
+// A lone TN2 that nothing proves to belong to the pair: kept, with a copy of the pair's TR1,
+// under the first free pair of .BAD names; the pair stays as it is.
+int setAside(const PairNames& n, PairRecoveryReport& r) {
+  const int k = undoCopyIndex(n);
+  if (!k) return kPairStuck;
+  const std::string kept1 = badName(n.tr1, k), kept2 = badName(n.tr2, k);
+  if (!(exists(kept1) || keepCopy(n.tr1, kept1)) || !(exists(kept2) || keepCopy(n.tn2, kept2)) || !syncFolder())
+    return kPairStuck;
+  r.kept1 = kept1;
+  r.kept2 = kept2;
+  return kPairSetAside;
+}
+
+// A save with its journal: the files it proves decide. The new pair is completed when TR1 is the
+// new directory file and the new blocks are TR2 or TN2; the old pair stands (or is put back from
+// TO1) when TR2 still holds the old blocks.
+int recoverByJournal(const PairNames& n, const SaveJournal& j, PairRecoveryReport& r) {
+  const bool newDir = matches(n.tr1, j.new1), newBlk = matches(n.tr2, j.new2);
+  const bool tn2New = exists(n.tn2) && matches(n.tn2, j.new2);
+  const bool oldDir = matches(n.tr1, j.old1), oldBlk = matches(n.tr2, j.old2);
+  const bool to1Old = exists(n.to1) && matches(n.to1, j.old1);
+  const bool firstRenameDone = !exists(n.tn1) || !oldDir;
+  if (newDir && firstRenameDone && (newBlk || tn2New)) {
+    const bool rename = !newBlk;
+    if (!rename || (renameTo(n.tn2, n.tr2) && syncFolder())) {
+      deleteTemporaryPair(n);
+      removeName(n.to1);
+      return rename ? kPairFinished : kPairTidied;
+    }
+  }
+  if (!oldBlk || !(oldDir || to1Old)) return kPairStuck;
+  int result = kPairDiscarded;
+  if (!oldDir) {
+    result = undoSave(n, r);
+    if (result == kPairStuck) return result;
+  } else if (const int k = finishedUndo(n)) {
+    r.kept1 = badName(n.tr1, k);
+    r.kept2 = badName(n.tr2, k);
+    result = kPairKept;
+  }
+  deleteTemporaryPair(n);
+  removeName(n.to1);
+  return result;
+}
+
+// A save without a whole journal never got to its first rename, unless it was made by an
+// earlier TILK that kept none: no TN1 or TN2 is renamed over a file of the pair.
+int recoverWithoutJournal(const PairNames& n, PairRecoveryReport& r) {
+  const bool tn1 = exists(n.tn1), tn2 = exists(n.tn2), to1 = exists(n.to1);
+  if (to1 && !sameFile(n.tr1, n.to1)) {
+    // TR1 is a save's: when nothing else is left, that save was done.
+    if (!tn1 && !tn2) {
+      removeName(n.to1);
+      return kPairTidied;
+    }
+    const int result = undoSave(n, r);
+    if (result != kPairStuck) deleteTemporaryPair(n);
+    return result;
+  }
+  int result = kPairDiscarded;
+  if (tn2 && !tn1 && !to1) {
+    if (const int k = finishedUndo(n)) {
+      r.kept1 = badName(n.tr1, k);
+      r.kept2 = badName(n.tr2, k);
+      result = kPairKept;
+    } else {
+      result = setAside(n, r);
+      if (result == kPairStuck) return result;
+    }
+  }
+  deleteTemporaryPair(n);
+  removeName(n.to1);
+  return result;
+}
+
 }  // namespace
 
 bool PairPending(const rt::Text<16>& stem) {
   const PairNames n(stem);
-  return exists(n.tn1) || exists(n.tn2) || exists(n.to1);
+  return exists(n.tn1) || exists(n.tn2) || exists(n.to1) || exists(n.tj1);
 }
 
 // A save (copyit) goes: TN2 and TN1 written whole and synced; TO1 made a second name of TR1;
-// the folder synced; TN1 renamed to TR1 (from then on the save's directory file is the map's),
-// the folder synced; TN2 renamed to TR2, the folder synced; TO1 removed. Which temporaries are
-// left tells how far it got, and TO1 with TR2 always make the old pair until TR2 is replaced.
+// the journal TJ1 written and synced, the folder synced; TN1 renamed to TR1, the folder synced;
+// TN2 renamed to TR2, the folder synced; TO1 removed; TJ1 removed. Recovery
+// keeps the journal until its own work is synced, so that a recovery cut short is taken up
+// again by the next.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
   const PairNames n(stem);
   PairRecoveryReport r;
-  const bool tn1 = exists(n.tn1), tn2 = exists(n.tn2), to1 = exists(n.to1);
-  if (!tn1 && !tn2 && !to1) return r;
+  if (!PairPending(stem)) return r;
   r.files = leftFiles(n);
-  if (tn1 || (tn2 && to1 && sameFile(n.tr1, n.to1))) {
-    // TN1 was not renamed: the old pair stands, and the save's files are nobody's data.
-    if (to1 && !sameFile(n.tr1, n.to1) && !renameTo(n.to1, n.tr1)) {
-      r.result = kPairStuck;
-      return r;
-    }
-    deleteTemporaryPair(n);
-    removeName(n.to1);
-    r.result = kPairDiscarded;
-    return r;
-  }
-  if (!tn2) {
-    // Both renames were done: TO1 is all that is left of the old pair.
-    r.result = sameFile(n.tr1, n.to1) ? kPairDiscarded : kPairFinished;
-    removeName(n.to1);
-    return r;
-  }
-  // TR1 is the save's directory file; TN2 holds its blocks.
-  if (const int k = to1 ? 0 : finishedUndo(n)) {
-    removeName(n.tn2);
-    r.result = kPairKept;
-    r.kept1 = badName(n.tr1, k);
-    r.kept2 = badName(n.tr2, k);
-    return r;
-  }
-  // Only a TN2 whose blocks are those that the new TR1 names completes the pair.
-  if (entriesEndAt(n.tr1, n.tn2) && renameTo(n.tn2, n.tr2) && syncFolder()) {
-    removeName(n.to1);
-    r.result = kPairFinished;
-    return r;
-  }
-  if (!to1) {
-    // Without the old directory file no whole pair can be made: nothing is touched.
+  SaveJournal j;
+  r.result = readJournal(n, j) ? recoverByJournal(n, j, r) : recoverWithoutJournal(n, r);
+  if (r.result == kPairStuck) return r;
+  if (!syncFolder()) {
     r.result = kPairStuck;
+    r.files = leftFiles(n);
     return r;
   }
-  // Back to the old pair; the save's two files are kept as copies first.
-  const int k = undoCopyIndex(n);
-  const std::string kept1 = k ? badName(n.tr1, k) : "", kept2 = k ? badName(n.tr2, k) : "";
-  const bool kept = k && (exists(kept1) || keepCopy(n.tr1, kept1)) && (exists(kept2) || keepCopy(n.tn2, kept2));
-  if (!kept || !syncFolder() || !renameTo(n.to1, n.tr1) || !syncFolder()) {
-    r.result = kPairStuck;
-    return r;
-  }
-  removeName(n.tn2);
-  r.result = kPairKept;
-  r.kept1 = kept1;
-  r.kept2 = kept2;
+  removeName(n.tj1);
   return r;
 }
 
@@ -235,17 +356,29 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
     case kPairFinished:
       DataMessageBox(what + "is completed: the pair holds the traces of that save.", "Velkrin Warning", 0, 4, 1);
       break;
+    case kPairTidied:
+      DataMessageBox(" The last save of " + n.pair() + " had put its files in place: the pair holds the traces of "
+                     "that save, and the files it left beside the pair are removed.",
+                     "Velkrin Warning", 0, 4, 1);
+      break;
     case kPairDiscarded:
       DataMessageBox(what + "is undone: the pair holds its traces as they were before that save.", "Velkrin Warning", 0,
                      4, 1);
       break;
     case kPairKept:
       DataMessageBox(what + "could not be completed: the pair holds its traces as they were before that save, and "
-                            "the files of that save are kept as " + r.kept1 + " and " + r.kept2 + ".",
+                            "the files of that save are kept as " + r.kept1 +
+                         (r.kept2.empty() ? "" : " and " + r.kept2) + ".",
+                     "Velkrin Warning", 0, 3, 1);
+      break;
+    case kPairSetAside:
+      DataMessageBox(what + "left " + n.tn2 + ", which cannot be proven to belong to the pair: it is kept as " +
+                         r.kept2 + ", with a copy of " + n.tr1 + " as " + r.kept1 +
+                         ", and the pair is opened as it is.",
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairStuck:
-      DataMessageBox(what + "left files that do not make a whole pair, and they could not be put in order: " + r.files +
+      DataMessageBox(what + "left files that could not be put in order: " + r.files +
                          " are kept as they are, and the map is neither opened nor saved while they are there.",
                      "Velkrin Error", 0, 1, 1);
       break;
@@ -260,10 +393,10 @@ int RecoverPairs(int mapCount) {
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     std::string name = e.path().filename().string();
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    // VK6Xnnnn.TN1, .TN2 or .TO1 of a map of the catalogue; no other file is touched.
+    // VK6Xnnnn.TN1, .TN2, .TO1 or .TJ1 of a map of the catalogue; no other file is touched.
     if (name.size() != 12 || name.compare(0, 4, "VK6X") != 0 || name[8] != '.') continue;
     const std::string ext = name.substr(9);
-    if (ext != "TN1" && ext != "TN2" && ext != "TO1") continue;
+    if (ext != "TN1" && ext != "TN2" && ext != "TO1" && ext != "TJ1") continue;
     int map = 0;
     for (std::size_t i = 4; i < 8 && map >= 0; ++i)
       map = std::isdigit(static_cast<unsigned char>(name[i])) ? map * 10 + (name[i] - '0') : -1;
@@ -319,39 +452,76 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   return true;
 }
 
-// Puts the temporary pair, written whole and synced, in place of the target's pair. With keepOld
-// TR1 keeps a second name until the new TR2 is in place, so that a whole pair is on disk at every
-// moment. The folder is synced after each rename: a power loss cannot keep the second rename
-// without the first. Returns kCopyOk or kCopyWriteFailed (after its box).
-int commitPair(const PairNames& n, bool keepOld) {
-  const bool linked = keepOld && exists(n.tr1) && keepCopy(n.tr1, n.to1);
-  if ((keepOld && exists(n.tr1) && !linked) || (linked && !syncFolder()) || !renameTo(n.tn1, n.tr1)) {
+// Puts the temporary pair of a working copy, written whole and synced, in place of its pair.
+// Returns kCopyOk or kCopyWriteFailed (after its box); a failed working copy is only made again.
+int commitWorkingCopy(const PairNames& n) {
+  if (!renameTo(n.tn1, n.tr1)) {
     deleteTemporaryPair(n);
-    if (linked) removeName(n.to1);
     copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
     return kCopyWriteFailed;
   }
-  const bool synced = syncFolder();
-  const bool renamed = synced && renameTo(n.tn2, n.tr2);
-  if (renamed) {
-    const bool inPlace = syncFolder();
-    if (linked) removeName(n.to1);
-    if (inPlace) return kCopyOk;
-    copyErrorBox(" " + n.pair() + " are written, but their folder could not be synced to the disk: "
-                 "the save may not outlast a power loss.");
-    return kCopyWriteFailed;
-  }
-  // The old directory file goes back; the new pair is still the session's working copy. A
-  // working copy made at a session's start is only made again.
-  if (!keepOld || (linked && renameTo(n.to1, n.tr1) && syncFolder())) {
-    removeName(n.tn2);
-    copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 + ": the map's files are left unchanged");
-    return kCopyWriteFailed;
-  }
-  copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 +
-               ", nor the map's files put back as they were: TILK tries again to put the pair in order before "
-               "its next save and at its next start, and says what it did.");
+  if (syncFolder() && renameTo(n.tn2, n.tr2) && syncFolder()) return kCopyOk;
+  removeName(n.tn2);
+  copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 + ": the map's files are left unchanged");
   return kCopyWriteFailed;
+}
+
+// Puts the temporary pair of a save, written whole and synced, in place of the map's pair. The
+// old TR1 keeps the second name TO1 until the new TR2 is in place, and the journal, synced with
+// the folder before the first rename, proves to a start after a cut which files are whose. The
+// folder is synced after each rename: a power loss cannot keep the second rename without the
+// first. Returns kCopyOk or kCopyWriteFailed; every failure's box says what is on disk.
+int commitSave(const PairNames& n) {
+  const bool hadOld = exists(n.tr1);
+  bool journal = false;
+  // Before the first rename nothing of the map has changed.
+  auto unchanged = [&] {
+    deleteTemporaryPair(n);
+    removeName(n.to1);
+    if (journal && syncFolder()) removeName(n.tj1);
+    if (!journal) removeName(n.tj1);
+    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    return kCopyWriteFailed;
+  };
+  SaveJournal j;
+  if (!sumOf(n.tn1, j.new1) || !sumOf(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) || !sumOf(n.tr2, j.old2))
+    return unchanged();
+  if (hadOld && !keepCopy(n.tr1, n.to1)) return unchanged();
+  journal = writeJournal(n, j) && syncFolder();
+  if (!journal || !renameTo(n.tn1, n.tr1)) return unchanged();
+  const bool synced = syncFolder();
+  if (!synced || !renameTo(n.tn2, n.tr2)) {
+    const std::string what = synced ? " " + n.tn2 + " could not be renamed to " + n.tr2
+                                    : " The folder of " + n.pair() + " could not be synced to the disk after " + n.tn1 +
+                                          " was renamed to " + n.tr1;
+    const bool back = hadOld ? renameTo(n.to1, n.tr1) : removeName(n.tr1);
+    if (back && syncFolder()) {
+      removeName(n.tn2);
+      if (syncFolder()) removeName(n.tj1);
+      copyErrorBox(what + ": the map's files are left unchanged");
+    } else if (back) {
+      copyErrorBox(what + ". The map's old " + n.tr1 + " is put back, so its files hold the traces as they were, but "
+                   "the folder could not be synced to the disk: TILK checks the pair before its next save and at its "
+                   "next start, and says what it did.");
+    } else {
+      copyErrorBox(what + ", nor could the map's old " + n.tr1 + " be put back: TILK puts the pair in order before its "
+                   "next save and at its next start, and says what it did.");
+    }
+    return kCopyWriteFailed;
+  }
+  if (!syncFolder()) {
+    copyErrorBox(" " + n.pair() + " are written, but their folder could not be synced to the disk: the save may not "
+                 "outlast a power loss. TILK checks the pair before its next save and at its next start.");
+    return kCopyWriteFailed;
+  }
+  if (hadOld && !removeName(n.to1))
+    DataMessageBox(" " + n.pair() + " are saved, but " + n.to1 + ", their directory file as it was before this save, "
+                   "could not be removed: TILK removes it at its next start.",
+                   "Velkrin Warning", 0, 3, 1);
+  // Without its journal a TO1 left beside the new pair (its removal not yet on disk) is only
+  // removed at the next start: no sync is needed between the two.
+  removeName(n.tj1);
+  return kCopyOk;
 }
 
 }  // namespace
@@ -411,6 +581,7 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
     count = b.SlotCount[rs];
   }
   long long blocks = b.TR2Count[ws];
+  std::vector<std::string> unread;
   for (int i = 1; i <= count; ++i) {
     b.SlotRec[rs] = i;
     float xmin, xmax, ymin, ymax;
@@ -422,9 +593,13 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
     }
     if (b.TraceName == kDeletedName) continue;
     rt::Text<16> block;
-    // An unreadable block was reported by the reader; it is not carried into the copy.
+    // An unreadable block was reported by the reader; it is not carried into the copy, and a
+    // save that cannot carry it is not made.
     if (ReadTracePoints(block) != 0) {
       if (unreadable) ++*unreadable;
+      if (saveBack)
+        unread.push_back((b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) +
+                         " (entry " + std::to_string(i) + ")");
       continue;
     }
     b.SlotRec[ws] = b.SlotCount[ws] + 1;
@@ -452,11 +627,19 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
              sizeOf(n.tn2) != (long long)records * kTraceBlockRecl))
     ok = false;
   if (ok) step();
-  if (!ok) {
+  if (ok && !unread.empty()) {
+    ok = false;
+    deleteTemporaryPair(n);
+    std::string names;
+    for (std::size_t k = 0; k < unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + unread[k];
+    if (unread.size() > kNamedUnread) names += " and " + std::to_string(unread.size() - kNamedUnread) + " more";
+    copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + names + ". " + n.pair() +
+                 " are left unchanged.");
+  } else if (!ok) {
     deleteTemporaryPair(n);
     copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
   }
-  if (!ok || commitPair(n, saveBack) != kCopyOk) {
+  if (!ok || (saveBack ? commitSave(n) : commitWorkingCopy(n)) != kCopyOk) {
     b.SlotCount[ws] = 0;
     b.TR2Count[ws] = 0;
     return kCopyWriteFailed;
@@ -525,7 +708,11 @@ int SaveAscii(std::string_view fileName) {
     }
     ++written;
   }
+  // The file is on the disk, name and all, before it is reported written: an exit backup is the
+  // last copy of the work a user chose not to save.
+  if (writeOk && rt::syncUnit(kAsciiUnit) != rt::kOk) writeOk = false;
   if (rt::closeUnit(kAsciiUnit) != rt::kOk) writeOk = false;
+  if (writeOk && rt::syncFolderOf(path) != 0) writeOk = false;
   if (!writeOk) {
     kit::beep("ON");
     kit::beep();

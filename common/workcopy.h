@@ -42,15 +42,18 @@ inline void (*gCopyStepHook)() = nullptr;
 // failure before TN1 is renamed the target's files are left as they were; a failure of the
 // second rename puts the old TR1 back.
 // With saveBack (a working copy written back to its map): a missing source pair is an error
-// instead of an empty map, and a source without traces is copied as it is; the target's old
-// TR1 keeps a second name (TO1) until the new TR2 is in place, so that RecoverPair can always go
-// back to a whole pair; files left by an earlier save of the target are put in order first.
+// instead of an empty map, and a source without traces is copied as it is; a live trace whose
+// block cannot be read fails the save (a box names the traces; the map's pair is left as it
+// was); the target's old TR1 keeps a second name (TO1) until the new TR2 is in place, and a
+// journal (TJ1) with the lengths and checksums of the new and the old pair is synced before the
+// first rename, so that RecoverPair can prove which pair to complete; files left by an earlier
+// save of the target are put in order first.
 // Otherwise the source is a map's own pair, opened for reading only: a source without traces
 // first gets its border and topography (Initmap), outside pit design; a missing source
 // directory file makes the pair empty, after a byte copy of a block file with traces in it is
 // kept (and named in a box); a source with temporaries of a save beside it is not opened.
 // `unreadable`, when given, receives the number of source entries whose blocks could not be read
-// (reported by the reader and left out of the copy). An unreadable source entry ends the program
+// (reported by the reader; left out of a working copy). An unreadable source entry ends the program
 // (" Unexpected EOF in copyit "). The new pair is reopened in the write slot (for reading only
 // with saveBack).
 int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource,
@@ -63,19 +66,23 @@ enum PairRecovery : int {
   kPairDiscarded = 2,  // it had not: its temporary files are deleted (old pair)
   kPairKept = 3,       // its files cannot complete the pair: they are kept as copies (old pair)
   kPairStuck = 4,      // no whole pair can be made without deleting a file: all are left as they are
+  kPairTidied = 5,     // the save had put its pair in place: the files it left are removed (new pair)
+  kPairSetAside = 6,   // a lone TN2 that nothing proves is the pair's: kept as a copy (pair as found)
 };
 struct PairRecoveryReport {
   int result = kPairUntouched;
-  std::string kept1, kept2;  // kPairKept: the copies of the save's directory and block files
+  std::string kept1, kept2;  // kPairKept, kPairSetAside: the copies of the save's directory and block files
   std::string files;         // the pair's files and temporaries found, as a list for a box
 };
-// Brings the stem's pair to a whole state after an interrupted copyit; deletes only temporaries
-// that a whole pair no longer needs.
+// Brings the stem's pair to a whole state after an interrupted copyit: completes the save or puts
+// the old pair back only as far as the save's journal proves the files; never renames a file
+// that it cannot prove over a file of the pair; deletes only temporaries that a whole pair no
+// longer needs, and keeps the journal until the rest of its work is synced.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem);
 // The box that says what RecoverPair did (none when it found nothing).
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r);
 // RecoverPair, with its box, for every map 1 .. mapCount of the catalogue that has a temporary
-// file (TN1, TN2 or TO1, found case-blind) in the current folder; no other file is looked at.
+// file (TN1, TN2, TO1 or TJ1, found case-blind) in the current folder; no other file is looked at.
 // Returns the number of maps found.
 int RecoverPairs(int mapCount);
 // True while temporaries of a save of the stem's pair are there (the pair may be mixed).

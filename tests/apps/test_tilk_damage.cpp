@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tilkrun.h"
 
 namespace fs = std::filesystem;
@@ -136,9 +138,29 @@ TEST(TilkDamage, AMissingDirectoryFileKeepsItsBlocks) {
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
 }
 
-// What a save cut short left of the edited map, found at the start: a state that completes is
-// completed, with a box, and the map opens; one that cannot be made whole keeps every file and
-// the map is not opened.
+// A save's journal as TILK writes it beside the pair: "TILKSAVE", the length (two 4-byte words)
+// and crc32 of the new TR1 and TR2 and of the old ones, the crc32 of the 56 bytes before.
+std::string saveJournal(const std::string& new1, const std::string& new2, const std::string& old1,
+                        const std::string& old2) {
+  std::string j = "TILKSAVE";
+  auto word = [&j](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) j += char(v >> (8 * k) & 0xff);
+  };
+  auto crc = [](const std::string& b) {
+    return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(b.data()), uInt(b.size())));
+  };
+  for (const std::string* f : {&new1, &new2, &old1, &old2}) {
+    word(std::uint32_t(f->size()));
+    word(0);
+    word(crc(*f));
+  }
+  word(crc(j));
+  return j;
+}
+
+// What a save cut short left of the edited map, found at the start: a state its journal proves
+// is completed, with a box, and the map opens; a lone block file that nothing proves is kept as
+// a copy, and the map opens as it was.
 TEST(TilkDamage, TheStartPutsASaveCutShortInOrderOrKeepsItsFiles) {
   {
     SCOPED_TRACE("cut short between its renames");
@@ -149,32 +171,35 @@ TEST(TilkDamage, TheStartPutsASaveCutShortInOrderOrKeepsItsFiles) {
     ASSERT_GE(traces.size(), 2u);
     // The pair before that save: the same without its last trace, whose block ended the file.
     const std::size_t lastFirst = le32(tr1, tr1.size() - 64 + 48);
-    writeFile(d / "VK6X0006.TO1", tr1.substr(0, tr1.size() - 64));
-    writeFile(d / "VK6X0006.TR2", tr2.substr(0, (lastFirst - 1) * 16));
+    const std::string old1 = tr1.substr(0, tr1.size() - 64), old2 = tr2.substr(0, (lastFirst - 1) * 16);
+    writeFile(d / "VK6X0006.TO1", old1);
+    writeFile(d / "VK6X0006.TR2", old2);
     writeFile(d / "VK6X0006.TN2", tr2);
+    writeFile(d / "VK6X0006.TJ1", saveJournal(tr1, tr2, old1, old2));
     TilkRun r = tilk(d, "idle\nanswer 1\nmenu 40030\n");
     ASSERT_EQ(r.status, 0);
     EXPECT_LT(r.find("box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short is completed"),
               r.find("title Digitize"));
     EXPECT_EQ(readFile(d / "VK6X0006.TR2"), tr2);
     EXPECT_EQ(liveTraces(d, "VK6X0006"), traces);
-    EXPECT_FALSE(fs::exists(d / "VK6X0006.TN2") || fs::exists(d / "VK6X0006.TO1"));
+    for (const char* f : {"VK6X0006.TN2", "VK6X0006.TO1", "VK6X0006.TJ1"}) EXPECT_FALSE(fs::exists(d / f)) << f;
   }
   {
-    SCOPED_TRACE("a block file cut short, no old directory file");
+    SCOPED_TRACE("a lone block file of another length");
     const fs::path d = demoFolder();
-    const std::string tr2 = readFile(d / "VK6X0006.TR2");
-    writeFile(d / "VK6X0006.TN2", tr2.substr(0, tr2.size() - 16));
+    const std::string tr1 = readFile(d / "VK6X0006.TR1"), tr2 = readFile(d / "VK6X0006.TR2");
+    const std::string tn2 = tr2.substr(0, tr2.size() - 16);
+    writeFile(d / "VK6X0006.TN2", tn2);
     const auto before = mapFiles(d);
-    const std::string tn2 = readFile(d / "VK6X0006.TN2");
-    TilkRun r = tilk(d, "idle\nmenu 40032\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.hasStart("box Velkrin Error |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short left files "
-                           "that do not make a whole pair"));
-    EXPECT_TRUE(r.hasStart("box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"));
-    EXPECT_FALSE(r.hasStart("title Digitize"));
-    EXPECT_TRUE(mapFiles(d) == before);
-    EXPECT_EQ(readFile(d / "VK6X0006.TN2"), tn2);
+    TilkRun r = tilk(d, "idle\nanswer 1\nmenu 40030\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(r.find("box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short left "
+                     "VK6X0006.TN2, which cannot be proven to belong to the pair: it is kept as VK6X0006.TR2.BAD"),
+              r.find("title Digitize"));
+    EXPECT_FALSE(fs::exists(d / "VK6X0006.TN2"));
+    EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tn2);
+    EXPECT_EQ(readFile(d / "VK6X0006.TR1.BAD"), tr1);
+    EXPECT_TRUE(mapFiles(d) == before);  // every map's pair as it was
   }
 }
 

@@ -137,6 +137,30 @@ TEST_F(MapCatalog, StampRecordsTheSaveTime) {
   EXPECT_GT(t1, 13000);  // days since 1988: some time after 2023
 }
 
+// A save whose stamp cannot be made says so: the catalogue missing, or the map's record not in it.
+TEST_F(MapCatalog, AStampThatCannotBeMadeIsTold) {
+  struct Case {
+    const char* what;
+    bool catalogue;
+    int record;
+    int status;
+    const char* why;
+  } cases[] = {{"no catalogue", false, 1, common::kMapNotOpened, "could not be opened"},
+               {"no such record", true, 3, common::kMapNotRead, "could not be read"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::record::reset();
+    fs::remove("VK6X0000.NMS");
+    if (c.catalogue) writeCatalogue({sectionRecord("ONE")});
+    const Bytes before = c.catalogue ? fileBytes("VK6X0000.NMS") : Bytes{};
+    gMapRecordBuffer.MapRecNo = c.record;
+    EXPECT_EQ(common::StampMapAt(1000.25), c.status);
+    EXPECT_TRUE(logHas(std::string("box Velkrin Warning |  The map is saved, but its save time could not be recorded: "
+                                   "the map names file VK6X0000.NMS ") + c.why));
+    EXPECT_EQ(c.catalogue ? fileBytes("VK6X0000.NMS") : Bytes{}, before);
+  }
+}
+
 TEST_F(MapCatalog, MapNamesWriteErrorIsReported) {
   fs::create_symlink("/dev/full", "VK6X0000.NMS");
   ASSERT_EQ(common::MapNamesFile(3), common::kMapOk);

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "filecalls.h"
 #include "tests/common/datatest.h"
 
@@ -79,6 +81,17 @@ class WorkCopy : public DataTest {
       ASSERT_EQ(appendTrace(), 0);
     }
     common::CloseSlot(2);
+  }
+
+  // A folder holding only the map's pair and the working pair, with these bytes; an empty log.
+  static void layPairs(const Bytes& map1, const Bytes& map2, const Bytes& work1, const Bytes& work2) {
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", map1);
+    writeBytes("VK6X0003.TR2", map2);
+    writeBytes("TILK.TR1", work1);
+    writeBytes("TILK.TR2", work2);
+    kit::record::reset();
   }
 
   // Exit and Save: the working copy back over the map's pair.
@@ -227,61 +240,104 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
   EXPECT_TRUE(sawNew);
 }
 
+// A save's journal as the save writes it: "TILKSAVE", the length (two I4 words) and crc32 of
+// the new TR1 and TR2 and of the old ones, the crc32 of the 56 bytes before.
+Bytes saveJournal(const Bytes& new1, const Bytes& new2, const Bytes& old1, const Bytes& old2) {
+  Bytes j(60, 0);
+  rt::putText(j, 0, 8, "TILKSAVE");
+  std::size_t at = 8;
+  for (const Bytes* f : {&new1, &new2, &old1, &old2}) {
+    rt::putI4(j, at, std::int32_t(f->size()));
+    rt::putI4(j, at + 8, std::int32_t(crc32(0L, f->data(), uInt(f->size()))));
+    at += 12;
+  }
+  rt::putI4(j, 56, std::int32_t(crc32(0L, j.data(), 56)));
+  return j;
+}
+
 // What a start finds of a save cut short (by a kill, a power loss, a disk that failed it, or a
-// save of an earlier version that kept no second name of the old TR1), made by hand: each state
-// ends wholly old, wholly new, or with every byte kept, the map not opened, and a box saying so.
+// save of an earlier version that kept no journal or no second name of the old TR1), made by
+// hand: each state ends wholly old, wholly new, or with the files that nothing proves kept as
+// copies beside the pair, which opens; a box says what was done. Only a journal that names
+// neither pair leaves every file as it is and the map unopened.
 TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
   // Old pair: one trace; new pair: two.
   const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
   Bytes newDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), newBlk = block("1250", 1, {{1, 1}});
   append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
   append(newBlk, block("1260", 2, {{2, 2}, {3, 3}}));
-  const Bytes shortBlk = slice(newBlk, 0, newBlk.size() - 16), none;
+  const Bytes shortBlk = slice(newBlk, 0, newBlk.size() - 16), none, zeros(newBlk.size(), 0);
+  // A lone TN2 whose blocks end where the old directory file's do, and the same zero-filled.
+  const Bytes sameSize = block("1250", 1, {{9, 9}}), sameZeros(oldBlk.size(), 0);
+  const Bytes journal = saveJournal(newDir, newBlk, oldDir, oldBlk), cutJournal = slice(journal, 0, 30);
+  const Bytes spoilt = block("1250", 1, {{4, 4}});
   enum To1 { kNoTo1, kTo1Link, kTo1Copy };
-  enum Want { kOld, kNew, kKept, kAsFound };
+  // kKept: old pair, TR1.BAD and TR2.BAD the laid TR1 and TN2; kSetAside: the pair as laid, with
+  // the same copies; kAsFound: nothing touched.
+  enum Want { kOld, kNew, kKept, kSetAside, kAsFound };
   struct Case {
     const char* what;
-    Bytes tr1;
-    std::optional<Bytes> tn1, tn2;
+    Bytes tr1, tr2;
+    std::optional<Bytes> tn1, tn2, tj1;
     To1 to1;
     bool renameFails;  // every rename onto TR2 fails, as on an immutable TR2
     Want want;
     int result;
     const char* box;
-    std::optional<Bytes> bad1, bad2;  // TR1.BAD and TR2.BAD beforehand (an undo cut short)
+    std::optional<Bytes> bad1 = {}, bad2 = {};  // TR1.BAD and TR2.BAD beforehand (an undo cut short)
   } cases[] = {
-      {"killed while the directory was made", oldDir, oldDir, {}, kNoTo1, false, kOld, common::kPairDiscarded,
+      {"killed while the directory was made", oldDir, oldBlk, oldDir, {}, {}, kNoTo1, false, kOld,
+       common::kPairDiscarded, "is undone"},
+      {"killed before the journal", oldDir, oldBlk, newDir, newBlk, {}, kTo1Link, false, kOld, common::kPairDiscarded,
        "is undone"},
-      {"killed before the first rename", oldDir, newDir, newBlk, kTo1Link, false, kOld, common::kPairDiscarded,
-       "is undone"},
-      {"killed between the renames", newDir, {}, newBlk, kTo1Copy, false, kNew, common::kPairFinished, "is completed"},
-      {"killed after the renames", newDir, {}, {}, kTo1Copy, false, kNew, common::kPairFinished, "is completed"},
-      {"TN2 short by one record", newDir, {}, shortBlk, kTo1Copy, false, kKept, common::kPairKept,
-       "could not be completed"},
-      {"TN2 empty", newDir, {}, none, kTo1Copy, false, kKept, common::kPairKept, "could not be completed"},
-      {"TN2 whole, its rename failing twice", newDir, {}, newBlk, kTo1Copy, true, kKept, common::kPairKept,
-       "could not be completed"},
-      {"an undo cut short after the old directory came back", oldDir, {}, shortBlk, kNoTo1, false, kKept,
-       common::kPairKept, "could not be completed", newDir, shortBlk},
-      {"an older save between its renames", newDir, {}, newBlk, kNoTo1, false, kNew, common::kPairFinished,
+      {"killed while the journal was written", oldDir, oldBlk, newDir, newBlk, cutJournal, kTo1Link, false, kOld,
+       common::kPairDiscarded, "is undone"},
+      {"killed before the first rename", oldDir, oldBlk, newDir, newBlk, journal, kTo1Link, false, kOld,
+       common::kPairDiscarded, "is undone"},
+      {"killed between the renames", newDir, oldBlk, {}, newBlk, journal, kTo1Copy, false, kNew, common::kPairFinished,
        "is completed"},
-      {"an older save's TN2 short by one record", newDir, {}, shortBlk, kNoTo1, false, kAsFound, common::kPairStuck,
-       "left files that do not make a whole pair"},
-      {"an older save's TN2 empty", newDir, {}, none, kNoTo1, false, kAsFound, common::kPairStuck,
-       "left files that do not make a whole pair"},
-      {"an older save's TN2 whole, its rename failing", newDir, {}, newBlk, kNoTo1, true, kAsFound,
-       common::kPairStuck, "left files that do not make a whole pair"},
+      {"killed after the renames", newDir, newBlk, {}, {}, journal, kTo1Copy, false, kNew, common::kPairTidied,
+       "had put its files in place"},
+      {"a save whose TO1 could not be removed", newDir, newBlk, {}, {}, {}, kTo1Copy, false, kNew,
+       common::kPairTidied, "had put its files in place"},
+      {"TN2 short by one record", newDir, oldBlk, {}, shortBlk, journal, kTo1Copy, false, kKept, common::kPairKept,
+       "could not be completed"},
+      {"TN2 zero-filled", newDir, oldBlk, {}, zeros, journal, kTo1Copy, false, kKept, common::kPairKept,
+       "could not be completed"},
+      {"TN2 empty", newDir, oldBlk, {}, none, journal, kTo1Copy, false, kKept, common::kPairKept,
+       "could not be completed"},
+      {"TN2 whole, its rename failing twice", newDir, oldBlk, {}, newBlk, journal, kTo1Copy, true, kKept,
+       common::kPairKept, "could not be completed"},
+      {"an undo cut short after the old directory came back", oldDir, oldBlk, {}, shortBlk, {}, kNoTo1, false, kKept,
+       common::kPairKept, "could not be completed", newDir, shortBlk},
+      {"a save without journal between its renames", newDir, oldBlk, {}, newBlk, {}, kTo1Copy, false, kKept,
+       common::kPairKept, "could not be completed"},
+      {"a lone TN2 the size of the old blocks", oldDir, oldBlk, {}, sameSize, {}, kNoTo1, false, kSetAside,
+       common::kPairSetAside, "cannot be proven to belong to the pair"},
+      {"a lone TN2 of that size, zero-filled", oldDir, oldBlk, {}, sameZeros, {}, kNoTo1, false, kSetAside,
+       common::kPairSetAside, "cannot be proven to belong to the pair"},
+      {"a lone TN2 of another length", oldDir, oldBlk, {}, newBlk, {}, kNoTo1, false, kSetAside,
+       common::kPairSetAside, "cannot be proven to belong to the pair"},
+      {"a lone empty TN2", oldDir, oldBlk, {}, none, {}, kNoTo1, false, kSetAside, common::kPairSetAside,
+       "cannot be proven to belong to the pair"},
+      {"an older save's TN2 beside its TR1", newDir, oldBlk, {}, newBlk, {}, kNoTo1, false, kSetAside,
+       common::kPairSetAside, "cannot be proven to belong to the pair"},
+      {"an older save's TN2 short by one record", newDir, oldBlk, {}, shortBlk, {}, kNoTo1, false, kSetAside,
+       common::kPairSetAside, "cannot be proven to belong to the pair"},
+      {"a journal that names neither pair", newDir, spoilt, {}, shortBlk, journal, kTo1Copy, false, kAsFound,
+       common::kPairStuck, "left files that could not be put in order"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
     kit::record::reset();
-    writeBytes("VK6X0003.TR1", c.to1 == kTo1Link ? oldDir : c.tr1);
-    writeBytes("VK6X0003.TR2", c.tn2 || c.tn1 ? oldBlk : newBlk);
+    writeBytes("VK6X0003.TR1", c.tr1);
+    writeBytes("VK6X0003.TR2", c.tr2);
     if (c.to1 == kTo1Link) fs::create_hard_link("VK6X0003.TR1", "VK6X0003.TO1");
     if (c.to1 == kTo1Copy) writeBytes("VK6X0003.TO1", oldDir);
     if (c.tn1) writeBytes("VK6X0003.TN1", *c.tn1);
     if (c.tn2) writeBytes("vk6x0003.tn2", *c.tn2);  // found case-blind
+    if (c.tj1) writeBytes("VK6X0003.TJ1", *c.tj1);
     if (c.bad1) writeBytes("VK6X0003.TR1.BAD", *c.bad1);
     if (c.bad2) fs::create_hard_link("vk6x0003.tn2", "VK6X0003.TR2.BAD");
     const auto before = folderFiles();
@@ -299,23 +355,26 @@ TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
       EXPECT_EQ(logHas(c.box), !again);
       if (c.want == kAsFound) {
         EXPECT_TRUE(folderFiles() == before);
-        EXPECT_TRUE(logHas("VK6X0003.TR1, VK6X0003.TR2, vk6x0003.tn2 are kept as they are"));
+        EXPECT_TRUE(logHas("VK6X0003.TR1, VK6X0003.TR2, vk6x0003.tn2, VK6X0003.TO1, VK6X0003.TJ1 are kept as they are"));
         EXPECT_TRUE(common::PairPending(kMap));
         continue;
       }
       EXPECT_FALSE(common::PairPending(kMap));
-      EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.want == kNew ? newDir : oldDir);
-      EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.want == kNew ? newBlk : oldBlk);
-      EXPECT_EQ(fs::exists("VK6X0003.TR1.BAD"), c.want == kKept);
-      if (c.want == kKept) {
-        // The save's files, byte for byte, named in the box; no further copy.
-        EXPECT_EQ(fileBytes("VK6X0003.TR1.BAD"), newDir);
+      const bool asLaid = c.want == kSetAside;
+      EXPECT_EQ(fileBytes("VK6X0003.TR1"), asLaid ? c.tr1 : c.want == kNew ? newDir : oldDir);
+      EXPECT_EQ(fileBytes("VK6X0003.TR2"), asLaid ? c.tr2 : c.want == kNew ? newBlk : oldBlk);
+      const bool copies = c.want == kKept || c.want == kSetAside;
+      EXPECT_EQ(fs::exists("VK6X0003.TR1.BAD"), copies);
+      if (copies) {
+        // The files that nothing proves, byte for byte, named in the box; no further copy.
+        EXPECT_EQ(fileBytes("VK6X0003.TR1.BAD"), c.bad1 ? *c.bad1 : c.tr1);
         EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.tn2);
-        EXPECT_TRUE(logHas("are kept as VK6X0003.TR1.BAD and VK6X0003.TR2.BAD.") || again);
+        EXPECT_TRUE(logHas("VK6X0003.TR1.BAD") || again);
+        EXPECT_TRUE(logHas("VK6X0003.TR2.BAD") || again);
         EXPECT_FALSE(fs::exists("VK6X0003.TR1.BAD2") || fs::exists("VK6X0003.TR2.BAD2"));
       }
     }
-    // A pair that could not be put in order is not opened.
+    // A pair that could not be put in order is not opened; every other one is.
     kit::record::reset();
     const int opened = load();
     EXPECT_EQ(opened == common::kCopyOk, c.want != kAsFound);
@@ -388,9 +447,9 @@ TEST_F(WorkCopy, RecoveryLeavesFilesOfNoMapOfTheCatalogueAlone) {
   EXPECT_EQ(common::RecoverPairs(5), 0);
   EXPECT_TRUE(folderFiles() == before);
   EXPECT_TRUE(kit::record::log().empty());
-  EXPECT_EQ(common::RecoverPairs(9), 1);  // map 9 is in this catalogue
+  EXPECT_EQ(common::RecoverPairs(9), 1);  // map 9 is in this catalogue: its lone TN2 is kept
   EXPECT_FALSE(fs::exists("VK6X0009.TN2"));
-  EXPECT_EQ(fileBytes("VK6X0009.TR2"), blk);
+  EXPECT_EQ(fileBytes("VK6X0009.TR2.BAD"), blk);
 }
 
 // A save whose second rename fails (an immutable TR2) puts the old directory file back at once;
@@ -417,19 +476,15 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
       {"the old directory file goes back", false, false, "could not be renamed to VK6X0003.TR2: the map's files are left unchanged",
        nullptr, false},
       {"nothing goes back, the next start still cannot rename", true, true,
-       "nor the map's files put back as they were: TILK tries again to put the pair in order before its next save and "
-       "at its next start",
+       "nor could the map's old VK6X0003.TR1 be put back: TILK puts the pair in order before its next save and at its "
+       "next start",
        "could not be completed", false},
-      {"nothing goes back, the next start can rename", true, false, "nor the map's files put back", "is completed", true},
+      {"nothing goes back, the next start can rename", true, false, "nor could the map's old VK6X0003.TR1 be put back",
+       "is completed", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
-    writeBytes("VK6X0003.TR1", map1);
-    writeBytes("VK6X0003.TR2", map2);
-    writeBytes("TILK.TR1", work1);
-    writeBytes("TILK.TR2", work2);
-    kit::record::reset();
+    layPairs(map1, map2, work1, work2);
     {
       vt_test::FileCalls calls;
       static bool failTr1;
@@ -465,6 +520,67 @@ TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {
     ASSERT_EQ(save(), common::kCopyOk);
     EXPECT_EQ(liveTraces("VK6X0003", whole), newTraces);
     EXPECT_FALSE(common::PairPending(kMap));
+  }
+}
+
+// The last steps of a save failing: the folder syncs from the n-th on, or the removal of TO1.
+// The save's box says what is on disk then, and the next start (without the fault) ends with
+// the pair the box promised, and says truly what it found.
+TEST_F(WorkCopy, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
+  editSession({{{7, 7}, {8, 8}}});
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  struct Case {
+    const char* what;
+    int failSyncsFrom;  // the first folder sync of the save that fails; 0: none
+    bool failRemoveTo1;
+    int status;
+    const char* saveBox;   // nullptr: no box
+    bool newAfterSave;     // the pair on disk right after the save
+    const char* startBox;  // the next start's; nullptr: it finds nothing
+  } cases[] = {
+      {"the sync after the journal", 1, false, common::kCopyWriteFailed,
+       "The traces could not be written to VK6X0003.TR1: the map's files are left unchanged", false, nullptr},
+      {"the sync after the first rename", 2, false, common::kCopyWriteFailed,
+       "The folder of VK6X0003.TR1 and VK6X0003.TR2 could not be synced to the disk after VK6X0003.TN1 was renamed to "
+       "VK6X0003.TR1. The map's old VK6X0003.TR1 is put back",
+       false, "is undone"},
+      {"the sync after the second rename", 3, false, common::kCopyWriteFailed,
+       "VK6X0003.TR1 and VK6X0003.TR2 are written, but their folder could not be synced", true,
+       "had put its files in place"},
+      {"the removal of TO1", 0, true, common::kCopyOk,
+       "VK6X0003.TR1 and VK6X0003.TR2 are saved, but VK6X0003.TO1, their directory file as it was before this save, "
+       "could not be removed",
+       true, "had put its files in place"},
+  };
+  static int syncs, failFrom;
+  static bool failRemove;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layPairs(map1, map2, work1, work2);
+    {
+      vt_test::FileCalls calls;
+      syncs = 0;
+      failFrom = c.failSyncsFrom;
+      failRemove = c.failRemoveTo1;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        if (r.call == rt::FileCall::Sync && r.path == "." && ++syncs >= failFrom && failFrom > 0) return EIO;
+        return failRemove && r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TO1") ? EIO : 0;
+      });
+      EXPECT_EQ(saveBack(), c.status);
+      rt::closeAllUnits();
+    }
+    EXPECT_TRUE(c.saveBox ? logHas(c.saveBox) : !logHas("box "));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.newAfterSave ? work1 : map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.newAfterSave ? work2 : map2);
+
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), c.startBox ? 1 : 0);
+    EXPECT_TRUE(!c.startBox || logHas(c.startBox));
+    EXPECT_FALSE(logHas("is completed"));
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.newAfterSave ? work1 : map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.newAfterSave ? work2 : map2);
   }
 }
 
@@ -636,21 +752,42 @@ TEST_F(WorkCopy, ASaveOnAFullDiskLeavesTheMapAsItWas) {
   }
 }
 
-TEST_F(WorkCopy, UnreadableBlockOfTheWorkingCopyIsReportedAndLeftOut) {
+// A save that cannot read every live trace of the working copy is not made: the map's pair is
+// left byte for byte, the box names the traces, and a save after the working copy is whole again
+// goes through.
+TEST_F(WorkCopy, ASaveThatCannotReadATraceLeavesTheMapAsItWas) {
   writeMapPair();
   ASSERT_EQ(load(), common::kCopyOk);
   common::CloseSlot(1);
   common::CloseSlot(2);
-  // The working copy's block file lost its last record: the location's block is incomplete.
-  Bytes cut = fileBytes("TILK.TR2");
-  cut.resize(cut.size() - 16);
-  writeBytes("TILK.TR2", cut);
-  gTraceBuffer.ReadSlot = 2;
-  gTraceBuffer.WriteSlot = 1;
-  EXPECT_EQ(common::copyit(kWork, kMap, true, true), common::kCopyOk);
-  EXPECT_TRUE(logHas("box SYSTEM Error | "));
-  EXPECT_EQ(gTraceBuffer.SlotCount[1], 1);
-  EXPECT_EQ(fileBytes("VK6X0003.TR2").size(), 9u * 16);
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  Bytes cut = work2, spoilt = work2;
+  cut.resize(cut.size() - 16);  // the location's block lost its last record
+  rt::putI4(spoilt, 16, 99);    // the first trace's point count
+  struct Case {
+    const char* what;
+    Bytes blocks;
+    const char* named;
+  } cases[] = {{"block file cut short", cut, "could not be read: a location (entry 2)."},
+               {"a spoiled point count", spoilt, "could not be read: 1250 (entry 1)."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::record::reset();
+    writeBytes("TILK.TR2", c.blocks);
+    EXPECT_EQ(saveBack(), common::kCopyWriteFailed);
+    rt::closeAllUnits();
+    EXPECT_TRUE(logHas(std::string("box Velkrin Error |  The map is not saved: traces of the working copy ") + c.named));
+    EXPECT_TRUE(logHas("VK6X0003.TR1 and VK6X0003.TR2 are left unchanged."));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("TILK.TR1"), work1);
+  }
+  writeBytes("TILK.TR2", work2);
+  EXPECT_EQ(saveBack(), common::kCopyOk);
+  rt::closeAllUnits();
+  EXPECT_EQ(fileBytes("VK6X0003.TR2").size(), 20u * 16);
 }
 
 // A map whose trace has a spoiled point count: the working copy leaves it out and says so, and
@@ -783,6 +920,34 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
             "       1000.000       2000.000\n"
             "       1001.000       2001.000\n");
   EXPECT_TRUE(kit::record::log().empty());  // the exit backup shows nothing
+}
+
+// The exit backup (the last copy of work the user chose not to save) is synced, and its name
+// with the folder, before it counts as written; a sync that fails is told.
+TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
+  gTraceBuffer.OpenSlot = 2;
+  ASSERT_EQ(common::OPNFIL(kWork, 1, "TR"), 0);
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.ReadSlot = 2;
+  setTrace("1250", {{1, 1}, {2, 2}});
+  ASSERT_EQ(appendTrace(), 0);
+  const char* name = "EXITNOSAVE_20261216120000.CNT";
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "the sync fails" : "the sync works");
+    kit::record::reset();
+    vt_test::FileCalls calls;
+    static bool failSync;
+    failSync = fail;
+    calls.fault([](const vt_test::FileCallRecord& r) { return failSync && r.call == rt::FileCall::Sync ? EIO : 0; });
+    EXPECT_EQ(common::SaveAscii(name), fail ? 1 : 0);
+    const auto texts = calls.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), std::string("Sync ") + name);
+    EXPECT_EQ(fail, logHas("box ASCII File Save Error | ERROR: Could not write specified file"));
+    if (!fail) {
+      EXPECT_EQ(texts, (std::vector<std::string>{std::string("Sync ") + name, "Sync ."}));
+    }
+  }
 }
 
 TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {

@@ -1,6 +1,9 @@
 #include "pitdesign/benchoffset.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
 
@@ -40,6 +43,44 @@ void DirectionAngles(float dx, float dy, float& forward, float& backward) {
   const float t = offNorth(dx, dy);
   forward = 90.0f - azimuthOf(t, dx, dy);
   backward = 90.0f - azimuthOf(t, -dx, -dy);
+}
+
+float NearPointTolerance(const float* x, const float* y, int n) {
+  if (n < 1) return 0;
+  double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+  for (int i = 2; i <= n; ++i) {
+    x0 = std::min(x0, double(x[i]));
+    x1 = std::max(x1, double(x[i]));
+    y0 = std::min(y0, double(y[i]));
+    y1 = std::max(y1, double(y[i]));
+  }
+  return float(std::min(kDigitizerResolution, kNearShare * std::max(x1 - x0, y1 - y0)));
+}
+
+void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag) {
+  if (n < 2 || !(tol > 0)) return;
+  const double t2 = double(tol) * tol;
+  const auto near = [&](int a, int b) {
+    const double dx = double(x[a]) - x[b], dy = double(y[a]) - y[b];
+    return dx * dx + dy * dy < t2;
+  };
+  const auto put = [&](int to, int from) {
+    x[to] = x[from];
+    y[to] = y[from];
+    if (roadFlag) roadFlag[to] = roadFlag[from];
+  };
+  int k = 1;  // the points kept
+  for (int i = 2; i <= n; ++i) {
+    if (!near(k, i) || (flagged(roadFlag, k) && flagged(roadFlag, i))) {
+      put(++k, i);
+      continue;
+    }
+    // Near the point before: the last point of the line, or a road vertex, takes its place
+    // (never the first point's).
+    if (k > 1 && !flagged(roadFlag, k) && (i == n || flagged(roadFlag, i))) put(k, i);
+    else if (k == 1 && i == n) put(++k, i);  // a line of two points near each other keeps both
+  }
+  n = k;
 }
 
 int DensifyPolyline(const float* x, const float* y, int n, float interval,

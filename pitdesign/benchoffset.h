@@ -37,6 +37,16 @@ enum PolylineStatus : int {
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
 
+// The distance within which two points of the contour x, y (points 1 .. n) count as one:
+// kNearShare of its extent, at most kDigitizerResolution.
+float NearPointTolerance(const float* x, const float* y, int n);
+
+// Points nearer than tol to the point kept before them are dropped, in place: of two such points
+// the flagged road vertex stays (both when both are flagged), and the first and last points
+// stay, so that a closed contour stays closed. roadFlag may be null; when given, the flags move
+// with their points. n becomes the count kept.
+void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag);
+
 // Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
 // drops every point that lies within 0.25 of the chord replacing it (of its start, when the
 // chord has no length). Output arrays may be the

@@ -14,6 +14,7 @@
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/offsetclean.h"
+#include "pitdesign/offsetloops.h"
 #include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
@@ -660,12 +661,24 @@ int ExpandTrace(ExpandOptions& opt) {
 
   // B. The source contour, once per request.
   const int asked = rq.ReqExpansions;
-  gRoadFlag.fill(0);
+  const auto flagRoads = [&] {
+    gRoadFlag.fill(0);
+    for (int i = 1; i < t.TraceNpt; ++i)
+      for (int k = 1; k <= roads; ++k)
+        if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
+  };
   gRoadCode.fill(0);
-  for (int i = 1; i < t.TraceNpt; ++i)
-    for (int k = 1; k <= roads; ++k)
-      if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
+  flagRoads();
   const std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
+  // Digitizer jitter: points a hair's breadth apart are one point (densifying would otherwise
+  // keep the hair as a segment of its own, and its offset goes off sideways).
+  MergeNearPoints(tx, ty, t.TraceNpt, NearPointTolerance(tx, ty, t.TraceNpt), roads > 0 ? gRoadFlag.data() : nullptr);
+  // A corner overshot and come back across leaves a small loop turned against the contour, round
+  // which no offset is true: it is taken out (the road flags found again on what is left).
+  if (Contour c = fromRecord(); !IsSimpleLine(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) {
+    if (TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) toRecord(c);
+    flagRoads();
+  }
   if (opt.Densify == 1) {
     if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
     auto& w = common::gWorkPoints;
@@ -824,7 +837,9 @@ int ExpandTrace(ExpandOptions& opt) {
         ThinPolyline(c.x.data(), c.y.data(), c.n(), flags, roads, c.x.data(), c.y.data(), kept);
         c.x.resize(std::size_t(kept) + 1);
         c.y.resize(std::size_t(kept) + 1);
-        if (!dropRoundingFolds(c)) continue;
+        // Rounding to the map's reals far from its origin can make a written line cross or
+        // touch itself: those loops are taken out.
+        if (!dropRoundingFolds(c) || !TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) continue;
         c.name = newName;
         built.push_back(std::move(c));
       }

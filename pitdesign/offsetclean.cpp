@@ -275,18 +275,28 @@ void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, 
 }
 
 // The mitre points of the corners joined through their vertex, by cells as wide as the distance
-// within which a crossing is taken for one (cell and vertex, in cell order).
+// within which a crossing is taken for one (cell and vertex, in cell order). Cells are counted
+// from the raw line's centre in 64 bits: a point far from it (a query of a crossing far out on
+// the map) falls in no cell that holds a mitre point, never into an integer it overflows.
 struct Mitres {
-  double near = 1;
+  double near = 1, cx = 0, cy = 0;
   std::vector<std::pair<std::uint64_t, int>> cells;
+  // Mitre points lie within `reach` of the centre (mitresOf keeps no others): their cells are
+  // far inside 2^30 either way, and a cell number is biased to a positive half of the key.
+  static constexpr double kCellRange = 1073741824.0;  // 2^30
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t(0);
   std::uint64_t key(double px, double py) const {
-    return (std::uint64_t(std::uint32_t(std::int32_t(std::floor(px / near)))) << 32) |
-           std::uint32_t(std::int32_t(std::floor(py / near)));
+    const double i = std::floor((px - cx) / near), j = std::floor((py - cy) / near);
+    if (!(std::fabs(i) < kCellRange && std::fabs(j) < kCellRange)) return kNoKey;  // no mitre point's cell
+    return (std::uint64_t(std::int64_t(i) + std::int64_t(kCellRange)) << 32) |
+           std::uint64_t(std::int64_t(j) + std::int64_t(kCellRange));
   }
 };
 Mitres mitresOf(const Raw& r, const RawPieces& pieces) {
   Mitres m;
   m.near = 16 * r.tol / r.scale;
+  m.cx = r.cx;
+  m.cy = r.cy;
   if (!pieces.joined) return m;
   const double reach = 4 * kIntRange / r.scale;
   for (int v = 1; v <= r.size(); ++v)

@@ -481,8 +481,9 @@ std::vector<Row> foundRows() {
   };
   std::vector<Row> rows;
   auto row = [&](std::string what, pittest::Points pts, bool isClosed, bool up, int benches, int densify = 0,
-                 bool turned = false, Origin o = {0, 0}) {
+                 bool turned = false, Origin o = {0, 0}, float angle = 45) {
     Row r;
+    r.angle = angle;
     r.what = std::move(what);
     r.pts = isClosed ? closed(std::move(pts)) : std::move(pts);
     r.closed = isClosed;
@@ -506,6 +507,27 @@ std::vector<Row> foundRows() {
       false, {500000, 7000000});
   row("5 slot at 500,000", slotted(500000 - 100, 500000 - 75, 200, 150, 5, 100), true, false, 1, 0, false,
       {500000, 500000});
+  // Digitizer jitter: a point repeated a hair's breadth off, a short overshoot at a corner, and
+  // open lines with a point doubled back, each also at a northing of 7,000,000.
+  const pittest::Points nearTwin = {{136, 268}, {172, 274}, {218, 322}, {134, 404}, {100, 405}, {100.00012f, 404.99994f}};
+  const pittest::Points nearCorner = {{100, 100}, {100.001f, 100}, {100.001f, 100.001f}, {113, 67}, {276, 90}, {113, 133}};
+  const pittest::Points overshoot = {{300, 300}, {300, 400}, {400, 400}, {399.788f, 400.212f}, {400, 300}};
+  const pittest::Points openTwin = {{300, 300}, {400, 320}, {399.999f, 319.9998f}, {500, 300}};
+  const pittest::Points openEndTwin = {{300, 300}, {400, 320}, {500, 300}, {500.0008f, 300.0005f}};
+  for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+    const auto at = [&](pittest::Points p) {
+      for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
+      return p;
+    };
+    for (int d : {1, 10}) row("a point repeated 0.00013 off", at(nearTwin), true, true, 1, d, false, o, 50);
+    row("a corner doubled 0.001 off", at(nearCorner), true, true, 1, 10, false, o);
+    for (int d : {0, 10}) row("a 0.3 overshoot at a corner", at(overshoot), true, true, 1, d, false, o);
+    for (bool up : {true, false})
+      for (int d : {0, 10}) {
+        row("open, a point doubled back 0.001", at(openTwin), false, up, 1, d, false, o);
+        row("open, its end doubled 0.001 off", at(openEndTwin), false, up, 1, d, false, o);
+      }
+  }
   return rows;
 }
 

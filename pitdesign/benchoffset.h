@@ -1,6 +1,7 @@
 // Two-dimensional geometry of a bench expansion, in single precision: preparing a contour
-// (densify, thin), offsetting a vertex sideways, mitre points of concave corners, arcs round
-// convex corners, end points of open contours and the loops a growing contour cuts off.
+// (near points merged, densify, thin), offsetting a vertex sideways, mitre points of concave
+// corners, arcs round convex corners, end points of open contours, and the loop a ramp's growing
+// edge line collapses (the bench line itself is cleaned as a whole, offsetclean.h).
 //
 // Polylines are two coordinate arrays with points 1 .. n (element 0 is not read); road flags
 // are one signed byte per vertex with the same indices. X points east, Y north.

@@ -641,14 +641,14 @@ struct Work {
 }  // namespace
 
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawPieces pieces) {
+                                   RawPieces pieces, bool chords) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
   static thread_local Work work;
   Raw& r = work.raw;
   if (n < 3 || !makeRaw(x, y, n, r)) return parts;
 
-  const Chunks chunks = chunksOf(r);
+  const Chunks chunks = chords ? chunksOf(r) : Chunks{};
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);  // the raw line's own points stay, also on a straight run
   reducedPath(r, chunks, work.reduced);

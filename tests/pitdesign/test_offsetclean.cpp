@@ -4,6 +4,8 @@
 // map's origin and at survey coordinates, with the raw number of every point of every part.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,64 @@ TEST(CleanOffset, WorkedAnswers) {
           EXPECT_EQ(parts[k].raw[i], c.parts[k][i].raw) << show(parts, ox, oy);
         }
       }
+    }
+  }
+}
+
+// The raw offset of a wavy closed curve, each point moved by d along its normal: wherever the
+// curve bends tighter than d the raw line loops, as a raw offset does round a narrow bay. Seeded
+// random waves, about the origin or at survey coordinates.
+struct Curve {
+  std::vector<float> x{0}, y{0};
+  RawWinding winding = RawWinding::Positive;
+  int lineEnd = 0;
+};
+Curve wavyOffset(std::uint64_t seed) {
+  std::mt19937_64 g(seed);
+  const auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+  const int n = int(uni(300, 4000));
+  const double R = uni(100, 1000), d = uni(-0.3, 0.3) * R;
+  const double a1 = uni(0, 0.3), a2 = uni(0, 0.15), k1 = std::floor(uni(2, 12)), k2 = std::floor(uni(10, 40));
+  const double ox = seed % 2 ? 3e5 : 0, oy = seed % 2 ? 7e6 : 0;
+  Curve c;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * M_PI * i / n, h = 1e-4;
+    const auto at = [&](double u, double& px, double& py) {
+      const double r = R * (1 + a1 * std::sin(k1 * u) + a2 * std::sin(k2 * u + 1));
+      px = r * std::cos(u), py = r * std::sin(u);
+    };
+    double px, py, qx, qy;
+    at(t, px, py);
+    at(t + h, qx, qy);
+    const double tx = qx - px, ty = qy - py, l = std::hypot(tx, ty);
+    c.x.push_back(float(ox + px - d * ty / l));
+    c.y.push_back(float(oy + py + d * tx / l));
+  }
+  if (seed % 3 == 0) {
+    // The first half as an open contour's offset, closed round the centre.
+    c.lineEnd = n / 2;
+    c.x.resize(std::size_t(c.lineEnd) + 1);
+    c.y.resize(std::size_t(c.lineEnd) + 1);
+    c.x.push_back(float(ox)), c.y.push_back(float(oy));
+    c.winding = RawWinding::NonZero;
+  }
+  return c;
+}
+
+TEST(CleanOffset, ChordsGiveThePartsOfThePlainUnion) {
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Curve c = wavyOffset(seed);
+    const int n = int(c.x.size()) - 1;
+    const auto fast = CleanOffset(c.x.data(), c.y.data(), n, c.winding, 1, c.lineEnd, {}, true);
+    const auto plain = CleanOffset(c.x.data(), c.y.data(), n, c.winding, 1, c.lineEnd, {}, false);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(fast.size(), plain.size());
+    for (std::size_t k = 0; k < fast.size(); ++k) {
+      EXPECT_EQ(fast[k].closed, plain[k].closed);
+      EXPECT_EQ(fast[k].x, plain[k].x);
+      EXPECT_EQ(fast[k].y, plain[k].y);
+      EXPECT_EQ(fast[k].raw, plain[k].raw);
     }
   }
 }

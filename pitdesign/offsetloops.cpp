@@ -18,7 +18,8 @@ double orient(double ax, double ay, double bx, double by, double cx, double cy) 
 struct Meet {
   int a = 0, b = 0;  // segments a (points a, a + 1) and b, a < b
   double x = 0, y = 0;
-  bool fold = false;  // b = a + 1 folds back along a: drop point b
+  bool fold = false;   // b = a + 1 folds back along a: drop point b
+  bool cross = false;  // a proper crossing (not a vertex on a segment)
 };
 
 bool within(double a, double b, double v) { return std::min(a, b) <= v && v <= std::max(a, b); }
@@ -31,7 +32,7 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
   const double d3 = orient(rx, ry, sx, sy, px, py), d4 = orient(rx, ry, sx, sy, qx, qy);
   m.a = a;
   m.b = b;
-  m.fold = false;
+  m.fold = m.cross = false;
   if (neighbours) {
     // They share the point q = r: only a fold back along each other meets elsewhere.
     const bool back = d2 == 0 && (sx - rx) * (qx - px) + (sy - ry) * (qy - py) < 0;
@@ -42,6 +43,7 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
     const double t = d3 / (d3 - d4);
     m.x = px + t * (qx - px);
     m.y = py + t * (qy - py);
+    m.cross = true;
     return true;
   }
   // Touching: an end of one on the other.
@@ -107,12 +109,34 @@ bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool
   return !firstMeet(x, y, closed, m);
 }
 
+namespace {
+double ringArea(const std::vector<float>& x, const std::vector<float>& y) {
+  return loopArea(x, y, 1, int(x.size()) - 2, x[1], y[1]);
+}
+}  // namespace
+
 bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed) {
   const std::size_t least = closed ? 5 : 3;  // with element 0
-  // Each step takes out at least one point: the loop ends.
+  // A crossing is first undone by turning the stretch between round (the points stay, each at
+  // its run; two stretches rounding swapped stop crossing, and a small loop turned against the
+  // line becomes a lobe turned with it). Each turn shortens the line, so they end; past a
+  // bound, and wherever the line touches itself, the loop is cut out, taking out at least one
+  // point each time.
+  int turns = 4 * int(x.size()) + 16;
   for (Meet m; x.size() >= least && firstMeet(x, y, closed, m);) {
     const int n = int(x.size()) - 1;
     const float mx = float(m.x), my = float(m.y);
+    if (m.cross && turns-- > 0) {
+      const double before = closed ? ringArea(x, y) : 0;
+      std::reverse(x.begin() + m.a + 1, x.begin() + m.b + 1);
+      std::reverse(y.begin() + m.a + 1, y.begin() + m.b + 1);
+      if (closed && (ringArea(x, y) < 0) != (before < 0)) {
+        // The larger loop was turned: turn the whole ring back, the same as turning the smaller.
+        std::reverse(x.begin() + 1, x.end());
+        std::reverse(y.begin() + 1, y.end());
+      }
+      continue;
+    }
     if (m.fold && m.a > m.b) {
       // The fold is at the closing point: the line starts one point later.
       x.erase(x.begin() + 1);

@@ -9,11 +9,13 @@
 
 namespace pitdesign {
 
-// Takes the loops out, in place: at each place where two segments cross or touch (a vertex on
-// another segment, a segment folding back along the one before), the points between are
-// replaced by that place, rounded to single precision. Of a closed line the smaller of the two
-// loops (by area) goes; of an open line the loop between. n becomes the count kept; false when
-// too few points are left for a line (2 for an open one, 4 for a closed one).
+// Takes the loops out, in place. Where two segments cross, the stretch between them is turned
+// round (a closed line keeps its sense): the points stay and stop crossing there. Where the line
+// touches itself (a vertex on another segment; a segment folding back along the one before, whose
+// vertex goes), or after many turns, the points between are replaced by that place, rounded to
+// single precision: of a closed line the smaller of the two loops (by area), of an open line the
+// loop between. False when too few points are left for a line (2 for an open one, 4 for a closed
+// one).
 bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed);
 
 // True when the polyline neither crosses nor touches itself (its neighbouring segments share

@@ -287,7 +287,7 @@ float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, f
   return th;
 }
 
-bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode) {
+bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode) {
   if (n <= 3) return false;
   const float ax = x[n - 1], ay = y[n - 1];
   const float ux = x[n] - ax, uy = y[n] - ay;
@@ -310,15 +310,9 @@ bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode) {
       x[i + 1] = cx;
       y[i + 1] = cy;
     }
-    if (mode == ClipMode::Cutting) {
-      x[i + 2] = x[n];
-      y[i + 2] = y[n];
-      n = i + 2;
-    } else {
-      for (int k = i + 2; k <= n - 1; ++k) {
-        x[k] = cx;
-        y[k] = cy;
-      }
+    for (int k = i + 2; k <= n - 1; ++k) {
+      x[k] = cx;
+      y[k] = cy;
     }
     return true;
   }

@@ -86,7 +86,6 @@ struct CornerArcSlots {
 };
 int CornerArc(float px, float py, const VertexOffsetResult& r, int smallestStep,
               CornerArcSlots& arc);  // returns the step used
-inline int ArcPointCount(int step) { return (128 + step) / step; }
 
 // End point of an open polyline: Last moves point a + 1 by d left of the segment a -> a + 1;
 // First moves point a by d left of the same segment. Returns the direction angle of the vector
@@ -95,11 +94,12 @@ enum class EndMode { First, Last };
 float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, float& ox,
                 float& oy);
 
-// After a point was appended to a growing polyline of n points: finds the first of the (normally
-// three) older segments before the adjacent one that the newest segment crosses. Cutting mode
-// drops the loop between the crossing and the newest point (n shrinks); collapsing mode moves
-// the loop's points onto the crossing and keeps n. Returns true when a crossing was found.
-enum class ClipMode { Cutting, Collapsing };
+// After a point was appended to a growing polyline of n points (a ramp's edge line): finds the
+// first of the (normally three) older segments before the adjacent one that the newest segment
+// crosses, and moves the loop's points onto the crossing (collapsing; n stays). Returns true when
+// a crossing was found. (A bench line is cleaned as a whole, offsetclean.h: no loop is cut as it
+// grows.)
+enum class ClipMode { Collapsing };
 bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode);
 
 }  // namespace pitdesign

@@ -15,6 +15,7 @@
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsettolerances.h"
 #include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
@@ -239,7 +240,7 @@ bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, floa
   const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return false;
   const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
-  return cosTurn >= -1e-6 && std::fabs(run) * sinTurn <= std::min(la, lb);
+  return cosTurn >= -offset::kRightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
 }
 
 // The raw offset of the source contour (trace record, with its spare points prepared) on one
@@ -369,7 +370,7 @@ void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, 
 // The round end of the buffer about an open contour's end point P: half a circle from a (an end
 // offset) to the point opposite it, round the side the end's direction angle points to.
 void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id) {
-  constexpr int kSteps = 32;  // chords within 0.12 % of the radius
+  constexpr int kSteps = offset::kCapSteps;
   const double rx = double(ax) - px, ry = double(ay) - py, radius = std::hypot(rx, ry);
   const double ux = std::cos(directionAngle * kDegToRad), uy = std::sin(directionAngle * kDegToRad);
   for (int k = 1; k < kSteps; ++k) {

@@ -120,6 +120,83 @@ void toRecord(const Contour& c) {
   std::copy(c.y.begin(), c.y.end(), t.TraceY.begin());
 }
 
+// B. The source contour in the trace record, once per request: near points merged, small
+// loops turned with the contour, then densified or thinned (road segments kept). False when
+// densifying would pass the point limit (nothing is changed by that step then).
+bool prepareSource(ExpandOptions& opt, int roads) {
+  auto& t = tb();
+  float* tx = t.TraceX.data();
+  float* ty = t.TraceY.data();
+  const auto flagRoads = [&] {
+    gRoadFlag.fill(0);
+    for (int i = 1; i < t.TraceNpt; ++i)
+      for (int k = 1; k <= roads; ++k)
+        if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
+  };
+  flagRoads();
+  std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
+  // Digitizer jitter: points a hair's breadth apart are one point (densifying would otherwise
+  // keep the hair as a segment of its own, and its offset goes off sideways).
+  MergeNearPoints(tx, ty, t.TraceNpt, NearPointTolerance(tx, ty, t.TraceNpt), flags);
+  // A corner overshot and come back across leaves a small loop turned against the contour, round
+  // which no offset is true: the loop is turned with the contour (the road flags found again).
+  if (Contour c = fromRecord(); !IsSimpleLine(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) {
+    if (TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) toRecord(c);
+    flagRoads();
+  }
+  if (opt.Densify == 1) {
+    if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
+    auto& w = common::gWorkPoints;
+    int n = 0;
+    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, flags, w.WorkX.data(), w.WorkY.data(), n) !=
+        kPolylineOk)
+      return false;
+    for (int i = 1; i <= n; ++i) {
+      tx[i] = w.WorkX[std::size_t(i)];
+      ty[i] = w.WorkY[std::size_t(i)];
+    }
+    t.TraceNpt = n;
+  } else {
+    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
+  }
+  return true;
+}
+
+// The bench source of the contour in the trace record (its spare points set): the run at each
+// point, and for the roads it carries (on) their codes and their points on the new bench, read
+// from EXPROADS.TMP; the segments of the live roads kept through the thinning.
+BenchSource benchSource(const ExpandOptions& opt, bool closed, const std::array<bool, kMaxRoads + 1>& on,
+                        const std::array<bool, kMaxRoads + 1>& live, int roads) {
+  const auto& t = tb();
+  const auto& rq = gExpandRequest;
+  const int npt = t.TraceNpt;
+  BenchSource src;
+  src.x.assign(t.TraceX.begin(), t.TraceX.begin() + npt + 2);
+  src.y.assign(t.TraceY.begin(), t.TraceY.begin() + npt + 2);
+  src.npt = npt;
+  src.closed = closed;
+  src.runs.resize(std::size_t(npt) + 2);
+  const bool fixed = rq.ReqSlope > 0.0f;  // a fixed angle or the horizontal offset: one run
+  for (int i = 0; i <= npt + 1; ++i)
+    src.runs[std::size_t(i)] = i > 0 && fixed ? src.runs[0]
+                                              : SlopeRun(src.x[std::size_t(i)], src.y[std::size_t(i)], opt.DoOffset,
+                                                         opt.OffsetDistance);
+  bool any = false;
+  for (int k = 1; k <= roads; ++k) {
+    if (!on[std::size_t(k)]) continue;
+    any = true;
+    for (int rec = rq.RoadFirstRec[std::size_t(k)]; rec <= rq.RoadLastRec[std::size_t(k)]; ++rec)
+      if (RoadRecord r; ReadRoadRecord(rq.RoadsUnit, rec, r) == rt::kOk) src.roadPoints[std::size_t(k)].emplace_back(r.x, r.y);
+  }
+  if (any) src.roadCode.assign(gRoadCode.begin(), gRoadCode.begin() + npt + 2);
+  for (int k = 1; k <= roads; ++k)
+    if (live[std::size_t(k)])
+      src.keepSegments.push_back({rq.RoadX1[std::size_t(k)], rq.RoadY1[std::size_t(k)], rq.RoadX2[std::size_t(k)],
+                                  rq.RoadY2[std::size_t(k)]});
+  src.roadCount = roads;
+  return src;
+}
+
 // Looks for a trace of the read slot with the new name and points (within 0.01). On a find the
 // trace record holds that trace and the result is true; otherwise the record holds the new
 // contour again.
@@ -292,40 +369,10 @@ int ExpandTrace(ExpandOptions& opt) {
 
   // B. The source contour, once per request.
   const int asked = rq.ReqExpansions;
-  const auto flagRoads = [&] {
-    gRoadFlag.fill(0);
-    for (int i = 1; i < t.TraceNpt; ++i)
-      for (int k = 1; k <= roads; ++k)
-        if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
-  };
   gRoadCode.fill(0);
-  flagRoads();
-  const std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
-  // Digitizer jitter: points a hair's breadth apart are one point (densifying would otherwise
-  // keep the hair as a segment of its own, and its offset goes off sideways).
-  MergeNearPoints(tx, ty, t.TraceNpt, NearPointTolerance(tx, ty, t.TraceNpt), roads > 0 ? gRoadFlag.data() : nullptr);
-  // A corner overshot and come back across leaves a small loop turned against the contour, round
-  // which no offset is true: it is taken out (the road flags found again on what is left).
-  if (Contour c = fromRecord(); !IsSimpleLine(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) {
-    if (TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) toRecord(c);
-    flagRoads();
-  }
-  if (opt.Densify == 1) {
-    if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
-    auto& w = common::gWorkPoints;
-    int n = 0;
-    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, flags, w.WorkX.data(), w.WorkY.data(), n) !=
-        kPolylineOk) {
-      stoppedWarning(1, 0, asked);
-      return finish(kExpandStopped);
-    }
-    for (int i = 1; i <= n; ++i) {
-      tx[i] = w.WorkX[std::size_t(i)];
-      ty[i] = w.WorkY[std::size_t(i)];
-    }
-    t.TraceNpt = n;
-  } else {
-    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
+  if (!prepareSource(opt, roads)) {
+    stoppedWarning(1, 0, asked);
+    return finish(kExpandStopped);
   }
   if (roads > 0 && opt.RampOption >= 1) {
     rampUnit = common::FreeUnit(20);
@@ -398,7 +445,11 @@ int ExpandTrace(ExpandOptions& opt) {
         rq.RoadsUnit = 0;
       };
       bool anyRoad = false;
-      for (int k = 1; k <= roads; ++k) anyRoad = anyRoad || onPart[std::size_t(k)] == int(p) + 1;
+      std::array<bool, kMaxRoads + 1> roadsOn{};
+      for (int k = 1; k <= roads; ++k) {
+        roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
+        anyRoad = anyRoad || roadsOn[std::size_t(k)];
+      }
       if (anyRoad) {
         roadsUnit = common::FreeUnit(20);
         if (rt::openUnit(roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk) {
@@ -431,30 +482,8 @@ int ExpandTrace(ExpandOptions& opt) {
         }
       }
 
-      // The bench from this part: its runs, and its roads' points read before their file goes.
-      BenchSource src;
-      src.x.assign(tx, tx + npt + 2);
-      src.y.assign(ty, ty + npt + 2);
-      src.npt = npt;
-      src.closed = closed;
-      src.runs.resize(std::size_t(npt) + 2);
-      const bool fixed = rq.ReqSlope > 0.0f;  // a fixed angle or the horizontal offset: one run
-      for (int i = 0; i <= npt + 1; ++i)
-        src.runs[std::size_t(i)] = i > 0 && fixed ? src.runs[0]
-                                                  : SlopeRun(tx[i], ty[i], opt.DoOffset, opt.OffsetDistance);
-      if (anyRoad) {
-        src.roadCode.assign(gRoadCode.begin(), gRoadCode.begin() + npt + 2);
-        for (int k = 1; k <= roads; ++k) {
-          if (onPart[std::size_t(k)] != int(p) + 1) continue;
-          for (int rec = rq.RoadFirstRec[std::size_t(k)]; rec <= rq.RoadLastRec[std::size_t(k)]; ++rec)
-            if (RoadRecord r; ReadRoadRecord(rq.RoadsUnit, rec, r) == rt::kOk) src.roadPoints[std::size_t(k)].emplace_back(r.x, r.y);
-        }
-      }
-      for (int k = 1; k <= roads; ++k)
-        if (live[std::size_t(k)])
-          src.keepSegments.push_back({rq.RoadX1[std::size_t(k)], rq.RoadY1[std::size_t(k)], rq.RoadX2[std::size_t(k)],
-                                      rq.RoadY2[std::size_t(k)]});
-      src.roadCount = roads;
+      // The bench from this part: its roads' points are read before their file goes.
+      const BenchSource src = benchSource(opt, closed, roadsOn, live, roads);
       dropRoads();
       BenchOutcome bench = BenchParts(src);
       if (bench.fault == BenchFault::NoRun) {

@@ -45,16 +45,21 @@ void DirectionAngles(float dx, float dy, float& forward, float& backward) {
   backward = 90.0f - azimuthOf(t, -dx, -dy);
 }
 
+PointBox BoxOf(const float* x, const float* y, int n) {
+  PointBox b{x[1], x[1], y[1], y[1]};
+  for (int i = 2; i <= n; ++i) {
+    b.x0 = std::min(b.x0, double(x[i]));
+    b.x1 = std::max(b.x1, double(x[i]));
+    b.y0 = std::min(b.y0, double(y[i]));
+    b.y1 = std::max(b.y1, double(y[i]));
+  }
+  return b;
+}
+
 float NearPointTolerance(const float* x, const float* y, int n) {
   if (n < 1) return 0;
-  double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-  for (int i = 2; i <= n; ++i) {
-    x0 = std::min(x0, double(x[i]));
-    x1 = std::max(x1, double(x[i]));
-    y0 = std::min(y0, double(y[i]));
-    y1 = std::max(y1, double(y[i]));
-  }
-  return float(std::min(kDigitizerResolution, kNearShare * std::max(x1 - x0, y1 - y0)));
+  const PointBox b = BoxOf(x, y, n);
+  return float(std::min(kDigitizerResolution, kNearShare * std::max(b.x1 - b.x0, b.y1 - b.y0)));
 }
 
 void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag) {

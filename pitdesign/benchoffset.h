@@ -38,6 +38,12 @@ enum PolylineStatus : int {
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
 
+// The box round points 1 .. n (n >= 1) of x, y.
+struct PointBox {
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+PointBox BoxOf(const float* x, const float* y, int n);
+
 // The distance within which two points of the contour x, y (points 1 .. n) count as one:
 // kNearShare of its extent, at most kDigitizerResolution.
 float NearPointTolerance(const float* x, const float* y, int n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pitdesign/benchoffset.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign::offset {
@@ -20,13 +21,7 @@ cInt nearest(double v) {
 }  // namespace
 
 bool makeRaw(const float* x, const float* y, int n, Raw& r) {
-  double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-  for (int i = 2; i <= n; ++i) {
-    x0 = std::min(x0, double(x[i]));
-    x1 = std::max(x1, double(x[i]));
-    y0 = std::min(y0, double(y[i]));
-    y1 = std::max(y1, double(y[i]));
-  }
+  const auto [x0, x1, y0, y1] = BoxOf(x, y, n);
   const double half = std::max(x1 - x0, y1 - y0) / 2;
   if (!(half > 0) || !std::isfinite(half)) return false;
   r.cx = (x0 + x1) / 2;

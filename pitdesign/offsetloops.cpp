@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
 
 namespace pitdesign {
 
@@ -28,8 +27,7 @@ bool within(double a, double b, double v) { return std::min(a, b) <= v && v <= s
 bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b, bool neighbours, Meet& m) {
   const double px = x[std::size_t(a)], py = y[std::size_t(a)], qx = x[std::size_t(a) + 1], qy = y[std::size_t(a) + 1];
   const double rx = x[std::size_t(b)], ry = y[std::size_t(b)], sx = x[std::size_t(b) + 1], sy = y[std::size_t(b) + 1];
-  const double d1 = orient(px, py, qx, qy, rx, ry), d2 = orient(px, py, qx, qy, sx, sy);
-  const double d3 = orient(rx, ry, sx, sy, px, py), d4 = orient(rx, ry, sx, sy, qx, qy);
+  const double d2 = orient(px, py, qx, qy, sx, sy);
   m.a = a;
   m.b = b;
   m.fold = m.cross = false;
@@ -39,6 +37,8 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
     if (back) m.fold = true, m.x = rx, m.y = ry;
     return back;
   }
+  const double d1 = orient(px, py, qx, qy, rx, ry);
+  const double d3 = orient(rx, ry, sx, sy, px, py), d4 = orient(rx, ry, sx, sy, qx, qy);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
     const double t = d3 / (d3 - d4);
     m.x = px + t * (qx - px);
@@ -61,22 +61,27 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
 bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool closed, Meet& m) {
   const int n = int(x.size()) - 1, segments = n - 1;
   if (segments < 2) return false;
-  std::vector<int> order(static_cast<std::size_t>(segments));
-  std::iota(order.begin(), order.end(), 1);
-  const auto lo = [&](int s) { return std::min(x[std::size_t(s)], x[std::size_t(s) + 1]); };
-  const auto hi = [&](int s) { return std::max(x[std::size_t(s)], x[std::size_t(s) + 1]); };
-  std::sort(order.begin(), order.end(), [&](int p, int q) { return lo(p) < lo(q) || (lo(p) == lo(q) && p < q); });
+  // The segments' boxes in order of their west edge, side by side in memory; the storage stays.
+  struct Box {
+    float x0, x1, y0, y1;
+    int s;
+  };
+  static thread_local std::vector<Box> boxes;
+  boxes.resize(std::size_t(segments));
+  for (int s = 1; s <= segments; ++s) {
+    const float ax = x[std::size_t(s)], bx = x[std::size_t(s) + 1], ay = y[std::size_t(s)], by = y[std::size_t(s) + 1];
+    boxes[std::size_t(s - 1)] = {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), s};
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.s < q.s); });
   const auto adjacent = [&](int p, int q) { return q == p + 1 || (closed && p == 1 && q == segments); };
   bool found = false;
   Meet best;
-  for (std::size_t u = 0; u < order.size(); ++u) {
-    const int s = order[u];
-    const float ylo = std::min(y[std::size_t(s)], y[std::size_t(s) + 1]), yhi = std::max(y[std::size_t(s)], y[std::size_t(s) + 1]);
-    for (std::size_t v = u + 1; v < order.size() && lo(order[v]) <= hi(s); ++v) {
-      const int t = order[v];
-      if (std::max(y[std::size_t(t)], y[std::size_t(t) + 1]) < ylo || std::min(y[std::size_t(t)], y[std::size_t(t) + 1]) > yhi)
-        continue;
-      int a = std::min(s, t), b = std::max(s, t);
+  for (std::size_t u = 0; u < boxes.size(); ++u) {
+    const Box& bs = boxes[u];
+    for (std::size_t v = u + 1; v < boxes.size() && boxes[v].x0 <= bs.x1; ++v) {
+      const Box& bt = boxes[v];
+      if (bt.y1 < bs.y0 || bt.y0 > bs.y1) continue;
+      int a = std::min(bs.s, bt.s), b = std::max(bs.s, bt.s);
       const bool nb = adjacent(a, b);
       if (closed && a == 1 && b == segments) std::swap(a, b);  // the last segment runs into the first
       Meet here;

@@ -1,7 +1,7 @@
 // Expanding a wiggly closed contour of 1,000 and 8,000 points by ten benches on a map of 500
 // traces, beside the limit of the same run's own trace I/O: every trace read once per bench
 // (the duplicate check) and the ten new traces written. The 8,000-point contour is also
-// expanded with 200 narrow notches, each closing into a loop that is cut off on every bench.
+// expanded with 200 narrow notches, each closing on a bench, where the cleaning drops its loop.
 // Four random contours of 2,000 points (notches and spikes of random width and depth, two grown
 // and two shrunk) are expanded beside their own limit, the same I/O for their four expansions.
 // At the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at

@@ -1,6 +1,9 @@
 #include "pitdesign/benchoffset.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
 
@@ -40,6 +43,49 @@ void DirectionAngles(float dx, float dy, float& forward, float& backward) {
   const float t = offNorth(dx, dy);
   forward = 90.0f - azimuthOf(t, dx, dy);
   backward = 90.0f - azimuthOf(t, -dx, -dy);
+}
+
+PointBox BoxOf(const float* x, const float* y, int n) {
+  PointBox b{x[1], x[1], y[1], y[1]};
+  for (int i = 2; i <= n; ++i) {
+    b.x0 = std::min(b.x0, double(x[i]));
+    b.x1 = std::max(b.x1, double(x[i]));
+    b.y0 = std::min(b.y0, double(y[i]));
+    b.y1 = std::max(b.y1, double(y[i]));
+  }
+  return b;
+}
+
+float NearPointTolerance(const float* x, const float* y, int n) {
+  if (n < 1) return 0;
+  const PointBox b = BoxOf(x, y, n);
+  return float(std::min(kDigitizerResolution, kNearShare * std::max(b.x1 - b.x0, b.y1 - b.y0)));
+}
+
+void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag) {
+  if (n < 2 || !(tol > 0)) return;
+  const double t2 = double(tol) * tol;
+  const auto near = [&](int a, int b) {
+    const double dx = double(x[a]) - x[b], dy = double(y[a]) - y[b];
+    return dx * dx + dy * dy < t2;
+  };
+  const auto put = [&](int to, int from) {
+    x[to] = x[from];
+    y[to] = y[from];
+    if (roadFlag) roadFlag[to] = roadFlag[from];
+  };
+  int k = 1;  // the points kept
+  for (int i = 2; i <= n; ++i) {
+    if (!near(k, i) || (flagged(roadFlag, k) && flagged(roadFlag, i))) {
+      put(++k, i);
+      continue;
+    }
+    // Near the point before: the last point of the line, or a road vertex, takes its place
+    // (never the first point's).
+    if (k > 1 && !flagged(roadFlag, k) && (i == n || flagged(roadFlag, i))) put(k, i);
+    else if (k == 1 && i == n) put(++k, i);  // a line of two points near each other keeps both
+  }
+  n = k;
 }
 
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
@@ -246,7 +292,7 @@ float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, f
   return th;
 }
 
-bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode) {
+bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode) {
   if (n <= 3) return false;
   const float ax = x[n - 1], ay = y[n - 1];
   const float ux = x[n] - ax, uy = y[n] - ay;
@@ -269,15 +315,9 @@ bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode) {
       x[i + 1] = cx;
       y[i + 1] = cy;
     }
-    if (mode == ClipMode::Cutting) {
-      x[i + 2] = x[n];
-      y[i + 2] = y[n];
-      n = i + 2;
-    } else {
-      for (int k = i + 2; k <= n - 1; ++k) {
-        x[k] = cx;
-        y[k] = cy;
-      }
+    for (int k = i + 2; k <= n - 1; ++k) {
+      x[k] = cx;
+      y[k] = cy;
     }
     return true;
   }

@@ -1,6 +1,7 @@
 // Two-dimensional geometry of a bench expansion, in single precision: preparing a contour
-// (densify, thin), offsetting a vertex sideways, mitre points of concave corners, arcs round
-// convex corners, end points of open contours and the loops a growing contour cuts off.
+// (near points merged, densify, thin), offsetting a vertex sideways, mitre points of concave
+// corners, arcs round convex corners, end points of open contours, and the loop a ramp's growing
+// edge line collapses (the bench line itself is cleaned as a whole, offsetclean.h).
 //
 // Polylines are two coordinate arrays with points 1 .. n (element 0 is not read); road flags
 // are one signed byte per vertex with the same indices. X points east, Y north.
@@ -36,6 +37,22 @@ enum PolylineStatus : int {
 // from the input. A result past kMaxPolylinePoints is refused before anything is written.
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
+
+// The box round points 1 .. n (n >= 1) of x, y.
+struct PointBox {
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+PointBox BoxOf(const float* x, const float* y, int n);
+
+// The distance within which two points of the contour x, y (points 1 .. n) count as one:
+// kNearShare of its extent, at most kDigitizerResolution.
+float NearPointTolerance(const float* x, const float* y, int n);
+
+// Points nearer than tol to the point kept before them are dropped, in place: of two such points
+// the flagged road vertex stays (both when both are flagged), and the first and last points
+// stay, so that a closed contour stays closed. roadFlag may be null; when given, the flags move
+// with their points. n becomes the count kept.
+void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag);
 
 // Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
 // drops every point that lies within 0.25 of the chord replacing it (of its start, when the
@@ -75,7 +92,6 @@ struct CornerArcSlots {
 };
 int CornerArc(float px, float py, const VertexOffsetResult& r, int smallestStep,
               CornerArcSlots& arc);  // returns the step used
-inline int ArcPointCount(int step) { return (128 + step) / step; }
 
 // End point of an open polyline: Last moves point a + 1 by d left of the segment a -> a + 1;
 // First moves point a by d left of the same segment. Returns the direction angle of the vector
@@ -84,11 +100,12 @@ enum class EndMode { First, Last };
 float EndOffset(float ax, float ay, float bx, float by, float d, EndMode mode, float& ox,
                 float& oy);
 
-// After a point was appended to a growing polyline of n points: finds the first of the (normally
-// three) older segments before the adjacent one that the newest segment crosses. Cutting mode
-// drops the loop between the crossing and the newest point (n shrinks); collapsing mode moves
-// the loop's points onto the crossing and keeps n. Returns true when a crossing was found.
-enum class ClipMode { Cutting, Collapsing };
+// After a point was appended to a growing polyline of n points (a ramp's edge line): finds the
+// first of the (normally three) older segments before the adjacent one that the newest segment
+// crosses, and moves the loop's points onto the crossing (collapsing; n stays). Returns true when
+// a crossing was found. (A bench line is cleaned as a whole, offsetclean.h: no loop is cut as it
+// grows.)
+enum class ClipMode { Collapsing };
 bool ClipSelfCrossing(float* x, float* y, int& n, ClipMode mode);
 
 }  // namespace pitdesign

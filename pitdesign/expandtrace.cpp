@@ -13,7 +13,9 @@
 #include "kit/window.h"
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
-#include "pitdesign/offsetclean.h"
+#include "pitdesign/offsetbench.h"
+#include "pitdesign/offsetloops.h"
+#include "pitdesign/offsettolerances.h"
 #include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
@@ -118,374 +120,81 @@ void toRecord(const Contour& c) {
   std::copy(c.y.begin(), c.y.end(), t.TraceY.begin());
 }
 
-// The origin the bench geometry of a contour is worked about. Single precision keeps about
-// seven digits: a contour far from the map's origin against its own size (world coordinates of
-// a large project) is worked about a round point near its centre, so that its offsets keep
-// their detail. A step that is a power of two at least the contour's size keeps the shift
-// exact both ways.
-struct Frame {
-  float cx = 0, cy = 0;
-};
-Frame frameOf(const float* x, const float* y, int n) {
-  float x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-  for (int i = 2; i <= n; ++i) {
-    x0 = std::min(x0, x[i]);
-    x1 = std::max(x1, x[i]);
-    y0 = std::min(y0, y[i]);
-    y1 = std::max(y1, y[i]);
-  }
-  const double size = std::max(double(x1) - x0, double(y1) - y0);
-  const double far = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
-  if (!(size > 0) || far <= 64 * size) return {};
-  const double step = std::ldexp(1.0, int(std::ceil(std::log2(size))));
-  return {float(std::round((double(x0) + x1) / 2 / step) * step), float(std::round((double(y0) + y1) / 2 / step) * step)};
-}
-
-// A raw offset being built: its points (about the frame's origin), the road each comes from (0
-// for none), the corner arc it lies on (0 for none) with that arc's centre, and for the vertex
-// of a corner joined through it that corner's mitre point. Points 1 .. n.
-struct RawLine {
-  std::vector<float> x{0}, y{0};
-  std::vector<std::int8_t> road{0};
-  std::vector<int> arc{0};
-  std::vector<float> arcX{0}, arcY{0};
-  std::vector<unsigned char> joined{0};
-  std::vector<float> mitreX{0}, mitreY{0};
-  int n() const { return int(x.size()) - 1; }
-  // No points; the storage stays for the next bench.
-  void clear() {
-    for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->resize(1);
-    road.resize(1);
-    arc.resize(1);
-    joined.resize(1);
-  }
-  void reserve(std::size_t count) {
-    for (auto* v : {&x, &y, &arcX, &arcY, &mitreX, &mitreY}) v->reserve(count);
-    road.reserve(count);
-    arc.reserve(count);
-    joined.reserve(count);
-  }
-  void add(float px, float py, int fromRoad = 0) {
-    x.push_back(px);
-    y.push_back(py);
-    road.push_back(std::int8_t(fromRoad));
-    arc.push_back(0);
-    arcX.push_back(0);
-    arcY.push_back(0);
-    joined.push_back(0);
-    mitreX.push_back(0);
-    mitreY.push_back(0);
-  }
-  void addOnArc(float px, float py, int id, float cx, float cy) {
-    add(px, py);
-    arc.back() = id;
-    arcX.back() = cx;
-    arcY.back() = cy;
-  }
-  void addJoined(float px, float py, float mx, float my) {
-    add(px, py);
-    joined.back() = 1;
-    mitreX.back() = mx;
-    mitreY.back() = my;
-  }
-  // Appends point i of another raw line with what it is.
-  void addFrom(const RawLine& o, int i) {
-    const std::size_t k = std::size_t(i);
-    add(o.x[k], o.y[k], o.road[k]);
-    arc.back() = o.arc[k];
-    arcX.back() = o.arcX[k];
-    arcY.back() = o.arcY[k];
-    joined.back() = o.joined[k];
-    mitreX.back() = o.mitreX[k];
-    mitreY.back() = o.mitreY[k];
-  }
-  RawPieces pieces() const {
-    return {arc.data(), arcX.data(), arcY.data(), joined.data(), mitreX.data(), mitreY.data()};
-  }
-};
-
-// The offset lines of a concave corner part instead of meeting behind its offset points: a turn
-// within the rounding of straight, whose convex flag may say either.
-bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r, float mx,
-               float my) {
-  if (!std::isfinite(mx) || !std::isfinite(my)) return false;  // a turn right back
-  const double m1x = double(mx) - r.q1x, m1y = double(my) - r.q1y, m2x = double(mx) - r.q2x, m2y = double(my) - r.q2y;
-  return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
-}
-
-// The length of (dx, dy). Differences of map coordinates are far from overflowing when squared:
-// libm's hypot guards against that at several times the cost.
-double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
-// The corner arc of a convex corner runs on along the contour: its second offset point lies
-// ahead of its first.
-bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r) {
-  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = length(ax, ay), lb = length(bx, by);
-  if (la == 0 || lb == 0) return true;
-  const double tx = ax / la + bx / lb, ty = ay / la + by / lb;
-  return (double(r.q2x) - r.q1x) * tx + (double(r.q2y) - r.q1y) * ty >= 0;
-}
-
-// The mitre point of a concave corner stands for it where the corner's kite (its vertex, its two
-// offset points and the mitre point) lies within the strips both its segments sweep: a turn of
-// at most a right angle, and segments longer than the run across it. Elsewhere (a short
-// segment, a sharp turn) the corner is joined through its vertex, and the cleaning finds where
-// the offset segments cross.
-bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
-  if (!std::isfinite(mx) || !std::isfinite(my)) return false;
-  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
-  const double la = length(ax, ay), lb = length(bx, by);
-  if (la == 0 || lb == 0) return false;
-  const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
-  return cosTurn >= -1e-6 && std::fabs(run) * sinTurn <= std::min(la, lb);
-}
-
-// The raw offset of the source contour (trace record, with its spare points prepared) on one
-// side: side 1 the run's own, -1 the other (the far side of the buffer round an open contour,
-// without roads). Every piece the contour's vertices give: offset points, corner arcs on the
-// convex side, concave corners joined through their vertex (their mitre points noted); a road's
-// records in place of its vertices. Arcs are numbered by their vertex, from
-// arcBase on.
-void rawOffset(const ExpandOptions& opt, bool closed, int n, Frame f, int side, const std::int8_t* code, RawLine& w,
-               int arcBase = 0) {
-  const auto& t = tb();
-  const int npt = t.TraceNpt;
-  w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
-  // The contour about the frame's origin, the run at each point and the direction angles of
-  // each segment, from point s to s + 1 and back; the storage stays for the next bench.
-  static thread_local std::vector<float> x, y, runs, ahead, back;
-  x.resize(std::size_t(npt) + 2);
-  y.resize(std::size_t(npt) + 2);
-  for (int i = 0; i <= npt + 1; ++i) {
-    x[std::size_t(i)] = t.TraceX[std::size_t(i)] - f.cx;
-    y[std::size_t(i)] = t.TraceY[std::size_t(i)] - f.cy;
-  }
-  // The run at each point; a fixed angle or the horizontal offset gives one run for all.
-  runs.resize(std::size_t(npt) + 2);
-  const bool fixed = gExpandRequest.ReqSlope > 0.0f;
-  for (int i = 0; i <= npt + 1; ++i)
-    runs[std::size_t(i)] = i > 0 && fixed ? runs[0]
-                                          : float(side) * SlopeRun(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)],
-                                                                   opt.DoOffset, opt.OffsetDistance);
-  const auto run = [&](int i) { return runs[std::size_t(i)]; };
-  const auto X = [&](int i) { return x[std::size_t(i)]; };
-  const auto Y = [&](int i) { return y[std::size_t(i)]; };
-  ahead.resize(std::size_t(n) + 1);
-  back.resize(std::size_t(n) + 1);
-  for (int s = 1; s < n; ++s)
-    DirectionAngles(X(s + 1) - X(s), Y(s + 1) - Y(s), ahead[std::size_t(s)], back[std::size_t(s)]);
-  if (!closed) {
-    float ox = 0, oy = 0;
-    EndOffset(X(1), Y(1), X(2), Y(2), run(1), EndMode::First, ox, oy);
-    w.add(ox, oy);
-  }
-  std::vector<std::int8_t> consumed;
-  if (code) consumed.assign(code, code + npt + 2);
-  CornerArcSlots arc;
-  // Corners given by their mitre point, the first of them, and the pieces of any other kind.
-  struct {
-    int index = 0;
-    VertexOffsetResult r;
-    float mx = 0, my = 0, px = 0, py = 0;
-  } firstMitre;
-  int mitres = 0, others = 0;
-  for (int v = 2; v <= n - 1; ++v) {
-    const int c = code ? consumed[std::size_t(v)] : 0;
-    if (c == 4) continue;
-    if (c != 0) {
-      // Road |c|: its records, in order or reversed, then the rest of the road (also across
-      // the closing point) consumed.
-      const std::size_t k = std::size_t(c < 0 ? -c : c);
-      const int first = gExpandRequest.RoadFirstRec[k], last = gExpandRequest.RoadLastRec[k];
-      for (int i = 0; i <= last - first; ++i) {
-        RoadRecord rec;
-        if (ReadRoadRecord(gExpandRequest.RoadsUnit, c > 0 ? first + i : last - i, rec) != rt::kOk) continue;
-        w.add(rec.x - f.cx, rec.y - f.cy, int(k));
-      }
-      for (int u = v + 1; u <= npt && consumed[std::size_t(u)] == c; ++u) consumed[std::size_t(u)] = 4;
-      for (int u = npt; u >= v + 1 && consumed[std::size_t(u)] == c; --u) consumed[std::size_t(u)] = 4;
-      ++others;
-      continue;
-    }
-    VertexOffsetResult r;
-    if (VertexOffset(X(v), Y(v), ahead[std::size_t(v - 1)], back[std::size_t(v)], run(v), 0.0f, r) == 1) continue;
-    // A turn within the rounding of straight can be flagged convex while its offset points come
-    // one behind the other: there the offset lines meet, at the mitre point.
-    float mx = 0, my = 0;
-    if (r.convex && !arcRunsOn(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r)) {
-      MitrePoint(X(v), Y(v), r, mx, my);
-      if (std::isfinite(mx) && std::isfinite(my)) {
-        w.add(mx, my);
-        ++others;
-        continue;
-      }
-    }
-    if (r.convex) {
-      const int step = CornerArc(X(v), Y(v), r, 2, arc);
-      for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], arcBase + v, X(v), Y(v));
-      ++others;
-      continue;
-    }
-    MitrePoint(X(v), Y(v), r, mx, my);
-    if (mitreHolds(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r.dist, mx, my) &&
-        !linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) {
-      if (mitres++ == 0) firstMitre = {w.n() + 1, r, mx, my, X(v), Y(v)};
-      w.add(mx, my);
-      continue;
-    }
-    ++others;
-    // Joined through the vertex: where the offset segments on either side cross at the mitre
-    // point, the cleaning takes that point as it is.
-    w.add(r.q1x, r.q1y);
-    if (!linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) w.addJoined(X(v), Y(v), mx, my);
-    w.add(r.q2x, r.q2y);
-  }
-  // Kites all round a closed contour can overlap one another where the bench has no room left
-  // (a square shrunk past its centre), and then their mitre points would wind round a bench that
-  // is not there: one corner is joined through its vertex.
-  if (closed && others == 0 && mitres > 0) {
-    const std::size_t at = std::size_t(firstMitre.index);
-    RawLine joined;
-    for (int i = 1; i <= w.n(); ++i) {
-      if (std::size_t(i) != at) {
-        joined.addFrom(w, i);
-        continue;
-      }
-      joined.add(firstMitre.r.q1x, firstMitre.r.q1y);
-      joined.addJoined(firstMitre.px, firstMitre.py, firstMitre.mx, firstMitre.my);
-      joined.add(firstMitre.r.q2x, firstMitre.r.q2y);
-    }
-    w = std::move(joined);
-  }
-  if (!closed) {
-    float ox = 0, oy = 0;
-    EndOffset(X(npt - 1), Y(npt - 1), X(npt), Y(npt), run(npt), EndMode::Last, ox, oy);
-    w.add(ox, oy);
-  }
-}
-
-// The round end of the buffer about an open contour's end point P: half a circle from a (an end
-// offset) to the point opposite it, round the side the end's direction angle points to.
-void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id) {
-  constexpr int kSteps = 32;  // chords within 0.12 % of the radius
-  const double rx = double(ax) - px, ry = double(ay) - py, radius = std::hypot(rx, ry);
-  const double ux = std::cos(directionAngle * kDegToRad), uy = std::sin(directionAngle * kDegToRad);
-  for (int k = 1; k < kSteps; ++k) {
-    const double phi = M_PI * k / kSteps;
-    w.addOnArc(float(px + std::cos(phi) * rx + std::sin(phi) * radius * ux),
-               float(py + std::cos(phi) * ry + std::sin(phi) * radius * uy), id, px, py);
-  }
-}
-
-// The road whose section of the raw offset crosses the rest of it, 0 when none does: a segment
-// between two points of road k crossing one between two points of no road (a closed contour's
-// raw offset closes from its last point to its first).
-int roadAcrossBench(const RawLine& w, bool closed) {
-  const auto cross = [](double ox, double oy, double ax, double ay, double bx, double by) {
-    return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+// B. The source contour in the trace record, once per request: near points merged, small
+// loops turned with the contour, then densified or thinned (road segments kept). False when
+// densifying would pass the point limit (nothing is changed by that step then).
+bool prepareSource(ExpandOptions& opt, int roads) {
+  auto& t = tb();
+  float* tx = t.TraceX.data();
+  float* ty = t.TraceY.data();
+  const auto flagRoads = [&] {
+    gRoadFlag.fill(0);
+    for (int i = 1; i < t.TraceNpt; ++i)
+      for (int k = 1; k <= roads; ++k)
+        if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
   };
-  const int n = w.n(), segments = closed ? n : n - 1;
-  const auto end = [&](int i) { return std::size_t(i == n ? 1 : i + 1); };
-  for (int a = 1; a <= segments; ++a) {
-    const int k = w.road[std::size_t(a)];
-    if (k == 0 || w.road[end(a)] != k) continue;
-    const double ax = w.x[std::size_t(a)], ay = w.y[std::size_t(a)], bx = w.x[end(a)], by = w.y[end(a)];
-    for (int b = 1; b <= segments; ++b) {
-      if (w.road[std::size_t(b)] != 0 || w.road[end(b)] != 0) continue;
-      const double cx = w.x[std::size_t(b)], cy = w.y[std::size_t(b)], dx = w.x[end(b)], dy = w.y[end(b)];
-      if (std::max(cx, dx) < std::min(ax, bx) || std::max(ax, bx) < std::min(cx, dx) ||
-          std::max(cy, dy) < std::min(ay, by) || std::max(ay, by) < std::min(cy, dy))
-        continue;
-      const double d1 = cross(cx, cy, dx, dy, ax, ay), d2 = cross(cx, cy, dx, dy, bx, by);
-      const double d3 = cross(ax, ay, bx, by, cx, cy), d4 = cross(ax, ay, bx, by, dx, dy);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return k;
+  flagRoads();
+  std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
+  // Digitizer jitter: points a hair's breadth apart are one point (densifying would otherwise
+  // keep the hair as a segment of its own, and its offset goes off sideways).
+  MergeNearPoints(tx, ty, t.TraceNpt, NearPointTolerance(tx, ty, t.TraceNpt), flags);
+  // A corner overshot and come back across leaves a small loop turned against the contour, round
+  // which no offset is true: the loop is turned with the contour (the road flags found again).
+  if (Contour c = fromRecord(); !IsSimpleLine(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) {
+    if (TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) toRecord(c);
+    flagRoads();
+  }
+  if (opt.Densify == 1) {
+    if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
+    auto& w = common::gWorkPoints;
+    int n = 0;
+    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, flags, w.WorkX.data(), w.WorkY.data(), n) !=
+        kPolylineOk)
+      return false;
+    for (int i = 1; i <= n; ++i) {
+      tx[i] = w.WorkX[std::size_t(i)];
+      ty[i] = w.WorkY[std::size_t(i)];
     }
-  }
-  return 0;
-}
-
-// The sense in which a closed contour turns: 1 counter-clockwise, -1 clockwise.
-int turnSense(const float* x, const float* y, int n) {
-  double area = 0;
-  for (int i = 1; i < n; ++i)
-    area += (double(x[i]) - x[1]) * (double(y[i + 1]) - y[1]) - (double(x[i + 1]) - x[1]) * (double(y[i]) - y[1]);
-  return area < 0 ? -1 : 1;
-}
-
-// Points that rounding to single precision on the map made to coincide (crossing points and
-// raw points a fraction of a unit apart, far from the map's origin): a point repeated, or a
-// step out and straight back, are taken out. False when too few points are left for a line.
-bool dropRoundingFolds(Contour& c) {
-  const bool closed = c.n() > 1 && c.x[1] == c.x.back() && c.y[1] == c.y.back();
-  // In place: the points kept are never more than the points read.
-  std::vector<float>& x = c.x;
-  std::vector<float>& y = c.y;
-  std::size_t k = 1;  // element 0 and the points kept
-  const auto same = [&](std::size_t i, float px, float py) { return x[i] == px && y[i] == py; };
-  for (std::size_t i = 1; i < c.x.size(); ++i) {
-    const float px = x[i], py = y[i];
-    if (k > 1 && same(k - 1, px, py)) continue;
-    if (k > 2 && same(k - 2, px, py)) {
-      --k;
-      continue;
-    }
-    x[k] = px;
-    y[k] = py;
-    ++k;
-  }
-  x.resize(k);
-  y.resize(k);
-  x[0] = y[0] = 0;
-  // A fold across the closing point.
-  while (closed && x.size() > 4 && x[2] == x[x.size() - 2] && y[2] == y[y.size() - 2]) {
-    x.erase(x.begin() + 1);
-    y.erase(y.begin() + 1);
-    x.back() = x[1];
-    y.back() = y[1];
-  }
-  return closed ? c.n() >= 4 : c.n() >= 2;
-}
-
-// The parts of the new bench line: the raw offset of the source in the trace record cleaned, each
-// point back on the map (a raw point exactly as it was made, so that a road's points are found
-// again). An open contour's raw offset is closed round the buffer's far side and round ends, and
-// the parts are the stretches of the buffer's boundary along the raw offset.
-std::vector<Contour> cleanedParts(const ExpandOptions& opt, bool closed, int n, Frame f, RawLine& w) {
-  const auto& t = tb();
-  const int lineEnd = closed ? 0 : w.n();
-  RawWinding winding = RawWinding::NonZero;
-  int sense = 0;
-  if (closed) {
-    sense = turnSense(t.TraceX.data(), t.TraceY.data(), t.TraceNpt);
-    winding = sense > 0 ? RawWinding::Positive : RawWinding::Negative;
+    t.TraceNpt = n;
   } else {
-    RawLine far;
-    const int npt = t.TraceNpt;
-    rawOffset(opt, closed, n, f, -1, nullptr, far, npt + 2);
-    const float lx = t.TraceX[std::size_t(npt)] - f.cx, ly = t.TraceY[std::size_t(npt)] - f.cy;
-    const float fx = t.TraceX[1] - f.cx, fy = t.TraceY[1] - f.cy;
-    capRound(w, lx, ly, w.x.back(), w.y.back(),
-             DirectionAngle(t.TraceX[std::size_t(npt)] - t.TraceX[std::size_t(npt - 1)],
-                            t.TraceY[std::size_t(npt)] - t.TraceY[std::size_t(npt - 1)]),
-             2 * npt + 5);
-    for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
-    capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(t.TraceX[1] - t.TraceX[2], t.TraceY[1] - t.TraceY[2]),
-             2 * npt + 6);
+    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
   }
-  std::vector<Contour> parts;
-  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
-    Contour c;
-    c.x.reserve(line.x.size() + 1);
-    c.y.reserve(line.x.size() + 1);
-    for (std::size_t i = 0; i < line.x.size(); ++i) {
-      const int raw = line.raw[i];
-      c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(line.x[i] + f.cx));
-      c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(line.y[i] + f.cy));
-    }
-    if (dropRoundingFolds(c)) parts.push_back(std::move(c));
+  return true;
+}
+
+// The bench source of the contour in the trace record (its spare points set): the run at each
+// point, and for the roads it carries (on) their codes and their points on the new bench, read
+// from EXPROADS.TMP; the segments of the live roads kept through the thinning.
+BenchSource benchSource(const ExpandOptions& opt, bool closed, const std::array<bool, kMaxRoads + 1>& on,
+                        const std::array<bool, kMaxRoads + 1>& live, int roads) {
+  const auto& t = tb();
+  const auto& rq = gExpandRequest;
+  const int npt = t.TraceNpt;
+  BenchSource src;
+  src.x.assign(t.TraceX.begin(), t.TraceX.begin() + npt + 2);
+  src.y.assign(t.TraceY.begin(), t.TraceY.begin() + npt + 2);
+  src.npt = npt;
+  src.closed = closed;
+  src.runs.resize(std::size_t(npt) + 2);
+  const bool fixed = rq.ReqSlope > 0.0f;  // a fixed angle or the horizontal offset: one run
+  for (int i = 0; i <= npt + 1; ++i)
+    src.runs[std::size_t(i)] = i > 0 && fixed ? src.runs[0]
+                                              : SlopeRun(src.x[std::size_t(i)], src.y[std::size_t(i)], opt.DoOffset,
+                                                         opt.OffsetDistance);
+  bool any = false;
+  for (int k = 1; k <= roads; ++k) {
+    if (!on[std::size_t(k)]) continue;
+    any = true;
+    for (int rec = rq.RoadFirstRec[std::size_t(k)]; rec <= rq.RoadLastRec[std::size_t(k)]; ++rec)
+      if (RoadRecord r; ReadRoadRecord(rq.RoadsUnit, rec, r) == rt::kOk) src.roadPoints[std::size_t(k)].emplace_back(r.x, r.y);
   }
-  return parts;
+  if (any) src.roadCode.assign(gRoadCode.begin(), gRoadCode.begin() + npt + 2);
+  for (int k = 1; k <= roads; ++k)
+    if (live[std::size_t(k)])
+      src.keepSegments.push_back({rq.RoadX1[std::size_t(k)], rq.RoadY1[std::size_t(k)], rq.RoadX2[std::size_t(k)],
+                                  rq.RoadY2[std::size_t(k)]});
+  src.roadCount = roads;
+  return src;
 }
 
 // Looks for a trace of the read slot with the new name and points (within 0.01). On a find the
@@ -660,28 +369,10 @@ int ExpandTrace(ExpandOptions& opt) {
 
   // B. The source contour, once per request.
   const int asked = rq.ReqExpansions;
-  gRoadFlag.fill(0);
   gRoadCode.fill(0);
-  for (int i = 1; i < t.TraceNpt; ++i)
-    for (int k = 1; k <= roads; ++k)
-      if (segmentIs(tx, ty, i, k)) gRoadFlag[std::size_t(i)] = gRoadFlag[std::size_t(i) + 1] = 1;
-  const std::int8_t* flags = roads > 0 ? gRoadFlag.data() : nullptr;
-  if (opt.Densify == 1) {
-    if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
-    auto& w = common::gWorkPoints;
-    int n = 0;
-    if (DensifyPolyline(tx, ty, t.TraceNpt, opt.DensifyInterval, flags, w.WorkX.data(), w.WorkY.data(), n) !=
-        kPolylineOk) {
-      stoppedWarning(1, 0, asked);
-      return finish(kExpandStopped);
-    }
-    for (int i = 1; i <= n; ++i) {
-      tx[i] = w.WorkX[std::size_t(i)];
-      ty[i] = w.WorkY[std::size_t(i)];
-    }
-    t.TraceNpt = n;
-  } else {
-    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
+  if (!prepareSource(opt, roads)) {
+    stoppedWarning(1, 0, asked);
+    return finish(kExpandStopped);
   }
   if (roads > 0 && opt.RampOption >= 1) {
     rampUnit = common::FreeUnit(20);
@@ -695,7 +386,6 @@ int ExpandTrace(ExpandOptions& opt) {
   std::array<bool, kMaxRoads + 1> live{};
   for (int k = 1; k <= roads; ++k) live[std::size_t(k)] = true;
   CornerArcSlots arc;
-  RawLine w;  // the raw offset of each part, its storage kept from bench to bench
   for (int b = 1; b <= asked; ++b) {
     const rt::Text<16> sourceName = sources.front().name;
     rt::Text<16> newName = sourceName;
@@ -734,7 +424,6 @@ int ExpandTrace(ExpandOptions& opt) {
       tx[0] = tx[npt];
       ty[0] = ty[npt];
       const bool closed = tx[1] == tx[npt] && ty[1] == ty[npt];
-      int n = npt;
       if (closed) {
         if (npt + 1 > kMaxPolylinePoints) {
           stoppedWarning(b, b - 1, asked);
@@ -742,7 +431,6 @@ int ExpandTrace(ExpandOptions& opt) {
         }
         tx[npt + 1] = tx[2];
         ty[npt + 1] = ty[2];
-        n = npt + 1;
       } else {
         tx[npt + 1] = 2 * tx[npt] - tx[npt - 1];
         ty[npt + 1] = 2 * ty[npt] - ty[npt - 1];
@@ -757,7 +445,11 @@ int ExpandTrace(ExpandOptions& opt) {
         rq.RoadsUnit = 0;
       };
       bool anyRoad = false;
-      for (int k = 1; k <= roads; ++k) anyRoad = anyRoad || onPart[std::size_t(k)] == int(p) + 1;
+      std::array<bool, kMaxRoads + 1> roadsOn{};
+      for (int k = 1; k <= roads; ++k) {
+        roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
+        anyRoad = anyRoad || roadsOn[std::size_t(k)];
+      }
       if (anyRoad) {
         roadsUnit = common::FreeUnit(20);
         if (rt::openUnit(roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk) {
@@ -790,11 +482,11 @@ int ExpandTrace(ExpandOptions& opt) {
         }
       }
 
-      w.clear();
-      const Frame f = frameOf(tx, ty, npt);
-      rawOffset(opt, closed, n, f, 1, anyRoad ? gRoadCode.data() : nullptr, w);
+      // The bench from this part: its roads' points are read before their file goes.
+      const BenchSource src = benchSource(opt, closed, roadsOn, live, roads);
       dropRoads();
-      if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) {
+      BenchOutcome bench = BenchParts(src);
+      if (bench.fault == BenchFault::NoRun) {
         stopBox("EXPAND stopped at bench " + std::to_string(b) + ": the slope gives no run for a point of bench " +
                     sourceName.str() + ".",
                 b - 1, asked);
@@ -802,30 +494,22 @@ int ExpandTrace(ExpandOptions& opt) {
       }
       // A ramp that would cross the bench line stops the expansion; the benches built stay,
       // with their ramp lines.
-      if (const int k = anyRoad ? roadAcrossBench(w, closed) : 0; k > 0) {
-        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(k) +
+      if (bench.fault == BenchFault::RoadAcross) {
+        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(bench.road) +
                     " does not fit, its ramp would cross the bench line.",
                 b - 1, asked, rampLinesBuilt > 0);
         return finish(kExpandStopped, true);
       }
-      std::vector<Contour> parts = cleanedParts(opt, closed, n, f, w);
-      if (parts.empty()) ++ended;
-      for (Contour& c : parts) {
-        if (c.n() > kMaxPolylinePoints) {
-          stoppedWarning(b, b - 1, asked);
-          return finish(kExpandStopped);
-        }
-        // The new road segments kept through the thinning.
-        gRoadFlag.fill(0);
-        for (int i = 1; i < c.n(); ++i)
-          for (int k = 1; k <= roads; ++k)
-            if (live[std::size_t(k)] && segmentIs(c.x.data(), c.y.data(), i, k)) gRoadFlag[std::size_t(i)] = 1;
-        int kept = 0;
-        ThinPolyline(c.x.data(), c.y.data(), c.n(), flags, roads, c.x.data(), c.y.data(), kept);
-        c.x.resize(std::size_t(kept) + 1);
-        c.y.resize(std::size_t(kept) + 1);
-        if (!dropRoundingFolds(c)) continue;
+      if (bench.fault == BenchFault::TooLong) {
+        stoppedWarning(b, b - 1, asked);
+        return finish(kExpandStopped);
+      }
+      if (bench.cleaned == 0) ++ended;
+      for (BenchLine& line : bench.parts) {
+        Contour c;
         c.name = newName;
+        c.x = std::move(line.x);
+        c.y = std::move(line.y);
         built.push_back(std::move(c));
       }
     }

@@ -9,137 +9,20 @@
 #include <unordered_map>
 #include <utility>
 
+#include "pitdesign/offsetchords.h"
+#include "pitdesign/offsetgrid.h"
+#include "pitdesign/offsettolerances.h"
+
 namespace pitdesign {
 
 namespace {
 
-using ClipperLib::cInt;
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
-using ClipperLib::Paths;
-
-// Integer coordinates stay within 2^29 of the centre: inside Clipper's fast range (2^30), with
-// room to spare for the points where segments cross.
-constexpr double kIntRange = 536870912.0;
-// Parts thinner than this share of the raw line's extent are rounding, not bench.
-constexpr double kSliverShare = 1.0 / 1048576.0;
-// How far (integer units) a boundary point may lie off the raw segment it runs along: Clipper
-// rounds its crossing points to the nearest integer.
-constexpr double kOnSegment = 2.0;
-
-// A table from the points of a path to the first place (from 0) each is found at, by open
-// addressing. It holds the places alone and reads the points from the path: a small table, which
-// stays in the cache. Every bench needs one of about the same size: the storage is kept.
-class PlaceTable {
- public:
-  PlaceTable() = default;
-  PlaceTable(const PlaceTable&) = delete;  // it points at its path
-  PlaceTable& operator=(const PlaceTable&) = delete;
-  // Empty, for up to count places of the path (which stays where it is while the table is used).
-  void reset(const Path& path, std::size_t count) {
-    std::size_t cap = 16;
-    while (cap < 2 * count) cap <<= 1;
-    places_.assign(cap, -1);
-    mask_ = cap - 1;
-    path_ = &path;
-  }
-  // The first place entered of the point p, -1 when none.
-  int find(const IntPoint& p) const {
-    for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      const int v = places_[i];
-      if (v < 0 || (*path_)[std::size_t(v)] == p) return v;
-    }
-  }
-  // The first place entered of the point at place v; v, entered, when it is the first.
-  int insert(int v) {
-    const IntPoint& p = (*path_)[std::size_t(v)];
-    for (std::size_t i = slot(p);; i = (i + 1) & mask_) {
-      const int u = places_[i];
-      if (u < 0) {
-        places_[i] = v;
-        return v;
-      }
-      if ((*path_)[std::size_t(u)] == p) return u;
-    }
-  }
-
- private:
-  std::size_t slot(const IntPoint& p) const {
-    const std::uint64_t a = std::uint64_t(p.X), b = std::uint64_t(p.Y);
-    return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (a >> 29)) & mask_;
-  }
-  std::vector<int> places_;
-  std::size_t mask_ = 0;
-  const Path* path_ = nullptr;
-};
-
-// The raw line on integer coordinates about its own centre, and the raw points at each integer
-// point.
-struct Raw {
-  double cx = 0, cy = 0, scale = 1;
-  Path path;           // raw point i + 1 at path[i]
-  PlaceTable first;    // the first raw point (from 0) at a point
-  std::vector<int> next;  // the next raw point at the same place, -1
-  double tol = 0;      // the sliver width, in integer units
-
-  int size() const { return int(path.size()); }
-  const IntPoint& at(int i) const { return path[std::size_t(i)]; }
-  // The raw points (from 0) at p, first to last; none when p is no raw point.
-  template <class F>
-  void each(const IntPoint& p, F f) const {
-    for (int i = first.find(p); i >= 0; i = next[std::size_t(i)]) f(i);
-  }
-};
-
-// std::llround (halves away from zero) without the library call: |v| lies far below 2^52 here,
-// where v less its integer part is exact.
-cInt nearest(double v) {
-  const cInt t = cInt(v);
-  const double f = v - double(t);
-  return t + cInt(f >= 0.5) - cInt(f <= -0.5);
-}
-
-bool makeRaw(const float* x, const float* y, int n, Raw& r) {
-  double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-  for (int i = 2; i <= n; ++i) {
-    x0 = std::min(x0, double(x[i]));
-    x1 = std::max(x1, double(x[i]));
-    y0 = std::min(y0, double(y[i]));
-    y1 = std::max(y1, double(y[i]));
-  }
-  const double half = std::max(x1 - x0, y1 - y0) / 2;
-  if (!(half > 0) || !std::isfinite(half)) return false;
-  r.cx = (x0 + x1) / 2;
-  r.cy = (y0 + y1) / 2;
-  r.scale = std::ldexp(1.0, int(std::floor(std::log2(kIntRange / half))));
-  r.tol = 2 * half * kSliverShare * r.scale;
-  r.path.resize(std::size_t(n));
-  r.next.assign(std::size_t(n), -1);
-  r.first.reset(r.path, std::size_t(n));
-  for (int i = 0; i < n; ++i) {
-    r.path[std::size_t(i)] =
-        IntPoint(nearest((double(x[i + 1]) - r.cx) * r.scale), nearest((double(y[i + 1]) - r.cy) * r.scale));
-    if (int k = r.first.insert(i); k != i) {
-      // Chain the later raw point behind the last one at that place.
-      while (r.next[std::size_t(k)] >= 0) k = r.next[std::size_t(k)];
-      r.next[std::size_t(k)] = i;
-    }
-  }
-  return true;
-}
+using namespace offset;
 
 struct PointHash {
   std::size_t operator()(const IntPoint& p) const {
     return std::hash<cInt>()(p.X) * 31 + std::hash<cInt>()(p.Y);
   }
-};
-
-// A boundary ring, and the raw point (from 0) each of its points is known to be: a point put back
-// along a chord, which no other raw point shares and the ring passes once; -1 where it is to be
-// looked up.
-struct Ring {
-  Path pts;
-  std::vector<int> known;
 };
 
 // The next ring of a pool whose first `used` rings are taken, emptied; the storage stays in the
@@ -275,20 +158,30 @@ void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, 
 }
 
 // The mitre points of the corners joined through their vertex, by cells as wide as the distance
-// within which a crossing is taken for one (cell and vertex, in cell order).
+// within which a crossing is taken for one (cell and vertex, in cell order). Cells are counted
+// from the raw line's centre in 64 bits: a point far from it (a query of a crossing far out on
+// the map) falls in no cell that holds a mitre point, never into an integer it overflows.
 struct Mitres {
-  double near = 1;
+  double near = 1, cx = 0, cy = 0;
   std::vector<std::pair<std::uint64_t, int>> cells;
+  // Mitre points lie within `reach` of the centre (mitresOf keeps no others): their cells are
+  // far inside 2^30 either way, and a cell number is biased to a positive half of the key.
+  static constexpr double kCellRange = 1073741824.0;  // 2^30
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t(0);
   std::uint64_t key(double px, double py) const {
-    return (std::uint64_t(std::uint32_t(std::int32_t(std::floor(px / near)))) << 32) |
-           std::uint32_t(std::int32_t(std::floor(py / near)));
+    const double i = std::floor((px - cx) / near), j = std::floor((py - cy) / near);
+    if (!(std::fabs(i) < kCellRange && std::fabs(j) < kCellRange)) return kNoKey;  // no mitre point's cell
+    return (std::uint64_t(std::int64_t(i) + std::int64_t(kCellRange)) << 32) |
+           std::uint64_t(std::int64_t(j) + std::int64_t(kCellRange));
   }
 };
 Mitres mitresOf(const Raw& r, const RawPieces& pieces) {
   Mitres m;
-  m.near = 16 * r.tol / r.scale;
+  m.near = kMitreNear * r.tol / r.scale;
+  m.cx = r.cx;
+  m.cy = r.cy;
   if (!pieces.joined) return m;
-  const double reach = 4 * kIntRange / r.scale;
+  const double reach = kMitreReach * kIntRange / r.scale;
   for (int v = 1; v <= r.size(); ++v)
     if (pieces.joined[v] && std::fabs(pieces.mitreX[v] - r.cx) < reach && std::fabs(pieces.mitreY[v] - r.cy) < reach)
       m.cells.emplace_back(m.key(pieces.mitreX[v], pieces.mitreY[v]), v);
@@ -371,7 +264,7 @@ void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
       for (double t : {(-B - std::sqrt(disc)) / A, (-B + std::sqrt(disc)) / A}) take(ax + t * dx, ay + t * dy);
     }
     // Only a small step: the circles cross next to the chords, or the crossing is not theirs.
-    if (best <= 0.1 * std::max(p.r, q.r)) {
+    if (best <= kCircleStep * std::max(p.r, q.r)) {
       pts.x[i] = bestX;
       pts.y[i] = bestY;
     }
@@ -412,211 +305,6 @@ CleanLine closedPart(const RingPoints& pts, bool backwards) {
   return part;
 }
 
-// Stretches of the raw line that Clipper need not see point by point. The raw line is cut into
-// runs that go steadily one way (every step ahead along the run's first few, up to kRun steps). The
-// middle of a run (all but a few steps at either end) cannot cross itself; when the hull of its
-// points is apart from every other run's (the points of the two fall apart along some axis),
-// nothing crosses it either, and it lies on the bench line whole or not at all, as does its chord,
-// which sweeps no other part of the line. Such a middle goes to Clipper as its chord and comes
-// back with its points: the union costs in the points where the line folds, not in all of them.
-constexpr int kRun = 64;
-
-struct Chunks {
-  std::vector<int> start;     // raw point (from 0) each chunk starts at; the next one's start ends it
-  std::vector<char> reduced;  // the chunk went to Clipper as its chord
-};
-
-// The reduced chunk that starts at p, -1 when none does. Its start is a raw point no other
-// shares.
-int chordFrom(const Raw& r, const Chunks& c, const IntPoint& p) {
-  const int i = r.first.find(p);
-  if (i < 0) return -1;
-  const auto it = std::lower_bound(c.start.begin(), c.start.end(), i);
-  const int j = int(it - c.start.begin());
-  return it != c.start.end() && *it == i && c.reduced[std::size_t(j)] ? j : -1;
-}
-
-Chunks chunksOf(const Raw& r) {
-  Chunks c;
-  const int n = r.size();
-  if (n < 4 * kRun) return c;
-  const auto pt = [&](int i) -> const IntPoint& { return r.at(i < n ? i : i - n); };
-  // Integer points lie within 2^29 of the centre, so a difference of two is below 2^30 and a dot
-  // product of two differences below 2^61: exact in 64 bits.
-  const auto dot = [](const IntPoint& p, const IntPoint& q, std::int64_t ux, std::int64_t uy) {
-    return std::int64_t(q.X - p.X) * ux + std::int64_t(q.Y - p.Y) * uy;
-  };
-  // The runs and the way each goes.
-  struct Run {
-    int a = 0, b = 0;  // its first and last points
-    std::int64_t ux = 0, uy = 0;
-    cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its box
-  };
-  std::vector<Run> runs;
-  for (int i = 0; i < n;) {
-    // The way: a few steps on, so that a step of next to no length does not set it.
-    const int m = std::min(4, n - i);
-    std::int64_t ux = pt(i + m).X - pt(i).X, uy = pt(i + m).Y - pt(i).Y;
-    if (ux == 0 && uy == 0) ux = pt(i + 1).X - pt(i).X, uy = pt(i + 1).Y - pt(i).Y;
-    int e = i + 1;
-    if ((ux != 0 || uy != 0) && dot(pt(i), pt(i + 1), ux, uy) > 0)
-      while (e < n && e - i < kRun && dot(pt(e), pt(e + 1), ux, uy) > 0) ++e;
-    Run run{i, e, ux, uy, pt(i).X, pt(i).Y, pt(i).X, pt(i).Y};
-    for (int t = i + 1; t <= e; ++t) {
-      run.x0 = std::min(run.x0, pt(t).X);
-      run.y0 = std::min(run.y0, pt(t).Y);
-      run.x1 = std::max(run.x1, pt(t).X);
-      run.y1 = std::max(run.y1, pt(t).Y);
-    }
-    runs.push_back(run);
-    i = e;
-  }
-  // The middles that may go as their chord: long enough, started at a point no other raw point
-  // shares (the chord is told by it). A middle that comes near another run is tried again with
-  // longer ends, up to a quarter of the run at either end.
-  const std::size_t count = runs.size();
-  std::vector<int> ends(count, 2);
-  std::vector<char> ok(count, 0);
-  const auto candidate = [&](std::size_t j) {
-    const int a = runs[j].a + ends[j], b = runs[j].b - ends[j];
-    return b - a >= 2 && r.next[std::size_t(a)] < 0 && r.first.find(pt(a)) == a;
-  };
-  for (std::size_t j = 0; j < count; ++j) ok[j] = candidate(j);
-  // Each middle's box in its run's frame: along the way (from its run's first point) and across it.
-  struct Box {
-    std::int64_t lo = 0, hi = 0, plo = 0, phi = 0;
-  };
-  std::vector<Box> box(count);
-  const auto frameBox = [&](std::size_t j) {
-    const Run& m = runs[j];
-    const int a = m.a + ends[j], b = m.b - ends[j];
-    const IntPoint& base = pt(m.a);
-    Box f;
-    f.lo = f.hi = dot(base, pt(a), m.ux, m.uy);
-    f.plo = f.phi = dot(base, pt(a), -m.uy, m.ux);
-    for (int t = a + 1; t <= b; ++t) {
-      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
-      f.lo = std::min(f.lo, u), f.hi = std::max(f.hi, u), f.plo = std::min(f.plo, v), f.phi = std::max(f.phi, v);
-    }
-    return f;
-  };
-  // Apart from another run: the other run lies wholly to one side of the middle, across its way
-  // or along it.
-  const auto apart = [&](std::size_t j, const Run& o) {
-    const Run& m = runs[j];
-    const Box& f = box[j];
-    const IntPoint& base = pt(m.a);
-    // First the corners of the other run's box: when the box lies to one side, so do its points.
-    const auto corner = [&](bool lowX, bool lowY) { return IntPoint(lowX ? o.x0 : o.x1, lowY ? o.y0 : o.y1); };
-    if (dot(base, corner(m.ux > 0, m.uy > 0), m.ux, m.uy) > f.hi ||
-        dot(base, corner(m.ux <= 0, m.uy <= 0), m.ux, m.uy) < f.lo ||
-        dot(base, corner(m.uy < 0, m.ux > 0), -m.uy, m.ux) > f.phi ||
-        dot(base, corner(m.uy >= 0, m.ux <= 0), -m.uy, m.ux) < f.plo)
-      return true;
-    bool left = true, right = true, before = true, after = true;
-    for (int t = o.a; t <= o.b && (left || right || before || after); ++t) {
-      const std::int64_t u = dot(base, pt(t), m.ux, m.uy), v = dot(base, pt(t), -m.uy, m.ux);
-      left = left && v > f.phi;
-      right = right && v < f.plo;
-      before = before && u < f.lo;
-      after = after && u > f.hi;
-    }
-    return left || right || before || after;
-  };
-  std::vector<std::size_t> order(count);
-  for (std::size_t j = 0; j < count; ++j) order[j] = j;
-  std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return runs[p].x0 < runs[q].x0; });
-  // A middle found apart from every run keeps its ends: only those found near are tried again.
-  std::vector<char> near(count, 0), open(ok);
-  for (int round = 0; round < 4; ++round) {
-    std::fill(near.begin(), near.end(), 0);
-    for (std::size_t j = 0; j < count; ++j)
-      if (open[j]) box[j] = frameBox(j);
-    for (std::size_t u = 0; u < count; ++u) {
-      const Run& ru = runs[order[u]];
-      for (std::size_t v = u + 1; v < count && runs[order[v]].x0 <= ru.x1 + 2; ++v) {
-        const std::size_t p = order[u], q = order[v];
-        if (!(open[p] && !near[p]) && !(open[q] && !near[q])) continue;
-        const Run& rv = runs[q];
-        if (rv.y0 > ru.y1 + 2 || ru.y0 > rv.y1 + 2) continue;
-        if (open[p] && !near[p] && !apart(p, rv)) near[p] = 1;
-        if (open[q] && !near[q] && !apart(q, ru)) near[q] = 1;
-      }
-    }
-    bool again = false;
-    for (std::size_t j = 0; j < count; ++j) {
-      open[j] = 0;
-      if (!near[j]) continue;
-      ends[j] = 2 * ends[j] + 2;
-      ok[j] = open[j] = round < 3 && 4 * ends[j] <= runs[j].b - runs[j].a && candidate(j);
-      again = again || ok[j];
-    }
-    if (!again) break;
-  }
-  // The chunks: each run's ends on their own, its middle one chunk.
-  for (std::size_t j = 0; j < count; ++j) {
-    if (!ok[j]) {
-      c.start.push_back(runs[j].a);
-      c.reduced.push_back(0);
-      continue;
-    }
-    c.start.push_back(runs[j].a);
-    c.reduced.push_back(0);
-    c.start.push_back(runs[j].a + ends[j]);
-    c.reduced.push_back(1);
-    c.start.push_back(runs[j].b - ends[j]);
-    c.reduced.push_back(0);
-  }
-  return c;
-}
-
-// The raw line as Clipper gets it: reduced chunks by their chord.
-void reducedPath(const Raw& r, const Chunks& c, Path& out) {
-  out.clear();
-  if (c.start.empty()) {
-    out = r.path;
-    return;
-  }
-  const int k = int(c.start.size()), n = r.size();
-  for (int j = 0; j < k; ++j) {
-    const int a = c.start[std::size_t(j)], b = j + 1 < k ? c.start[std::size_t(j + 1)] : n;
-    if (c.reduced[std::size_t(j)]) out.push_back(r.at(a));
-    else out.insert(out.end(), r.path.begin() + a, r.path.begin() + b);
-  }
-}
-
-// A ring of Clipper's with the points of its reduced chunks put back, into `out`.
-void expanded(const Raw& r, const Chunks& c, const Path& ring, Ring& out) {
-  out.pts.clear();
-  out.known.clear();
-  if (c.start.empty()) {
-    out.pts = ring;
-    out.known.assign(ring.size(), -1);
-    return;
-  }
-  const int k = int(c.start.size()), n = r.size();
-  const auto endOf = [&](int j) { return j + 1 < k ? c.start[std::size_t(j + 1)] : n; };
-  const std::size_t m = ring.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    const IntPoint& p = ring[i];
-    const IntPoint& q = ring[(i + 1) % m];
-    out.pts.push_back(p);
-    out.known.push_back(-1);
-    // Along the chord forwards, or backwards.
-    if (const int j = chordFrom(r, c, p); j >= 0 && r.at(endOf(j) % n) == q) {
-      for (int t = c.start[std::size_t(j)] + 1; t < endOf(j); ++t) {
-        out.pts.push_back(r.at(t));
-        out.known.push_back(t);
-      }
-    } else if (const int j2 = chordFrom(r, c, q); j2 >= 0 && r.at(endOf(j2) % n) == p) {
-      for (int t = endOf(j2) - 1; t > c.start[std::size_t(j2)]; --t) {
-        out.pts.push_back(r.at(t));
-        out.known.push_back(t);
-      }
-    }
-  }
-}
-
 // The storage of a cleaning, kept from call to call: every bench needs it again, at about the
 // same size.
 struct Work {
@@ -631,14 +319,14 @@ struct Work {
 }  // namespace
 
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawPieces pieces) {
+                                   RawPieces pieces, bool chords) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
   static thread_local Work work;
   Raw& r = work.raw;
   if (n < 3 || !makeRaw(x, y, n, r)) return parts;
 
-  const Chunks chunks = chunksOf(r);
+  const Chunks chunks = chords ? chunksOf(r) : Chunks{};
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);  // the raw line's own points stay, also on a straight run
   reducedPath(r, chunks, work.reduced);

@@ -48,8 +48,9 @@ struct RawPieces {
 // and the rest of the path closes it round the contour's other side; a part is each stretch of
 // the region's boundary along the raw segments between points 1 .. lineEnd, in raw order.
 // Parts thinner than a millionth of the raw line's extent (slivers that rounding leaves where
-// two stretches meet exactly) are dropped.
+// two stretches meet exactly) are dropped. chords false: every raw point goes to the union, none
+// of its steady runs by their chord (the same parts, more slowly).
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawPieces pieces = {});
+                                   RawPieces pieces = {}, bool chords = true);
 
 }  // namespace pitdesign

@@ -2,8 +2,8 @@
 // circle and an open step, as they are and turned as on a turned project, expanded up and down
 // over two benches with and without densifying, every written vertex lies at the run from the
 // bench line it was expanded from and no written line crosses itself. The oracle is this file's
-// own geometry on the lines decoded from the trace files; the loop cutting itself is checked on
-// small lines against worked answers.
+// own geometry on the lines decoded from the trace files; the cleaning of the raw offset itself
+// has worked answers in test_offsetclean.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>

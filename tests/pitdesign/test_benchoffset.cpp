@@ -169,13 +169,13 @@ TEST(CornerArc, RightAngleGivesNinePointsOnTheCircle) {
   CornerArcSlots arc;
   const int step = CornerArc(0, 10, r, 2, arc);
   EXPECT_EQ(step, 16);
-  EXPECT_EQ(ArcPointCount(step), 9);
   EXPECT_FLOAT_EQ(arc.x[0], r.q1x);
   EXPECT_FLOAT_EQ(arc.y[0], r.q1y);
   EXPECT_FLOAT_EQ(arc.x[128], r.q2x);
   EXPECT_FLOAT_EQ(arc.y[128], r.q2y);
   double last = -1;
-  for (int i = 0; i <= 128; i += step) {
+  int points = 0;
+  for (int i = 0; i <= 128; i += step, ++points) {
     EXPECT_NEAR(std::hypot(arc.x[i] - 0.0, arc.y[i] - 10.0), 5.0, 1e-4) << "slot " << i;
     // From west round through north-west to north: the angle from the west falls evenly.
     const double a = std::atan2(arc.y[i] - 10.0, -(arc.x[i] - 0.0));
@@ -183,6 +183,7 @@ TEST(CornerArc, RightAngleGivesNinePointsOnTheCircle) {
     EXPECT_GT(a, last);
     last = a;
   }
+  EXPECT_EQ(points, 9);
 }
 
 struct ArcCase {
@@ -358,7 +359,7 @@ TEST(ThinPolyline, WorksInPlace) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loops cut off a growing line
+// The loop collapsed on a growing edge line
 
 struct ClipCase {
   const char* what;
@@ -367,12 +368,11 @@ struct ClipCase {
   bool found;
   std::vector<std::pair<float, float>> out;
 };
-TEST(ClipSelfCrossing, CutsOrCollapsesTheLoopOfTheNewestSegment) {
+TEST(ClipSelfCrossing, CollapsesTheLoopOfTheNewestSegment) {
   // A bay: the newest segment (15,10)-(15,-5) crosses segment 2 at (15,0).
   const std::vector<std::pair<float, float>> bay = {{0, 0},   {10, 0},  {20, 0},
                                                     {20, 10}, {15, 10}, {15, -5}};
   const ClipCase cases[] = {
-      {"bay loop cut", bay, ClipMode::Cutting, true, {{0, 0}, {10, 0}, {15, 0}, {15, -5}}},
       {"bay loop collapsed",
        bay,
        ClipMode::Collapsing,
@@ -380,32 +380,32 @@ TEST(ClipSelfCrossing, CutsOrCollapsesTheLoopOfTheNewestSegment) {
        {{0, 0}, {10, 0}, {15, 0}, {15, 0}, {15, 0}, {15, -5}}},
       {"newest point on the end of an older segment keeps that vertex",
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {20, 0}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        true,
-       {{0, 0}, {10, 0}, {20, 0}, {20, 0}}},
+       {{0, 0}, {10, 0}, {20, 0}, {20, 0}, {20, 0}, {20, 0}}},
       {"newest point on the start of an older segment keeps that vertex",
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {10, 0}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        true,
-       {{0, 0}, {10, 0}, {10, 0}, {10, 0}}},
+       {{0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 0}}},
       {"no crossing",
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 5}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        false,
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 5}}},
       {"parallel segments are passed over",
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 0}, {18, 0}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        false,
        {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 0}, {18, 0}}},
       {"three points are left alone",
        {{0, 0}, {10, 0}, {5, -5}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        false,
        {{0, 0}, {10, 0}, {5, -5}}},
       {"only the three segments before the adjacent one are tested",
        {{0, 0}, {100, 0}, {100, 10}, {90, 10}, {90, 20}, {80, 20}, {80, 30}, {50, -10}},
-       ClipMode::Cutting,
+       ClipMode::Collapsing,
        false,
        {{0, 0}, {100, 0}, {100, 10}, {90, 10}, {90, 20}, {80, 20}, {80, 30}, {50, -10}}},
   };

@@ -481,8 +481,9 @@ std::vector<Row> foundRows() {
   };
   std::vector<Row> rows;
   auto row = [&](std::string what, pittest::Points pts, bool isClosed, bool up, int benches, int densify = 0,
-                 bool turned = false, Origin o = {0, 0}) {
+                 bool turned = false, Origin o = {0, 0}, float angle = 45) {
     Row r;
+    r.angle = angle;
     r.what = std::move(what);
     r.pts = isClosed ? closed(std::move(pts)) : std::move(pts);
     r.closed = isClosed;
@@ -506,6 +507,120 @@ std::vector<Row> foundRows() {
       false, {500000, 7000000});
   row("5 slot at 500,000", slotted(500000 - 100, 500000 - 75, 200, 150, 5, 100), true, false, 1, 0, false,
       {500000, 500000});
+  // Digitizer jitter: a point repeated a hair's breadth off, a short overshoot at a corner, and
+  // open lines with a point doubled back, each also at a northing of 7,000,000.
+  const pittest::Points nearTwin = {{136, 268}, {172, 274}, {218, 322}, {134, 404}, {100, 405}, {100.00012f, 404.99994f}};
+  const pittest::Points nearCorner = {{100, 100}, {100.001f, 100}, {100.001f, 100.001f}, {113, 67}, {276, 90}, {113, 133}};
+  const pittest::Points overshoot = {{300, 300}, {300, 400}, {400, 400}, {399.788f, 400.212f}, {400, 300}};
+  const pittest::Points openTwin = {{300, 300}, {400, 320}, {399.999f, 319.9998f}, {500, 300}};
+  const pittest::Points openEndTwin = {{300, 300}, {400, 320}, {500, 300}, {500.0008f, 300.0005f}};
+  for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+    const auto at = [&](pittest::Points p) {
+      for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
+      return p;
+    };
+    for (int d : {1, 10}) row("a point repeated 0.00013 off", at(nearTwin), true, true, 1, d, false, o, 50);
+    row("a corner doubled 0.001 off", at(nearCorner), true, true, 1, 10, false, o);
+    for (int d : {0, 10}) row("a 0.3 overshoot at a corner", at(overshoot), true, true, 1, d, false, o);
+    for (bool up : {true, false})
+      for (int d : {0, 10}) {
+        row("open, a point doubled back 0.001", at(openTwin), false, up, 1, d, false, o);
+        row("open, its end doubled 0.001 off", at(openEndTwin), false, up, 1, d, false, o);
+      }
+  }
+  return rows;
+}
+
+// One extra point E off the north-east corner of a 100 square, as a digitizer leaves it where a
+// corner is overshot or touched twice: at 1e-5, 1e-3 and 0.3 from the corner, in 24 directions,
+// the square either way round, up and down, densified or not.
+std::vector<Row> cornerRows() {
+  std::vector<Row> rows;
+  for (double e : {1e-5, 1e-3, 0.3})
+    for (int k = 0; k < 24; ++k)
+      for (bool clockwise : {true, false})
+        for (bool up : {true, false})
+          for (int densify : {0, 10}) {
+            const double a = k * M_PI / 12;
+            pittest::Points p = {{300, 300}, {300, 400}, {400, 400},
+                                 {float(400 + e * std::cos(a)), float(400 + e * std::sin(a))}, {400, 300}};
+            if (!clockwise) std::reverse(p.begin(), p.end());
+            p.push_back(p.front());
+            Row row;
+            char what[80];
+            std::snprintf(what, sizeof what, "corner point %g off at %d degrees%s", e, 15 * k,
+                          clockwise ? " clockwise" : " anticlockwise");
+            row.what = what;
+            row.pts = p;
+            row.up = up;
+            row.densify = densify;
+            rows.push_back(row);
+          }
+  return rows;
+}
+
+// Lines as a digitizer streams them: a smooth course sampled every 1 to 5 units, each point up to
+// 0.5 off it; spiky ones throw a point 1 to 4 off now and then. Open lines anywhere, and closed
+// contours of every kind, at a northing of 7,000,000 where the stored reals are 0.5 apart.
+Line noisyOpen(Rng& r, bool spiky) {
+  Line out;
+  P p{0, 0};
+  double heading = r.uni(0, 2 * M_PI), bend = r.uni(-0.03, 0.03);
+  const int n = r.pick(20, 120);
+  for (int i = 0; i < n; ++i) {
+    const double off = spiky && r.chance(0.08) ? r.uni(1, 4) * (r.chance(0.5) ? 1 : -1) : r.uni(-0.5, 0.5);
+    out.push_back({p.x - off * std::sin(heading), p.y + off * std::cos(heading)});
+    const double step = r.uni(1, 5);
+    heading += bend + r.uni(-0.05, 0.05);
+    if (r.chance(0.05)) bend = r.uni(-0.08, 0.08);
+    p = {p.x + step * std::cos(heading), p.y + step * std::sin(heading)};
+  }
+  return out;
+}
+
+std::vector<Row> jitterRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  constexpr Origin kSurvey{300000, 7000000};
+  for (int i = 0; i < 64; ++i) {
+    if (only && *only && std::atoi(only) != i + 2000000) continue;
+    Row row;
+    Rng r(std::uint64_t(i) + 2000000);
+    const bool spiky = i % 2 == 1;
+    row.closed = false;
+    row.up = (i / 2) % 2 == 1;
+    row.densify = (i / 4) % 2 == 1 ? 10 : 0;
+    row.origin = (i / 8) % 2 == 1 ? kSurvey : Origin{0, 0};
+    row.benches = r.pick(1, 3);
+    row.angle = r.chance(0.5) ? 50.0f : 45.0f;
+    r.D = std::fabs(runOf(row));
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      row.pts = place(noisyOpen(r, spiky), false, false, false, row.origin);
+      if (!row.pts.empty() && !simple(prepared(row), false)) row.pts.clear();
+    }
+    row.what = "seed " + std::to_string(i + 2000000) + (spiky ? " spiky" : " noisy");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  for (int i = 0; i < 160; ++i) {
+    if (only && *only && std::atoi(only) != i + 3000000) continue;
+    Row row;
+    Rng r(std::uint64_t(i) + 3000000);
+    const int kind = i % int(kClosedKinds);
+    const bool clockwise = (i / kClosedKinds) % 2 == 1;
+    row.up = (i / (2 * kClosedKinds)) % 2 == 1;
+    row.densify = (i / (4 * kClosedKinds)) % 2 == 1 ? 10 : 0;
+    row.benches = r.pick(1, 5);
+    row.origin = kSurvey;
+    r.D = std::fabs(runOf(row));
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      const Line local = closedOfKind(kind, r);
+      if (local.size() >= 2) row.pts = place(local, true, clockwise, false, row.origin);
+      if (!row.pts.empty() && !simple(prepared(row), true)) row.pts.clear();
+    }
+    row.what = "seed " + std::to_string(i + 3000000) + " " + kClosedKindNames[kind] +
+               (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
   return rows;
 }
 
@@ -1000,6 +1115,18 @@ TEST_F(ExpandOracle, FoundContoursBecomeTheirTrueOffsets) {
   EXPECT_EQ(t.failed, 0) << t.report("found");
 }
 
+TEST_F(ExpandOracle, PointsOffACornerLeaveItsArc) {
+  const Tally t = run(cornerRows());
+  std::printf("%s\n", t.summary("corner point").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("corner point");
+}
+
+TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
+  const Tally t = run(jitterRows());
+  std::printf("%s\n", t.summary("jittered").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("jittered");
+}
+
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks
 // refuse is a wrong bench, not a strict check.
 void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what) {
@@ -1019,5 +1146,9 @@ TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
   expectTrueOffsetsPass(randomRows(false, kOpenRows), "open, true offsets");
 }
 TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
+TEST(ExpandOracleChecks, TrueOffsetsOfCornerPointsPass) { expectTrueOffsetsPass(cornerRows(), "corner point, true offsets"); }
+TEST(ExpandOracleChecks, TrueOffsetsOfJitteredContoursPass) {
+  expectTrueOffsetsPass(jitterRows(), "jittered, true offsets");
+}
 
 }  // namespace

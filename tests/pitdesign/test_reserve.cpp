@@ -301,7 +301,7 @@ TEST_F(ReserveCommand, DamagedModelValuesAreRefusedOrReportedWithEveryBench) {
     const std::pair<const char*, float> uniform[] = {
         {"G2.DAT", 0.7f}, {"DENS.DAT", 2.0f}, {"VOID.DAT", -999.99f}, {"FRAC.DAT", 1.0f}, {"ROCK.DAT", 1.0f}};
     for (const auto& [name, sound] : uniform)
-      f.writeModel(name, [&](int col, int row, int b) { return value(c, name, col, row, b, sound); });
+      f.writeModel(name, [&, name = name, sound = sound](int col, int row, int b) { return value(c, name, col, row, b, sound); });
     if (c.where == Topo)
       f.writeTopo("TOPO.DAT", [&](int col, int row, int j, int k) { return col == 3 && row == 2 && j == 1 && k == 2 ? c.value : 200.0f; });
     pittest::DumpPair d;

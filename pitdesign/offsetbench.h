@@ -1,0 +1,56 @@
+// One bench of an expansion, as a pure function of its source contour: the raw offset of the
+// contour (offset points, corner arcs, mitre points, corners joined through their vertex, a
+// road's points in place of its vertices, round ends and the far side of an open contour), its
+// cleaning into the parts of the true offset (offsetclean.h), each part back on the map's
+// reals, thinned and freed of the loops rounding made. No globals, no boxes, no files: the runs
+// and the roads' points come in with the source, and what went wrong goes out as a fault.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "pitdesign/expandrequest.h"
+
+namespace pitdesign {
+
+// A bench line: points 1 .. n (element 0 is not read); closed when its last point repeats its
+// first.
+struct BenchLine {
+  std::vector<float> x{0}, y{0};
+  int n() const { return int(x.size()) - 1; }
+};
+
+struct BenchSource {
+  // Points 0 .. npt + 1 in map coordinates: 0 a copy of the last point, npt + 1 point 2 of a
+  // closed contour or the last segment of an open one continued.
+  std::vector<float> x, y;
+  int npt = 0;
+  bool closed = false;
+  std::vector<float> runs;  // the run at each point 0 .. npt + 1, to the left of travel
+  // Roads: the code of each vertex 0 .. npt + 1 (0 none, k / -k road k in order / reversed, 4
+  // consumed; empty when no road lies on the contour) and road k's points on the new bench.
+  std::vector<std::int8_t> roadCode;
+  std::array<std::vector<std::pair<float, float>>, kMaxRoads + 1> roadPoints;
+  // The road segments (x1, y1, x2, y2) the thinning keeps, and the roads of the request.
+  std::vector<std::array<float, 4>> keepSegments;
+  int roadCount = 0;
+};
+
+enum class BenchFault {
+  None,
+  NoRun,       // the runs give a point that is no number
+  RoadAcross,  // a road's section of the raw offset crosses the rest of it
+  TooLong,     // a part would pass kMaxPolylinePoints
+};
+
+struct BenchOutcome {
+  std::vector<BenchLine> parts;  // none: no room is left for the bench
+  int cleaned = 0;               // the parts of the cleaning, before thinning
+  BenchFault fault = BenchFault::None;
+  int road = 0;  // the road of RoadAcross
+};
+
+BenchOutcome BenchParts(const BenchSource& source);
+
+}  // namespace pitdesign

@@ -1,0 +1,25 @@
+// Loops a polyline makes where it crosses or touches itself: the small loops digitizer jitter
+// leaves in a contour (a corner overshot and come back across), and those that rounding a bench
+// line to the stored single precision makes far from the map's origin.
+//
+// Polylines are coordinate arrays with points 1 .. n, as in benchoffset.h; a closed one repeats
+// its first point at n.
+#pragma once
+#include <vector>
+
+namespace pitdesign {
+
+// Takes the loops out, in place. Where two segments cross, the stretch between them is turned
+// round (a closed line keeps its sense): the points stay and stop crossing there. Where the line
+// touches itself (a vertex on another segment; a segment folding back along the one before, whose
+// vertex goes), or after many turns, the points between are replaced by that place, rounded to
+// single precision: of a closed line the smaller of the two loops (by area), of an open line the
+// loop between. False when too few points are left for a line (2 for an open one, 4 for a closed
+// one).
+bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed);
+
+// True when the polyline neither crosses nor touches itself (its neighbouring segments share
+// their end point only).
+bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool closed);
+
+}  // namespace pitdesign

@@ -1,0 +1,225 @@
+#include "pitdesign/offsetraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pitdesign/benchoffset.h"
+#include "pitdesign/offsettolerances.h"
+
+namespace pitdesign::offset {
+
+Frame frameOf(const float* x, const float* y, int n) {
+  float x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+  for (int i = 2; i <= n; ++i) {
+    x0 = std::min(x0, x[i]);
+    x1 = std::max(x1, x[i]);
+    y0 = std::min(y0, y[i]);
+    y1 = std::max(y1, y[i]);
+  }
+  const double size = std::max(double(x1) - x0, double(y1) - y0);
+  const double far = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+  if (!(size > 0) || far <= 64 * size) return {};
+  const double step = std::ldexp(1.0, int(std::ceil(std::log2(size))));
+  return {float(std::round((double(x0) + x1) / 2 / step) * step), float(std::round((double(y0) + y1) / 2 / step) * step)};
+}
+
+namespace {
+
+// The offset lines of a concave corner part instead of meeting behind its offset points: a turn
+// within the rounding of straight, whose convex flag may say either.
+bool linesPart(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r, float mx,
+               float my) {
+  if (!std::isfinite(mx) || !std::isfinite(my)) return false;  // a turn right back
+  const double m1x = double(mx) - r.q1x, m1y = double(my) - r.q1y, m2x = double(mx) - r.q2x, m2y = double(my) - r.q2y;
+  return m1x * (double(px) - x0) + m1y * (double(py) - y0) > 0 || m2x * (double(x2) - px) + m2y * (double(y2) - py) < 0;
+}
+
+// The length of (dx, dy). Differences of map coordinates are far from overflowing when squared:
+// libm's hypot guards against that at several times the cost.
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// The corner arc of a convex corner runs on along the contour: its second offset point lies
+// ahead of its first.
+bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const VertexOffsetResult& r) {
+  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
+  const double la = length(ax, ay), lb = length(bx, by);
+  if (la == 0 || lb == 0) return true;
+  const double tx = ax / la + bx / lb, ty = ay / la + by / lb;
+  return (double(r.q2x) - r.q1x) * tx + (double(r.q2y) - r.q1y) * ty >= 0;
+}
+
+// The mitre point of a concave corner stands for it where the corner's kite (its vertex, its two
+// offset points and the mitre point) lies within the strips both its segments sweep: a turn of
+// at most a right angle, and segments longer than the run across it. Elsewhere (a short
+// segment, a sharp turn) the corner is joined through its vertex, and the cleaning finds where
+// the offset segments cross.
+bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
+  if (!std::isfinite(mx) || !std::isfinite(my)) return false;
+  const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
+  const double la = length(ax, ay), lb = length(bx, by);
+  if (la == 0 || lb == 0) return false;
+  const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
+  return cosTurn >= -offset::kRightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
+}
+
+
+}  // namespace
+
+// The raw offset of the source contour (with its spare points) on one side: side 1 the run's
+// own, -1 the other (the far side of the buffer round an open contour, without roads). Every
+// piece the contour's vertices give: offset points, corner arcs on the convex side, concave
+// corners joined through their vertex (their mitre points noted); a road's points in place of
+// its vertices. Arcs are numbered by their vertex, from arcBase on.
+void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t* code, RawLine& w, int arcBase) {
+  const int npt = s.npt;
+  const bool closed = s.closed;
+  w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
+  // The contour about the frame's origin, the run at each point and the direction angles of
+  // each segment, from point s to s + 1 and back; the storage stays for the next bench.
+  static thread_local std::vector<float> x, y, runs, ahead, back;
+  x.resize(std::size_t(npt) + 2);
+  y.resize(std::size_t(npt) + 2);
+  for (int i = 0; i <= npt + 1; ++i) {
+    x[std::size_t(i)] = s.x[std::size_t(i)] - f.cx;
+    y[std::size_t(i)] = s.y[std::size_t(i)] - f.cy;
+  }
+  runs.resize(std::size_t(npt) + 2);
+  for (int i = 0; i <= npt + 1; ++i) runs[std::size_t(i)] = float(side) * s.runs[std::size_t(i)];
+  const auto run = [&](int i) { return runs[std::size_t(i)]; };
+  const auto X = [&](int i) { return x[std::size_t(i)]; };
+  const auto Y = [&](int i) { return y[std::size_t(i)]; };
+  ahead.resize(std::size_t(n) + 1);
+  back.resize(std::size_t(n) + 1);
+  for (int s = 1; s < n; ++s)
+    DirectionAngles(X(s + 1) - X(s), Y(s + 1) - Y(s), ahead[std::size_t(s)], back[std::size_t(s)]);
+  if (!closed) {
+    float ox = 0, oy = 0;
+    EndOffset(X(1), Y(1), X(2), Y(2), run(1), EndMode::First, ox, oy);
+    w.add(ox, oy);
+  }
+  std::vector<std::int8_t> consumed;
+  if (code) consumed.assign(code, code + npt + 2);
+  CornerArcSlots arc;
+  // Corners given by their mitre point, the first of them, and the pieces of any other kind.
+  struct {
+    int index = 0;
+    VertexOffsetResult r;
+    float mx = 0, my = 0, px = 0, py = 0;
+  } firstMitre;
+  int mitres = 0, others = 0;
+  for (int v = 2; v <= n - 1; ++v) {
+    const int c = code ? consumed[std::size_t(v)] : 0;
+    if (c == 4) continue;
+    if (c != 0) {
+      // Road |c|: its points, in order or reversed, then the rest of the road (also across the
+      // closing point) consumed.
+      const std::size_t k = std::size_t(c < 0 ? -c : c);
+      const auto& road = s.roadPoints[k];
+      for (std::size_t i = 0; i < road.size(); ++i) {
+        const auto& [rx, ry] = road[c > 0 ? i : road.size() - 1 - i];
+        w.add(rx - f.cx, ry - f.cy, int(k));
+      }
+      for (int u = v + 1; u <= npt && consumed[std::size_t(u)] == c; ++u) consumed[std::size_t(u)] = 4;
+      for (int u = npt; u >= v + 1 && consumed[std::size_t(u)] == c; --u) consumed[std::size_t(u)] = 4;
+      ++others;
+      continue;
+    }
+    VertexOffsetResult r;
+    if (VertexOffset(X(v), Y(v), ahead[std::size_t(v - 1)], back[std::size_t(v)], run(v), 0.0f, r) == 1) continue;
+    // A turn within the rounding of straight can be flagged convex while its offset points come
+    // one behind the other: there the offset lines meet, at the mitre point.
+    float mx = 0, my = 0;
+    if (r.convex && !arcRunsOn(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r)) {
+      MitrePoint(X(v), Y(v), r, mx, my);
+      if (std::isfinite(mx) && std::isfinite(my)) {
+        w.add(mx, my);
+        ++others;
+        continue;
+      }
+    }
+    if (r.convex) {
+      const int step = CornerArc(X(v), Y(v), r, 2, arc);
+      for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], arcBase + v, X(v), Y(v));
+      ++others;
+      continue;
+    }
+    MitrePoint(X(v), Y(v), r, mx, my);
+    if (mitreHolds(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r.dist, mx, my) &&
+        !linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) {
+      if (mitres++ == 0) firstMitre = {w.n() + 1, r, mx, my, X(v), Y(v)};
+      w.add(mx, my);
+      continue;
+    }
+    ++others;
+    // Joined through the vertex: where the offset segments on either side cross at the mitre
+    // point, the cleaning takes that point as it is.
+    w.add(r.q1x, r.q1y);
+    if (!linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) w.addJoined(X(v), Y(v), mx, my);
+    w.add(r.q2x, r.q2y);
+  }
+  // Kites all round a closed contour can overlap one another where the bench has no room left
+  // (a square shrunk past its centre), and then their mitre points would wind round a bench that
+  // is not there: one corner is joined through its vertex.
+  if (closed && others == 0 && mitres > 0) {
+    const std::size_t at = std::size_t(firstMitre.index);
+    RawLine joined;
+    for (int i = 1; i <= w.n(); ++i) {
+      if (std::size_t(i) != at) {
+        joined.addFrom(w, i);
+        continue;
+      }
+      joined.add(firstMitre.r.q1x, firstMitre.r.q1y);
+      joined.addJoined(firstMitre.px, firstMitre.py, firstMitre.mx, firstMitre.my);
+      joined.add(firstMitre.r.q2x, firstMitre.r.q2y);
+    }
+    w = std::move(joined);
+  }
+  if (!closed) {
+    float ox = 0, oy = 0;
+    EndOffset(X(npt - 1), Y(npt - 1), X(npt), Y(npt), run(npt), EndMode::Last, ox, oy);
+    w.add(ox, oy);
+  }
+}
+
+
+// The round end of the buffer about an open contour's end point P: half a circle from a (an end
+// offset) to the point opposite it, round the side the end's direction angle points to.
+void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id) {
+  constexpr int kSteps = offset::kCapSteps;
+  const double rx = double(ax) - px, ry = double(ay) - py, radius = std::hypot(rx, ry);
+  const double ux = std::cos(directionAngle * kDegToRad), uy = std::sin(directionAngle * kDegToRad);
+  for (int k = 1; k < kSteps; ++k) {
+    const double phi = M_PI * k / kSteps;
+    w.addOnArc(float(px + std::cos(phi) * rx + std::sin(phi) * radius * ux),
+               float(py + std::cos(phi) * ry + std::sin(phi) * radius * uy), id, px, py);
+  }
+}
+
+// The road whose section of the raw offset crosses the rest of it, 0 when none does: a segment
+// between two points of road k crossing one between two points of no road (a closed contour's
+// raw offset closes from its last point to its first).
+int roadAcrossBench(const RawLine& w, bool closed) {
+  const auto cross = [](double ox, double oy, double ax, double ay, double bx, double by) {
+    return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+  };
+  const int n = w.n(), segments = closed ? n : n - 1;
+  const auto end = [&](int i) { return std::size_t(i == n ? 1 : i + 1); };
+  for (int a = 1; a <= segments; ++a) {
+    const int k = w.road[std::size_t(a)];
+    if (k == 0 || w.road[end(a)] != k) continue;
+    const double ax = w.x[std::size_t(a)], ay = w.y[std::size_t(a)], bx = w.x[end(a)], by = w.y[end(a)];
+    for (int b = 1; b <= segments; ++b) {
+      if (w.road[std::size_t(b)] != 0 || w.road[end(b)] != 0) continue;
+      const double cx = w.x[std::size_t(b)], cy = w.y[std::size_t(b)], dx = w.x[end(b)], dy = w.y[end(b)];
+      if (std::max(cx, dx) < std::min(ax, bx) || std::max(ax, bx) < std::min(cx, dx) ||
+          std::max(cy, dy) < std::min(ay, by) || std::max(ay, by) < std::min(cy, dy))
+        continue;
+      const double d1 = cross(cx, cy, dx, dy, ax, ay), d2 = cross(cx, cy, dx, dy, bx, by);
+      const double d3 = cross(ax, ay, bx, by, cx, cy), d4 = cross(ax, ay, bx, by, dx, dy);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return k;
+    }
+  }
+  return 0;
+}
+
+}  // namespace pitdesign::offset

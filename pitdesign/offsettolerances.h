@@ -1,0 +1,49 @@
+// The tolerances and scales of the bench offset, each with its reason. Lengths are map units
+// unless said otherwise; "integer units" are those of the raw line on Clipper's integer points
+// (offsetgrid.h), whose extent is scaled to about kIntRange.
+#pragma once
+
+namespace pitdesign {
+
+// Digitized points nearer each other than this count as one before a contour is offset: a
+// share of the contour's extent (far below anything a planner means to draw there), and never
+// more than what a digitizer resolves, so that no drawn detail is ever merged away.
+constexpr double kNearShare = 2e-5;
+constexpr double kDigitizerResolution = 0.01;
+
+namespace offset {
+
+// Integer coordinates stay within 2^29 of the centre: inside Clipper's fast range (2^30), with
+// room to spare for the points where segments cross.
+constexpr double kIntRange = 536870912.0;
+// Parts thinner than this share of the raw line's extent are rounding, not bench.
+constexpr double kSliverShare = 1.0 / 1048576.0;
+// How far (integer units) a boundary point may lie off the raw segment it runs along: Clipper
+// rounds its crossing points to the nearest integer.
+constexpr double kOnSegment = 2.0;
+// A crossing is taken for a joined corner's mitre point within this many sliver widths of it
+// (2^-16 of the raw line's extent): the mitre point is worked in single precision, some 16
+// sliver widths being about 256 steps of the reals across the line, and the crossing by Clipper
+// on integers; far below any detail of the line.
+constexpr double kMitreNear = 16;
+// Mitre points farther from the raw line's centre than this many integer ranges (scaled back to
+// map units) are never a crossing of two raw segments, which lies within the line's box (one
+// range either way): they are left out, and the cells of those kept stay small numbers.
+constexpr double kMitreReach = 4;
+// A crossing of arc chords is moved onto the arcs' circles only by less than this share of the
+// larger radius: the chords cut at most 0.5 % of the radius inside their circle (corner arcs;
+// 0.12 % the round ends of an open line), so a circle crossing farther off is another one.
+constexpr double kCircleStep = 0.1;
+// The round end of the buffer about an open contour's end: half a circle in this many chords,
+// each within 0.12 % of the radius.
+constexpr int kCapSteps = 32;
+// A concave corner's mitre point stands for it up to a right angle, less this much of the
+// cosine for the rounding of the direction angles of a turn of just that.
+constexpr double kRightAngleSlack = 1e-6;
+// The chord speed-up's runs are at most this many steps long: long enough that the union sees
+// few points on a smooth line, short enough that a run's box stays near its points.
+constexpr int kRun = 64;
+
+}  // namespace offset
+
+}  // namespace pitdesign

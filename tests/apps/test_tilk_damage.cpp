@@ -220,10 +220,10 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
                                    " bytes: only its " + std::to_string(cut / 64) + " whole entries are read");
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
-    EXPECT_EQ(readFile(d / "VK6X0006.TR1.BAD"), tr1);
-    EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tr2);
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR1.BAD") == tr1);
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
     if (cut >= 64) {
-      EXPECT_EQ(liveTraces(d, "VK6X0006"), want);
+      EXPECT_TRUE(liveTraces(d, "VK6X0006") == want);
     }
   }
 }
@@ -301,9 +301,9 @@ TEST(TilkDamage, CoordinatesBeyondAnyMapAreRefused) {
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(r.hasStart("box SYSTEM Error |  TR1/TR2 FILE READ ERROR 604: Bad Block"));
     EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries of the map that could not be read, left out of the save: 1"));
-    EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tr2);
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
     const std::vector<Trace> after = liveTraces(d, "VK6X0006");
-    EXPECT_EQ(after, std::vector<Trace>(before.begin() + 1, before.end()));
+    EXPECT_TRUE(after == std::vector<Trace>(before.begin() + 1, before.end()));
     EXPECT_TRUE(finite(after));
   }
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--help") {
       std::fputs(kUsage, stdout);
+      std::printf("Window system module: %s\n", kit::windowModule().c_str());
       return 0;
     }
   kit::start(argc, argv, "tilk");

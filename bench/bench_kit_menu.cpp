@@ -32,6 +32,7 @@ void startKit() {
   if (started) return;
   started = true;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("KIT_UNSEEN_WINDOWS", "1", 1);  // the benchmark looks at its own windows, unseen
   static char arg0[] = "bench";
   static char* argv[] = {arg0, nullptr};
   kit::start(1, argv, "mirrane");

@@ -12,10 +12,11 @@ function(vt_library name)
   endif()
 endfunction()
 
-# vt_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with ctest.
+# vt_test(NAME SOURCES... DEPS ... [ENV NAME=VALUE...]): a GoogleTest executable registered with
+# ctest; ENV adds entries to its environment.
 # Tests run in their own scratch folder below the build tree and see the built share folder.
 function(vt_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if("kit" IN_LIST A_DEPS)
@@ -28,6 +29,7 @@ function(vt_test name)
   file(MAKE_DIRECTORY ${work})
   # Per-user settings stay in the scratch folder: no test writes into the user's own folders.
   set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
+  list(APPEND env ${A_ENV})
   # The environment goes through a launcher: gtest_discover_tests would split a list of
   # ENVIRONMENT entries into separate properties.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")

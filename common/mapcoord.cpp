@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "common/mapcatalog.h"
@@ -79,6 +80,19 @@ void PlanToView(float& x, float& y) {
 
 void ViewToPlan(float& x, float& y) {
   if (planRotated()) turn(x, y, rotationRadians());
+}
+
+bool ViewPointFits(double x, double y) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (!(std::fabs(x) <= kMax && std::fabs(y) <= kMax)) return false;  // NaN fails here too
+  float px = float(x), py = float(y);
+  ViewToPlan(px, py);
+  return std::isfinite(px) && std::isfinite(py);
+}
+
+bool WorldFits(double world, int mapType, bool isX) {
+  const double origin = isX ? XGLOBAL(0.0f, mapType) : YGLOBAL(0.0f, mapType);
+  return std::fabs(world - origin) <= double(std::numeric_limits<float>::max());
 }
 
 PlanTurn PlanToViewTurn() {

@@ -26,6 +26,12 @@ double YGLOBAL(float map, int mapType);
 // Display rotation of plan maps of a rotated project (the map in the map record buffer).
 void PlanToView(float& x, float& y);
 void ViewToPlan(float& x, float& y);
+// True when a point of the view (a click, a tablet point) makes a map point that single-precision
+// map coordinates hold: both finite, also after the turn of a plan map of a rotated project.
+bool ViewPointFits(double x, double y);
+// True when a world coordinate of a stored point, less the origin of its map type, is a finite
+// single-precision map coordinate (isX: the X rule of XLOCAL, else the Y rule).
+bool WorldFits(double world, int mapType, bool isX);
 // PlanToView for drawing many points: the same turn as one cosine and sine, which agrees with
 // PlanToView to rounding. Coordinates that are stored or shown as numbers go through PlanToView.
 struct PlanTurn {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string_view>
 #include <sys/time.h>
 
@@ -77,6 +78,8 @@ bool TextToReal(std::string_view text, float& value) {
   while (e > b && text[e - 1] == ' ') --e;
   double v = 0;
   if (b == e || !rt::parseReal(text.substr(b, e - b), v)) return false;
+  // A value beyond the single reals is no number of this kind (it would become an infinity).
+  if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) return false;
   value = float(v);
   return true;
 }

@@ -24,7 +24,7 @@ void FixedField(double value, int decimals, rt::Text<7>& text);
 
 // The text read as a real: blanks around the number are allowed, the forms are those of a
 // formatted read ("1250", "-9999.", ".5", "1.5E3"). False, with the value left as it was, when
-// the text is empty, blank or not a number.
+// the text is empty, blank, not a number or beyond the single reals (1E39).
 bool TextToReal(std::string_view text, float& value);
 
 // A reading of the system clock.

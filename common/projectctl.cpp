@@ -51,6 +51,28 @@ int writeAll(const ProjectParams& p) {
   return st;
 }
 
+// World coordinates of the origin and the base elevation lie within this distance of zero in
+// any survey, in metres or feet (a UTM northing is at most 10,000 km): a value beyond it is no
+// origin. The rotation is an angle of at most a turn either way.
+constexpr double kOriginLimit = 1e8;
+constexpr double kRotationLimit = 360;
+
+// The origin line: four fields, none of them blank, each a number a survey can have. An origin
+// read as zero from a blank field would move every point of every map by the whole origin.
+int readOrigin(std::string_view line, ProjectParams& p) {
+  const int st = rt::formatReadText(line, kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation});
+  bool whole = st == rt::kOk;
+  for (std::size_t f = 1; f < 61 && whole; f += 15)
+    whole = line.size() > f && line.substr(f, 15).find_first_not_of(" \t") != std::string_view::npos;
+  for (double* v : {&p.ProjX0, &p.ProjY0, &p.ProjZ0, &p.ProjRotation}) {
+    const double limit = v == &p.ProjRotation ? kRotationLimit : kOriginLimit;
+    if (std::isfinite(*v) && std::fabs(*v) <= limit) continue;
+    *v = 0;  // the default stands in for a value that places no point
+    whole = false;
+  }
+  return whole ? rt::kOk : rt::kBadValue;
+}
+
 // Reads the 514 lines into p, stopping at the first line that ends the file or does not read.
 int readAll(ProjectParams& p) {
   rt::LineSource& src = rt::unitLines(kUnit);
@@ -59,7 +81,9 @@ int readAll(ProjectParams& p) {
     if (st == 0) st = rt::formatRead(src, f, outs);
   };
   get(kFmtTitle, {p.ProjTitle});
-  get(kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation});
+  std::string origin;
+  get("(A)", {origin});
+  if (st == 0) st = readOrigin(origin, p);
   get(kFmtCounts, {p.ProjNX, p.ProjNY, p.ProjNZ});
   get(kFmtSizes, {p.ProjDX, p.ProjDY, p.ProjDZ});
   get(kFmtUnits, {p.ProjUnits});
@@ -159,14 +183,6 @@ int VKRPROJN() {
   int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
   if (st == rt::kOk) st = readAll(gProjectParams);
   rt::closeUnit(kUnit);
-  // An origin or rotation that is not a finite number places no point at all: a read error,
-  // and the default value stands in for it.
-  ProjectParams& p = gProjectParams;
-  for (double* v : {&p.ProjX0, &p.ProjY0, &p.ProjZ0, &p.ProjRotation}) {
-    if (std::isfinite(*v)) continue;
-    *v = 0;
-    if (st == rt::kOk) st = rt::kIoError;
-  }
   if (st != rt::kOk) {
     gReadWhole = false;
     DataMessageBox("Velkrin could not read the project control file",

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,8 @@ int flushSlot(int slot) {
   }
   return 0;
 }
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
 
 std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
 
@@ -362,6 +366,16 @@ int ReadTracePoints(rt::Text<16>& blockName) {
       return kTraceReadError;
     }
     const double x = rt::getR8(buf, 0), y = rt::getR8(buf, 8);
+    // A coordinate that no single-precision map coordinate holds (infinite, not a number, or
+    // far beyond any map) is damage: the save would write it back as an infinity.
+    const bool fits = !location || i == 1 ? WorldFits(x, t, true) && WorldFits(y, t, false)
+                                          : std::fabs(x) <= kFloatMax && std::fabs(y) <= kFloatMax;
+    if (!fits) {
+      b.TraceNpt = 0;
+      clearAttrs();
+      readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
+      return kTraceBadBlock;
+    }
     if (!location || i == 1) {
       b.TraceX[i] = XLOCAL(x, t);
       b.TraceY[i] = YLOCAL(y, t);

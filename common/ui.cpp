@@ -36,6 +36,8 @@ bool SameContents(const std::string& a, const std::string& b) {
     fa.read(ba, sizeof ba);
     fb.read(bb, sizeof bb);
     const std::streamsize na = fa.gcount(), nb = fb.gcount();
+    // A read that failed (a folder in place of a file) compares as different, never as empty.
+    if (fa.bad() || fb.bad()) return false;
     if (na != nb || std::memcmp(ba, bb, std::size_t(na)) != 0) return false;
     if (na < std::streamsize(sizeof ba)) return true;  // both ended at the same byte
   }

@@ -62,10 +62,14 @@ bool removeName(const std::string& name) {
 
 bool syncFolder() { return rt::syncFolderOf(".") == 0; }
 
+// The whole file; false when it cannot be opened or read (a folder in its place, a read error).
+// istream::read turns the stream buffer's exceptions into a bad stream.
 bool readWhole(const std::string& name, std::string& bytes) {
+  bytes.clear();
   std::ifstream in(onDisk(name), std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, std::size_t(in.gcount()));
   return !in.bad();
 }
 
@@ -452,6 +456,21 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   return true;
 }
 
+// A directory file cut short (not a whole number of entries, or empty beside a block file with
+// blocks in it) lists only some of the map's traces: its whole entries are read, and the box says
+// what is lost to the session. 1 (one entry that could not be read, so that the save keeps the
+// pair as it is now) or 0 when the file is whole.
+int cutDirectoryFile(const std::string& dir, const std::string& blocks) {
+  const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
+  if (size < 0 || (size % kTraceDirRecl == 0 && (size > 0 || blockSize <= 0))) return 0;
+  DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
+                     std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
+                     " that it no longer lists are left out of the map. A save keeps both files as they are now "
+                     "as .BAD copies.",
+                 "Velkrin Warning", 0, 3, 1);
+  return 1;
+}
+
 // Puts the temporary pair of a working copy, written whole and synced, in place of its pair.
 // Returns kCopyOk or kCopyWriteFailed (after its box); a failed working copy is only made again.
 int commitWorkingCopy(const PairNames& n) {
@@ -552,6 +571,7 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
         return kCopyOpenFailed;
       }
       if (!keepLoneBlockFile(src1, src2)) return kCopyOpenFailed;
+      if (unreadable && srcKind == "TR") *unreadable += cutDirectoryFile(src1, src2);
       b.OpenSlot = rs;
       if (OPNFIL(source, exists(src1) ? 0 : 1, srcKind, exists(src1)) != 0) return kCopyOpenFailed;
     }

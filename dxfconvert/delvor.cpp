@@ -566,6 +566,7 @@ int DelvorMain(int argc, char** argv) {
     std::string text = UsageText();
     std::replace(text.begin(), text.end(), '\r', '\n');
     std::printf("%s\n", text.c_str());
+    if (help) std::printf("Window system module: %s\n", kit::windowModule().c_str());
     return kit::finish(0);
   }
   return kit::finish(RunDelvor(args));

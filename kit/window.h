@@ -39,6 +39,9 @@ bool rootWindowHidden();  // true when hidden or not opened
 // is named (QT_QPA_PLATFORM other than offscreen or minimal), or a playback script drives the
 // run. The recording kit always can.
 bool canShowWindows();
+// The file of the window system module that the kit loads (lib/ beside the program's folder),
+// or "none (why)" when it is missing or damaged; the recording kit loads none ("").
+std::string windowModule();
 void setWindowTitle(std::string_view title);  // log: title TEXT
 
 // Status bar: parts with proportional widths (any units), text per part (1-based).

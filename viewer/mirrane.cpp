@@ -188,6 +188,7 @@ int MirraneMain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--help") {
       std::fputs(kUsage, stdout);
+      std::printf("Window system module: %s\n", kit::windowModule().c_str());
       return kit::finish(0);
     }
   int status = 0;

@@ -464,6 +464,24 @@ bool hasEnv(const char* name) {
   std::fflush(nullptr);
   std::_Exit(2);
 }
+
+// The platforms that show windows to no one: a window there, without a playback script to
+// drive it, would wait for input that never comes. KIT_UNSEEN_WINDOWS=1 lets a program that
+// looks at its own windows (the kit's tests) use them.
+bool showsNowhere() {
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  const std::string platform = p ? p : "";
+  return (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0) && !hasEnv("KIT_UNSEEN_WINDOWS");
+}
+
+[[noreturn]] void reachesNoOne() {
+  std::fprintf(stderr,
+               "%s: its windows would reach no one on the platform QT_QPA_PLATFORM=%s: start it on a desktop, "
+               "or with KIT_PLAYBACK for an unattended run\n",
+               state().program.c_str(), std::getenv("QT_QPA_PLATFORM"));
+  std::fflush(nullptr);
+  std::_Exit(2);
+}
 }  // namespace
 
 void QtBackend::init(int argc, char** argv, bool) {
@@ -487,6 +505,7 @@ void QtBackend::app() {
   const bool display = hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
   // A hidden root window (batch runs) never needs a display; an unattended run without one
   // draws offscreen; a program for the user without a display cannot show itself.
+  if (!hidden && !s.playback && showsNowhere()) reachesNoOne();
   if (hidden || (!hasEnv("QT_QPA_PLATFORM") && !display)) {
     if (!hidden && !s.playback) needsDisplay();
     gArgv[1] = gPlatformOption;

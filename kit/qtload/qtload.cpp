@@ -8,11 +8,17 @@
 // module, which then takes over everything the program did so far (its root window, menu,
 // status bar and toolbar) and every later call.
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,19 +33,79 @@ bool hasEnv(const char* name) {
   return v && *v;
 }
 
-// The module's file: in lib/ beside the program's folder, else where the build made it.
-std::vector<std::string> moduleCandidates() {
-  std::vector<std::string> paths;
+// The module's file, in lib/ beside the program's folder (bin/ and lib/ of the build tree and of
+// an installed copy alike). Only that one: a copy of the programs without its module must not
+// take the module of another build.
+std::string moduleBesideProgram() {
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    std::string exe(self, std::size_t(n));
-    const std::size_t slash = exe.rfind('/');
-    if (slash != std::string::npos) paths.push_back(exe.substr(0, slash) + "/../lib/" VT_KIT_QT_NAME);
+  if (n <= 0) return "";
+  const std::string exe(self, std::size_t(n));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "" : exe.substr(0, slash) + "/../lib/" VT_KIT_QT_NAME;
+}
+
+// Reads n bytes at off; false when the file does not hold them.
+bool readAt(int fd, void* to, std::size_t n, std::uint64_t off) {
+  return pread(fd, to, n, off_t(off)) == ssize_t(n);
+}
+
+// True when [off, off + n) lies inside a file of `size` bytes.
+bool inside(std::uint64_t off, std::uint64_t n, std::uint64_t size) { return off <= size && n <= size - off; }
+
+// What keeps the file from being a whole shared object for this program ("" when nothing does):
+// its ELF header, program headers, loaded segments and section table must lie inside the file
+// and fit this machine. The loader maps the segments as the headers say; a module cut short
+// would be mapped past its end, and the first touch of a missing page ends the program with a
+// bus error instead of a message.
+std::string moduleDamage(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  std::string damage;
+  Elf64_Ehdr eh{}, self{};
+  const int me = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  const bool own = me >= 0 && readAt(me, &self, sizeof self, 0);
+  if (me >= 0) close(me);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    damage = "not a file";
+  } else if (!readAt(fd, &eh, sizeof eh, 0) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) {
+    damage = "not a shared object (" + std::to_string(st.st_size) + " bytes)";
+  } else if (eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_type != ET_DYN ||
+             (own && (eh.e_ident[EI_DATA] != self.e_ident[EI_DATA] || eh.e_machine != self.e_machine))) {
+    damage = "a shared object for another machine";
+  } else {
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    bool whole = eh.e_phentsize == sizeof(Elf64_Phdr) && inside(eh.e_phoff, std::uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr), size) &&
+                 (eh.e_shnum == 0 || (eh.e_shentsize == sizeof(Elf64_Shdr) &&
+                                      inside(eh.e_shoff, std::uint64_t(eh.e_shnum) * sizeof(Elf64_Shdr), size)));
+    for (int i = 0; whole && i < eh.e_phnum; ++i) {
+      Elf64_Phdr ph{};
+      whole = readAt(fd, &ph, sizeof ph, eh.e_phoff + std::uint64_t(i) * sizeof ph) &&
+              (ph.p_type != PT_LOAD || inside(ph.p_offset, ph.p_filesz, size));
+    }
+    for (int i = 0; whole && i < eh.e_shnum; ++i) {
+      Elf64_Shdr sh{};
+      whole = readAt(fd, &sh, sizeof sh, eh.e_shoff + std::uint64_t(i) * sizeof sh) &&
+              (sh.sh_type == SHT_NOBITS || inside(sh.sh_offset, sh.sh_size, size));
+    }
+    if (!whole) damage = "cut short or damaged (" + std::to_string(st.st_size) + " bytes)";
   }
-  paths.push_back(VT_KIT_QT_BUILT);
-  paths.push_back(VT_KIT_QT_NAME);  // the loader's own search path
-  return paths;
+  close(fd);
+  return damage;
+}
+
+// The module to load, when it is there and whole; otherwise "" and why not in `why`.
+std::string soundModule(std::string& why) {
+  const std::string path = moduleBesideProgram();
+  if (path.empty()) {
+    why = "the program's own folder is not known";
+    return "";
+  }
+  const std::string damage = moduleDamage(path);
+  if (damage.empty()) return path;
+  why = path + ": " + damage;
+  return "";
 }
 
 class LazyBackend : public Backend {
@@ -169,22 +235,15 @@ class LazyBackend : public Backend {
   Backend& real() {
     if (real_) return *real_;
     std::string errors;
-    for (const std::string& path : moduleCandidates()) {
+    if (const std::string path = soundModule(errors); !path.empty()) {
       void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-      if (!handle) {
-        errors += std::string("\n  ") + dlerror();
-        continue;
-      }
       using Factory = Backend* (*)();
-      auto factory = reinterpret_cast<Factory>(dlsym(handle, "vt_kit_qt_backend"));
-      if (factory) {
-        real_ = factory();
-        break;
-      }
-      errors += "\n  " + path + ": no kit entry";
+      auto factory = handle ? reinterpret_cast<Factory>(dlsym(handle, "vt_kit_qt_backend")) : nullptr;
+      if (factory) real_ = factory();
+      else errors = handle ? path + ": no kit entry" : dlerror();
     }
     if (!real_) {
-      std::fprintf(stderr, "%s: cannot load the window system part of the kit (%s):%s\n", state().program.c_str(),
+      std::fprintf(stderr, "%s: cannot load the window system part of the kit (%s):\n  %s\n", state().program.c_str(),
                    VT_KIT_QT_NAME, errors.c_str());
       std::fflush(nullptr);
       std::_Exit(2);
@@ -225,6 +284,16 @@ Backend& backend() {
 }
 
 }  // namespace kit::core
+
+namespace kit {
+
+std::string windowModule() {
+  std::string why;
+  const std::string path = core::soundModule(why);
+  return path.empty() ? "none (" + why + ")" : path;
+}
+
+}  // namespace kit
 
 // Leak checking (sanitizer builds): the font configuration library keeps its caches to the end of
 // the process on purpose.

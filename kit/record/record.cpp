@@ -6,6 +6,7 @@
 
 #include "kit/core/core.h"
 #include "kit/record.h"
+#include "kit/window.h"
 
 namespace kit::core {
 namespace {
@@ -165,6 +166,13 @@ Backend& backend() {
 }
 
 }  // namespace kit::core
+
+namespace kit {
+
+// No window system module: nothing is ever shown.
+std::string windowModule() { return ""; }
+
+}  // namespace kit
 
 namespace kit::record {
 

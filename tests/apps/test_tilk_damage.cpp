@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,19 +45,37 @@ std::string pcfWithOriginX(const fs::path& d, const std::string& field) {
 
 }  // namespace
 
+// The project control file with its origin line (line 2) replaced.
+std::string pcfWithOriginLine(const fs::path& d, const std::string& line) {
+  std::string pcf = readFile(d / "VK6X0000.PCF");
+  const std::size_t line2 = pcf.find('\n') + 1;
+  return pcf.replace(line2, pcf.find('\n', line2) - line2, line);
+}
+
 // Without a whole project control file the map points would pass through a wrong origin: Exit
-// and Save writes nothing, says why, and the session goes on until left without saving.
+// and Save writes nothing, says why, and the session goes on until left without saving. A blank
+// or missing origin field is no origin, nor is one no survey can have.
 TEST(TilkDamage, AnUnreadableProjectFileSavesNoMap) {
   struct Case {
     const char* what;
-    int kind;  // 0 empty, 1 NaN in the origin, 2 cut before the origin line
-  } cases[] = {{"empty", 0}, {"NaN origin", 1}, {"cut before the origin", 2}};
+    std::string (*pcf)(const fs::path& d);
+  } cases[] = {
+      {"empty", [](const fs::path&) { return std::string(); }},
+      {"NaN origin", [](const fs::path& d) { return pcfWithOriginX(d, "            NaN"); }},
+      {"cut before the origin",
+       [](const fs::path& d) { return readFile(d / "VK6X0000.PCF").substr(0, readFile(d / "VK6X0000.PCF").find('\n') + 1); }},
+      {"origin line blank", [](const fs::path& d) { return pcfWithOriginLine(d, "                "); }},
+      {"origin line empty", [](const fs::path& d) { return pcfWithOriginLine(d, ""); }},
+      {"origin line a tab", [](const fs::path& d) { return pcfWithOriginLine(d, "\t"); }},
+      {"origin line a comma", [](const fs::path& d) { return pcfWithOriginLine(d, ","); }},
+      {"origin X only", [](const fs::path& d) { return pcfWithOriginLine(d, "     451200.0000"); }},
+      {"origin Y beyond any survey",
+       [](const fs::path& d) { return pcfWithOriginLine(d, "     451200.0000         3.4E38      1100.0000        25.0000"); }},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path d = demoFolder();
-    std::string pcf;
-    if (c.kind == 1) pcf = pcfWithOriginX(d, "            NaN");
-    if (c.kind == 2) pcf = readFile(d / "VK6X0000.PCF").substr(0, readFile(d / "VK6X0000.PCF").find('\n') + 1);
+    const std::string pcf = c.pcf(d);
     writeFile(d / "VK6X0000.PCF", pcf);
     const auto before = mapFiles(d);
     TilkRun r = tilk(d, "idle\nmenu 40032\nidle\nkey KP+\nidle\nanswer 1\nmenu 40030\n");
@@ -200,6 +219,117 @@ TEST(TilkDamage, TheStartPutsASaveCutShortInOrderOrKeepsItsFiles) {
     EXPECT_EQ(readFile(d / "VK6X0006.TR2.BAD"), tn2);
     EXPECT_EQ(readFile(d / "VK6X0006.TR1.BAD"), tr1);
     EXPECT_TRUE(mapFiles(d) == before);  // every map's pair as it was
+  }
+}
+
+// A directory file cut short lists only some of the map's traces: a box says so at the start,
+// the whole entries are edited and saved, and the save keeps the pair as it was in .BAD copies,
+// byte for byte, so that no trace of the block file is lost.
+TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
+  for (const std::size_t cut : {std::size_t(0), std::size_t(63), std::size_t(447)}) {
+    SCOPED_TRACE(cut);
+    const fs::path d = demoFolder("_" + std::to_string(cut));
+    const std::string tr1 = readFile(d / "VK6X0006.TR1").substr(0, cut), tr2 = readFile(d / "VK6X0006.TR2");
+    ASSERT_EQ(readFile(d / "VK6X0006.TR1").size(), 448u);
+    writeFile(d / "VK6X0006.TR1", tr1);
+    // The traces of the whole entries, read from a pair of the whole entries alone.
+    writeFile(d / "WANT.TR1", tr1.substr(0, cut / 64 * 64));
+    writeFile(d / "WANT.TR2", tr2);
+    const std::vector<Trace> want = liveTraces(d, "WANT");
+    fs::remove(d / "WANT.TR1");
+    fs::remove(d / "WANT.TR2");
+    // Without a whole entry the map starts empty, and is offered its border.
+    TilkRun r = tilk(d, std::string(cut < 64 ? "push 20035 2\n" : "") + "idle\nmenu 40032\n");
+    ASSERT_EQ(r.status, 0);
+    const std::size_t box = r.find("box Velkrin Warning |  VK6X0006.TR1 is cut short at " + std::to_string(cut) +
+                                   " bytes: only its " + std::to_string(cut / 64) + " whole entries are read");
+    EXPECT_LT(box, r.find("title Digitize"));
+    EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR1.BAD") == tr1);
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
+    if (cut >= 64) {
+      EXPECT_TRUE(liveTraces(d, "VK6X0006") == want);
+    }
+  }
+}
+
+// A folder in place of a file of the map's pair or of its save's temporaries: every read of it
+// fails as a value, with a box; the map's files stay as they were and the program ends as it
+// means to (after "Exit, do NOT Save" when the session could start).
+TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
+  struct Case {
+    const char* file;
+    int status;
+    const char* box;
+  } cases[] = {
+      {"VK6X0006.TR2", 0, "box Map Not Saved | The map is not saved: some of its entries could not be read"},
+      {"VK6X0006.TN1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      {"VK6X0006.TN2", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      {"VK6X0006.TO1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path d = demoFolder(std::string("_") + c.file);
+    fs::remove(d / c.file);
+    fs::create_directory(d / c.file);
+    const auto before = mapFiles(d);
+    TilkRun r = tilk(d, "idle\nmenu 40032\nidle\nanswer 1\nmenu 40030\n");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.hasStart(c.box));
+    EXPECT_TRUE(mapFiles(d) == before);
+    EXPECT_TRUE(fs::is_directory(d / c.file));
+  }
+}
+
+// A point that no single-precision map coordinate holds is refused where it comes in, with a
+// box, and a block that holds one is damage: nothing infinite reaches the map's files.
+TEST(TilkDamage, CoordinatesBeyondAnyMapAreRefused) {
+  auto finite = [](const std::vector<Trace>& traces) {
+    for (const Trace& t : traces)
+      for (const auto& [x, y] : t.pts)
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e30 || std::fabs(y) > 1e30) return false;
+    return true;
+  };
+  struct Click {
+    const char* what;
+    std::vector<std::string> args;
+    const char* stem;
+    const char* play;  // a polyline of two good points around the far one
+  } clicks[] = {
+      {"a click at 1e39 on a section", {}, "VK6X0006", "click 1e39 1200\nclick -100 1200\nclick -100 1203\n"},
+      {"far on the turned plan map", {"FL=DOPITS"}, "VK6X0003", "click 500 350\nclick -1e30 1e30\nclick 500 400\n"},
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder(std::string("_") + c.stem);
+    const std::size_t before = liveTraces(d, c.stem).size();
+    TilkRun r = tilk(d, std::string("idle\nkey Ctrl+P\n") + c.play + "key End\nkey F1\nidle\nmenu 40032\n", c.args);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.hasStart("box Point Not Taken | The point ("));
+    const std::vector<Trace> after = liveTraces(d, c.stem);
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back().pts.size(), 2u);
+    EXPECT_TRUE(finite(after));
+  }
+  {
+    SCOPED_TRACE("a block file holding 1e308");
+    const fs::path d = demoFolder("_block");
+    const std::vector<Trace> before = liveTraces(d, "VK6X0006");
+    const std::string tr1 = readFile(d / "VK6X0006.TR1");
+    std::string tr2 = readFile(d / "VK6X0006.TR2");
+    std::size_t e = 0;
+    while (tr1.substr(e, 16) == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) e += 64;
+    const double far = 1e308;
+    tr2.replace((le32(tr1, e + 48) - 1) * 16 + 96, 8, reinterpret_cast<const char*>(&far), 8);
+    writeFile(d / "VK6X0006.TR2", tr2);
+    TilkRun r = tilk(d, "idle\nmenu 40032\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.hasStart("box SYSTEM Error |  TR1/TR2 FILE READ ERROR 604: Bad Block"));
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries of the map that could not be read, left out of the save: 1"));
+    EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
+    const std::vector<Trace> after = liveTraces(d, "VK6X0006");
+    EXPECT_TRUE(after == std::vector<Trace>(before.begin() + 1, before.end()));
+    EXPECT_TRUE(finite(after));
   }
 }
 

@@ -109,6 +109,30 @@ TEST_F(MapCoord, NoRotationForSectionsOrUnrotatedProjects) {
   EXPECT_EQ(y, 4);
 }
 
+// A point fits a map when its map coordinates are finite single reals, on a section and after
+// the turn of a rotated plan map alike; a stored world coordinate fits when it does less the
+// origin of its map type.
+TEST_F(MapCoord, PointsBeyondTheSingleRealsDoNotFit) {
+  const double nan = std::nan("");
+  struct Case {
+    int mapType;
+    double x, y;
+    bool fits;
+  } views[] = {
+      {2, 1e39, 1200, false}, {2, -1e39, 1200, false}, {2, nan, 0, false},     {2, 3e38, -3e38, true},
+      {2, -100, 1200, true},  {1, -1e30, 1e30, false}, {1, 2e19, 2e19, false}, {1, 500, 350, true},
+  };
+  for (const Case& c : views) {
+    common::gMapRecordBuffer.MapType = c.mapType;
+    EXPECT_EQ(common::ViewPointFits(c.x, c.y), c.fits) << c.mapType << " " << c.x << " " << c.y;
+  }
+  EXPECT_FALSE(common::WorldFits(1e308, 1, true));
+  EXPECT_FALSE(common::WorldFits(-1e308, 1, false));
+  EXPECT_FALSE(common::WorldFits(nan, 3, true));
+  EXPECT_TRUE(common::WorldFits(3e38 + 1000, 1, true));  // less the X origin 1000
+  EXPECT_TRUE(common::WorldFits(6723400, 1, false));
+}
+
 // The turn for drawing is PlanToView's to single-precision rounding, for rotations of both
 // senses and points in every quadrant, on the axes and far from the origin.
 TEST_F(MapCoord, TurnForDrawingAgreesWithPlanToView) {

@@ -205,6 +205,9 @@ TEST(TextToReal, NumbersAndErrors) {
       {"", false, 0},                  {"                ", false, 0},
       {"TOPO", false, 0},              {"12 34", false, 0},
       {"1250A", false, 0},             {"-", false, 0},
+      // Beyond the single reals: no value a single real holds (it would be an infinity).
+      {"1E39", false, 0},              {"-3.5E38", false, 0},
+      {"3.4E38", true, 3.4e38f},
   };
   for (const auto& c : cases) {
     float v = 42.0f;

@@ -4,7 +4,8 @@
 // with the syncs passed over at the file layer's seam, so that the difference is what making the
 // save last costs. The limit: the working pair read and the same bytes written plainly as two
 // files, synced, renamed into place and the folder synced, the least that a save that lasts
-// must do. Goal: the save at most 4 times the limit (the copy converts and checks every record).
+// must do. Goals: the demo map's save at most 4 times the limit (its few records cost less than
+// its syncs), the 2M-point map's at most 2.5 times (the copy converts and checks every record).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"save of the demo map against the limit", "BM_Save/demo", {"BM_SaveLimit/demo"}, 4},
        {"save of the demo map with its syncs against without them", "BM_Save/demo", {"BM_Save/demo_without_syncs"}},
-       {"save of the 2M-point map against the limit", "BM_Save/two_million_points", {"BM_SaveLimit/two_million_points"}, 4},
+       {"save of the 2M-point map against the limit", "BM_Save/two_million_points", {"BM_SaveLimit/two_million_points"}, 2.5},
        {"save of the 2M-point map with its syncs against without them", "BM_Save/two_million_points",
         {"BM_Save/two_million_points_without_syncs"}}});
   rt::closeAllUnits();

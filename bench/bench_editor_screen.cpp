@@ -8,8 +8,9 @@
 //
 // The plot's limit, measured in the same run, is the same figures drawn in one pass into the
 // kit's back buffer by the same kit calls, from memory (no event taken, no file read). The map's
-// limit is making its working copy, the copy of its pair that a session starts with. Each ratio
-// is of medians, with the goal 2.
+// limit is its floor: every trace's points read from the pair through the map's slot and drawn
+// as one polyline each into the back buffer, in one pass (no label, no turn, no event taken).
+// Each ratio is of medians, with the goal 2.
 //
 // How the cost grows: the turned map's redraw at 0.5M points (its first 5,000 traces) and at 2M,
 // the 2M run against 4 runs of 0.5M (linear: 1), and the peak memory of both (flat: the same).
@@ -34,7 +35,6 @@
 #include "common/projectctl.h"
 #include "common/strokefont.h"
 #include "common/tracefile.h"
-#include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/commandloop.h"
 #include "editor/commands.h"
@@ -328,19 +328,20 @@ void plotInOnePass() {
   toScreen();
 }
 
-// The working copy of the map, as a session starts (through slots 1 and 3, beside the map's own
-// slot 2, which the redraw reads).
-bool workingCopy() {
+// The map's floor: its points read and drawn, one polyline per trace, in one pass.
+void mapInOnePass() {
   auto& t = common::gTraceBuffer;
-  t.SlotMapType[1] = t.SlotMapType[3] = 1;
-  t.ReadSlot = 1;
-  t.WriteSlot = 3;
-  t.KeepAttrs = 1;
-  const bool ok = common::copyit("BIGMAP", "TILK", true) == common::kCopyOk && t.SlotCount[3] == kTraces;
-  common::CloseSlot(1);
-  common::CloseSlot(3);
-  t.ReadSlot = t.WriteSlot = 2;
-  return ok;
+  clearView();
+  common::SelectPen(editor::gAnswerSet.CrestColor);
+  t.ReadSlot = 2;
+  rt::Text<16> name;
+  float x0, x1, y0, y1;
+  for (int i = 1; i <= t.SlotCount[2]; ++i) {
+    t.SlotRec[2] = i;
+    if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(name) != 0) break;
+    kit::polyline(&t.TraceX[1], &t.TraceY[1], t.TraceNpt);
+  }
+  toScreen();
 }
 
 bool ready(benchmark::State& state) {
@@ -357,11 +358,12 @@ void BM_PlotInOnePass(benchmark::State& state) {
   state.counters["vectors"] = setUp().vectors;
 }
 
-void BM_WorkingCopy(benchmark::State& state) {
+void BM_MapInOnePass(benchmark::State& state) {
   if (!ready(state)) return;
-  for (auto _ : state)
-    if (!workingCopy()) state.SkipWithError("the working copy failed");
-  state.counters["points"] = double(kTraces) * kPoints;
+  show(Map);
+  mapInOnePass();  // the pair in the file cache, the buffer warm
+  for (auto _ : state) mapInOnePass();
+  state.counters["points"] = double(common::gTraceBuffer.SlotCount[2]) * kPoints;
 }
 
 // range(0): the picture; range(1): the traces of the map.
@@ -381,7 +383,7 @@ void BM_Redraw(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlotInOnePass)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WorkingCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MapInOnePass)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The plot; the map as it lies and turned; the turned map of 0.5M points.
 BENCHMARK(BM_Redraw)
     ->Args({Plot, 0})
@@ -397,8 +399,8 @@ int main(int argc, char** argv) {
   const int status = benchpair::runThenRemove(
       argc, argv, folder(),
       {{"the plot's redraw against its one pass", "BM_Redraw/0/0", {"BM_PlotInOnePass"}, 2},
-       {"the labelled map's redraw against its working copy", "BM_Redraw/1/" + std::to_string(kTraces), {"BM_WorkingCopy"}, 2},
-       {"the labelled map turned, against its working copy", turned, {"BM_WorkingCopy"}, 2},
+       {"the labelled map's redraw against its floor", "BM_Redraw/1/" + std::to_string(kTraces), {"BM_MapInOnePass"}, 2},
+       {"the labelled map turned, against its floor", turned, {"BM_MapInOnePass"}, 2},
        {"the turned map's redraw, 2M points against 4 times 0.5M", turned, std::vector<std::string>(4, few), 2},
        {"the turned map's redraw, peak memory at 2M points against 0.5M", turned, {few}, 1.1, "peak_MiB"}});
   return kit::finish(status);

@@ -138,7 +138,14 @@ bool WriteProjInfo() {
     text += l;
     text += '\n';
   }
-  if (rt::replaceFile(kDatName, text)) return true;
+  switch (rt::commitFile(kDatName, text)) {
+    case rt::Committed::Durable: return true;
+    case rt::Committed::NotDurable:
+      ERRORBOX(std::string("ERROR: The project information file ") + kDatName +
+               " was written, but the folder could not be synced: it may not outlast a power loss.");
+      return false;
+    case rt::Committed::Nothing: break;
+  }
   ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName + ".  The file was left as it was.");
   return false;
 }

@@ -46,7 +46,8 @@ inline ProjectInfo gProjectInfo;
 // (reported; the values read so far, or the defaults, stay in use).
 int ReadProjInfo();
 // Writes gProjectInfo to "PROJINFO.DAT" (711 lines and one empty line), replacing the file only
-// once the new one is complete. False, after a message, when it could not be written.
+// once the new one is complete. False, after a message that says what is on disk, when it could
+// not be written or was put in place without its folder synced.
 bool WriteProjInfo();
 // The lines of "PROJINFO.DAT" for a block (without line ends), and the block of such lines:
 // kOk, or kEof / kBadValue at the first line that cannot be read (values read so far stay).

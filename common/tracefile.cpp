@@ -514,6 +514,8 @@ int appendRange(int& first, int& last) {
 
 namespace {
 
+bool gDeferFlushes = false;
+
 // Stores the current trace or location as entry SlotRec(WriteSlot) once its extents are known:
 // the block is appended and flushed first, and only then does the entry point at it, so that a
 // write that fails (a full disk) leaves the entry, the counts and the file's live blocks as they
@@ -532,7 +534,7 @@ int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
   const rt::Text<16> entryName = b.TraceName;
   if (kind == 1) b.TraceName = b.LocationName;
   int st = WriteTraceBlock(first, last, kind);
-  if (st == 0 && rt::flushUnit(b.SlotUnit2[slot]) != rt::kOk) {
+  if (st == 0 && !gDeferFlushes && rt::flushUnit(b.SlotUnit2[slot]) != rt::kOk) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(first));
     st = kTraceWriteError;
   }
@@ -544,7 +546,7 @@ int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
   const rt::Text<16> blockName = b.TraceName;
   b.TraceName = entryName;
   st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
-  if (st == 0 && rt::flushUnit(b.SlotUnit1[slot]) != rt::kOk) {
+  if (st == 0 && !gDeferFlushes && rt::flushUnit(b.SlotUnit1[slot]) != rt::kOk) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Entry" + recordNo(entry));
     st = kTraceWriteError;
   }
@@ -561,6 +563,8 @@ int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
 }
 
 }  // namespace
+
+void DeferTraceFlushes(bool on) { gDeferFlushes = on; }
 
 int WriteTrace() {
   TraceBuffer& b = tb();

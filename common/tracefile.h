@@ -105,6 +105,11 @@ int ReadTracePoints(rt::Text<16>& blockName);
 int ReadTraceAttr(int first, rt::Text<16>& value, int k);
 int WriteTrace();
 int WriteLocation();
+// While on, WriteTrace and WriteLocation leave their records in the files' buffers instead of
+// flushing each block and entry: for a pair written whole under temporary names, which its
+// writer syncs and checks at the end and throws away on any failure. Off: every record reaches
+// its file before the entry that points at it (an edit in place on a full disk stays whole).
+void DeferTraceFlushes(bool on);
 int WriteTraceAttr(int first, const rt::Text<16>& value, int k);
 int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, int last);
 int WriteTraceBlock(int first, int last, int kind);

@@ -602,6 +602,12 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
   }
   long long blocks = b.TR2Count[ws];
   std::vector<std::string> unread;
+  // The new pair is synced and checked whole below and thrown away on any failure: its records
+  // need no flush each.
+  struct Deferred {
+    Deferred() { DeferTraceFlushes(true); }
+    ~Deferred() { DeferTraceFlushes(false); }
+  } deferred;
   for (int i = 1; i <= count; ++i) {
     b.SlotRec[rs] = i;
     float xmin, xmax, ymin, ymax;

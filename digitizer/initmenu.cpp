@@ -84,41 +84,50 @@ bool create() {
   return false;
 }
 
-// Loads or creates the file, leaving it open on kUnit; false when it could not be made.
-bool load() {
+// What load() found: the file open on kUnit, a file that could not be made (tried again when
+// the dialog's OK writes it), or a file that could not be read, which is kept as it is: this
+// session never writes it (its record in memory may not be the file's).
+enum class Loaded { Open, NotMade, Unreadable };
+
+Loaded load() {
   editor::MenuSetupRec& s = editor::gMenuSetupRec;
   const std::string path = rt::resolveExisting(kMenuSetupFile);
-  bool open = false;
+  Loaded loaded = Loaded::NotMade;
   if (common::ui::IsFolder(path)) {
     // Never deleted: creating the file in its place fails and is reported.
-    open = create();
+    if (create()) loaded = Loaded::Open;
   } else if (rt::pathExists(path)) {
     std::uint8_t rec[TabletMenuSet::kRecl];
     if (rt::openUnit(kUnit, path, rt::FileStatus::Old, rt::Access::Direct, TabletMenuSet::kRecl) == rt::kOk &&
         rt::readRecord(kUnit, 1, rec) == rt::kOk) {
       s = TabletMenuSet::read(rec);
-      open = true;
+      loaded = Loaded::Open;
     } else {
-      rt::closeUnit(kUnit, rt::unitOpen(kUnit));
-      open = create();
+      rt::closeUnit(kUnit);
+      kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                      "WARNING: Could not read the tablet menu file " + std::string(kMenuSetupFile) +
+                          "\r It is kept as it is; the menu settings of this session are not written to it.",
+                      "TILK Warning", 1);
+      loaded = Loaded::Unreadable;
     }
-  } else {
-    open = create();
-    if (open) {
-      s = {};
-      s.SetNumber = 1;
-      s.SetTitle = "Menu settings for TILK";
-      s.RecordLength = TabletMenuSet::kRecl;
-    }
+  } else if (create()) {
+    loaded = Loaded::Open;
+    s = {};
+    s.SetNumber = 1;
+    s.SetTitle = "Menu settings for TILK";
+    s.RecordLength = TabletMenuSet::kRecl;
   }
   switchOffEmpty(s);
-  return open;
+  return loaded;
 }
 
-// Writes record 1 and closes the file; a file that could not be made is tried once more.
-void save(bool open) {
+// Writes record 1 and closes the file; a file that could not be made is tried once more, one
+// that could not be read is left alone.
+void save(Loaded loaded) {
+  if (loaded == Loaded::Unreadable) return;
   std::uint8_t rec[TabletMenuSet::kRecl] = {};
   TabletMenuSet::write(editor::gMenuSetupRec, rec);
+  bool open = loaded == Loaded::Open;
   if (!open)
     open = rt::openUnit(kUnit, std::string(kMenuSetupFile), rt::FileStatus::Unknown, rt::Access::Direct,
                         TabletMenuSet::kRecl) == rt::kOk;
@@ -136,7 +145,7 @@ void warningBeep() {
 
 class MenuDialog {
  public:
-  explicit MenuDialog(bool open) : open_(open), work_(editor::gMenuSetupRec.MenuRect) {}
+  explicit MenuDialog(Loaded loaded) : loaded_(loaded), work_(editor::gMenuSetupRec.MenuRect) {}
   void run();
 
  private:
@@ -146,7 +155,7 @@ class MenuDialog {
   void accept();
   bool handle(const kit::Event& e);  // true when the dialog ends
 
-  bool open_;
+  Loaded loaded_;
   Rects work_;
   void dropUnfinished();
 
@@ -206,7 +215,7 @@ void MenuDialog::accept() {
   kit::hideDialog(kDialog);
   kit::unloadDialog(kDialog);
   s.RecordLength = TabletMenuSet::kRecl;
-  save(open_);
+  save(loaded_);
 }
 
 bool MenuDialog::handle(const kit::Event& e) {
@@ -288,16 +297,16 @@ void MenuDialog::run() {
 }  // namespace
 
 void INITMENU(bool Startup) {
-  const bool open = load();
+  const Loaded loaded = load();
   if (!Startup) {
-    MenuDialog(open).run();
+    MenuDialog(loaded).run();
     return;
   }
   editor::MenuSetupRec& s = editor::gMenuSetupRec;
   if (editor::gAnswerSet.TabletMenusInUse == 0) s.MenuOn = {};
   if (editor::gCommandState.PitMode) s.MenuOn[2] = s.MenuOn[3] = 0;
   // A file that could not be made is not tried again at every session start.
-  if (open) save(true);
+  if (loaded == Loaded::Open) save(loaded);
 }
 
 }  // namespace digitizer

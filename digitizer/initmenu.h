@@ -21,8 +21,8 @@ struct TabletMenuSet {
 inline constexpr std::string_view kMenuSetupFile = "MNUSETUP.ANS";
 
 // Loads "MNUSETUP.ANS" into editor::gMenuSetupRec, or creates it (set 1, "Menu settings for
-// TILK", switches and rectangles 0); a file that cannot be read is made anew and the record in
-// memory kept. A menu switched on with a rectangle less than one count wide or high is switched
+// TILK", switches and rectangles 0); a file that cannot be read is kept as it is, with a
+// warning, and not written in this session (the record in memory is kept). A menu switched on with a rectangle less than one count wide or high is switched
 // off. Startup true (every session start): the answer set's TabletMenusInUse 0 switches all
 // menus off, pit design the two name menus; record 1 is written. Startup false: the dialog
 // "Setup Digitizing Tablet Menus" (20034), in which menus are switched on and off and relocated

@@ -133,9 +133,36 @@ void refuseControlCharacterLayers(ConverterAnswerSet& a) {
   }
 }
 
-// Puts the finished output (and its script) in place; a failure names the file not written.
+// What a close that did not end in place and lasting left on disk.
+std::string closeFailure(const DxfFile::Closed& c) {
+  using rt::Committed;
+  if (c.file == Committed::Nothing) {
+    return "ERROR: Could not write " + c.failed + ".  " +
+           (c.scripted ? c.fileName + " and " + c.scriptName + " were left as they were." : "The file was left as it was.");
+  }
+  const bool both = c.scripted && c.script != Committed::Nothing;
+  std::string t = "ERROR: " + c.fileName + (both ? " and " + c.scriptName + " were written" : " was written");
+  if (c.scripted && !both) {
+    t += ", but its layer script " + c.scriptName + " could not be put in place";
+    switch (c.olderScript) {
+      case DxfFile::Closed::OlderScript::None: t += "."; break;
+      case DxfFile::Closed::OlderScript::Removed:
+        t += ": the older " + c.scriptName + ", which belonged to the older DXF file, was removed.";
+        break;
+      case DxfFile::Closed::OlderScript::Kept:
+        t += ": the older " + c.scriptName + " beside it belongs to the older DXF file and could not be removed.";
+        break;
+    }
+    if (c.file == Committed::NotDurable)
+      t += "  The folder could not be synced: " + c.fileName + " may not outlast a power loss.";
+    return t;
+  }
+  return t + ", but the folder could not be synced: " + (both ? "they" : "it") + " may not outlast a power loss.";
+}
+
+// Puts the finished output (and its script) in place; a failure says what is on disk.
 void closeOutput(DxfFile& out) {
-  if (!out.close()) FailRunBox("ERROR: Could not write " + out.failedFile() + ".  The file was left as it was.");
+  if (!out.close()) FailRunBox(closeFailure(out.closed()));
 }
 
 bool hasDxfExtension(std::string_view name) { return findLastNoCase(rt::trimRight(name), ".DXF") != std::string::npos; }

@@ -13,6 +13,7 @@
 #include "common/projectinfo.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
+#include "runtime/fileops.h"
 #include "runtime/paths.h"
 
 namespace dxfconvert {
@@ -335,7 +336,7 @@ DxfFile::~DxfFile() {
 bool DxfFile::create(const std::string& path) {
   if (!pending_.open(path)) return false;
   memory_ = null_ = writeFailed_ = false;
-  failedFile_.clear();
+  closed_ = {};
   out_.clear();
   head_.clear();
   body_.clear();
@@ -349,7 +350,7 @@ bool DxfFile::openNull() {
   if (!fp) return false;
   file_ = fp;
   null_ = true;
-  failedFile_.clear();
+  closed_ = {};
   return true;
 }
 
@@ -367,24 +368,20 @@ bool DxfFile::close() {
   bool ok = !writeFailed_;
   if (pending_.isOpen()) {
     flushBuffer();
-    if (!(ok = !writeFailed_ && pending_.commit())) {
-      pending_.discard();
-      failedFile_ = pending_.path();
-    }
+    ok = commitWithScript();
+  } else if (script_.isOpen()) {
+    // The script of an output in memory or on the null device goes in place alone.
+    closed_ = {};
+    closed_.fileName = script_.path();
+    if (!ok) script_.discard();
+    closed_.file = ok ? script_.commit() : rt::Committed::Nothing;
+    if (closed_.file == rt::Committed::Nothing) closed_.failed = closed_.fileName;
+    ok = closed_.file == rt::Committed::Durable;
   }
   if (file_) {
     flushBuffer();
     std::fclose(file_);
     file_ = nullptr;
-  }
-  if (script_.isOpen()) {
-    // The script goes in place with its DXF file, never beside a DXF file that failed.
-    if (!ok) {
-      script_.discard();
-    } else if (!script_.commit()) {
-      ok = false;
-      failedFile_ = script_.path();
-    }
   }
   memory_ = false;
   null_ = false;
@@ -393,6 +390,37 @@ bool DxfFile::close() {
   target_ = &out_;
   xdataClosedIn_ = nullptr;
   return ok;
+}
+
+bool DxfFile::commitWithScript() {
+  Closed& c = closed_;
+  c = {};
+  c.fileName = pending_.path();
+  c.scripted = script_.isOpen();
+  if (c.scripted) c.scriptName = script_.path();
+  auto nothing = [&](const std::string& failed) {
+    pending_.discard();
+    script_.discard();
+    c.file = c.script = rt::Committed::Nothing;
+    c.failed = failed;
+    return false;
+  };
+  // Both contents reach the disk under their temporary names first, so that a failure of
+  // either leaves both older files as they were.
+  if (writeFailed_ || !pending_.finishWrite()) return nothing(c.fileName);
+  if (c.scripted && !script_.finishWrite()) return nothing(c.scriptName);
+  if (!pending_.putInPlace()) return nothing(c.fileName);
+  if (c.scripted && !script_.putInPlace()) {
+    // The older script belongs to the older DXF file, which is gone: it does not stay beside
+    // the new one.
+    c.script = rt::Committed::Nothing;
+    if (rt::pathExists(c.scriptName))
+      c.olderScript = rt::removeFile(c.scriptName) == 0 ? Closed::OlderScript::Removed : Closed::OlderScript::Kept;
+  }
+  const rt::Committed placed = rt::syncFolderOf(pending_.path()) == 0 ? rt::Committed::Durable : rt::Committed::NotDurable;
+  c.file = placed;
+  if (c.scripted && c.script != rt::Committed::Nothing) c.script = placed;
+  return c.file == rt::Committed::Durable && (!c.scripted || c.script == rt::Committed::Durable);
 }
 
 void DxfFile::flushBuffer() {

@@ -54,11 +54,22 @@ class DxfFile {
   // The layer colour script of this output, written the same way and put in place with it.
   bool openScript(const std::string& path);
   bool writeScript(std::string_view text);
-  // Flushes and puts the file and its script in place; false when a write, the close or the
-  // rename failed (failedFile() names the file: neither replaces an older one). An output
-  // destroyed without close() is discarded.
+  // Flushes and puts the file and its script in place, the two together: both are written and
+  // synced under their temporary names before either is renamed, and a DXF file whose script
+  // cannot follow it never stands beside an older script. True when both are in place and last;
+  // otherwise closed() tells what is on disk. An output destroyed without close() is discarded.
   bool close();
-  const std::string& failedFile() const { return failedFile_; }
+  struct Closed {
+    rt::Committed file = rt::Committed::Durable;    // the output (for the null device, its script)
+    rt::Committed script = rt::Committed::Durable;  // its script, when it had one
+    bool scripted = false;
+    std::string fileName, scriptName;
+    std::string failed;  // the file that could not be written, when neither was replaced
+    // The output in place without its script: what became of an older script of that name,
+    // which belongs to the older output.
+    enum class OlderScript { None, Removed, Kept } olderScript = OlderScript::None;
+  };
+  const Closed& closed() const { return closed_; }
   bool isOpen() const { return file_ != nullptr || pending_.isOpen() || memory_; }
   bool isNull() const { return null_; }
   std::string text() const { return std::string(out_.view()); }
@@ -119,6 +130,8 @@ class DxfFile {
     commit();
   }
   void flushBuffer();
+  // Puts the file and its open script in place (close()), filling closed_.
+  bool commitWithScript();
   // n real groups of codes c, c + 10, ... (below 1000) written in one piece.
   void realGroups(int c, const double* v, int n);
   // The last value written in each coordinate group (codes 10 to 39) and its text.
@@ -132,7 +145,7 @@ class DxfFile {
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script
-  std::string failedFile_;
+  Closed closed_;
   std::FILE* file_ = nullptr;  // the null device
   bool memory_ = false;
   bool null_ = false;

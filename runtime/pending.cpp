@@ -40,7 +40,7 @@ bool PendingFile::open(std::string_view path) {
   fp_ = ::fdopen(fd, "wb");
   if (!fp_) {
     ::close(fd);
-    ::unlink(pattern.c_str());
+    removeFile(pattern);
     return false;
   }
   temp_ = pattern;
@@ -54,30 +54,48 @@ bool PendingFile::write(const void* data, std::size_t n) {
   return !failed_;
 }
 
-bool PendingFile::commit() {
+bool PendingFile::finishWrite() {
   if (!fp_) return false;
   // The contents reach the disk before the name does: a power loss leaves the older file or
   // the whole new one, never a new name over missing contents.
   bool ok = !failed_ && std::fflush(fp_) == 0 && syncFile(fileno(fp_), temp_) == 0;
   ok = std::fclose(fp_) == 0 && ok;
   fp_ = nullptr;
-  const bool renamed = ok && renameFile(temp_, path_) == 0;
-  if (!renamed) removeFile(temp_);
+  if (!ok) discard();
+  return ok;
+}
+
+bool PendingFile::putInPlace() {
+  if (fp_ || temp_.empty()) return false;
+  if (renameFile(temp_, path_) != 0) {
+    discard();
+    return false;
+  }
   temp_.clear();
-  return renamed && syncFolderOf(path_) == 0;
+  return true;
+}
+
+Committed PendingFile::commit() {
+  if (!finishWrite() || !putInPlace()) return Committed::Nothing;
+  return syncFolderOf(path_) == 0 ? Committed::Durable : Committed::NotDurable;
 }
 
 void PendingFile::discard() {
-  if (!fp_) return;
-  std::fclose(fp_);
+  if (fp_) std::fclose(fp_);
   fp_ = nullptr;
-  removeFile(temp_);
+  if (!temp_.empty()) removeFile(temp_);
   temp_.clear();
 }
 
-bool replaceFile(std::string_view path, std::string_view contents) {
+Committed commitFile(std::string_view path, std::string_view contents) {
   PendingFile f;
-  return f.open(path) && f.write(contents) && f.commit();
+  if (!f.open(path)) return Committed::Nothing;
+  f.write(contents);
+  return f.commit();
+}
+
+bool replaceFile(std::string_view path, std::string_view contents) {
+  return commitFile(path, contents) == Committed::Durable;
 }
 
 }  // namespace rt

@@ -9,6 +9,14 @@
 
 namespace rt {
 
+// What a commit left on disk.
+enum class Committed {
+  Nothing,     // nothing was replaced: an older file of the name is as it was
+  NotDurable,  // the new file is in place, but its folder could not be synced: the name may
+               // not outlast a power loss
+  Durable,     // the new file is in place, its contents and its name synced
+};
+
 class PendingFile {
  public:
   PendingFile() = default;
@@ -24,15 +32,18 @@ class PendingFile {
   bool write(const void* data, std::size_t n);
   bool write(std::string_view s) { return write(s.data(), s.size()); }
   // Flushes, syncs and closes the temporary file, renames it over the final name and syncs the
-  // folder. False when any write, the sync, the close or the rename failed (the temporary file
-  // is removed, an older file is kept), or when the folder could not be synced after the rename
-  // (the new file is in place then, but may not outlast a power loss).
-  bool commit();
-  // Removes the temporary file (nothing when none is open).
+  // folder. When a write, the sync, the close or the rename failed, the temporary file is
+  // removed and an older file kept (Nothing).
+  Committed commit();
+  // The two halves of commit() before the folder sync, for files that go in place together:
+  // finishWrite() flushes, syncs and closes the temporary file, putInPlace() then renames it
+  // over the final name. Each is false when it failed; the temporary file is removed then.
+  bool finishWrite();
+  bool putInPlace();
+  // Removes the temporary file (nothing when there is none).
   void discard();
 
-  const std::string& path() const { return path_; }       // the final name, as resolved
-  const std::string& tempPath() const { return temp_; }
+  const std::string& path() const { return path_; }  // the final name, as resolved
 
  private:
   std::FILE* fp_ = nullptr;
@@ -40,7 +51,9 @@ class PendingFile {
   bool failed_ = false;
 };
 
-// Writes a whole file through a PendingFile; false when it could not be written completely.
+// Writes a whole file through a PendingFile and tells what is on disk.
+Committed commitFile(std::string_view path, std::string_view contents);
+// The same; true only when the new file is in place and lasts (Durable).
 bool replaceFile(std::string_view path, std::string_view contents);
 
 }  // namespace rt

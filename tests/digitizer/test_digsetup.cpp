@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/svc_fixture.h"
+#include "filecalls.h"
 #include "records.h"
 #include "tabletfixture.h"
 #include "digitizer/digsetup.h"
@@ -389,6 +391,33 @@ TEST_F(DigSetup, APointsFileCutShortLeavesTheOldOneAsItWas) {
   EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.DAT"), old);
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().filename().string().find("DIGSETUP.DAT."), std::string::npos) << e.path();
+}
+
+// The points put in place, but their folder cannot be synced: the box says the file holds them.
+TEST_F(DigSetup, PointsInPlaceWhoseFolderCannotBeSyncedAreToldSo) {
+  svctest::writeFile(dir_ / "DIGSETUP.DAT", "1.5 2.5\n");
+  writeSets(setRecord(1, "Sheet", 3));
+  const std::vector<Pt> three(kTablet.begin(), kTablet.begin() + 3);
+  bool done = false;
+  {
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return r.call == rt::FileCall::Sync && fs::is_directory(r.path) ? EIO : 0;
+    });
+    done = run("push 20001 1\npush 20020 8011\n" + tabletLines(three) + "push 20020 1\n");
+  }
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(logged("box Braxenhold Error | ERROR: The setup points were written to DIGSETUP.DAT, but the folder "
+                     "could not be synced:\\n the file may not outlast a power loss. | 1"));
+  EXPECT_FALSE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT\\n The points in "
+                      "that file do not belong to this setup. | 1"));
+  std::istringstream dat(svctest::readFile(dir_ / "DIGSETUP.DAT"));
+  for (const Pt& p : three) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(dat >> x >> y);
+    EXPECT_EQ(x, float(p.x));
+    EXPECT_EQ(y, float(p.y));
+  }
 }
 
 TEST_F(DigSetup, HelpNamesTheFieldThatHadTheFocus) {

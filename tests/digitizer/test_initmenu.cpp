@@ -135,7 +135,7 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
   const std::string valid = menuRecord("Mine", {1, 1, 1}, rects);
   struct Case {
     const char* name;
-    int state;  // 0 missing, 1 40 bytes, 2 valid
+    int state;  // 0 missing, 2 valid
     int inUse;
     bool pit;
     std::array<int, 3> on;  // switches afterwards
@@ -146,13 +146,11 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
       {"valid", 2, 1, false, {1, 1, 0}, "Mine"},  // LOCATION NAME has no width
       {"valid, menus not in use", 2, 0, false, {0, 0, 0}, "Mine"},
       {"valid, pit design", 2, 1, true, {1, 0, 0}, "Mine"},
-      {"40 bytes", 1, 1, false, {0, 0, 0}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "MNUSETUP.ANS");
     if (c.state == 2) svctest::writeFile(dir_ / "MNUSETUP.ANS", valid);
-    if (c.state == 1) svctest::writeFile(dir_ / "MNUSETUP.ANS", valid.substr(0, 40));
     editor::gMenuSetupRec = {};
     editor::gAnswerSet.TabletMenusInUse = c.inUse;
     editor::gCommandState.PitMode = c.pit;
@@ -178,6 +176,57 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
       EXPECT_EQ(field(bytes, 0), 1);
       EXPECT_EQ(field(bytes, 68), 132);
     }
+  }
+}
+
+// A file whose record cannot be read is kept byte for byte, whatever the session does (its
+// start, the dialog's OK): one warning says so, and the menus of the session are those in
+// memory. Once the file reads again, its calibrated rectangles, set number and title are back.
+TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
+  const std::array<std::array<int, 4>, 3> rects = {{{100, 900, 200, 800}, {1000, 2000, 100, 600}, {3000, 4000, 10, 50}}};
+  std::string valid = menuRecord("Mine", {1, 1, 1}, rects);
+  valid[0] = 3;  // set 3
+  struct Case {
+    const char* name;
+    std::size_t bytes;  // the file holds the record's first bytes
+    bool dialog;        // the dialog, ended by OK, instead of a session start
+  } cases[] = {
+      {"empty, session start", 0, false},
+      {"40 bytes, session start", 40, false},
+      {"the last byte missing, session start", 131, false},
+      {"the last byte missing, dialog OK", 131, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stored = valid.substr(0, c.bytes);
+    svctest::writeFile(dir_ / "MNUSETUP.ANS", stored);
+    editor::gMenuSetupRec = {};
+    editor::gAnswerSet.TabletMenusInUse = 1;
+    kit::record::takeLog();
+    if (c.dialog) {
+      ASSERT_TRUE(dialog(std::string("push 20034 1\n")));
+    } else {
+      digitizer::INITMENU(true);
+    }
+    const std::vector<std::string> boxes = logLines("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS\\n It is kept as it is; the "
+              "menu settings of this session are not written to it. | 1");
+    EXPECT_EQ(file(), stored);
+    EXPECT_FALSE(rt::unitOpen(1));
+    for (std::size_t m = 1; m <= 3; ++m) EXPECT_EQ(editor::gMenuSetupRec.MenuOn[m], 0) << m;
+    // Read again whole at the next start.
+    svctest::writeFile(dir_ / "MNUSETUP.ANS", valid);
+    kit::record::takeLog();
+    digitizer::INITMENU(true);
+    EXPECT_TRUE(logLines("box ").empty());
+    const editor::MenuSetupRec& s = editor::gMenuSetupRec;
+    EXPECT_EQ(s.SetNumber, 3);
+    EXPECT_EQ(s.SetTitle.trimmed(), "Mine");
+    for (std::size_t m = 1; m <= 3; ++m)
+      for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(s.MenuRect[m][k], rects[m - 1][k - 1]) << m << k;
+    EXPECT_EQ(file(), valid);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "dxfcheck.h"
+#include "filecalls.h"
 #include "dxfconvert/delvor.h"
 #include "common/projectinfo.h"
 #include "kit/record.h"
@@ -476,6 +477,121 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
     std::set<std::string> files = {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF", "OUT.SCR"};
     if (!c.rewritten) files.insert(kDataBase.begin(), kDataBase.end());
     expectOnlyFiles(files);
+  }
+}
+
+// One call of a file's commit made to fail: its write (a full disk), the sync of its contents,
+// its rename into place, or the sync of the folder after its rename. The box then says what is
+// on disk, a DXF file never stands beside a script of another run, and the run ends with
+// status 1.
+TEST(Commit, EveryFailingStepIsToldAsItLeavesTheDisk) {
+  enum Step { Write, Sync, Rename, FolderSync };
+  enum Left { Old, New, None };  // a file after the run: the older one, the run's own, none
+  struct Case {
+    const char* name;
+    const char* file;  // the file whose call fails
+    Step step;
+    bool removalFails;  // and every removal fails too
+    const char* message;
+    Left dxf, scr, project;
+  } cases[] = {
+      {"DxfWrite", "OUT.DXF", Write, false, "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.",
+       Old, Old, Old},
+      {"DxfSync", "OUT.DXF", Sync, false, "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.",
+       Old, Old, New},
+      {"DxfRename", "OUT.DXF", Rename, false,
+       "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.", Old, Old, New},
+      {"DxfFolderSync", "OUT.DXF", FolderSync, false,
+       "ERROR: OUT.DXF and OUT.SCR were written, but the folder could not be synced: they may not outlast a power loss.",
+       New, New, New},
+      {"ScriptSync", "OUT.SCR", Sync, false, "ERROR: Could not write OUT.SCR.  OUT.DXF and OUT.SCR were left as they were.",
+       Old, Old, New},
+      {"ScriptRename", "OUT.SCR", Rename, false,
+       "ERROR: OUT.DXF was written, but its layer script OUT.SCR could not be put in place: the older OUT.SCR, which "
+       "belonged to the older DXF file, was removed.",
+       New, None, New},
+      {"ScriptRenameAndRemoval", "OUT.SCR", Rename, true,
+       "ERROR: OUT.DXF was written, but its layer script OUT.SCR could not be put in place: the older OUT.SCR beside it "
+       "belongs to the older DXF file and could not be removed.",
+       New, Old, New},
+      {"ProjectWrite", "PROJINFO.DAT", Write, false,
+       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", Old, Old, Old},
+      {"ProjectSync", "PROJINFO.DAT", Sync, false,
+       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", New, New, Old},
+      {"ProjectRename", "PROJINFO.DAT", Rename, false,
+       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", New, New, Old},
+      {"ProjectFolderSync", "PROJINFO.DAT", FolderSync, false,
+       "ERROR: The project information file PROJINFO.DAT was written, but the folder could not be synced: it may not "
+       "outlast a power loss.",
+       New, New, New},
+  };
+  ConverterAnswerSet a = defaultSet();
+  a.PenMode = 2;
+  // The files of a run without a failure.
+  enterScratch(testName());
+  fixture(plots(1), a);
+  projectFile();
+  const std::string oldProject = readFile("PROJINFO.DAT");
+  ASSERT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0) << allBoxes();
+  const std::string files[3] = {"OUT.DXF", "OUT.SCR", "PROJINFO.DAT"};
+  const std::string olds[3] = {"older DXF file", "older script", oldProject};
+  std::string news[3];
+  for (int f = 0; f < 3; ++f) news[f] = readFile(files[f]);
+  ASSERT_NE(news[2], oldProject);
+
+  static const Case* now;
+  static bool renamed;  // the failing file has had its rename
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enterScratch(testName() + "_" + c.name);
+    fixture(plots(1), a);
+    projectFile();
+    for (int f = 0; f < 3; ++f) writeFile(files[f], olds[f]);
+    now = &c;
+    renamed = false;
+    int status = 0;
+    {
+      vt_test::FileCalls calls;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        const std::string base = r.path.substr(r.path.rfind('/') + 1);
+        const bool ours = base.rfind("." + std::string(now->file) + ".", 0) == 0;  // its temporary file
+        const bool folder = r.call == rt::FileCall::Sync && std::filesystem::is_directory(r.path);
+        if (r.call == rt::FileCall::Remove && now->removalFails) return EIO;
+        if (r.call == rt::FileCall::Sync && !folder && ours && now->step == Sync) return EIO;
+        if (r.call == rt::FileCall::Rename && ours) {
+          renamed = true;
+          if (now->step == Rename) return EIO;
+        }
+        if (folder && renamed && now->step == FolderSync) {
+          renamed = false;  // only the folder sync right after it
+          return EIO;
+        }
+        return 0;
+      });
+      if (c.step == Write) {
+        // A full disk: the script fits, the DXF file does not; nothing fits when the project
+        // file is the one.
+        status = runLimited({"BATCH", "CELL", "OUT.DXF"}, c.file == files[2] ? 0 : 60);
+      } else {
+        status = run({"BATCH", "CELL", "OUT.DXF"});
+      }
+    }
+    EXPECT_EQ(status, 1);
+    const std::string boxes = allBoxes();
+    EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
+    const Left left[3] = {c.dxf, c.scr, c.project};
+    for (int f = 0; f < 3; ++f) {
+      SCOPED_TRACE(files[f]);
+      if (left[f] == None) {
+        EXPECT_FALSE(exists(files[f]));
+      } else {
+        EXPECT_EQ(readFile(files[f]), left[f] == Old ? olds[f] : news[f]);
+      }
+    }
+    std::set<std::string> want = {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF"};
+    if (c.scr != None) want.insert("OUT.SCR");
+    // A temporary file that could not be removed stays (the removals fail in that row).
+    if (!c.removalFails) expectOnlyFiles(want);
   }
 }
 

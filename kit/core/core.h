@@ -211,7 +211,6 @@ struct State {
   double curX = 0, curY = 0;
   long long drawCount = 0;
   bool beepOn = true;
-  int lastBox = 0;
   HardcopyOptions hc;
   bool hcActive = false;
   double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page

@@ -390,11 +390,6 @@ int getListItem(int field) {
   return f ? f->sel : 0;
 }
 
-std::vector<std::string> listItems(int field) {
-  core::FieldState* f = fieldOf(field);
-  return f ? f->items : std::vector<std::string>{};
-}
-
 void setFieldEnabled(int field, bool enabled) {
   core::FieldState* f = fieldOf(field);
   if (!f) return;
@@ -430,18 +425,6 @@ void setFocus(int field) {
   if (!d || !d->field(field)) return;
   d->focus = field;
   core::backend().dialogFocus(*d, field);
-}
-
-void selectTab(int field, int page) {
-  core::FieldState* f = fieldOf(field);
-  if (!f) return;
-  f->page = std::max(1, page);
-  updated(f);
-}
-
-int currentTab(int field) {
-  core::FieldState* f = fieldOf(field);
-  return f ? f->page : 0;
 }
 
 void fillField(int field, int red, int green, int blue) {
@@ -512,11 +495,6 @@ int gridRows(int grid) {
   return f ? f->rows : 0;
 }
 
-int gridColumns(int grid) {
-  core::FieldState* f = fieldOf(grid);
-  return f ? f->cols : 0;
-}
-
 bool selectFile(int flags, std::string& path, std::string_view filter, std::string_view title) {
   core::State& s = state();
   core::runInputPoll();
@@ -579,12 +557,9 @@ int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::str
   } else {
     answer = core::backend().messageBox(buttons, icon, t, ti, def);
   }
-  s.lastBox = answer;
   core::logLine("box " + ti + " | " + core::logText(t) + " | " + std::to_string(answer));
   return answer;
 }
-
-int lastBoxAnswer() { return state().lastBox; }
 
 // ---- Number fields on OK -----------------------------------------------------------------------
 

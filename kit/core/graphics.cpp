@@ -380,6 +380,4 @@ bool finishHardcopy() {
   return ok;
 }
 
-bool hardcopyActive() { return state().hcActive; }
-
 }  // namespace kit

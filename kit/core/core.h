@@ -77,54 +77,56 @@ struct DialogState {
 };
 
 // What the Qt kit (or the recording stand-in) does on the screen. Pixel coordinates are those of the
-// current drawing surface (the root drawing area, or the hardcopy page).
+// current drawing surface (the root drawing area, or the hardcopy page). Every call is pure: the
+// loader of the Qt module (kit/qtload) forwards each one, and a call added here without its
+// forwarding does not compile.
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual void init(int argc, char** argv, bool hidden) = 0;
-  virtual bool canShow() { return true; }  // a shown window can reach the user
-  virtual void shutdown() {}
+  virtual bool canShow() = 0;  // a shown window can reach the user
+  virtual void shutdown() = 0;
   // Root window.
-  virtual void openRoot(const RootWindowSpec&) {}
-  virtual void rootTitle(const std::string&) {}
-  virtual void statusParts(const std::vector<int>&) {}
-  virtual void statusText(int, const std::string&) {}
+  virtual void openRoot(const RootWindowSpec&) = 0;
+  virtual void rootTitle(const std::string&) = 0;
+  virtual void statusParts(const std::vector<int>&) = 0;
+  virtual void statusText(int, const std::string&) = 0;
   virtual int windowInfo(int code) = 0;
-  virtual void menuRebuild() {}
-  virtual void menuItemChanged(int) {}
-  virtual void menuItemDeleted(int) { menuRebuild(); }  // the item is gone from the menu tree
-  virtual void toolButtonChanged(int) {}  // the state of a command that no menu item carries
-  virtual void toolbar(const ToolbarRes*) {}
-  virtual void popupMenu(const MenuRes&, int, int) {}
+  virtual void menuRebuild() = 0;
+  virtual void menuItemChanged(int) = 0;
+  virtual void menuItemDeleted(int) = 0;  // the item is gone from the menu tree
+  virtual void toolButtonChanged(int) = 0;  // the state of a command that no menu item carries
+  virtual void toolbar(const ToolbarRes*) = 0;
+  virtual void popupMenu(const MenuRes&, int, int) = 0;
   virtual int textViewer(const std::string& path, const std::string& title, int pointSize) = 0;
   virtual bool helpPage(const std::string& path, const std::string& title) = 0;
-  virtual void closeChild(int) {}
-  virtual void cursor(int) {}
-  virtual void beep() {}
+  virtual void closeChild(int) = 0;
+  virtual void cursor(int) = 0;
+  virtual void beep() = 0;
   // Dialogs.
-  virtual void dialogShow(DialogState&, int, int) {}
-  virtual void dialogHide(DialogState&) {}
-  virtual void dialogDestroy(DialogState&) {}
-  virtual void fieldUpdated(DialogState&, FieldState&) {}  // the model changed: show it
-  virtual void dialogFocus(DialogState&, int) {}
-  virtual void dialogTitle(DialogState&) {}
+  virtual void dialogShow(DialogState&, int, int) = 0;
+  virtual void dialogHide(DialogState&) = 0;
+  virtual void dialogDestroy(DialogState&) = 0;
+  virtual void fieldUpdated(DialogState&, FieldState&) = 0;  // the model changed: show it
+  virtual void dialogFocus(DialogState&, int) = 0;
+  virtual void dialogTitle(DialogState&) = 0;
   // Interactive boxes (not used in playback or batch runs).
-  virtual int messageBox(int, int, const std::string&, const std::string&, int def) { return def; }
-  virtual bool selectFile(int, std::string&, const std::string&, const std::string&) { return false; }
+  virtual int messageBox(int, int, const std::string&, const std::string&, int def) = 0;
+  virtual bool selectFile(int, std::string&, const std::string&, const std::string&) = 0;
   // Input: lets the window system deliver user input (posted through postEvent and friends);
   // waits up to timeoutMs for some when wait is set (negative: no limit).
   virtual void processInput(bool wait, int timeoutMs) = 0;
   // Shows the back buffer at once: when the program waits, before a modal box or dialog, for a
   // shot, an image save or a pixel grab.
-  virtual void flush() {}
+  virtual void flush() = 0;
   // Between the items of a drawing (the program polls for an event): shows the back buffer when
   // the last showing is about 30 ms old, so that the screen follows the drawing without copying
   // the whole area for every item.
-  virtual void flushSoon() { flush(); }
-  virtual bool screenshot(const std::string&) { return false; }
+  virtual void flushSoon() = 0;
+  virtual bool screenshot(const std::string&) = 0;
   // Graphics.
   // Selects the drawing surface: a swatch field of a dialog, or the root area (nullptr).
-  virtual void gSurface(DialogState*, FieldState*) {}
+  virtual void gSurface(DialogState*, FieldState*) = 0;
   virtual int surfaceWidth() = 0;
   virtual int surfaceHeight() = 0;
   virtual void gFill(const Rgb&, double x0, double y0, double x1, double y1) = 0;
@@ -140,7 +142,7 @@ class Backend {
   virtual bool saveImage(const std::string& path) = 0;
   virtual std::vector<unsigned> grabPixels() = 0;
   // Hardcopy.
-  virtual bool hcDialog(HardcopyOptions&) { return true; }
+  virtual bool hcDialog(HardcopyOptions&) = 0;
   virtual bool hcBegin(const HardcopyOptions&) = 0;
   virtual void hcEndPage() = 0;
   virtual bool hcFinish() = 0;

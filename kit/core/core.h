@@ -251,6 +251,15 @@ bool refusesPush(DialogState& d, int button);
 // decimal point when the text holds no point ("2,5"). The programs keep reals in single
 // precision: a value beyond its largest (about 3.4E38) does not read.
 bool readReal(std::string_view text, double& v);
+// The number rule of dialog fields and grid cells: why the text of an `integer` or `real` field
+// or cell is not taken ("" when it is). An integer is a whole number of 32 bits; a real reads as
+// readReal reads it, within the single-precision limit; either lies within the range when it has
+// one. Whether an empty text is taken is the caller's to say.
+std::string numberFault(bool integer, std::string_view text, bool hasRange, double lo, double hi);
+// The user typed into a grid cell: an `upper` column's letters become upper case, and a number
+// column that refuses the text keeps the cell's old text (a real typed with a comma is kept with
+// the point). Returns the text the cell holds now.
+std::string typeIntoCell(FieldState& grid, int col, int row, std::string typed);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).
 [[noreturn]] void playbackEnded();

@@ -638,25 +638,10 @@ std::string boundText(double v, bool integer) {
   return std::string(buf, r.ptr);
 }
 
-// Why a number field's text is not taken; empty when it is. A real field holds at most what a
-// single-precision real holds, unless its range says less.
+// Why a number field's text is not taken; empty when it is.
 std::string fieldFault(const core::FieldState& f) {
-  const bool integer = f.kind == "integer";
-  const std::string t = trim(f.text);
-  if (t.empty()) return f.optional ? "" : "a number is needed.";
-  double v = 0;
-  int n = 0;
-  if (integer ? !parseInt(t, n) : !readNumber(t, v))
-    return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
-  if (integer) v = n;
-  double lo = f.hasRange ? f.lo : -kLargestReal, hi = f.hasRange ? f.hi : kLargestReal;
-  if (!integer) {
-    lo = std::max(lo, -kLargestReal);
-    hi = std::min(hi, kLargestReal);
-  }
-  if ((f.hasRange || !integer) && (v < lo || v > hi))
-    return t + " is outside the range " + boundText(lo, integer) + " to " + boundText(hi, integer) + ".";
-  return "";
+  if (trim(f.text).empty()) return f.optional ? "" : "a number is needed.";
+  return core::numberFault(f.kind == "integer", f.text, f.hasRange, f.lo, f.hi);
 }
 
 // A field that OK looks at: a switch of its own (when=, unless=) may leave it unread.
@@ -689,6 +674,49 @@ bool readReal(std::string_view text, double& v) {
   if (!readNumber(text, d) || std::fabs(d) > kLargestReal) return false;
   v = d;
   return true;
+}
+
+std::string numberFault(bool integer, std::string_view text, bool hasRange, double lo, double hi) {
+  const std::string t = trim(std::string(text));
+  double v = 0;
+  int n = 0;
+  if (integer ? !parseInt(t, n) : !readNumber(t, v))
+    return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
+  if (integer) v = n;
+  if (!hasRange) {
+    lo = -kLargestReal;
+    hi = kLargestReal;
+  }
+  if (!integer) {
+    lo = std::max(lo, -kLargestReal);
+    hi = std::min(hi, kLargestReal);
+  }
+  if ((hasRange || !integer) && (v < lo || v > hi))
+    return t + " is outside the range " + boundText(lo, integer) + " to " + boundText(hi, integer) + ".";
+  return "";
+}
+
+std::string typeIntoCell(FieldState& grid, int col, int row, std::string typed) {
+  auto column = grid.columns.find(col);
+  if (column != grid.columns.end()) {
+    const ColumnRes& c = column->second;
+    if (c.upper)
+      for (char& ch : typed) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (c.kind != "text" && !typed.empty()) {
+      std::size_t a = 0, b = typed.size();
+      while (a < b && std::isspace(static_cast<unsigned char>(typed[a]))) ++a;
+      while (b > a && std::isspace(static_cast<unsigned char>(typed[b - 1]))) --b;
+      std::string number = typed.substr(a, b - a);
+      if (!numberFault(c.kind == "integer", number, c.hasRange, c.lo, c.hi).empty()) return grid.cell(col, row);
+      // A real cell keeps the point form of a number typed with a comma.
+      const std::size_t comma = number.find(',');
+      if (c.kind == "real" && comma != std::string::npos && number.find('.') == std::string::npos) {
+        number[comma] = '.';
+        typed = number;
+      }
+    }
+  }
+  return grid.cell(col, row) = typed;
 }
 
 bool refusesPush(DialogState& d, int button) {

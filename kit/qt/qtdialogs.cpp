@@ -36,7 +36,6 @@
 
 #include "kit/msgbox.h"
 #include "kit/qt/qtkit.h"
-#include "runtime/freefmt.h"
 
 namespace kit::qt {
 
@@ -564,25 +563,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               core::DialogState* ds = dialogOf(did);
               core::FieldState* fs = ds ? ds->field(fid) : nullptr;
               if (!fs) return;
-              int col = item->column() + 1, row = item->row() + 1;
-              std::string v = ss(item->text());
-              auto ct = fs->columns.find(col);
-              if (ct != fs->columns.end()) {
-                const core::ColumnRes& cr = ct->second;
-                if (cr.upper) v = upper(v);
-                if (cr.kind != "text" && !v.empty()) {
-                  double x = 0;
-                  std::string number = ss(qs(v).trimmed());
-                  // A real cell takes a comma for the decimal point, and keeps the point form.
-                  const bool comma = cr.kind == "real" && number.find('.') == std::string::npos && number.find(',') != std::string::npos;
-                  bool bad = !(cr.kind == "real" ? core::readReal(number, x) : rt::parseReal(number, x)) ||
-                             std::fabs(x) > 9e15 || (cr.kind == "integer" && x != std::trunc(x)) ||
-                             (cr.hasRange && (x < cr.lo || x > cr.hi));
-                  if (bad) v = fs->cell(col, row);  // the kit's range check: the old value stays
-                  else if (comma) v = number.replace(number.find(','), 1, ".");
-                }
-              }
-              fs->cell(col, row) = v;
+              const std::string v = core::typeIntoCell(*fs, item->column() + 1, item->row() + 1, ss(item->text()));
               QSignalBlocker b(t);
               item->setText(qs(v));
               core::userSetsField(*ds, fid);

@@ -386,7 +386,7 @@ void playPush(const PlayLine& p) {
   const int id = toI(p.args[1]);
   FieldState* f = d->field(id);
   if (!f && id == CloseBoxButton) userCloses(*d);
-  else if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
+  else if (!f || f->kind != ControlKind::Button) std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
   else if (f->enabled) userPushes(*d, id);
 }
 
@@ -410,12 +410,12 @@ void playRadio(const PlayLine& p) {
   DialogState* d = nullptr;
   FieldState* f = playbackField(p, d);
   if (!f) return;
-  if (f->kind != "radio") {
+  if (f->kind != ControlKind::Radio) {
     std::fprintf(stderr, "playback line %d: %d is no radio button of dialog %d\n", p.lineNo, f->id, d->id);
     return;
   }
   for (auto& [fid, g] : d->fields)
-    if (g.kind == "radio" && g.group == f->group && g.check && fid != f->id) {
+    if (g.kind == ControlKind::Radio && g.group == f->group && g.check && fid != f->id) {
       g.check = 0;
       backend().fieldUpdated(*d, g);
     }
@@ -426,11 +426,11 @@ void playField(const PlayLine& p) {
   DialogState* d = nullptr;
   FieldState* f = playbackField(p, d);
   if (!f) return;
-  if (f->kind == "check") {
+  if (f->kind == ControlKind::Check) {
     clickControl(*d, *f, toI(p.rest) != 0);
     return;
   }
-  if (f->kind == "list" || f->kind == "combo") {
+  if (f->kind == ControlKind::List || f->kind == ControlKind::Combo) {
     int i = toI(p.rest);
     f->sel = i >= 1 && i <= static_cast<int>(f->items.size()) ? i : 0;
   } else {
@@ -447,7 +447,7 @@ void playCell(const PlayLine& p) {
   FieldState* f = playbackField(p, d);
   if (!f) return;
   int row = toI(p.args[2]), col = toI(p.args[3]);
-  if (f->kind != "grid" || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
+  if (f->kind != ControlKind::Grid || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
   f->cell(col, row) = p.rest;
   userValue(*d, *f);
 }

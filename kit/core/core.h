@@ -37,7 +37,7 @@ struct PenState {
 
 struct FieldState {
   int id = 0;
-  std::string kind;
+  ControlKind kind = ControlKind::Label;
   std::string text;
   int check = 0;  // check boxes and radio buttons
   std::vector<std::string> items;

@@ -39,6 +39,7 @@
 
 namespace kit::qt {
 
+using core::ControlKind;
 using core::state;
 
 namespace {
@@ -169,9 +170,9 @@ struct Sink {
 };
 
 // Controls that take the spare width of a row; the others keep their natural size.
-bool widens(const std::string& kind) {
-  return kind == "edit" || kind == "multiline" || kind == "list" || kind == "grid" || kind == "text" ||
-         kind == "group" || kind == "tabs";
+bool widens(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::Multiline || kind == ControlKind::List ||
+         kind == ControlKind::Grid || kind == ControlKind::Text || kind == ControlKind::Group || kind == ControlKind::Tabs;
 }
 
 // Consecutive rows of the same number of plain controls (no blocks, not only push buttons) share
@@ -179,11 +180,11 @@ bool widens(const std::string& kind) {
 // (i itself when the row at i starts no run of two or more).
 std::size_t alignedRun(const std::vector<core::ControlRes>& controls, std::size_t i) {
   auto plain = [](const core::ControlRes& r) {
-    if (r.kind != "row" || r.children.size() < 2) return false;
+    if (r.kind != ControlKind::Row || r.children.size() < 2) return false;
     bool buttons = true;
     for (const auto& k : r.children) {
-      if (!k.children.empty() || k.kind == "row" || k.kind == "group" || k.kind == "tabs") return false;
-      if (k.kind != "button") buttons = false;
+      if (!k.children.empty() || k.kind == ControlKind::Row || k.kind == ControlKind::Group || k.kind == ControlKind::Tabs) return false;
+      if (k.kind != ControlKind::Button) buttons = false;
     }
     return !buttons;
   };
@@ -360,7 +361,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
         QButtonGroup* radios = nullptr;
         bool onlyButtons = inRow;
         for (const auto& c : controls)
-          if (c.kind != "button") onlyButtons = false;
+          if (c.kind != ControlKind::Button) onlyButtons = false;
         if (onlyButtons) into.addStretch();
         bool wide = false;
         for (std::size_t ci = 0; ci < controls.size(); ++ci) {
@@ -369,7 +370,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
           QWidget* w = nullptr;
           QWidget* place = nullptr;  // what goes into the layout: the control, or a holder around it
           int fid = c.id;
-          if (c.kind != "radio") radios = nullptr;
+          if (c.kind != ControlKind::Radio) radios = nullptr;
           std::size_t last = inRow || into.grid ? ci : alignedRun(controls, ci);
           if (last > ci) {
             auto* g = new QGridLayout;
@@ -395,19 +396,19 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             ci = last;
             continue;
           }
-          if (c.kind == "row") {
+          if (c.kind == ControlKind::Row) {
             Sink h;
             h.box = new QHBoxLayout;
             build(h, c.children, true);
             into.add(h.box);
             continue;
           }
-          if (c.kind == "group") {
+          if (c.kind == ControlKind::Group) {
             auto* g = new QGroupBox(lines(c.text), dlg);
             Sink v = blockSink(g, c.cols);
             build(v, c.children, false);
             w = g;
-          } else if (c.kind == "tabs") {
+          } else if (c.kind == ControlKind::Tabs) {
             auto* t = new QTabWidget(dlg);
             for (const auto& page : c.children) {
               auto* pw = new QWidget(t);
@@ -421,9 +422,9 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
             });
             w = t;
-          } else if (c.kind == "label" || c.kind == "text") {
+          } else if (c.kind == ControlKind::Label || c.kind == ControlKind::Text) {
             auto* l = new QLabel(lines(c.text), dlg);
-            if (c.kind == "text") {
+            if (c.kind == ControlKind::Text) {
               l->setWordWrap(true);
               l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
               l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -432,7 +433,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c.align == 2) l->setAlignment(Qt::AlignCenter);
             w = l;
-            if (c.kind == "text" && c.fit) {
+            if (c.kind == ControlKind::Text && c.fit) {
               // The area takes the size of its text up to its largest size; a longer text scrolls.
               auto* area = new QScrollArea(dlg);
               area->setFrameShape(QFrame::NoFrame);
@@ -446,11 +447,11 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (c.id) dlg->holders[c.id] = area;
               place = area;
             }
-          } else if (c.kind == "edit" || c.kind == "integer" || c.kind == "real") {
+          } else if (c.kind == ControlKind::Edit || c.kind == ControlKind::Integer || c.kind == ControlKind::Real) {
             auto* e = new QLineEdit(dlg);
             if (c.maxLen > 0) e->setMaxLength(c.maxLen);
             e->setReadOnly(c.readOnly);
-            if (c.kind != "edit") e->setAlignment(Qt::AlignRight);
+            if (c.kind != ControlKind::Edit) e->setAlignment(Qt::AlignRight);
             QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
               core::DialogState* ds = dialogOf(did);
               core::FieldState* fs = ds ? ds->field(fid) : nullptr;
@@ -466,7 +467,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               core::userSetsField(*ds, fid);
             });
             w = e;
-          } else if (c.kind == "multiline") {
+          } else if (c.kind == ControlKind::Multiline) {
             auto* e = new QPlainTextEdit(dlg);
             e->setReadOnly(c.readOnly);
             if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
@@ -479,7 +480,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               core::userSetsField(*ds, fid);
             });
             w = e;
-          } else if (c.kind == "check") {
+          } else if (c.kind == ControlKind::Check) {
             // The caption the program gave before the dialog was first shown, else the resource's.
             auto* b = new QCheckBox(lines(f ? f->text : c.text), dlg);
             QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg, b](bool on) {
@@ -489,7 +490,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               b->setProperty("kitToggled", true);
             });
             w = b;
-          } else if (c.kind == "radio") {
+          } else if (c.kind == ControlKind::Radio) {
             auto* b = new QRadioButton(lines(f ? f->text : c.text), dlg);
             if (!radios || c.firstRadio) {
               radios = new QButtonGroup(dlg);
@@ -506,7 +507,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (on) b->setProperty("kitToggled", true);
             });
             w = b;
-          } else if (c.kind == "list") {
+          } else if (c.kind == ControlKind::List) {
             auto* l = new QListWidget(dlg);
             if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
             QFont mono("Monospace");
@@ -518,7 +519,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = row + 1;
             });
             w = l;
-          } else if (c.kind == "combo") {
+          } else if (c.kind == ControlKind::Combo) {
             auto* cb = new QComboBox(dlg);
             QObject::connect(cb, &QComboBox::currentIndexChanged, [did, fid, dlg](int i) {
               if (dlg->updating) return;
@@ -526,7 +527,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
             });
             w = cb;
-          } else if (c.kind == "button") {
+          } else if (c.kind == ControlKind::Button) {
             auto* b = new QPushButton(qs(c.text), dlg);
             b->setDefault(c.isDefault);
             b->setAutoDefault(c.isDefault);
@@ -536,7 +537,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
             });
             w = b;
-          } else if (c.kind == "grid") {
+          } else if (c.kind == ControlKind::Grid) {
             // The rows the program gave the grid before it was shown.
             const core::FieldState* gf = d.field(c.id);
             const int rows = gf ? gf->rows : c.rows;
@@ -576,12 +577,12 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
             t->setProperty("kitHeadHeight", (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + frame);
             fitGridHeight(t);
             w = t;
-          } else if (c.kind == "swatch") {
+          } else if (c.kind == ControlKind::Swatch) {
             w = new Swatch(dlg);
           }
           if (!w) continue;
           if (!place) place = w;
-          if (c.kind == "check" || c.kind == "radio") {
+          if (c.kind == ControlKind::Check || c.kind == ControlKind::Radio) {
             auto* b = static_cast<QAbstractButton*>(w);
             // The focus moves with the click itself (not with the mouse press), so that the click
             // is reported once: as the move of the focus, or as a change of the focused control.
@@ -603,7 +604,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               auto* holder = new QWidget(dlg);
               auto* h = new QHBoxLayout(holder);
               h->setContentsMargins(0, 0, 0, 0);
-              h->setSpacing(b->style()->pixelMetric(c.kind == "radio" ? QStyle::PM_RadioButtonLabelSpacing
+              h->setSpacing(b->style()->pixelMetric(c.kind == ControlKind::Radio ? QStyle::PM_RadioButtonLabelSpacing
                                                                       : QStyle::PM_CheckBoxLabelSpacing));
               h->addWidget(b, 0, Qt::AlignTop);
               auto* label = new ButtonText(text, b, holder);
@@ -614,7 +615,7 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
               place = holder;
             }
           }
-          if (c.width > 0 && c.kind == "list") {
+          if (c.width > 0 && c.kind == ControlKind::List) {
             // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
             auto* l = static_cast<QListWidget*>(w);
             w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
@@ -728,7 +729,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
         bool ro = ct != f.columns.end() && ct->second.readOnly;
         item->setFlags(ro ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
         int align = ct != f.columns.end() ? ct->second.align : 0;
-        if (ct != f.columns.end() && ct->second.kind != "text" && align == 0) align = 1;
+        if (ct != f.columns.end() && ct->second.kind != core::CellKind::Text && align == 0) align = 1;
         item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       }
     fitGridColumns(t, &f.columns, f.rows);

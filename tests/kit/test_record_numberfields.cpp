@@ -102,7 +102,7 @@ const std::vector<Rule> kRules = {
 
 void collectNumbers(const std::vector<kit::core::ControlRes>& cs, std::vector<const kit::core::ControlRes*>& out) {
   for (const auto& c : cs) {
-    if (c.kind == "real" || c.kind == "integer") out.push_back(&c);
+    if (c.kind == kit::core::ControlKind::Real || c.kind == kit::core::ControlKind::Integer) out.push_back(&c);
     collectNumbers(c.children, out);
   }
 }
@@ -129,7 +129,7 @@ std::pair<int, std::string> pressOk(const Rule& r, const std::map<int, bool>& sw
   kit::setFieldEnabled(1, true);  // the tablet set-up enables its OK after a fit
   std::string script;
   for (const auto& [id, on] : switches) {
-    const bool radio = kit::core::state().dialogs.at(r.dialog)->field(id)->kind == "radio";
+    const bool radio = kit::core::state().dialogs.at(r.dialog)->field(id)->kind == kit::core::ControlKind::Radio;
     if (radio && on) script += "radio " + std::to_string(r.dialog) + " " + std::to_string(id) + "\n";
     else if (radio) kit::core::state().dialogs.at(r.dialog)->field(id)->check = 0;
     else script += "field " + std::to_string(r.dialog) + " " + std::to_string(id) + (on ? " 1\n" : " 0\n");

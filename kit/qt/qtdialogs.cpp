@@ -540,31 +540,31 @@ Made makeRadio(DialogBuild& b, const core::ControlRes& c, BlockState& block) {
   return clickable(b, c, button);
 }
 
+// A list or drop-down: the entry the user picks (from 0) is the field's selection (from 1).
+template <typename Widget, typename Signal>
+void followSelection(DialogBuild& b, const core::ControlRes& c, Widget* w, Signal picked) {
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(w, picked, [did, fid, dlg](int i) {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
+  });
+}
+
 Made makeList(DialogBuild& b, const core::ControlRes& c, BlockState&) {
   auto* l = new QListWidget(b.dlg);
   if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
   l->setFont(mono);
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(l, &QListWidget::currentRowChanged, [did, fid, dlg](int row) {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = row + 1;
-  });
+  followSelection(b, c, l, &QListWidget::currentRowChanged);
   return {l};
 }
 
 Made makeCombo(DialogBuild& b, const core::ControlRes& c, BlockState&) {
   auto* cb = new QComboBox(b.dlg);
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(cb, &QComboBox::currentIndexChanged, [did, fid, dlg](int i) {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
-  });
+  followSelection(b, c, cb, &QComboBox::currentIndexChanged);
   return {cb};
 }
 

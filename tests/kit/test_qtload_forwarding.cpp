@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ class Module : public Backend {
  public:
   std::vector<std::string> calls;
   void note(const std::string& c) { calls.push_back(c); }
+  static std::string values(std::initializer_list<double> vs) {
+    std::string t;
+    for (double v : vs) t += " " + n(v);
+    return t;
+  }
+  // A figure: its pen's thickness and its values; a figure of points: how many values it has.
+  void figure(const char* name, const PenState& p, std::initializer_list<double> vs) {
+    note(name + (" " + std::to_string(p.thickness)) + values(vs));
+  }
+  void points(const char* name, const PenState& p, const std::vector<double>& xy) {
+    note(name + (" " + std::to_string(p.thickness)) + " " + std::to_string(xy.size()));
+  }
 
   void init(int argc, char** argv, bool hidden) override {
     note("init " + std::to_string(argc) + " " + argv[0] + (hidden ? " hidden" : ""));
@@ -78,32 +91,18 @@ class Module : public Backend {
   int surfaceWidth() override { return note("surfaceWidth"), 800; }
   int surfaceHeight() override { return note("surfaceHeight"), 600; }
   void gFill(const Rgb& c, double x0, double y0, double x1, double y1) override {
-    note("gFill " + std::to_string(c.r) + " " + n(x0) + " " + n(y0) + " " + n(x1) + " " + n(y1));
+    note("gFill " + std::to_string(c.r) + values({x0, y0, x1, y1}));
   }
-  void gLine(const PenState& p, double x1, double y1, double x2, double y2) override {
-    note("gLine " + std::to_string(p.thickness) + " " + n(x1) + " " + n(y1) + " " + n(x2) + " " + n(y2));
-  }
-  void gLines(const PenState& p, const std::vector<double>& xy) override {
-    note("gLines " + std::to_string(p.thickness) + " " + std::to_string(xy.size()));
-  }
-  void gPolyline(const PenState& p, const std::vector<double>& xy) override {
-    note("gPolyline " + std::to_string(p.thickness) + " " + std::to_string(xy.size()));
-  }
-  void gRect(const PenState& p, double x0, double y0, double x1, double y1) override {
-    note("gRect " + std::to_string(p.thickness) + " " + n(x0) + " " + n(y0) + " " + n(x1) + " " + n(y1));
-  }
+  void gLine(const PenState& p, double x1, double y1, double x2, double y2) override { figure("gLine", p, {x1, y1, x2, y2}); }
+  void gLines(const PenState& p, const std::vector<double>& xy) override { points("gLines", p, xy); }
+  void gPolyline(const PenState& p, const std::vector<double>& xy) override { points("gPolyline", p, xy); }
+  void gRect(const PenState& p, double x0, double y0, double x1, double y1) override { figure("gRect", p, {x0, y0, x1, y1}); }
   void gEllipse(const PenState& p, double cx, double cy, double rx, double ry) override {
-    note("gEllipse " + std::to_string(p.thickness) + " " + n(cx) + " " + n(cy) + " " + n(rx) + " " + n(ry));
+    figure("gEllipse", p, {cx, cy, rx, ry});
   }
-  void gPolygon(const PenState& p, const std::vector<double>& xy) override {
-    note("gPolygon " + std::to_string(p.thickness) + " " + std::to_string(xy.size()));
-  }
-  void gMarker(const PenState& p, double x, double y, int shape) override {
-    note("gMarker " + std::to_string(p.thickness) + " " + n(x) + " " + n(y) + " " + std::to_string(shape));
-  }
-  void gPoint(const PenState& p, double x, double y) override {
-    note("gPoint " + std::to_string(p.thickness) + " " + n(x) + " " + n(y));
-  }
+  void gPolygon(const PenState& p, const std::vector<double>& xy) override { points("gPolygon", p, xy); }
+  void gMarker(const PenState& p, double x, double y, int shape) override { figure("gMarker", p, {x, y, double(shape)}); }
+  void gPoint(const PenState& p, double x, double y) override { figure("gPoint", p, {x, y}); }
   bool saveImage(const std::string& path) override { return note("saveImage " + path), true; }
   std::vector<unsigned> grabPixels() override { return note("grabPixels"), std::vector<unsigned>{7, 8}; }
   bool hcDialog(kit::HardcopyOptions& o) override { return note("hcDialog"), o.landscape = true; }

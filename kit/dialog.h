@@ -56,7 +56,6 @@ int getRadio(int firstField);
 void putList(int field, const std::vector<std::string>& items);
 void selectListItem(int field, int index);
 int getListItem(int field);
-std::vector<std::string> listItems(int field);
 // Field state.
 void setFieldEnabled(int field, bool enabled);
 void setFieldVisible(int field, bool visible);
@@ -64,9 +63,6 @@ bool fieldEnabled(int field);
 void setIntRange(int field, int lo, int hi);
 void setRealRange(int field, double lo, double hi);
 void setFocus(int field);
-// Tab control pages (1-based).
-void selectTab(int field, int page);
-int currentTab(int field);
 // Colour swatch field: filled with the colour.
 void fillField(int field, int red, int green, int blue);
 
@@ -80,7 +76,6 @@ void setColumnIntRange(int grid, int column, int lo, int hi);
 // Gives the grid `rows` rows (at least 0): cells of the rows kept keep their texts, new rows are blank.
 void setGridRows(int grid, int rows);
 int gridRows(int grid);
-int gridColumns(int grid);
 
 // File selection. filter: "description|pattern|description|pattern|...", patterns matched
 // case-blind ("*.PLT"). In: path the preset name; out: the chosen path. Returns false when

@@ -49,6 +49,5 @@ bool beginHardcopy();
 void endPage();  // the next drawing goes on a new page
 // Closes the device (writes the file); false when writing failed.
 bool finishHardcopy();
-bool hardcopyActive();
 
 }  // namespace kit

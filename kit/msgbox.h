@@ -27,7 +27,5 @@ constexpr int AnswerOk = 1, AnswerCancel = 2, AnswerYes = 1, AnswerNo = 2, Answe
 // "title: text" to standard error and returns the default button. Log: box TITLE | TEXT | ANSWER.
 int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::string_view title,
                int defaultButton = 1);
-// The answer of the last box.
-int lastBoxAnswer();
 
 }  // namespace kit

@@ -20,18 +20,9 @@ DateTime now();
 // Files and folders; each returns true on success.
 bool copyFile(std::string_view from, std::string_view to);  // replaces an existing target
 bool deleteFile(std::string_view path);
-bool renameFile(std::string_view from, std::string_view to);
-bool makeFolder(std::string_view path);
 bool changeFolder(std::string_view path);
 std::string currentFolder();
 
-struct FolderEntry {
-  std::string name;
-  long long size = 0;
-  bool folder = false;
-};
-// Entries of a folder whose names match the pattern ("*" and "?", case-blind), sorted by name.
-std::vector<FolderEntry> listFolder(std::string_view folder, std::string_view pattern = "*");
 long long fileSize(std::string_view path);  // -1 when missing
 
 // Starts a program with an argument list, detached, without a shell; does not wait.

@@ -299,6 +299,258 @@ double toD(const std::string& s) {
   return rt::parseReal(s, v) ? v : 0;
 }
 
+
+DialogState* playbackDialog(const PlayLine& p) {
+  State& s = state();
+  int id = toI(p.args[0]);
+  auto it = s.dialogs.find(id);
+  if (it == s.dialogs.end() || !it->second->shown) {
+    std::fprintf(stderr, "playback line %d: dialog %d is not shown\n", p.lineNo, id);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+// The field of a `field`, `radio` or `cell` line in the shown dialog; nullptr (reported) when
+// the dialog is not shown or has no such field.
+FieldState* playbackField(const PlayLine& p, DialogState*& d) {
+  d = playbackDialog(p);
+  if (!d) return nullptr;
+  const int id = toI(p.args[1]);
+  FieldState* f = d->field(id);
+  if (!f) std::fprintf(stderr, "playback line %d: dialog %d has no field %d\n", p.lineNo, d->id, id);
+  return f;
+}
+
+void mouse(int kind, double ux, double uy, int button) {
+  state().activeDialog = 0;  // a click on the root window takes the keys back to it
+  Event e;
+  e.kind = kind;
+  e.value1 = button;
+  e.ux = ux;
+  e.uy = uy;
+  double px = 0, py = 0;
+  rootUserToPixel(ux, uy, px, py);
+  e.x = static_cast<int>(px + 0.5);
+  e.y = static_cast<int>(py + 0.5);
+  postEvent(e);
+}
+
+int playbackButton(const PlayLine& p, std::size_t i) {
+  int b = p.args.size() > i ? toI(p.args[i]) : 1;
+  return b == 2 ? 3 : b == 3 ? 2 : 1;  // script: 2 right, 3 middle; events: 2 middle, 3 right
+}
+
+void postKind(int kind, int value1 = 0, int window = 0) {
+  Event e;
+  e.kind = kind;
+  e.value1 = value1;
+  e.window = window;
+  postEvent(e);
+}
+
+// ---- What each verb does --------------------------------------------------------------------
+
+void playKey(const PlayLine& p) {
+  State& s = state();
+  KeyStroke k;
+  parseKeyName(p.args[0], k);
+  // Esc goes to the dialog that has the keys, as its close box.
+  auto active = s.dialogs.find(s.activeDialog);
+  if (k.code == key::Esc && !k.modifiers && active != s.dialogs.end() && active->second->shown) {
+    userCloses(*active->second);
+    return;
+  }
+  postKey(k.code, k.modifiers);
+}
+
+void playMenu(const PlayLine& p) { postKind(Command, toI(p.args[0])); }
+
+void playClick(const PlayLine& p) {
+  mouse(MouseDown, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
+  mouse(MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
+}
+
+void playDown(const PlayLine& p) { mouse(MouseDown, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2)); }
+void playUp(const PlayLine& p) { mouse(MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2)); }
+void playMove(const PlayLine& p) { mouse(MouseMove, toD(p.args[0]), toD(p.args[1]), 0); }
+
+void playWheel(const PlayLine& p) {
+  int n = toI(p.args[0]);
+  for (int i = 0; i < std::abs(n); ++i) mouse(MouseDown, toD(p.args[1]), toD(p.args[2]), n > 0 ? 4 : 5);
+}
+
+void playPush(const PlayLine& p) {
+  DialogState* d = playbackDialog(p);
+  if (!d) return;
+  const int id = toI(p.args[1]);
+  FieldState* f = d->field(id);
+  if (!f && id == CloseBoxButton) userCloses(*d);
+  else if (!f || f->kind != ControlKind::Button) std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
+  else if (f->enabled) userPushes(*d, id);
+}
+
+// A radio button or check box is clicked: the focus goes to it along with the new value.
+void clickControl(DialogState& d, FieldState& f, bool on) {
+  const bool changed = (f.check != 0) != on;
+  f.check = on;
+  backend().fieldUpdated(d, f);
+  userClicks(d, f.id, changed);
+  backend().dialogFocus(d, f.id);
+}
+
+// The user's value is in the field: shown, reported, and the focus is on the field.
+void userValue(DialogState& d, FieldState& f) {
+  backend().fieldUpdated(d, f);
+  userSetsField(d, f.id);
+  backend().dialogFocus(d, f.id);
+}
+
+void playRadio(const PlayLine& p) {
+  DialogState* d = nullptr;
+  FieldState* f = playbackField(p, d);
+  if (!f) return;
+  if (f->kind != ControlKind::Radio) {
+    std::fprintf(stderr, "playback line %d: %d is no radio button of dialog %d\n", p.lineNo, f->id, d->id);
+    return;
+  }
+  for (auto& [fid, g] : d->fields)
+    if (g.kind == ControlKind::Radio && g.group == f->group && g.check && fid != f->id) {
+      g.check = 0;
+      backend().fieldUpdated(*d, g);
+    }
+  clickControl(*d, *f, true);
+}
+
+void playField(const PlayLine& p) {
+  DialogState* d = nullptr;
+  FieldState* f = playbackField(p, d);
+  if (!f) return;
+  if (f->kind == ControlKind::Check) {
+    clickControl(*d, *f, toI(p.rest) != 0);
+    return;
+  }
+  if (f->kind == ControlKind::List || f->kind == ControlKind::Combo) {
+    int i = toI(p.rest);
+    f->sel = i >= 1 && i <= static_cast<int>(f->items.size()) ? i : 0;
+  } else {
+    f->text = p.rest;
+    if (f->upper)
+      for (char& c : f->text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (f->maxLen > 0 && static_cast<int>(f->text.size()) > f->maxLen) f->text.resize(static_cast<std::size_t>(f->maxLen));
+  }
+  userValue(*d, *f);
+}
+
+void playCell(const PlayLine& p) {
+  DialogState* d = nullptr;
+  FieldState* f = playbackField(p, d);
+  if (!f) return;
+  int row = toI(p.args[2]), col = toI(p.args[3]);
+  if (f->kind != ControlKind::Grid || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
+  f->cell(col, row) = p.rest;
+  userValue(*d, *f);
+}
+
+void playAnswer(const PlayLine& p) { state().answers.push_back(toI(p.args[0])); }
+
+void playFile(const PlayLine& p) {
+  State& s = state();
+  if (p.rest.empty()) s.files.push_back(std::nullopt);
+  else s.files.push_back(p.rest);
+}
+
+void playClose(const PlayLine&) { postKind(CloseRequest); }
+
+// The close request of the newest open text viewer; nothing when none is open.
+void playCloseChild(const PlayLine&) {
+  const State& s = state();
+  if (!s.viewers.empty()) postKind(CloseRequest, 0, s.viewers.back());
+}
+
+void playIdle(const PlayLine&) {
+  State& s = state();
+  s.block = State::Idle;
+  s.idleMark = -1;
+}
+
+void playWait(const PlayLine& p) {
+  State& s = state();
+  s.block = State::Wait;
+  s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(toI(p.args[0]));
+}
+
+void playTablet(const PlayLine& p) {
+  State& s = state();
+  TabletInput t;
+  t.x = static_cast<std::uint16_t>(toI(p.args[0]));
+  t.y = static_cast<std::uint16_t>(toI(p.args[1]));
+  t.status = p.args.size() > 2 ? static_cast<std::uint32_t>(std::strtoll(p.args[2].c_str(), nullptr, 10)) : 0;
+  s.tablet.push_back(t);
+  s.block = State::Tablet;
+  s.idleMark = -1;
+}
+
+void playShot(const PlayLine& p) {
+  backend().flush();
+  if (!backend().screenshot(p.rest)) std::fprintf(stderr, "playback line %d: cannot write %s\n", p.lineNo, p.rest.c_str());
+}
+
+// ---- What each verb takes beyond its shape: why a line is skipped (nullptr: taken) ---------
+
+const char* checkKey(const PlayLine& p, const std::string&) {
+  KeyStroke k;
+  return parseKeyName(p.args[0], k) ? nullptr : "unknown key";
+}
+
+const char* checkTablet(const PlayLine& p, const std::string&) {
+  const long x = std::strtol(p.args[0].c_str(), nullptr, 10), y = std::strtol(p.args[1].c_str(), nullptr, 10);
+  // The status word is 32 bits unsigned: wider than the integers of the other lines.
+  long long st = 0;
+  if (p.args.size() > 2 && !rt::parseInt(p.args[2], st)) return "not a number";
+  if (x < 0 || x > 65535 || y < 0 || y > 65535 || st < 0 || st > 0xFFFFFFFFLL) return "out of range";
+  return nullptr;
+}
+
+const char* checkShot(const PlayLine&, const std::string& rest) { return rest.empty() ? "file missing" : nullptr; }
+
+struct Verb {
+  const char* name;
+  int minArgs, maxArgs;  // fixed words after the verb
+  const char* numeric;   // 'i' integer, 'r' real, '-' any, per position
+  bool rest;             // takes the rest of the line
+  const char* (*check)(const PlayLine&, const std::string& rest);  // nullptr: the shape is enough
+  void (*apply)(const PlayLine&);
+};
+
+const Verb kVerbs[] = {
+    {"key", 1, 1, "-", false, checkKey, playKey},
+    {"menu", 1, 1, "i", false, nullptr, playMenu},
+    {"click", 2, 3, "rri", false, nullptr, playClick},
+    {"down", 2, 3, "rri", false, nullptr, playDown},
+    {"up", 2, 3, "rri", false, nullptr, playUp},
+    {"move", 2, 2, "rr", false, nullptr, playMove},
+    {"wheel", 3, 3, "irr", false, nullptr, playWheel},
+    {"field", 2, 2, "ii", true, nullptr, playField},
+    {"radio", 2, 2, "ii", false, nullptr, playRadio},
+    {"cell", 4, 4, "iiii", true, nullptr, playCell},
+    {"push", 2, 2, "ii", false, nullptr, playPush},
+    {"answer", 1, 1, "i", false, nullptr, playAnswer},
+    {"file", 0, 0, "", true, nullptr, playFile},
+    {"close", 0, 0, "", false, nullptr, playClose},
+    {"idle", 0, 0, "", false, nullptr, playIdle},
+    {"wait", 1, 1, "i", false, nullptr, playWait},
+    {"shot", 0, 0, "", true, checkShot, playShot},
+    {"tablet", 2, 3, "ii-", false, checkTablet, playTablet},
+    {"closechild", 0, 0, "", false, nullptr, playCloseChild},
+};
+
+const Verb* findVerb(std::string_view name) {
+  for (const Verb& v : kVerbs)
+    if (name == v.name) return &v;
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& origin) {
@@ -306,21 +558,6 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
   std::istringstream in(text);
   std::string line;
   int no = 0;
-  struct Shape {
-    const char* verb;
-    int minArgs, maxArgs;  // fixed words after the verb
-    const char* numeric;   // 'i' integer, 'r' real, '-' any, per position
-    bool rest;             // takes the rest of the line
-  };
-  static const Shape shapes[] = {
-      {"key", 1, 1, "-", false},       {"menu", 1, 1, "i", false},       {"click", 2, 3, "rri", false},
-      {"down", 2, 3, "rri", false},    {"up", 2, 3, "rri", false},       {"move", 2, 2, "rr", false},
-      {"wheel", 3, 3, "irr", false},   {"field", 2, 2, "ii", true},      {"radio", 2, 2, "ii", false},
-      {"cell", 4, 4, "iiii", true},    {"push", 2, 2, "ii", false},      {"answer", 1, 1, "i", false},
-      {"file", 0, 0, "", true},        {"close", 0, 0, "", false},       {"idle", 0, 0, "", false},
-      {"wait", 1, 1, "i", false},      {"shot", 0, 0, "", true},        {"tablet", 2, 3, "ii-", false},
-      {"closechild", 0, 0, "", false},
-  };
   while (std::getline(in, line)) {
     ++no;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -328,9 +565,7 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
     if (f == std::string::npos || line[f] == '#') continue;
     std::string rest;
     std::vector<std::string> v = words(line, 1, rest);
-    const Shape* shape = nullptr;
-    for (const Shape& sh : shapes)
-      if (v[0] == sh.verb) shape = &sh;
+    const Verb* shape = findVerb(v[0]);
     auto bad = [&](const char* why) { std::fprintf(stderr, "%s:%d: playback line skipped (%s): %s\n", origin.c_str(), no, why, line.c_str()); };
     if (!shape) {
       bad("unknown");
@@ -359,28 +594,8 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
       bad("not a number");
       continue;
     }
-    if (p.verb == "key") {
-      KeyStroke k;
-      if (!parseKeyName(p.args[0], k)) {
-        bad("unknown key");
-        continue;
-      }
-    }
-    if (p.verb == "tablet") {
-      const long x = std::strtol(p.args[0].c_str(), nullptr, 10), y = std::strtol(p.args[1].c_str(), nullptr, 10);
-      // The status word is 32 bits unsigned: wider than the integers of the other lines.
-      long long st = 0;
-      if (p.args.size() > 2 && !rt::parseInt(p.args[2], st)) {
-        bad("not a number");
-        continue;
-      }
-      if (x < 0 || x > 65535 || y < 0 || y > 65535 || st < 0 || st > 0xFFFFFFFFLL) {
-        bad("out of range");
-        continue;
-      }
-    }
-    if (p.verb == "shot" && rest.empty()) {
-      bad("file missing");
+    if (const char* why = shape->check ? shape->check(p, rest) : nullptr) {
+      bad(why);
       continue;
     }
     // Values may be given in quotes.
@@ -391,159 +606,13 @@ std::vector<PlayLine> parsePlayback(const std::string& text, const std::string& 
   return out;
 }
 
-namespace {
-
-DialogState* playbackDialog(const PlayLine& p) {
-  State& s = state();
-  int id = toI(p.args[0]);
-  auto it = s.dialogs.find(id);
-  if (it == s.dialogs.end() || !it->second->shown) {
-    std::fprintf(stderr, "playback line %d: dialog %d is not shown\n", p.lineNo, id);
-    return nullptr;
-  }
-  return it->second.get();
-}
-
-void mouse(int kind, double ux, double uy, int button) {
-  state().activeDialog = 0;  // a click on the root window takes the keys back to it
-  Event e;
-  e.kind = kind;
-  e.value1 = button;
-  e.ux = ux;
-  e.uy = uy;
-  double px = 0, py = 0;
-  rootUserToPixel(ux, uy, px, py);
-  e.x = static_cast<int>(px + 0.5);
-  e.y = static_cast<int>(py + 0.5);
-  postEvent(e);
-}
-
-int playbackButton(const PlayLine& p, std::size_t i) {
-  int b = p.args.size() > i ? toI(p.args[i]) : 1;
-  return b == 2 ? 3 : b == 3 ? 2 : 1;  // script: 2 right, 3 middle; events: 2 middle, 3 right
-}
-
-}  // namespace
-
 // Applies the next playback line. Modal dialogs, boxes and file choices look at the queue
 // themselves.
 void applyPlayback() {
   State& s = state();
   PlayLine p = std::move(s.lines.front());
   s.lines.pop_front();
-  const std::string& v = p.verb;
-  if (v == "key") {
-    KeyStroke k;
-    parseKeyName(p.args[0], k);
-    // Esc goes to the dialog that has the keys, as its close box.
-    auto active = s.dialogs.find(s.activeDialog);
-    if (k.code == key::Esc && !k.modifiers && active != s.dialogs.end() && active->second->shown) {
-      userCloses(*active->second);
-      return;
-    }
-    postKey(k.code, k.modifiers);
-  } else if (v == "menu") {
-    Event e;
-    e.kind = Command;
-    e.value1 = toI(p.args[0]);
-    postEvent(e);
-  } else if (v == "click") {
-    mouse(MouseDown, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
-    mouse(MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
-  } else if (v == "down" || v == "up") {
-    mouse(v == "down" ? MouseDown : MouseUp, toD(p.args[0]), toD(p.args[1]), playbackButton(p, 2));
-  } else if (v == "move") {
-    mouse(MouseMove, toD(p.args[0]), toD(p.args[1]), 0);
-  } else if (v == "wheel") {
-    int n = toI(p.args[0]);
-    for (int i = 0; i < std::abs(n); ++i) mouse(MouseDown, toD(p.args[1]), toD(p.args[2]), n > 0 ? 4 : 5);
-  } else if (v == "field" || v == "radio" || v == "cell" || v == "push") {
-    DialogState* d = playbackDialog(p);
-    if (!d) return;
-    int id = toI(p.args[1]);
-    FieldState* f = d->field(id);
-    if (v == "push") {
-      if (!f && id == CloseBoxButton) userCloses(*d);
-      else if (!f || f->kind != "button") std::fprintf(stderr, "playback line %d: %d is no push button of dialog %d\n", p.lineNo, id, d->id);
-      else if (f->enabled) userPushes(*d, id);
-      return;
-    }
-    if (!f) {
-      std::fprintf(stderr, "playback line %d: dialog %d has no field %d\n", p.lineNo, d->id, id);
-      return;
-    }
-    // A radio button or check box is clicked: the focus goes to it along with the new value.
-    if (v == "radio" || (v == "field" && f->kind == "check")) {
-      bool on = true;
-      if (v == "radio") {
-        if (f->kind != "radio") {
-          std::fprintf(stderr, "playback line %d: %d is no radio button of dialog %d\n", p.lineNo, id, d->id);
-          return;
-        }
-        for (auto& [fid, g] : d->fields)
-          if (g.kind == "radio" && g.group == f->group && g.check && fid != id) {
-            g.check = 0;
-            backend().fieldUpdated(*d, g);
-          }
-      } else {
-        on = toI(p.rest) != 0;
-      }
-      const bool changed = (f->check != 0) != on;
-      f->check = on;
-      backend().fieldUpdated(*d, *f);
-      userClicks(*d, id, changed);
-      backend().dialogFocus(*d, id);
-      return;
-    }
-    if (v == "cell") {
-      int row = toI(p.args[2]), col = toI(p.args[3]);
-      if (f->kind != "grid" || row < 1 || row > f->rows || col < 1 || col > f->cols) return;
-      f->cell(col, row) = p.rest;
-    } else if (f->kind == "list" || f->kind == "combo") {
-      int i = toI(p.rest);
-      f->sel = i >= 1 && i <= static_cast<int>(f->items.size()) ? i : 0;
-    } else {
-      f->text = f->upper ? [&] { std::string t = p.rest; for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); return t; }() : p.rest;
-      if (f->maxLen > 0 && static_cast<int>(f->text.size()) > f->maxLen) f->text.resize(static_cast<std::size_t>(f->maxLen));
-    }
-    backend().fieldUpdated(*d, *f);
-    userSetsField(*d, id);
-    backend().dialogFocus(*d, id);
-  } else if (v == "answer") {
-    s.answers.push_back(toI(p.args[0]));
-  } else if (v == "file") {
-    if (p.rest.empty()) s.files.push_back(std::nullopt);
-    else s.files.push_back(p.rest);
-  } else if (v == "close") {
-    Event e;
-    e.kind = CloseRequest;
-    postEvent(e);
-  } else if (v == "closechild") {
-    // The close request of the newest open text viewer; nothing when none is open.
-    if (!s.viewers.empty()) {
-      Event e;
-      e.kind = CloseRequest;
-      e.window = s.viewers.back();
-      postEvent(e);
-    }
-  } else if (v == "idle") {
-    s.block = State::Idle;
-    s.idleMark = -1;
-  } else if (v == "wait") {
-    s.block = State::Wait;
-    s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(toI(p.args[0]));
-  } else if (v == "tablet") {
-    TabletInput t;
-    t.x = static_cast<std::uint16_t>(toI(p.args[0]));
-    t.y = static_cast<std::uint16_t>(toI(p.args[1]));
-    t.status = p.args.size() > 2 ? static_cast<std::uint32_t>(std::strtoll(p.args[2].c_str(), nullptr, 10)) : 0;
-    s.tablet.push_back(t);
-    s.block = State::Tablet;
-    s.idleMark = -1;
-  } else if (v == "shot") {
-    backend().flush();
-    if (!backend().screenshot(p.rest)) std::fprintf(stderr, "playback line %d: cannot write %s\n", p.lineNo, p.rest.c_str());
-  }
+  if (const Verb* v = findVerb(p.verb)) v->apply(p);
 }
 
 // True when the next line is the given verb (it is then left at the front).

@@ -37,7 +37,7 @@ struct PenState {
 
 struct FieldState {
   int id = 0;
-  std::string kind;
+  ControlKind kind = ControlKind::Label;
   std::string text;
   int check = 0;  // check boxes and radio buttons
   std::vector<std::string> items;
@@ -77,54 +77,56 @@ struct DialogState {
 };
 
 // What the Qt kit (or the recording stand-in) does on the screen. Pixel coordinates are those of the
-// current drawing surface (the root drawing area, or the hardcopy page).
+// current drawing surface (the root drawing area, or the hardcopy page). Every call is pure: the
+// loader of the Qt module (kit/qtload) forwards each one, and a call added here without its
+// forwarding does not compile.
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual void init(int argc, char** argv, bool hidden) = 0;
-  virtual bool canShow() { return true; }  // a shown window can reach the user
-  virtual void shutdown() {}
+  virtual bool canShow() = 0;  // a shown window can reach the user
+  virtual void shutdown() = 0;
   // Root window.
-  virtual void openRoot(const RootWindowSpec&) {}
-  virtual void rootTitle(const std::string&) {}
-  virtual void statusParts(const std::vector<int>&) {}
-  virtual void statusText(int, const std::string&) {}
+  virtual void openRoot(const RootWindowSpec&) = 0;
+  virtual void rootTitle(const std::string&) = 0;
+  virtual void statusParts(const std::vector<int>&) = 0;
+  virtual void statusText(int, const std::string&) = 0;
   virtual int windowInfo(int code) = 0;
-  virtual void menuRebuild() {}
-  virtual void menuItemChanged(int) {}
-  virtual void menuItemDeleted(int) { menuRebuild(); }  // the item is gone from the menu tree
-  virtual void toolButtonChanged(int) {}  // the state of a command that no menu item carries
-  virtual void toolbar(const ToolbarRes*) {}
-  virtual void popupMenu(const MenuRes&, int, int) {}
+  virtual void menuRebuild() = 0;
+  virtual void menuItemChanged(int) = 0;
+  virtual void menuItemDeleted(int) = 0;  // the item is gone from the menu tree
+  virtual void toolButtonChanged(int) = 0;  // the state of a command that no menu item carries
+  virtual void toolbar(const ToolbarRes*) = 0;
+  virtual void popupMenu(const MenuRes&, int, int) = 0;
   virtual int textViewer(const std::string& path, const std::string& title, int pointSize) = 0;
   virtual bool helpPage(const std::string& path, const std::string& title) = 0;
-  virtual void closeChild(int) {}
-  virtual void cursor(int) {}
-  virtual void beep() {}
+  virtual void closeChild(int) = 0;
+  virtual void cursor(int) = 0;
+  virtual void beep() = 0;
   // Dialogs.
-  virtual void dialogShow(DialogState&, int, int) {}
-  virtual void dialogHide(DialogState&) {}
-  virtual void dialogDestroy(DialogState&) {}
-  virtual void fieldUpdated(DialogState&, FieldState&) {}  // the model changed: show it
-  virtual void dialogFocus(DialogState&, int) {}
-  virtual void dialogTitle(DialogState&) {}
+  virtual void dialogShow(DialogState&, int, int) = 0;
+  virtual void dialogHide(DialogState&) = 0;
+  virtual void dialogDestroy(DialogState&) = 0;
+  virtual void fieldUpdated(DialogState&, FieldState&) = 0;  // the model changed: show it
+  virtual void dialogFocus(DialogState&, int) = 0;
+  virtual void dialogTitle(DialogState&) = 0;
   // Interactive boxes (not used in playback or batch runs).
-  virtual int messageBox(int, int, const std::string&, const std::string&, int def) { return def; }
-  virtual bool selectFile(int, std::string&, const std::string&, const std::string&) { return false; }
+  virtual int messageBox(int, int, const std::string&, const std::string&, int def) = 0;
+  virtual bool selectFile(int, std::string&, const std::string&, const std::string&) = 0;
   // Input: lets the window system deliver user input (posted through postEvent and friends);
   // waits up to timeoutMs for some when wait is set (negative: no limit).
   virtual void processInput(bool wait, int timeoutMs) = 0;
   // Shows the back buffer at once: when the program waits, before a modal box or dialog, for a
   // shot, an image save or a pixel grab.
-  virtual void flush() {}
+  virtual void flush() = 0;
   // Between the items of a drawing (the program polls for an event): shows the back buffer when
   // the last showing is about 30 ms old, so that the screen follows the drawing without copying
   // the whole area for every item.
-  virtual void flushSoon() { flush(); }
-  virtual bool screenshot(const std::string&) { return false; }
+  virtual void flushSoon() = 0;
+  virtual bool screenshot(const std::string&) = 0;
   // Graphics.
   // Selects the drawing surface: a swatch field of a dialog, or the root area (nullptr).
-  virtual void gSurface(DialogState*, FieldState*) {}
+  virtual void gSurface(DialogState*, FieldState*) = 0;
   virtual int surfaceWidth() = 0;
   virtual int surfaceHeight() = 0;
   virtual void gFill(const Rgb&, double x0, double y0, double x1, double y1) = 0;
@@ -140,7 +142,7 @@ class Backend {
   virtual bool saveImage(const std::string& path) = 0;
   virtual std::vector<unsigned> grabPixels() = 0;
   // Hardcopy.
-  virtual bool hcDialog(HardcopyOptions&) { return true; }
+  virtual bool hcDialog(HardcopyOptions&) = 0;
   virtual bool hcBegin(const HardcopyOptions&) = 0;
   virtual void hcEndPage() = 0;
   virtual bool hcFinish() = 0;
@@ -211,7 +213,6 @@ struct State {
   double curX = 0, curY = 0;
   long long drawCount = 0;
   bool beepOn = true;
-  int lastBox = 0;
   HardcopyOptions hc;
   bool hcActive = false;
   double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page
@@ -250,6 +251,15 @@ bool refusesPush(DialogState& d, int button);
 // decimal point when the text holds no point ("2,5"). The programs keep reals in single
 // precision: a value beyond its largest (about 3.4E38) does not read.
 bool readReal(std::string_view text, double& v);
+// The number rule of dialog fields and grid cells: why the text of an `integer` or `real` field
+// or cell is not taken ("" when it is). An integer is a whole number of 32 bits; a real reads as
+// readReal reads it, within the single-precision limit; either lies within the range when it has
+// one. Whether an empty text is taken is the caller's to say.
+std::string numberFault(bool integer, std::string_view text, bool hasRange, double lo, double hi);
+// The user typed into a grid cell: an `upper` column's letters become upper case, and a number
+// column that refuses the text keeps the cell's old text (a real typed with a comma is kept with
+// the point). Returns the text the cell holds now.
+std::string typeIntoCell(FieldState& grid, int col, int row, std::string typed);
 void userTab(DialogState& d, int field, int page);
 // Playback ended: logs it and ends the program with status 3 (kit_record throws).
 [[noreturn]] void playbackEnded();

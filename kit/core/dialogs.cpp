@@ -23,7 +23,7 @@ namespace {
 
 void addControls(core::DialogState& d, const std::vector<core::ControlRes>& controls, int& group) {
   for (const core::ControlRes& c : controls) {
-    bool block = c.kind == "row" || c.kind == "group" || c.kind == "tabs" || c.kind == "page";
+    const bool block = core::isBlock(c.kind);
     if (!block || c.id) {
       core::FieldState f;
       f.id = c.id;
@@ -37,11 +37,11 @@ void addControls(core::DialogState& d, const std::vector<core::ControlRes>& cont
       f.optional = c.optional;
       f.when = c.when;
       f.unless = c.unless;
-      if (c.kind == "radio") {
+      if (c.kind == core::ControlKind::Radio) {
         if (!group || c.firstRadio) group = c.id;
         f.group = group;
       }
-      if (c.kind == "grid") {
+      if (c.kind == core::ControlKind::Grid) {
         f.cols = c.cols;
         f.rows = c.rows;
         f.cells.assign(static_cast<std::size_t>(c.cols * c.rows), "");
@@ -51,7 +51,7 @@ void addControls(core::DialogState& d, const std::vector<core::ControlRes>& cont
         d.order.push_back(c.id);
       }
     }
-    if (c.kind != "radio") group = 0;
+    if (c.kind != core::ControlKind::Radio) group = 0;
     if (block) {
       int inner = 0;
       addControls(d, c.children, inner);
@@ -133,14 +133,14 @@ void applyInitial(core::DialogState& d) {
   for (auto& [id, value] : d.res.initial) {
     auto* f = d.field(id);
     if (!f) continue;
-    if (f->kind == "check" || f->kind == "radio") {
+    if (f->kind == core::ControlKind::Check || f->kind == core::ControlKind::Radio) {
       f->check = std::atoi(value.c_str()) != 0;
-      if (f->kind == "radio" && f->check)
+      if (f->kind == core::ControlKind::Radio && f->check)
         for (auto& [gid, g] : d.fields)
-          if (g.kind == "radio" && g.group == f->group && gid != id) g.check = 0;
-    } else if (f->kind == "list" || f->kind == "combo") {
+          if (g.kind == core::ControlKind::Radio && g.group == f->group && gid != id) g.check = 0;
+    } else if (f->kind == core::ControlKind::List || f->kind == core::ControlKind::Combo) {
       f->sel = std::atoi(value.c_str());
-    } else if (f->kind == "tabs") {
+    } else if (f->kind == core::ControlKind::Tabs) {
       f->page = std::max(1, std::atoi(value.c_str()));
     } else {
       f->text = value;
@@ -270,7 +270,7 @@ void putText(int field, std::string_view text) {
   core::FieldState* f = fieldOf(field);
   if (!f) return;
   std::string t = trimRight(text);
-  if (f->kind == "list" || f->kind == "combo") {
+  if (f->kind == core::ControlKind::List || f->kind == core::ControlKind::Combo) {
     for (std::size_t i = 0; i < f->items.size(); ++i)
       if (f->items[i] == t) f->sel = static_cast<int>(i) + 1;
   } else {
@@ -282,7 +282,7 @@ void putText(int field, std::string_view text) {
 std::string getText(int field) {
   core::FieldState* f = fieldOf(field);
   if (!f) return "";
-  if ((f->kind == "list" || f->kind == "combo") && f->sel >= 1 && f->sel <= static_cast<int>(f->items.size()))
+  if ((f->kind == core::ControlKind::List || f->kind == core::ControlKind::Combo) && f->sel >= 1 && f->sel <= static_cast<int>(f->items.size()))
     return f->items[static_cast<std::size_t>(f->sel - 1)];
   return f->text;
 }
@@ -345,9 +345,9 @@ bool getCheck(int field) {
 void putRadio(int field) {
   core::DialogState* d = current();
   core::FieldState* f = fieldOf(field);
-  if (!d || !f || f->kind != "radio") return;
+  if (!d || !f || f->kind != core::ControlKind::Radio) return;
   for (auto& [id, g] : d->fields)
-    if (g.kind == "radio" && g.group == f->group && g.check && id != field) {
+    if (g.kind == core::ControlKind::Radio && g.group == f->group && g.check && id != field) {
       g.check = 0;
       core::backend().fieldUpdated(*d, g);
     }
@@ -358,11 +358,11 @@ void putRadio(int field) {
 int getRadio(int firstField) {
   core::DialogState* d = current();
   core::FieldState* first = fieldOf(firstField);
-  if (!d || !first || first->kind != "radio") return 0;
+  if (!d || !first || first->kind != core::ControlKind::Radio) return 0;
   int pos = 0;
   for (int id : d->order) {
     core::FieldState& g = d->fields[id];
-    if (g.kind != "radio" || g.group != first->group) continue;
+    if (g.kind != core::ControlKind::Radio || g.group != first->group) continue;
     ++pos;
     if (g.check) return pos;
   }
@@ -388,11 +388,6 @@ void selectListItem(int field, int index) {
 int getListItem(int field) {
   core::FieldState* f = fieldOf(field);
   return f ? f->sel : 0;
-}
-
-std::vector<std::string> listItems(int field) {
-  core::FieldState* f = fieldOf(field);
-  return f ? f->items : std::vector<std::string>{};
 }
 
 void setFieldEnabled(int field, bool enabled) {
@@ -432,18 +427,6 @@ void setFocus(int field) {
   core::backend().dialogFocus(*d, field);
 }
 
-void selectTab(int field, int page) {
-  core::FieldState* f = fieldOf(field);
-  if (!f) return;
-  f->page = std::max(1, page);
-  updated(f);
-}
-
-int currentTab(int field) {
-  core::FieldState* f = fieldOf(field);
-  return f ? f->page : 0;
-}
-
 void fillField(int field, int red, int green, int blue) {
   core::FieldState* f = fieldOf(field);
   if (!f) return;
@@ -455,7 +438,7 @@ namespace {
 
 core::FieldState* cellOf(int grid, int column, int row) {
   core::FieldState* f = fieldOf(grid);
-  if (!f || f->kind != "grid" || column < 1 || column > f->cols || row < 1 || row > f->rows) return nullptr;
+  if (!f || f->kind != core::ControlKind::Grid || column < 1 || column > f->cols || row < 1 || row > f->rows) return nullptr;
   return f;
 }
 
@@ -488,18 +471,18 @@ void clearCell(int grid, int column, int row) { putCell(grid, column, row, ""); 
 
 void setColumnIntRange(int grid, int column, int lo, int hi) {
   core::FieldState* f = fieldOf(grid);
-  if (!f || f->kind != "grid") return;
+  if (!f || f->kind != core::ControlKind::Grid) return;
   core::ColumnRes& c = f->columns[column];
   c.hasRange = true;
   c.lo = lo;
   c.hi = hi;
-  if (c.kind == "text") c.kind = "integer";
+  if (c.kind == core::CellKind::Text) c.kind = core::CellKind::Integer;
   updated(f);
 }
 
 void setGridRows(int grid, int rows) {
   core::FieldState* f = fieldOf(grid);
-  if (!f || f->kind != "grid") return;
+  if (!f || f->kind != core::ControlKind::Grid) return;
   rows = std::max(rows, 0);
   // Cells are stored row by row: the kept rows stay where they are.
   f->cells.resize(static_cast<std::size_t>(rows * f->cols), "");
@@ -510,11 +493,6 @@ void setGridRows(int grid, int rows) {
 int gridRows(int grid) {
   core::FieldState* f = fieldOf(grid);
   return f ? f->rows : 0;
-}
-
-int gridColumns(int grid) {
-  core::FieldState* f = fieldOf(grid);
-  return f ? f->cols : 0;
 }
 
 bool selectFile(int flags, std::string& path, std::string_view filter, std::string_view title) {
@@ -579,12 +557,9 @@ int messageBox(BoxButtons buttons, BoxIcon icon, std::string_view text, std::str
   } else {
     answer = core::backend().messageBox(buttons, icon, t, ti, def);
   }
-  s.lastBox = answer;
   core::logLine("box " + ti + " | " + core::logText(t) + " | " + std::to_string(answer));
   return answer;
 }
-
-int lastBoxAnswer() { return state().lastBox; }
 
 // ---- Number fields on OK -----------------------------------------------------------------------
 
@@ -611,7 +586,7 @@ struct Step {
 bool pathTo(const std::vector<core::ControlRes>& block, int id, std::vector<Step>& path) {
   for (std::size_t i = 0; i < block.size(); ++i) {
     path.push_back({&block, i});
-    if (block[i].id == id && block[i].kind != "row") return true;
+    if (block[i].id == id && block[i].kind != core::ControlKind::Row) return true;
     if (pathTo(block[i].children, id, path)) return true;
     path.pop_back();
   }
@@ -622,7 +597,7 @@ std::string fieldName(const core::DialogState& d, int field) {
   std::vector<Step> path;
   if (!pathTo(d.res.controls, field, path)) return "Field " + std::to_string(field);
   const auto& [block, at] = path.back();
-  const auto isLabel = [](const core::ControlRes& c) { return c.kind == "label" || c.kind == "text"; };
+  const auto isLabel = [](const core::ControlRes& c) { return c.kind == core::ControlKind::Label || c.kind == core::ControlKind::Text; };
   // A text as the dialog shows it now: the program may have given the control another one.
   const auto shown = [&](const core::ControlRes& c) {
     auto f = c.id ? d.fields.find(c.id) : d.fields.end();
@@ -633,15 +608,15 @@ std::string fieldName(const core::DialogState& d, int field) {
   if (path.size() >= 2) {
     const auto& [outer, rowAt] = path[path.size() - 2];
     const core::ControlRes& row = (*outer)[rowAt];
-    if (row.kind == "row") {
+    if (row.kind == core::ControlKind::Row) {
       std::string heading;
       for (std::size_t j = rowAt; j-- > 0 && heading.empty();) {
         const core::ControlRes& r = (*outer)[j];
-        if (r.kind != "row" || r.children.size() != row.children.size()) continue;
+        if (r.kind != core::ControlKind::Row || r.children.size() != row.children.size()) continue;
         if (std::all_of(r.children.begin(), r.children.end(), isLabel)) heading = shown(r.children[at]);
       }
       const core::ControlRes& first = row.children.front();
-      const std::string lead = first.kind == "check" || first.kind == "radio" ? shown(first) : "";
+      const std::string lead = first.kind == core::ControlKind::Check || first.kind == core::ControlKind::Radio ? shown(first) : "";
       if (!lead.empty() || !heading.empty()) return lead.empty() ? heading : heading.empty() ? lead : lead + " " + heading;
     }
   }
@@ -649,7 +624,7 @@ std::string fieldName(const core::DialogState& d, int field) {
     return shown((*block)[at + 1]);
   for (std::size_t k = path.size() - 1; k-- > 0;) {
     const core::ControlRes& c = (*path[k].block)[path[k].index];
-    if ((c.kind == "group" || c.kind == "page") && !shown(c).empty()) return shown(c);
+    if ((c.kind == core::ControlKind::Group || c.kind == core::ControlKind::Page) && !shown(c).empty()) return shown(c);
   }
   return "Field " + std::to_string(field);
 }
@@ -663,25 +638,10 @@ std::string boundText(double v, bool integer) {
   return std::string(buf, r.ptr);
 }
 
-// Why a number field's text is not taken; empty when it is. A real field holds at most what a
-// single-precision real holds, unless its range says less.
+// Why a number field's text is not taken; empty when it is.
 std::string fieldFault(const core::FieldState& f) {
-  const bool integer = f.kind == "integer";
-  const std::string t = trim(f.text);
-  if (t.empty()) return f.optional ? "" : "a number is needed.";
-  double v = 0;
-  int n = 0;
-  if (integer ? !parseInt(t, n) : !readNumber(t, v))
-    return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
-  if (integer) v = n;
-  double lo = f.hasRange ? f.lo : -kLargestReal, hi = f.hasRange ? f.hi : kLargestReal;
-  if (!integer) {
-    lo = std::max(lo, -kLargestReal);
-    hi = std::min(hi, kLargestReal);
-  }
-  if ((f.hasRange || !integer) && (v < lo || v > hi))
-    return t + " is outside the range " + boundText(lo, integer) + " to " + boundText(hi, integer) + ".";
-  return "";
+  if (trim(f.text).empty()) return f.optional ? "" : "a number is needed.";
+  return core::numberFault(f.kind == core::ControlKind::Integer, f.text, f.hasRange, f.lo, f.hi);
 }
 
 // A field that OK looks at: a switch of its own (when=, unless=) may leave it unread.
@@ -697,7 +657,7 @@ bool accepting(const core::DialogState& d, int button) {
   if (button == 1) return true;
   std::function<bool(const std::vector<core::ControlRes>&)> marked = [&](const std::vector<core::ControlRes>& cs) {
     for (const auto& c : cs) {
-      if (c.id == button && c.kind == "button") return c.isDefault || c.accepts;
+      if (c.id == button && c.kind == core::ControlKind::Button) return c.isDefault || c.accepts;
       if (marked(c.children)) return true;
     }
     return false;
@@ -716,11 +676,54 @@ bool readReal(std::string_view text, double& v) {
   return true;
 }
 
+std::string numberFault(bool integer, std::string_view text, bool hasRange, double lo, double hi) {
+  const std::string t = trim(std::string(text));
+  double v = 0;
+  int n = 0;
+  if (integer ? !parseInt(t, n) : !readNumber(t, v))
+    return "\"" + t + "\" is not " + (integer ? "a whole number." : "a number.");
+  if (integer) v = n;
+  if (!hasRange) {
+    lo = -kLargestReal;
+    hi = kLargestReal;
+  }
+  if (!integer) {
+    lo = std::max(lo, -kLargestReal);
+    hi = std::min(hi, kLargestReal);
+  }
+  if ((hasRange || !integer) && (v < lo || v > hi))
+    return t + " is outside the range " + boundText(lo, integer) + " to " + boundText(hi, integer) + ".";
+  return "";
+}
+
+std::string typeIntoCell(FieldState& grid, int col, int row, std::string typed) {
+  auto column = grid.columns.find(col);
+  if (column != grid.columns.end()) {
+    const ColumnRes& c = column->second;
+    if (c.upper)
+      for (char& ch : typed) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (c.kind != CellKind::Text && !typed.empty()) {
+      std::size_t a = 0, b = typed.size();
+      while (a < b && std::isspace(static_cast<unsigned char>(typed[a]))) ++a;
+      while (b > a && std::isspace(static_cast<unsigned char>(typed[b - 1]))) --b;
+      std::string number = typed.substr(a, b - a);
+      if (!numberFault(c.kind == CellKind::Integer, number, c.hasRange, c.lo, c.hi).empty()) return grid.cell(col, row);
+      // A real cell keeps the point form of a number typed with a comma.
+      const std::size_t comma = number.find(',');
+      if (c.kind == CellKind::Real && comma != std::string::npos && number.find('.') == std::string::npos) {
+        number[comma] = '.';
+        typed = number;
+      }
+    }
+  }
+  return grid.cell(col, row) = typed;
+}
+
 bool refusesPush(DialogState& d, int button) {
   if (button == 2 || button == CloseBoxButton || !accepting(d, button)) return false;
   for (int id : d.order) {
     FieldState& f = d.fields[id];
-    if ((f.kind != "real" && f.kind != "integer") || !f.enabled || !f.visible || f.readOnly) continue;
+    if ((f.kind != core::ControlKind::Real && f.kind != core::ControlKind::Integer) || !f.enabled || !f.visible || f.readOnly) continue;
     if (!readOnOk(d, f)) continue;
     const std::string fault = fieldFault(f);
     if (fault.empty()) continue;

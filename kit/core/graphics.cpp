@@ -95,7 +95,7 @@ void drawIntoField(int field) {
   auto it = s.dialogs.find(s.currentDialog);
   if (it == s.dialogs.end()) return;
   core::FieldState* f = it->second->field(field);
-  if (!f || f->kind != "swatch") return;
+  if (!f || f->kind != core::ControlKind::Swatch) return;
   if (!s.surfaceField) {
     std::copy(s.area, s.area + 4, s.rootArea);
     std::copy(s.units, s.units + 4, s.rootUnits);
@@ -442,7 +442,5 @@ bool finishHardcopy() {
   std::copy(s.screenUnits, s.screenUnits + 4, s.units);
   return ok;
 }
-
-bool hardcopyActive() { return state().hcActive; }
 
 }  // namespace kit

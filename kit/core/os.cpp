@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -66,19 +64,6 @@ bool deleteFile(std::string_view path) {
   return fs::remove(fs::path(path), ec) && !ec;
 }
 
-bool renameFile(std::string_view from, std::string_view to) {
-  std::error_code ec;
-  if (!fs::exists(fs::path(from), ec)) return false;
-  fs::rename(fs::path(from), fs::path(to), ec);
-  return !ec;
-}
-
-bool makeFolder(std::string_view path) {
-  std::error_code ec;
-  fs::create_directories(fs::path(path), ec);
-  return !ec && fs::is_directory(fs::path(path), ec);
-}
-
 bool changeFolder(std::string_view path) {
   std::error_code ec;
   fs::current_path(fs::path(path), ec);
@@ -88,50 +73,6 @@ bool changeFolder(std::string_view path) {
 std::string currentFolder() {
   std::error_code ec;
   return fs::current_path(ec).string();
-}
-
-namespace {
-
-bool wildMatch(std::string_view pat, std::string_view name) {
-  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pat.size() && (pat[p] == '?' || std::tolower(static_cast<unsigned char>(pat[p])) ==
-                                               std::tolower(static_cast<unsigned char>(name[n])))) {
-      ++p;
-      ++n;
-    } else if (p < pat.size() && pat[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pat.size() && pat[p] == '*') ++p;
-  return p == pat.size();
-}
-
-}  // namespace
-
-std::vector<FolderEntry> listFolder(std::string_view folder, std::string_view pattern) {
-  std::vector<FolderEntry> out;
-  std::error_code ec;
-  fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!wildMatch(pattern.empty() ? "*" : pattern, name)) continue;
-    FolderEntry e;
-    e.name = name;
-    std::error_code e2;
-    e.folder = it->is_directory(e2);
-    e.size = e.folder ? 0 : static_cast<long long>(it->file_size(e2));
-    if (e2) e.size = 0;
-    out.push_back(e);
-  }
-  std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  return out;
 }
 
 long long fileSize(std::string_view path) {

@@ -6,12 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "kit/events.h"
 #include "kit/resources.h"
 #include "runtime/freefmt.h"
 
 namespace kit::core {
+
+bool isBlock(ControlKind k) {
+  return k == ControlKind::Row || k == ControlKind::Group || k == ControlKind::Tabs || k == ControlKind::Page;
+}
+
 namespace {
 
 struct Token {
@@ -142,13 +148,19 @@ class Parser {
 
   bool isEnd() const { return toks_.size() == 1 && !toks_[0].quoted && toks_[0].text == "end"; }
 
-  static bool isBlockKind(const std::string& k) { return k == "row" || k == "group" || k == "tabs" || k == "page"; }
-  static bool isControlKind(const std::string& k) {
-    static const char* kinds[] = {"label", "text", "edit", "integer", "real", "multiline", "check", "radio",
-                                  "list", "combo", "button", "grid", "swatch"};
-    for (const char* c : kinds)
-      if (k == c) return true;
-    return false;
+  // The kind a control's line names; nullopt for a word that names none.
+  static std::optional<ControlKind> kindNamed(std::string_view word) {
+    static constexpr std::pair<std::string_view, ControlKind> kinds[] = {
+        {"label", ControlKind::Label},   {"text", ControlKind::Text},     {"edit", ControlKind::Edit},
+        {"integer", ControlKind::Integer}, {"real", ControlKind::Real},   {"multiline", ControlKind::Multiline},
+        {"check", ControlKind::Check},   {"radio", ControlKind::Radio},   {"list", ControlKind::List},
+        {"combo", ControlKind::Combo},   {"button", ControlKind::Button}, {"grid", ControlKind::Grid},
+        {"swatch", ControlKind::Swatch}, {"row", ControlKind::Row},       {"group", ControlKind::Group},
+        {"tabs", ControlKind::Tabs},     {"page", ControlKind::Page},
+    };
+    for (const auto& [name, kind] : kinds)
+      if (word == name) return kind;
+    return std::nullopt;
   }
 
   bool options(std::size_t from, ControlRes& c, std::string& error) {
@@ -191,7 +203,8 @@ class Parser {
   }
 
   // Reads controls until "end"; companion lines go to the dialog.
-  bool controls(DialogRes& d, std::vector<ControlRes>& into, const std::string& container, std::string& error) {
+  // `container` is the block being read (nullopt: the dialog itself).
+  bool controls(DialogRes& d, std::vector<ControlRes>& into, std::optional<ControlKind> container, std::string& error) {
     while (nextLine()) {
       if (!checkQuote(error)) return false;
       if (isEnd()) return true;
@@ -201,31 +214,33 @@ class Parser {
         if (!companion(d, error)) return false;
         continue;
       }
-      if (container == "tabs" && k != "page") return fail("a tab control holds only pages", error);
-      if (k == "page" && container != "tabs") return fail("a page must be inside tabs", error);
+      const std::optional<ControlKind> kind = kindNamed(k);
+      if (container == ControlKind::Tabs && kind != ControlKind::Page) return fail("a tab control holds only pages", error);
+      if (kind == ControlKind::Page && container != ControlKind::Tabs) return fail("a page must be inside tabs", error);
       ControlRes c;
-      c.kind = k;
       std::size_t from = 1;
-      if (isBlockKind(k)) {
-        if (k == "group" || k == "tabs") {
+      if (kind && isBlock(*kind)) {
+        c.kind = *kind;
+        if (c.kind == ControlKind::Group || c.kind == ControlKind::Tabs) {
           if (!numberAt(1, c.id, error)) return false;
           from = 2;
         }
         if (!options(from, c, error)) return false;
         // A group or page may lay its controls out in a grid of cols= columns; rows= belongs to
         // grids alone.
-        if (c.rows > 0 || (c.cols > 0 && k != "group" && k != "page"))
+        if (c.rows > 0 || (c.cols > 0 && c.kind != ControlKind::Group && c.kind != ControlKind::Page))
           return fail("cols= is an option of grids, groups and pages; rows= of grids", error);
-        if (!controls(d, c.children, k, error)) return false;
+        if (!controls(d, c.children, c.kind, error)) return false;
         into.push_back(std::move(c));
         continue;
       }
-      if (!isControlKind(k)) return fail("unknown control '" + k + "'", error);
+      if (!kind) return fail("unknown control '" + k + "'", error);
+      c.kind = *kind;
       if (!numberAt(1, c.id, error)) return false;
       if (!options(2, c, error)) return false;
-      if (k == "grid" && (c.cols <= 0 || c.rows <= 0)) return fail("a grid needs cols= and rows=", error);
-      if (k != "grid" && (c.cols > 0 || c.rows > 0)) return fail("cols= and rows= are options of grids", error);
-      if (k != "integer" && k != "real" && (c.optional || !c.when.empty() || !c.unless.empty()))
+      if (c.kind == ControlKind::Grid && (c.cols <= 0 || c.rows <= 0)) return fail("a grid needs cols= and rows=", error);
+      if (c.kind != ControlKind::Grid && (c.cols > 0 || c.rows > 0)) return fail("cols= and rows= are options of grids", error);
+      if (c.kind != ControlKind::Integer && c.kind != ControlKind::Real && (c.optional || !c.when.empty() || !c.unless.empty()))
         return fail("optional, when= and unless= are options of number fields", error);
       into.push_back(std::move(c));
     }
@@ -252,8 +267,11 @@ class Parser {
       if (!numberAt(2, col, error)) return false;
       if (toks_.size() < 4) return fail("column GRID COL KIND", error);
       ColumnRes c;
-      c.kind = toks_[3].text;
-      if (c.kind != "text" && c.kind != "integer" && c.kind != "real") return fail("column kind text, integer or real", error);
+      const std::string& word = toks_[3].text;
+      if (word == "text") c.kind = CellKind::Text;
+      else if (word == "integer") c.kind = CellKind::Integer;
+      else if (word == "real") c.kind = CellKind::Real;
+      else return fail("column kind text, integer or real", error);
       for (std::size_t i = 4; i < toks_.size(); ++i) {
         const Token& t = toks_[i];
         if (t.quoted) {
@@ -286,7 +304,7 @@ class Parser {
     const std::function<const ControlRes*(const std::vector<ControlRes>&, int)> find =
         [&](const std::vector<ControlRes>& cs, int id) -> const ControlRes* {
       for (const ControlRes& c : cs) {
-        if (c.id == id && c.kind != "row" && c.kind != "group" && c.kind != "tabs") return &c;
+        if (c.id == id && c.kind != ControlKind::Row && c.kind != ControlKind::Group && c.kind != ControlKind::Tabs) return &c;
         if (const ControlRes* f = find(c.children, id)) return f;
       }
       return nullptr;
@@ -295,7 +313,7 @@ class Parser {
       for (const std::vector<int>* ids : {&c.when, &c.unless})
         for (int id : *ids) {
           const ControlRes* s = find(d.controls, id);
-          if (!s || (s->kind != "check" && s->kind != "radio"))
+          if (!s || (s->kind != ControlKind::Check && s->kind != ControlKind::Radio))
             return fail("field " + std::to_string(c.id) + ": " + std::to_string(id) +
                             " is no check box or radio button of the dialog",
                         error);
@@ -310,7 +328,7 @@ class Parser {
     DialogRes d;
     if (!numberAt(1, d.id, error)) return false;
     if (toks_.size() >= 3) d.caption = toks_[2].text;
-    if (!controls(d, d.controls, "dialog", error)) return false;
+    if (!controls(d, d.controls, std::nullopt, error)) return false;
     if (!switchesKnown(d, d.controls, error)) return false;
     res_.dialogs[d.id] = std::move(d);
     return true;

@@ -8,10 +8,18 @@
 
 namespace kit::core {
 
+// The kinds of dialog controls (the first word of a control's line), and of the blocks that hold
+// controls (row, group, tabs, page).
+enum class ControlKind { Label, Text, Edit, Integer, Real, Multiline, Check, Radio, List, Combo, Button, Grid, Swatch,
+                         Row, Group, Tabs, Page };
+bool isBlock(ControlKind k);  // row, group, tabs or page
+
+// The kinds of grid columns.
+enum class CellKind { Text, Integer, Real };
+
 // One control of a dialog, or a block (row, group, tabs, page) holding controls.
 struct ControlRes {
-  std::string kind;  // label text edit integer real multiline check radio list combo button grid
-                     // swatch | row group tabs page
+  ControlKind kind = ControlKind::Label;
   int id = 0;
   std::string text;
   bool isDefault = false, readOnly = false, upper = false, disabled = false, hidden = false;
@@ -29,7 +37,7 @@ struct ControlRes {
 };
 
 struct ColumnRes {
-  std::string kind = "text";  // text integer real
+  CellKind kind = CellKind::Text;
   std::string heading;
   bool readOnly = false, upper = false;
   int align = 0, width = 0;

@@ -36,10 +36,10 @@
 
 #include "kit/msgbox.h"
 #include "kit/qt/qtkit.h"
-#include "runtime/freefmt.h"
 
 namespace kit::qt {
 
+using core::ControlKind;
 using core::state;
 
 namespace {
@@ -170,9 +170,9 @@ struct Sink {
 };
 
 // Controls that take the spare width of a row; the others keep their natural size.
-bool widens(const std::string& kind) {
-  return kind == "edit" || kind == "multiline" || kind == "list" || kind == "grid" || kind == "text" ||
-         kind == "group" || kind == "tabs";
+bool widens(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::Multiline || kind == ControlKind::List ||
+         kind == ControlKind::Grid || kind == ControlKind::Text || kind == ControlKind::Group || kind == ControlKind::Tabs;
 }
 
 // Consecutive rows of the same number of plain controls (no blocks, not only push buttons) share
@@ -180,11 +180,11 @@ bool widens(const std::string& kind) {
 // (i itself when the row at i starts no run of two or more).
 std::size_t alignedRun(const std::vector<core::ControlRes>& controls, std::size_t i) {
   auto plain = [](const core::ControlRes& r) {
-    if (r.kind != "row" || r.children.size() < 2) return false;
+    if (r.kind != ControlKind::Row || r.children.size() < 2) return false;
     bool buttons = true;
     for (const auto& k : r.children) {
-      if (!k.children.empty() || k.kind == "row" || k.kind == "group" || k.kind == "tabs") return false;
-      if (k.kind != "button") buttons = false;
+      if (!k.children.empty() || k.kind == ControlKind::Row || k.kind == ControlKind::Group || k.kind == ControlKind::Tabs) return false;
+      if (k.kind != ControlKind::Button) buttons = false;
     }
     return !buttons;
   };
@@ -349,314 +349,400 @@ QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
   return it == dlg->widgets.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A control as its factory made it: the widget, and what goes into the layout (the widget, or
+// a holder around it; nullptr: the widget).
+struct Made {
+  QWidget* w = nullptr;
+  QWidget* place = nullptr;
+};
+
+// The radio buttons of one block: consecutive ones form a group, `first` starts a new one.
+struct BlockState {
+  QButtonGroup* radios = nullptr;
+};
+
+// One dialog while its controls are made and laid out, block by block.
+struct DialogBuild {
+  core::DialogState& d;
+  KitDialog* dlg;
+  int did;
+
+  void block(Sink& into, const std::vector<core::ControlRes>& controls, bool inRow);
+  void alignedRows(Sink& into, const std::vector<core::ControlRes>& controls, std::size_t from, std::size_t last);
+  void addControl(Sink& into, const core::ControlRes& c, const Made& m, bool inRow, bool& wide);
+};
+
+using Factory = Made (*)(DialogBuild&, const core::ControlRes&, BlockState&);
+
+Made makeGroup(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* g = new QGroupBox(lines(c.text), b.dlg);
+  Sink v = blockSink(g, c.cols);
+  b.block(v, c.children, false);
+  return {g};
+}
+
+Made makeTabs(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* t = new QTabWidget(b.dlg);
+  for (const auto& page : c.children) {
+    auto* pw = new QWidget(t);
+    Sink v = blockSink(pw, page.cols);
+    b.block(v, page.children, false);
+    if (v.grid) v.grid->setRowStretch(v.grid->rowCount(), 1);
+    else v.addStretch();
+    t->addTab(pw, qs(page.text));
+  }
+  const int did = b.did, fid = c.id;
+  QObject::connect(t, &QTabWidget::currentChanged, [did, fid](int i) {
+    if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
+  });
+  return {t};
+}
+
+// `label` and `text` (a message area; with `fit` it takes the size of its text).
+Made makeLabel(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  const bool area = c.kind == ControlKind::Text;
+  auto* l = new QLabel(lines(c.text), b.dlg);
+  if (area) {
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (c.lines && !c.fit) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
+  }
+  if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (c.align == 2) l->setAlignment(Qt::AlignCenter);
+  if (!area || !c.fit) return {l};
+  // The area takes the size of its text up to its largest size; a longer text scrolls.
+  auto* scroll = new QScrollArea(b.dlg);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  l->setAutoFillBackground(false);
+  scroll->setWidget(l);
+  l->setProperty("kitFitWidth", c.width > 0 ? c.width * charWidth(l) * 3 / 4 + 12 : 0);
+  l->setProperty("kitFitHeight", c.lines > 0 ? c.lines * l->fontMetrics().lineSpacing() : 0);
+  if (c.id) b.dlg->holders[c.id] = scroll;
+  return {l, scroll};
+}
+
+// `edit`, `integer` and `real`: one line of text; numbers right-aligned.
+Made makeLineEdit(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* e = new QLineEdit(b.dlg);
+  if (c.maxLen > 0) e->setMaxLength(c.maxLen);
+  e->setReadOnly(c.readOnly);
+  if (c.kind != ControlKind::Edit) e->setAlignment(Qt::AlignRight);
+  const int did = b.did, fid = c.id;
+  QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
+    core::DialogState* ds = dialogOf(did);
+    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+    if (!fs) return;
+    fs->text = ss(t);
+    if (fs->upper) {
+      fs->text = upper(fs->text);
+      int pos = e->cursorPosition();
+      QSignalBlocker blocker(e);
+      e->setText(qs(fs->text));
+      e->setCursorPosition(pos);
+    }
+    core::userSetsField(*ds, fid);
+  });
+  return {e};
+}
+
+Made makeMultiline(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* e = new QPlainTextEdit(b.dlg);
+  e->setReadOnly(c.readOnly);
+  if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(e, &QPlainTextEdit::textChanged, [did, fid, e, dlg] {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+    if (!fs) return;
+    fs->text = ss(e->toPlainText());
+    core::userSetsField(*ds, fid);
+  });
+  return {e};
+}
+
+// A check box or radio button: the focus moves with the click itself (not with the mouse
+// press), so that the click is reported once: as the move of the focus, or as a change of the
+// focused control. A text too long for one line wraps beside the button.
+Made clickable(DialogBuild& b, const core::ControlRes& c, QAbstractButton* button) {
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  button->setFocusPolicy(Qt::TabFocus);
+  QObject::connect(button, &QAbstractButton::clicked, [did, fid, dlg, button] {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    if (!ds) return;
+    const bool changed = button->property("kitToggled").toBool();
+    button->setProperty("kitToggled", false);
+    core::userClicks(*ds, fid, changed);
+    dlg->updating = true;
+    button->setFocus(Qt::MouseFocusReason);
+    dlg->updating = false;
+  });
+  QString text = button->text();
+  if (button->fontMetrics().horizontalAdvance(text) <= kWrapChars * button->fontMetrics().averageCharWidth()) return {button};
+  button->setText(QString());
+  auto* holder = new QWidget(dlg);
+  auto* h = new QHBoxLayout(holder);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(button->style()->pixelMetric(c.kind == ControlKind::Radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                                          : QStyle::PM_CheckBoxLabelSpacing));
+  h->addWidget(button, 0, Qt::AlignTop);
+  auto* label = new ButtonText(text, button, holder);
+  label->setMinimumWidth(std::min(button->fontMetrics().horizontalAdvance(text),
+                                  kWrapChars * 2 / 3 * button->fontMetrics().averageCharWidth()));
+  h->addWidget(label, 1);
+  if (c.id) dlg->holders[c.id] = holder;
+  return {button, holder};
+}
+
+Made makeCheck(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
+  // The caption the program gave before the dialog was first shown, else the resource's.
+  auto* box = new QCheckBox(lines(f ? f->text : c.text), b.dlg);
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(box, &QCheckBox::toggled, [did, fid, dlg, box](bool on) {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
+    box->setProperty("kitToggled", true);
+  });
+  return clickable(b, c, box);
+}
+
+Made makeRadio(DialogBuild& b, const core::ControlRes& c, BlockState& block) {
+  const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
+  auto* button = new QRadioButton(lines(f ? f->text : c.text), b.dlg);
+  if (!block.radios || c.firstRadio) {
+    block.radios = new QButtonGroup(b.dlg);
+    block.radios->setExclusive(true);
+  }
+  block.radios->addButton(button);
+  if (f) b.dlg->groups[f->group] = block.radios;
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(button, &QRadioButton::toggled, [did, fid, dlg, button](bool on) {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+    if (!fs) return;
+    fs->check = on;
+    if (on) button->setProperty("kitToggled", true);
+  });
+  return clickable(b, c, button);
+}
+
+// A list or drop-down: the entry the user picks (from 0) is the field's selection (from 1).
+template <typename Widget, typename Signal>
+void followSelection(DialogBuild& b, const core::ControlRes& c, Widget* w, Signal picked) {
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(w, picked, [did, fid, dlg](int i) {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
+  });
+}
+
+Made makeList(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* l = new QListWidget(b.dlg);
+  if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+  QFont mono("Monospace");
+  mono.setStyleHint(QFont::TypeWriter);
+  l->setFont(mono);
+  followSelection(b, c, l, &QListWidget::currentRowChanged);
+  return {l};
+}
+
+Made makeCombo(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* cb = new QComboBox(b.dlg);
+  followSelection(b, c, cb, &QComboBox::currentIndexChanged);
+  return {cb};
+}
+
+Made makeButton(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  auto* button = new QPushButton(qs(c.text), b.dlg);
+  button->setDefault(c.isDefault);
+  button->setAutoDefault(c.isDefault);
+  // Room around the text, and one width for the short ones (OK, Cancel, Help).
+  button->setMinimumWidth(
+      std::max(80, button->fontMetrics().horizontalAdvance(button->text().remove('&')) + 2 * charWidth(button)));
+  const int did = b.did, fid = c.id;
+  QObject::connect(button, &QPushButton::clicked, [did, fid] {
+    if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
+  });
+  return {button};
+}
+
+Made makeGrid(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+  const core::DialogState& d = b.d;
+  // The rows the program gave the grid before it was shown.
+  const core::FieldState* gf = b.d.field(c.id);
+  const int rows = gf ? gf->rows : c.rows;
+  auto* t = new QTableWidget(rows, c.cols, b.dlg);
+  const auto columns = d.res.columns.find(c.id);
+  const std::map<int, core::ColumnRes>* spec = columns == d.res.columns.end() ? nullptr : &columns->second;
+  QStringList heads;
+  bool anyHead = false;
+  for (int col = 1; col <= c.cols; ++col) {
+    QString h;
+    if (spec) {
+      auto ct = spec->find(col);
+      if (ct != spec->end()) h = qs(ct->second.heading);
+    }
+    anyHead = anyHead || !h.isEmpty();
+    heads << h;
+  }
+  t->setHorizontalHeaderLabels(heads);
+  t->horizontalHeader()->setVisible(anyHead);
+  t->verticalHeader()->setVisible(false);
+  for (int r = 0; r < rows; ++r)
+    for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
+  const int did = b.did, fid = c.id;
+  KitDialog* dlg = b.dlg;
+  QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
+    if (dlg->updating) return;
+    core::DialogState* ds = dialogOf(did);
+    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+    if (!fs) return;
+    const std::string v = core::typeIntoCell(*fs, item->column() + 1, item->row() + 1, ss(item->text()));
+    QSignalBlocker blocker(t);
+    item->setText(qs(v));
+    core::userSetsField(*ds, fid);
+  });
+  // Rows a line of text high; up to 20 rows show without scrolling.
+  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+  fitGridColumns(t, spec, rows);
+  const int frame = 2 * t->frameWidth();
+  t->setProperty("kitHeadHeight", (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + frame);
+  fitGridHeight(t);
+  return {t};
+}
+
+Made makeSwatch(DialogBuild& b, const core::ControlRes&, BlockState&) { return {new Swatch(b.dlg)}; }
+
+// The factory of each kind of control; rows are laid out by the block itself, pages by their tabs.
+Factory factoryOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Group: return makeGroup;
+    case ControlKind::Tabs: return makeTabs;
+    case ControlKind::Label:
+    case ControlKind::Text: return makeLabel;
+    case ControlKind::Edit:
+    case ControlKind::Integer:
+    case ControlKind::Real: return makeLineEdit;
+    case ControlKind::Multiline: return makeMultiline;
+    case ControlKind::Check: return makeCheck;
+    case ControlKind::Radio: return makeRadio;
+    case ControlKind::List: return makeList;
+    case ControlKind::Combo: return makeCombo;
+    case ControlKind::Button: return makeButton;
+    case ControlKind::Grid: return makeGrid;
+    case ControlKind::Swatch: return makeSwatch;
+    case ControlKind::Row:
+    case ControlKind::Page: return nullptr;
+  }
+  return nullptr;
+}
+
+// The controls of a block, stacked (or in a row), each made by the factory of its kind.
+void DialogBuild::block(Sink& into, const std::vector<core::ControlRes>& controls, bool inRow) {
+  BlockState state;
+  bool onlyButtons = inRow;
+  for (const auto& c : controls)
+    if (c.kind != ControlKind::Button) onlyButtons = false;
+  if (onlyButtons) into.addStretch();
+  bool wide = false;
+  for (std::size_t ci = 0; ci < controls.size(); ++ci) {
+    const core::ControlRes& c = controls[ci];
+    if (c.kind != ControlKind::Radio) state.radios = nullptr;
+    const std::size_t last = inRow || into.grid ? ci : alignedRun(controls, ci);
+    if (last > ci) {
+      alignedRows(into, controls, ci, last);
+      ci = last;
+      continue;
+    }
+    if (c.kind == ControlKind::Row) {
+      Sink h;
+      h.box = new QHBoxLayout;
+      block(h, c.children, true);
+      into.add(h.box);
+      continue;
+    }
+    const Factory make = factoryOf(c.kind);
+    const Made m = make ? make(*this, c, state) : Made{};
+    if (m.w) addControl(into, c, m, inRow, wide);
+  }
+  // A row without a widening control keeps its controls together at the left.
+  if (inRow && !onlyButtons && !wide) into.addStretch();
+}
+
+// Rows from..last share their columns in one grid; a column stretches when a control of it widens.
+void DialogBuild::alignedRows(Sink& into, const std::vector<core::ControlRes>& controls, std::size_t from,
+                              std::size_t last) {
+  auto* g = new QGridLayout;
+  const int n = static_cast<int>(controls[from].children.size());
+  std::vector<bool> widen(static_cast<std::size_t>(n), false);
+  for (std::size_t r = from; r <= last; ++r) {
+    Sink s;
+    s.grid = g;
+    s.cols = n;
+    s.next = static_cast<int>(r - from) * n;
+    block(s, controls[r].children, true);
+    for (int k = 0; k < n; ++k)
+      if (widens(controls[r].children[static_cast<std::size_t>(k)].kind)) widen[static_cast<std::size_t>(k)] = true;
+  }
+  bool any = false;
+  for (int k = 0; k < n; ++k)
+    if (widen[static_cast<std::size_t>(k)]) {
+      g->setColumnStretch(k, 1);
+      any = true;
+    }
+  if (!any) g->setColumnStretch(n, 1);
+  into.add(g);
+}
+
+// A made control into its block: its least width, its tags, and its share of a row's width.
+void DialogBuild::addControl(Sink& into, const core::ControlRes& c, const Made& m, bool inRow, bool& wide) {
+  QWidget* w = m.w;
+  QWidget* place = m.place ? m.place : w;
+  if (c.width > 0 && c.kind == ControlKind::List) {
+    // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
+    auto* l = static_cast<QListWidget*>(w);
+    w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
+                                   l->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  } else if (c.width > 0 && !c.fit) {
+    w->setProperty("kitWidth", c.width * charWidth(w) * 3 / 4 + 12);
+  }
+  if (w->property("kitWidth").isValid()) w->setMinimumWidth(w->property("kitWidth").toInt());
+  if (c.id) {
+    tag(w, did, c.id);
+    if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
+  }
+  if (inRow) {
+    if (widens(c.kind) || place != w) wide = true;
+    else w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
+    into.add(place, widens(c.kind) || place != w ? 1 : 0);
+  } else {
+    into.add(place, 1);
+  }
+}
+
+}  // namespace
+
 QDialog* QtBackend::buildDialog(core::DialogState& d) {
   gSwatches = &swatches_;
   auto* dlg = new KitDialog(d.id, root_);
   dlg->setWindowTitle(qs(d.title));
   dlg->setSizeGripEnabled(false);
-  int did = d.id;
-
-  std::function<void(Sink&, const std::vector<core::ControlRes>&, bool)> build =
-      [&](Sink& into, const std::vector<core::ControlRes>& controls, bool inRow) {
-        QButtonGroup* radios = nullptr;
-        bool onlyButtons = inRow;
-        for (const auto& c : controls)
-          if (c.kind != "button") onlyButtons = false;
-        if (onlyButtons) into.addStretch();
-        bool wide = false;
-        for (std::size_t ci = 0; ci < controls.size(); ++ci) {
-          const core::ControlRes& c = controls[ci];
-          core::FieldState* f = c.id ? d.field(c.id) : nullptr;
-          QWidget* w = nullptr;
-          QWidget* place = nullptr;  // what goes into the layout: the control, or a holder around it
-          int fid = c.id;
-          if (c.kind != "radio") radios = nullptr;
-          std::size_t last = inRow || into.grid ? ci : alignedRun(controls, ci);
-          if (last > ci) {
-            auto* g = new QGridLayout;
-            int n = static_cast<int>(c.children.size());
-            std::vector<bool> widen(static_cast<std::size_t>(n), false);
-            for (std::size_t r = ci; r <= last; ++r) {
-              Sink s;
-              s.grid = g;
-              s.cols = n;
-              s.next = static_cast<int>(r - ci) * n;
-              build(s, controls[r].children, true);
-              for (int k = 0; k < n; ++k)
-                if (widens(controls[r].children[static_cast<std::size_t>(k)].kind)) widen[static_cast<std::size_t>(k)] = true;
-            }
-            bool any = false;
-            for (int k = 0; k < n; ++k)
-              if (widen[static_cast<std::size_t>(k)]) {
-                g->setColumnStretch(k, 1);
-                any = true;
-              }
-            if (!any) g->setColumnStretch(n, 1);
-            into.add(g);
-            ci = last;
-            continue;
-          }
-          if (c.kind == "row") {
-            Sink h;
-            h.box = new QHBoxLayout;
-            build(h, c.children, true);
-            into.add(h.box);
-            continue;
-          }
-          if (c.kind == "group") {
-            auto* g = new QGroupBox(lines(c.text), dlg);
-            Sink v = blockSink(g, c.cols);
-            build(v, c.children, false);
-            w = g;
-          } else if (c.kind == "tabs") {
-            auto* t = new QTabWidget(dlg);
-            for (const auto& page : c.children) {
-              auto* pw = new QWidget(t);
-              Sink v = blockSink(pw, page.cols);
-              build(v, page.children, false);
-              if (v.grid) v.grid->setRowStretch(v.grid->rowCount(), 1);
-              else v.addStretch();
-              t->addTab(pw, qs(page.text));
-            }
-            QObject::connect(t, &QTabWidget::currentChanged, [did, fid](int i) {
-              if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
-            });
-            w = t;
-          } else if (c.kind == "label" || c.kind == "text") {
-            auto* l = new QLabel(lines(c.text), dlg);
-            if (c.kind == "text") {
-              l->setWordWrap(true);
-              l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-              l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-              if (c.lines && !c.fit) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
-            }
-            if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c.align == 2) l->setAlignment(Qt::AlignCenter);
-            w = l;
-            if (c.kind == "text" && c.fit) {
-              // The area takes the size of its text up to its largest size; a longer text scrolls.
-              auto* area = new QScrollArea(dlg);
-              area->setFrameShape(QFrame::NoFrame);
-              area->setWidgetResizable(true);
-              area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-              area->viewport()->setAutoFillBackground(false);
-              l->setAutoFillBackground(false);
-              area->setWidget(l);
-              l->setProperty("kitFitWidth", c.width > 0 ? c.width * charWidth(l) * 3 / 4 + 12 : 0);
-              l->setProperty("kitFitHeight", c.lines > 0 ? c.lines * l->fontMetrics().lineSpacing() : 0);
-              if (c.id) dlg->holders[c.id] = area;
-              place = area;
-            }
-          } else if (c.kind == "edit" || c.kind == "integer" || c.kind == "real") {
-            auto* e = new QLineEdit(dlg);
-            if (c.maxLen > 0) e->setMaxLength(c.maxLen);
-            e->setReadOnly(c.readOnly);
-            if (c.kind != "edit") e->setAlignment(Qt::AlignRight);
-            QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
-              core::DialogState* ds = dialogOf(did);
-              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-              if (!fs) return;
-              fs->text = ss(t);
-              if (fs->upper) {
-                fs->text = upper(fs->text);
-                int pos = e->cursorPosition();
-                QSignalBlocker b(e);
-                e->setText(qs(fs->text));
-                e->setCursorPosition(pos);
-              }
-              core::userSetsField(*ds, fid);
-            });
-            w = e;
-          } else if (c.kind == "multiline") {
-            auto* e = new QPlainTextEdit(dlg);
-            e->setReadOnly(c.readOnly);
-            if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
-            QObject::connect(e, &QPlainTextEdit::textChanged, [did, fid, e, dlg] {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-              if (!fs) return;
-              fs->text = ss(e->toPlainText());
-              core::userSetsField(*ds, fid);
-            });
-            w = e;
-          } else if (c.kind == "check") {
-            // The caption the program gave before the dialog was first shown, else the resource's.
-            auto* b = new QCheckBox(lines(f ? f->text : c.text), dlg);
-            QObject::connect(b, &QCheckBox::toggled, [did, fid, dlg, b](bool on) {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
-              b->setProperty("kitToggled", true);
-            });
-            w = b;
-          } else if (c.kind == "radio") {
-            auto* b = new QRadioButton(lines(f ? f->text : c.text), dlg);
-            if (!radios || c.firstRadio) {
-              radios = new QButtonGroup(dlg);
-              radios->setExclusive(true);
-            }
-            radios->addButton(b);
-            if (f) dlg->groups[f->group] = radios;
-            QObject::connect(b, &QRadioButton::toggled, [did, fid, dlg, b](bool on) {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-              if (!fs) return;
-              fs->check = on;
-              if (on) b->setProperty("kitToggled", true);
-            });
-            w = b;
-          } else if (c.kind == "list") {
-            auto* l = new QListWidget(dlg);
-            if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
-            QFont mono("Monospace");
-            mono.setStyleHint(QFont::TypeWriter);
-            l->setFont(mono);
-            QObject::connect(l, &QListWidget::currentRowChanged, [did, fid, dlg](int row) {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = row + 1;
-            });
-            w = l;
-          } else if (c.kind == "combo") {
-            auto* cb = new QComboBox(dlg);
-            QObject::connect(cb, &QComboBox::currentIndexChanged, [did, fid, dlg](int i) {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->sel = i + 1;
-            });
-            w = cb;
-          } else if (c.kind == "button") {
-            auto* b = new QPushButton(qs(c.text), dlg);
-            b->setDefault(c.isDefault);
-            b->setAutoDefault(c.isDefault);
-            // Room around the text, and one width for the short ones (OK, Cancel, Help).
-            b->setMinimumWidth(std::max(80, b->fontMetrics().horizontalAdvance(b->text().remove('&')) + 2 * charWidth(b)));
-            QObject::connect(b, &QPushButton::clicked, [did, fid] {
-              if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
-            });
-            w = b;
-          } else if (c.kind == "grid") {
-            // The rows the program gave the grid before it was shown.
-            const core::FieldState* gf = d.field(c.id);
-            const int rows = gf ? gf->rows : c.rows;
-            auto* t = new QTableWidget(rows, c.cols, dlg);
-            QStringList heads;
-            bool anyHead = false;
-            for (int col = 1; col <= c.cols; ++col) {
-              auto it = d.res.columns.find(c.id);
-              QString h;
-              if (it != d.res.columns.end()) {
-                auto ct = it->second.find(col);
-                if (ct != it->second.end()) h = qs(ct->second.heading);
-              }
-              anyHead = anyHead || !h.isEmpty();
-              heads << h;
-            }
-            t->setHorizontalHeaderLabels(heads);
-            t->horizontalHeader()->setVisible(anyHead);
-            t->verticalHeader()->setVisible(false);
-            for (int r = 0; r < rows; ++r)
-              for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
-            QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-              if (!fs) return;
-              int col = item->column() + 1, row = item->row() + 1;
-              std::string v = ss(item->text());
-              auto ct = fs->columns.find(col);
-              if (ct != fs->columns.end()) {
-                const core::ColumnRes& cr = ct->second;
-                if (cr.upper) v = upper(v);
-                if (cr.kind != "text" && !v.empty()) {
-                  double x = 0;
-                  std::string number = ss(qs(v).trimmed());
-                  // A real cell takes a comma for the decimal point, and keeps the point form.
-                  const bool comma = cr.kind == "real" && number.find('.') == std::string::npos && number.find(',') != std::string::npos;
-                  bool bad = !(cr.kind == "real" ? core::readReal(number, x) : rt::parseReal(number, x)) ||
-                             std::fabs(x) > 9e15 || (cr.kind == "integer" && x != std::trunc(x)) ||
-                             (cr.hasRange && (x < cr.lo || x > cr.hi));
-                  if (bad) v = fs->cell(col, row);  // the kit's range check: the old value stays
-                  else if (comma) v = number.replace(number.find(','), 1, ".");
-                }
-              }
-              fs->cell(col, row) = v;
-              QSignalBlocker b(t);
-              item->setText(qs(v));
-              core::userSetsField(*ds, fid);
-            });
-            // Rows a line of text high; up to 20 rows show without scrolling.
-            t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
-            auto cols = d.res.columns.find(c.id);
-            fitGridColumns(t, cols == d.res.columns.end() ? nullptr : &cols->second, rows);
-            const int frame = 2 * t->frameWidth();
-            t->setProperty("kitHeadHeight", (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + frame);
-            fitGridHeight(t);
-            w = t;
-          } else if (c.kind == "swatch") {
-            w = new Swatch(dlg);
-          }
-          if (!w) continue;
-          if (!place) place = w;
-          if (c.kind == "check" || c.kind == "radio") {
-            auto* b = static_cast<QAbstractButton*>(w);
-            // The focus moves with the click itself (not with the mouse press), so that the click
-            // is reported once: as the move of the focus, or as a change of the focused control.
-            b->setFocusPolicy(Qt::TabFocus);
-            QObject::connect(b, &QAbstractButton::clicked, [did, fid, dlg, b] {
-              if (dlg->updating) return;
-              core::DialogState* ds = dialogOf(did);
-              if (!ds) return;
-              const bool changed = b->property("kitToggled").toBool();
-              b->setProperty("kitToggled", false);
-              core::userClicks(*ds, fid, changed);
-              dlg->updating = true;
-              b->setFocus(Qt::MouseFocusReason);
-              dlg->updating = false;
-            });
-            QString text = b->text();
-            if (b->fontMetrics().horizontalAdvance(text) > kWrapChars * b->fontMetrics().averageCharWidth()) {
-              b->setText(QString());
-              auto* holder = new QWidget(dlg);
-              auto* h = new QHBoxLayout(holder);
-              h->setContentsMargins(0, 0, 0, 0);
-              h->setSpacing(b->style()->pixelMetric(c.kind == "radio" ? QStyle::PM_RadioButtonLabelSpacing
-                                                                      : QStyle::PM_CheckBoxLabelSpacing));
-              h->addWidget(b, 0, Qt::AlignTop);
-              auto* label = new ButtonText(text, b, holder);
-              label->setMinimumWidth(std::min(b->fontMetrics().horizontalAdvance(text),
-                                              kWrapChars * 2 / 3 * b->fontMetrics().averageCharWidth()));
-              h->addWidget(label, 1);
-              if (c.id) dlg->holders[c.id] = holder;
-              place = holder;
-            }
-          }
-          if (c.width > 0 && c.kind == "list") {
-            // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
-            auto* l = static_cast<QListWidget*>(w);
-            w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
-                                           l->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-          } else if (c.width > 0 && !c.fit) {
-            w->setProperty("kitWidth", c.width * charWidth(w) * 3 / 4 + 12);
-          }
-          if (w->property("kitWidth").isValid()) w->setMinimumWidth(w->property("kitWidth").toInt());
-          if (c.id) {
-            tag(w, did, c.id);
-            if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
-          }
-          if (inRow) {
-            if (widens(c.kind) || place != w) wide = true;
-            else w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
-            into.add(place, widens(c.kind) || place != w ? 1 : 0);
-          } else {
-            into.add(place, 1);
-          }
-        }
-        // A row without a widening control keeps its controls together at the left.
-        if (inRow && !onlyButtons && !wide) into.addStretch();
-      };
   // The controls lie on a body of their own, so that a dialog too big for the screen can show
   // them in a scroll area; the body keeps the margins of a window.
   dlg->body = new QWidget(dlg);
@@ -666,7 +752,8 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
   Sink top = blockSink(dlg->body, 1);
   const int margin = dlg->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, dlg);
   top.box->setContentsMargins(margin, margin, margin, margin);
-  build(top, d.res.controls, false);
+  DialogBuild build{d, dlg, d.id};
+  build.block(top, d.res.controls, false);
   // Nothing but push buttons takes Enter as a push of the default button.
   for (auto& [id, w] : dlg->widgets) {
     if (auto* cell = qobject_cast<QTableWidget*>(w)) cell->setProperty("kitField", id);
@@ -747,7 +834,7 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
         bool ro = ct != f.columns.end() && ct->second.readOnly;
         item->setFlags(ro ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
         int align = ct != f.columns.end() ? ct->second.align : 0;
-        if (ct != f.columns.end() && ct->second.kind != "text" && align == 0) align = 1;
+        if (ct != f.columns.end() && ct->second.kind != core::CellKind::Text && align == 0) align = 1;
         item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       }
     fitGridColumns(t, &f.columns, f.rows);

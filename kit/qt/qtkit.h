@@ -29,6 +29,7 @@ class StatusRow;
 class QtBackend : public core::Backend {
  public:
   void init(int argc, char** argv, bool hidden) override;
+  bool canShow() override { return true; }  // never asked: the loader answers it itself
   void shutdown() override;
   void openRoot(const RootWindowSpec&) override;
   void rootTitle(const std::string&) override;

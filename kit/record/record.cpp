@@ -21,6 +21,33 @@ class RecordBackend : public Backend {
  public:
   std::vector<std::string> drawing;
   void init(int, char**, bool) override {}
+  bool canShow() override { return true; }
+  void shutdown() override {}
+  // No window: the menu, the status bar, the toolbar and the dialogs live in the kit's state only.
+  void openRoot(const RootWindowSpec&) override {}
+  void rootTitle(const std::string&) override {}
+  void statusParts(const std::vector<int>&) override {}
+  void statusText(int, const std::string&) override {}
+  void menuRebuild() override {}
+  void menuItemChanged(int) override {}
+  void menuItemDeleted(int) override {}
+  void toolButtonChanged(int) override {}
+  void toolbar(const ToolbarRes*) override {}
+  void popupMenu(const MenuRes&, int, int) override {}
+  void closeChild(int) override {}
+  void cursor(int) override {}
+  void beep() override {}
+  void dialogShow(DialogState&, int, int) override {}
+  void dialogHide(DialogState&) override {}
+  void dialogDestroy(DialogState&) override {}
+  void fieldUpdated(DialogState&, FieldState&) override {}
+  void dialogFocus(DialogState&, int) override {}
+  void dialogTitle(DialogState&) override {}
+  // Boxes and file choices are answered by the playback before they reach a backend.
+  int messageBox(int, int, const std::string&, const std::string&, int def) override { return def; }
+  bool selectFile(int, std::string&, const std::string&, const std::string&) override { return false; }
+  bool screenshot(const std::string&) override { return false; }
+  bool hcDialog(HardcopyOptions&) override { return true; }
   int windowInfo(int code) override {
     switch (code) {
       case InfoAreaWidth: return 800;

@@ -50,12 +50,12 @@ QDialog* shownDialog(int id) {
 // Plausible contents, so that the layout is judged with texts and numbers in it.
 void fillSample(const kit::core::ControlRes& c) {
   for (const auto& k : c.children) fillSample(k);
-  if ((c.kind == "text" || c.kind == "multiline") && c.text.empty())
+  if ((c.kind == kit::core::ControlKind::Text || c.kind == kit::core::ControlKind::Multiline) && c.text.empty())
     kit::putText(c.id, "An example message of a few words.\rA second line of the message.");
-  if (c.kind == "list" || c.kind == "combo")
+  if (c.kind == kit::core::ControlKind::List || c.kind == kit::core::ControlKind::Combo)
     kit::putList(c.id, {std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 12), 'W'), "second entry"});
-  if (c.kind == "swatch") kit::fillField(c.id, 40 * (c.id % 7), 30 * (c.id % 9), 200);
-  if (c.kind == "grid") {
+  if (c.kind == kit::core::ControlKind::Swatch) kit::fillField(c.id, 40 * (c.id % 7), 30 * (c.id % 9), 200);
+  if (c.kind == kit::core::ControlKind::Grid) {
     // Read-only columns are row labels: the largest pen numbers, as the pen grids label them.
     for (int row = 1; row <= c.rows; ++row)
       for (int col = 1; col <= c.cols; ++col)

@@ -32,7 +32,7 @@ TEST_P(LayoutParse, ColumnsOfBlocks) {
   }
   ASSERT_TRUE(ok) << error;
   const kit::core::ControlRes& block = res.dialogs.at(1).controls.at(0);
-  const kit::core::ControlRes& laid = block.kind == "tabs" ? block.children.at(0) : block;
+  const kit::core::ControlRes& laid = block.kind == kit::core::ControlKind::Tabs ? block.children.at(0) : block;
   EXPECT_EQ(laid.cols, c.cols);
   EXPECT_EQ(laid.children.size(), 3u);
 }

@@ -16,6 +16,7 @@
 #include "kit/core/res.h"
 #include "kit/dialog.h"
 #include "kit/record.h"
+#include "kit/resources.h"
 #include "kit/window.h"
 
 namespace {
@@ -101,7 +102,7 @@ const std::vector<Rule> kRules = {
 
 void collectNumbers(const std::vector<kit::core::ControlRes>& cs, std::vector<const kit::core::ControlRes*>& out) {
   for (const auto& c : cs) {
-    if (c.kind == "real" || c.kind == "integer") out.push_back(&c);
+    if (c.kind == kit::core::ControlKind::Real || c.kind == kit::core::ControlKind::Integer) out.push_back(&c);
     collectNumbers(c.children, out);
   }
 }
@@ -128,7 +129,7 @@ std::pair<int, std::string> pressOk(const Rule& r, const std::map<int, bool>& sw
   kit::setFieldEnabled(1, true);  // the tablet set-up enables its OK after a fit
   std::string script;
   for (const auto& [id, on] : switches) {
-    const bool radio = kit::core::state().dialogs.at(r.dialog)->field(id)->kind == "radio";
+    const bool radio = kit::core::state().dialogs.at(r.dialog)->field(id)->kind == kit::core::ControlKind::Radio;
     if (radio && on) script += "radio " + std::to_string(r.dialog) + " " + std::to_string(id) + "\n";
     else if (radio) kit::core::state().dialogs.at(r.dialog)->field(id)->check = 0;
     else script += "field " + std::to_string(r.dialog) + " " + std::to_string(id) + (on ? " 1\n" : " 0\n");
@@ -252,6 +253,64 @@ TEST(NumberFields, ARealFieldRefusesWhatAFloatCannotHold) {
     double v = 42;
     EXPECT_FALSE(kit::getReal(c.field, v));
     EXPECT_EQ(v, 42);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid cell of a number column takes what a field of its kind takes: a whole number of 32 bits
+// for an integer, a real within the single-precision limit (a comma for the point), either within
+// the range the column gives. A refused text leaves the cell's old one; a taken comma is kept as
+// the point.
+TEST(NumberFields, AGridCellTakesWhatAFieldOfItsKindTakes) {
+  struct Case {
+    const char* typed;
+    int column;        // 1 integer, 2 integer 1 to 255, 3 real, 4 real 0 to 999; the field 10 + column alike
+    const char* kept;  // nullptr: refused
+  } cases[] = {
+      {"12", 1, "12"},
+      {" -12 ", 1, " -12 "},
+      {"5.0", 1, nullptr},
+      {"1E3", 1, nullptr},
+      {"3000000000", 1, nullptr},
+      {"abc", 1, nullptr},
+      {"255", 2, "255"},
+      {"256", 2, nullptr},
+      {"0", 2, nullptr},
+      {"2,5", 3, "2.5"},
+      {"1.5D2", 3, "1.5D2"},
+      {"1e16", 3, "1e16"},
+      {"3.4E38", 3, "3.4E38"},
+      {"1e39", 3, nullptr},
+      {"1,2,3", 3, nullptr},
+      {"x1", 3, nullptr},
+      {"999", 4, "999"},
+      {"999.5", 4, nullptr},
+      {"-0,5", 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("column ") + std::to_string(c.column) + " [" + c.typed + "]");
+    kit::record::reset();
+    kit::addResources(
+        "dialog 610 \"Numbers\"\n"
+        " integer 11\n integer 12\n real 13\n real 14\n grid 20 cols=4 rows=2\n"
+        " button 1 \"OK\"\n button 2 \"Cancel\"\n"
+        " range 12 1 255\n range 14 0 999\n"
+        " column 20 1 integer\n column 20 2 integer range=1:255\n column 20 3 real\n column 20 4 real range=0:999\n"
+        "end\n");
+    ASSERT_TRUE(kit::loadDialog(610));
+    kit::putCell(20, c.column, 2, "7");
+    kit::core::FieldState& grid = *kit::core::state().dialogs.at(610)->field(20);
+    const std::string shown = kit::core::typeIntoCell(grid, c.column, 2, c.typed);
+    EXPECT_EQ(shown, c.kept ? c.kept : "7");
+    EXPECT_EQ(kit::getCell(20, c.column, 2), shown);
+
+    for (int f : {11, 12, 13, 14}) kit::putText(f, "7");
+    kit::record::playback("field 610 " + std::to_string(10 + c.column) + " " + c.typed + "\npush 610 1\npush 610 2\n");
+    kit::showDialog(kit::ShowModal);
+    EXPECT_EQ(kit::dialogInfo(kit::InfoExitButton), c.kept ? 1 : 2) << "the field of the same kind";
   }
 }
 

@@ -19,7 +19,6 @@ namespace common {
 
 namespace {
 
-TraceBuffer& tb() { return gTraceBuffer; }
 
 bool validSlot(int slot) { return slot >= 1 && slot <= kTraceSlots; }
 

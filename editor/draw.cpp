@@ -33,9 +33,7 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
-CommandState& cs() { return gCommandState; }
+using common::tb;
 
 constexpr float kCell = 0.85714287f;
 

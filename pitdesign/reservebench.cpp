@@ -57,6 +57,43 @@ void overflow(int& err, const std::string& file, const char* what, int col, int 
 // -999.99 stands for a whole value (100 % void, ore fraction 1).
 bool isWhole(float v) { return std::fabs(v + 999.99f) < 0.005f; }
 
+// What one block adds to the sums: its rock type (0 for a code the design does not know), its
+// category by the first grade's cut-offs, density, tonnage and ore fraction. The model values
+// count only where the design uses their file.
+struct BlockTonnage {
+  int type = 0;
+  int category = 0;
+  float density = 0;
+  bool densityFromModel = false;
+  float volume = 0;
+  float tons = 0;
+  float fraction = 1;
+};
+
+BlockTonnage blockTonnage(const ReserveDesign& d, bool feet, float rockValue, float grade1, float volume,
+                          float densityValue, float percentValue, float fractionValue) {
+  BlockTonnage t;
+  for (int i = 1; i <= d.NRockType && t.type == 0; ++i)
+    if (d.RockCode[std::size_t(i)] == std::fabs(rockValue)) t.type = i;
+  if (t.type == 0) return t;
+  for (int k = d.NCutoff; k >= 1; --k)
+    if (grade1 >= d.Cutoff[std::size_t(k)]) {
+      t.category = d.CutoffCategory[std::size_t(k)][std::size_t(t.type)];
+      break;
+    }
+  t.density = d.RockDensity[std::size_t(t.type)];
+  if (d.UseDensityFile == 1) {
+    if (densityValue > 0.0f) t.density = feet ? 1.0f / densityValue : densityValue;
+    t.densityFromModel = densityValue > 0.0f;
+  }
+  t.volume = volume;
+  if (d.UsePercentFile == 1)
+    t.volume = t.volume * (isWhole(percentValue) ? 100.0f : std::clamp(percentValue, 0.0f, 100.0f)) / 100.0f;
+  t.tons = t.density * t.volume;
+  if (d.UseFractionFile == 1) t.fraction = isWhole(fractionValue) ? 1.0f : std::clamp(fractionValue, 0.0f, 1.0f);
+  return t;
+}
+
 }  // namespace
 
 void ZeroReserveSums(int nbench) {
@@ -179,40 +216,21 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       }
       const float h = S / float(subCols) / float(subRows);
       if (!(h > 0.0f)) continue;
-      float V = h * area;
 
-      int type = 0;
-      for (int i = 1; i <= d.NRockType && type == 0; ++i)
-        if (d.RockCode[std::size_t(i)] == std::fabs(rockValue)) type = i;
-      if (type == 0) {
+      const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
+      const BlockTonnage bt = blockTonnage(d, feet, rockValue, grade1, h * area,
+                                           d.UseDensityFile == 1 ? density.at(col) : 0.0f,
+                                           d.UsePercentFile == 1 ? percent.at(col) : 0.0f,
+                                           d.UseFractionFile == 1 ? fraction.at(col) : 0.0f);
+      if (bt.type == 0) {
         const std::string field = rt::format("(F12.0)", {rockValue});
         box(" Bad Rock Code in Rock File: " + std::string(rt::trimRight(field)));
         err = kReserveBadRockCode;
         return;
       }
-      const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
-      int category = 0;
-      for (int k = d.NCutoff; k >= 1; --k)
-        if (grade1 >= d.Cutoff[std::size_t(k)]) {
-          category = d.CutoffCategory[std::size_t(k)][std::size_t(type)];
-          break;
-        }
-      float D = d.RockDensity[std::size_t(type)];
-      bool densityFromModel = false;
-      if (d.UseDensityFile == 1) {
-        const float dv = density.at(col);
-        if (dv > 0.0f) D = feet ? 1.0f / dv : dv;
-        densityFromModel = dv > 0.0f;
-      }
-      if (d.UsePercentFile == 1) {
-        const float pv = percent.at(col);
-        V = V * (isWhole(pv) ? 100.0f : std::clamp(pv, 0.0f, 100.0f)) / 100.0f;
-      }
-      const float T = D * V;
-      float f = 1.0f;
+      const int category = bt.category;
+      const float D = bt.density, V = bt.volume, T = bt.tons, f = bt.fraction;
       if (d.UseFractionFile == 1) {
-        const float fv = fraction.at(col);
-        f = isWhole(fv) ? 1.0f : std::clamp(fv, 0.0f, 1.0f);
         if (category == 0) {
           sums.ReserveTons(0, bench) += T / divisor;
         } else {
@@ -225,7 +243,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       // A sum that overflows single precision (a stray huge density or grade) could only be
       // printed as a non-number: the block is named and the calculation stops.
       if (!std::isfinite(sums.ReserveTons(0, bench)) || !std::isfinite(sums.ReserveTons(category, bench)))
-        return overflow(err, densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
+        return overflow(err, bt.densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
       if (category != 0) {
         float& g1 = sums.ReserveGradeSum(1, category, bench);
         g1 += D * grade1 * V * f / divisor;

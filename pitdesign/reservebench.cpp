@@ -57,21 +57,11 @@ void overflow(int& err, const std::string& file, const char* what, int col, int 
 // -999.99 stands for a whole value (100 % void, ore fraction 1).
 bool isWhole(float v) { return std::fabs(v + 999.99f) < 0.005f; }
 
-// What one block adds to the sums: its rock type (0 for a code the design does not know), its
-// category by the first grade's cut-offs, density, tonnage and ore fraction. The model values
-// count only where the design uses their file.
-struct BlockTonnage {
-  int type = 0;
-  int category = 0;
-  float density = 0;
-  bool densityFromModel = false;
-  float volume = 0;
-  float tons = 0;
-  float fraction = 1;
-};
 
-BlockTonnage blockTonnage(const ReserveDesign& d, bool feet, float rockValue, float grade1, float volume,
-                          float densityValue, float percentValue, float fractionValue) {
+}  // namespace
+
+BlockTonnage BlockTonnageOf(const ReserveDesign& d, bool feet, float rockValue, float grade1, float volume,
+                            float densityValue, float percentValue, float fractionValue) {
   BlockTonnage t;
   for (int i = 1; i <= d.NRockType && t.type == 0; ++i)
     if (d.RockCode[std::size_t(i)] == std::fabs(rockValue)) t.type = i;
@@ -93,8 +83,6 @@ BlockTonnage blockTonnage(const ReserveDesign& d, bool feet, float rockValue, fl
   if (d.UseFractionFile == 1) t.fraction = isWhole(fractionValue) ? 1.0f : std::clamp(fractionValue, 0.0f, 1.0f);
   return t;
 }
-
-}  // namespace
 
 void ZeroReserveSums(int nbench) {
   ReserveSums& s = gReserveSums;
@@ -218,10 +206,10 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       if (!(h > 0.0f)) continue;
 
       const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
-      const BlockTonnage bt = blockTonnage(d, feet, rockValue, grade1, h * area,
-                                           d.UseDensityFile == 1 ? density.at(col) : 0.0f,
-                                           d.UsePercentFile == 1 ? percent.at(col) : 0.0f,
-                                           d.UseFractionFile == 1 ? fraction.at(col) : 0.0f);
+      const BlockTonnage bt = BlockTonnageOf(d, feet, rockValue, grade1, h * area,
+                                             d.UseDensityFile == 1 ? density.at(col) : 0.0f,
+                                             d.UsePercentFile == 1 ? percent.at(col) : 0.0f,
+                                             d.UseFractionFile == 1 ? fraction.at(col) : 0.0f);
       if (bt.type == 0) {
         const std::string field = rt::format("(F12.0)", {rockValue});
         box(" Bad Rock Code in Rock File: " + std::string(rt::trimRight(field)));

@@ -41,6 +41,53 @@ struct ModelRow {
   bool read(long long rec) { return rt::readRecord(unit, rec, bytes.data()) == rt::kOk; }
 };
 
+// The records of one block row of the bench: the mined-out bits (and the indicator's, when the
+// design uses one) and the models' values. `read` gives the name of the record that failed, or
+// nullptr.
+struct BenchRow {
+  BenchRow(const GridParams& g, const ReserveDesign& d)
+      : d(d), minedWords(std::size_t(g.GridNCol) * std::size_t(g.MinedWords)),
+        minedBytes(4 * minedWords), opdBytes(d.OpdIncluded == 0 ? 4 * minedWords : 0), mined(minedWords),
+        opd(d.OpdIncluded == 0 ? minedWords : 0), recl(4 * std::size_t(g.GridNCol)),
+        rock{kRockUnit, std::vector<std::uint8_t>(recl)},
+        density{kDensityUnit, std::vector<std::uint8_t>(d.UseDensityFile == 1 ? recl : 0)},
+        percent{kPercentUnit, std::vector<std::uint8_t>(d.UsePercentFile == 1 ? recl : 0)},
+        fraction{kFractionUnit, std::vector<std::uint8_t>(d.UseFractionFile == 1 ? recl : 0)} {
+    for (int k = 1; k <= d.NGrade; ++k) grade.push_back({kRockUnit + k, std::vector<std::uint8_t>(recl)});
+  }
+
+  const char* read(int minedUnit, long long R) {
+    if (rt::readRecord(minedUnit, R, minedBytes.data()) != rt::kOk) return "Minedout(J)";
+    for (std::size_t i = 0; i < minedWords; ++i) mined[i] = std::uint32_t(rt::getI4(minedBytes.data(), 4 * i));
+    if (d.OpdIncluded == 0) {
+      if (rt::readRecord(d.OpdUnit, R, opdBytes.data()) != rt::kOk) return "MinedOpd(J)";
+      for (std::size_t i = 0; i < minedWords; ++i) opd[i] = std::uint32_t(rt::getI4(opdBytes.data(), 4 * i));
+    }
+    if (!rock.read(R)) return "Rockval(J)";
+    for (std::size_t k = 0; k < grade.size(); ++k)
+      if (!grade[k].read(R)) return k == 0 ? "Grade1val(J)" : "Gradeval(J)";
+    if (d.UseDensityFile == 1 && !density.read(R)) return "Densval(J)";
+    if (d.UsePercentFile == 1 && !percent.read(R)) return "Voidval(J)";
+    if (d.UseFractionFile == 1 && !fraction.read(R)) return "Fracval(J)";
+    return nullptr;
+  }
+
+  // The row's mined-out bits back into their record.
+  bool writeMined(int minedUnit, long long R) {
+    for (std::size_t i = 0; i < minedWords; ++i) rt::putI4(minedBytes.data(), 4 * i, std::int32_t(mined[i]));
+    return rt::writeRecord(minedUnit, R, minedBytes.data()) == rt::kOk;
+  }
+
+  const ReserveDesign& d;
+  std::size_t minedWords;
+  std::vector<std::uint8_t> minedBytes, opdBytes;
+  std::vector<std::uint32_t> mined, opd;
+  std::size_t recl;
+  ModelRow rock;
+  std::vector<ModelRow> grade;
+  ModelRow density, percent, fraction;
+};
+
 // The design file of the current reserve setup, which gives the rock densities.
 std::string designFile() {
   return "JQGRDRP" + std::to_string(editor::gAnswerSet.CurrentReserveSetup) + ".DAT";
@@ -117,23 +164,18 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
   }
   ReserveSums& sums = gReserveSums;
 
-  const int ncol = g.GridNCol, subCols = g.SubCols, subRows = g.SubRows, W = g.MinedWords;
+  const int ncol = g.GridNCol, subCols = g.SubCols, subRows = g.SubRows;
   const float bx = g.GridXLen / float(ncol), by = g.GridYLen / float(g.GridNRow);
   const float sbx = bx / float(subCols), sby = by / float(subRows);
   std::vector<float> offX(std::size_t(subCols + 1)), offY(std::size_t(subRows + 1));
   for (int c = 1; c <= subCols; ++c) offX[std::size_t(c)] = float(c - 1) * sbx + sbx / 2.0f - bx / 2.0f;
   for (int r = 1; r <= subRows; ++r) offY[std::size_t(r)] = float(r - 1) * sby + sby / 2.0f - by / 2.0f;
 
-  const std::size_t minedWords = std::size_t(ncol) * std::size_t(W);
-  std::vector<std::uint8_t> minedBytes(4 * minedWords), opdBytes(d.OpdIncluded == 0 ? 4 * minedWords : 0);
-  std::vector<std::uint32_t> mined(minedWords), opd(d.OpdIncluded == 0 ? minedWords : 0);
-  const std::size_t recl = 4 * std::size_t(ncol);
-  ModelRow rock{kRockUnit, std::vector<std::uint8_t>(recl)};
-  std::vector<ModelRow> grade;
-  for (int k = 1; k <= d.NGrade; ++k) grade.push_back({kRockUnit + k, std::vector<std::uint8_t>(recl)});
-  ModelRow density{kDensityUnit, std::vector<std::uint8_t>(d.UseDensityFile == 1 ? recl : 0)};
-  ModelRow percent{kPercentUnit, std::vector<std::uint8_t>(d.UsePercentFile == 1 ? recl : 0)};
-  ModelRow fraction{kFractionUnit, std::vector<std::uint8_t>(d.UseFractionFile == 1 ? recl : 0)};
+  BenchRow rec(g, d);
+  std::vector<std::uint32_t>& mined = rec.mined;
+  const std::vector<std::uint32_t>& opd = rec.opd;
+  const ModelRow &rock = rec.rock, &density = rec.density, &percent = rec.percent, &fraction = rec.fraction;
+  const std::vector<ModelRow>& grade = rec.grade;
   const std::size_t topoValues = std::size_t(ncol) * std::size_t(subCols);
   std::vector<std::uint8_t> topo(4 * topoValues * std::size_t(subRows));
   // Each sub-row's centre line is crossed with the polygon once: a centre lies inside (as
@@ -148,18 +190,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
 
   for (int row = g.BoxRowMin; row <= g.BoxRowMax; ++row) {
     const long long R = static_cast<long long>(bench - 1) * g.GridNRow + row;
-    if (rt::readRecord(g.MinedUnit, R, minedBytes.data()) != rt::kOk) return readError(err, "Minedout(J)");
-    for (std::size_t i = 0; i < minedWords; ++i) mined[i] = std::uint32_t(rt::getI4(minedBytes.data(), 4 * i));
-    if (d.OpdIncluded == 0) {
-      if (rt::readRecord(d.OpdUnit, R, opdBytes.data()) != rt::kOk) return readError(err, "MinedOpd(J)");
-      for (std::size_t i = 0; i < minedWords; ++i) opd[i] = std::uint32_t(rt::getI4(opdBytes.data(), 4 * i));
-    }
-    if (!rock.read(R)) return readError(err, "Rockval(J)");
-    for (std::size_t k = 0; k < grade.size(); ++k)
-      if (!grade[k].read(R)) return readError(err, k == 0 ? "Grade1val(J)" : "Gradeval(J)");
-    if (d.UseDensityFile == 1 && !density.read(R)) return readError(err, "Densval(J)");
-    if (d.UsePercentFile == 1 && !percent.read(R)) return readError(err, "Voidval(J)");
-    if (d.UseFractionFile == 1 && !fraction.read(R)) return readError(err, "Fracval(J)");
+    if (const char* failed = rec.read(g.MinedUnit, R)) return readError(err, failed);
 
     bool topoRead = false;  // the row's surface sub-rows, read at its first evaluated block
     for (int r = 1; r <= subRows; ++r) {
@@ -245,8 +276,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
         }
       }
     }
-    for (std::size_t i = 0; i < minedWords; ++i) rt::putI4(minedBytes.data(), 4 * i, std::int32_t(mined[i]));
-    if (rt::writeRecord(g.MinedUnit, R, minedBytes.data()) != rt::kOk) {
+    if (!rec.writeMined(g.MinedUnit, R)) {
       box(" Write error : Minedout(J) ", "TILK: Error");
       err = kReserveReadFailed;
       return;

@@ -113,10 +113,6 @@ void ShowDialogModal() {
   kit::showDialog(kit::ShowModal, kit::windowInfo(kit::InfoLeft) + 6, kit::windowInfo(kit::InfoTop) + 22, 1);
 }
 
-void ShowDialogModal2() {
-  kit::showDialog(kit::ShowModal, kit::windowInfo(kit::InfoLeft) + 6, kit::windowInfo(kit::InfoTop) + 22, 2);
-}
-
 void ShowDialogSemi() {
   kit::showDialog(kit::ShowSemiModeless, kit::windowInfo(kit::InfoLeft) - 1, kit::windowInfo(kit::InfoTop) - 1,
                   1);

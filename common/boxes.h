@@ -13,7 +13,6 @@ int YESNOCANCEL(int defaultButton, std::string_view message);  // 6, 7 or 2
 void AbortRun(int& answer);
 void ShowDialogDefault();
 void ShowDialogModal();
-void ShowDialogModal2();
 void ShowDialogSemi();
 void BlankWindow();
 

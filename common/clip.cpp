@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/plotfile.h"
 #include "common/projectctl.h"
 #include "runtime/text.h"
 
@@ -85,7 +84,6 @@ float TextAngleOf(float dx, float dy) {
   return std::atan2(-dx, dy) * 57.295784f + 90.0f;
 }
 
-void TextAngle(float dx, float dy) { gPlotWriterState.PlotTextAngle = TextAngleOf(dx, dy); }
 
 void GlobalToLocal(double x0, double y0, double z0, float angle, double& x, double& y, double& z) {
   const double dx = x - x0, dy = y - y0;

@@ -26,8 +26,6 @@ int SegIntersect(float xa1, float ya1, float xa2, float ya2, float xb1, float yb
                  float& x, float& y);
 // Direction of (dx, dy) in degrees counterclockwise from +X, in -90..270; 0 for a zero vector.
 float TextAngleOf(float dx, float dy);
-// Stores that angle in the plot writer's PlotTextAngle.
-void TextAngle(float dx, float dy);
 // Moves the point to the origin (x0, y0, z0) and turns x, y counterclockwise by the angle (degrees).
 void GlobalToLocal(double x0, double y0, double z0, float angle, double& x, double& y, double& z);
 // Swaps a and b when a > b.

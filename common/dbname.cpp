@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "common/boxes.h"
-#include "common/projectctl.h"
 #include "kit/os.h"
 #include "kit/window.h"
 #include "runtime/paths.h"
@@ -46,12 +45,6 @@ bool fileIsOpen(const std::string& path) {
 }
 
 }  // namespace
-
-void DbGridFromProject() {
-  gDbGrid.NX = gProjectParams.ProjNX;
-  gDbGrid.NY = gProjectParams.ProjNY;
-  gDbGrid.NZ = gProjectParams.ProjNZ;
-}
 
 bool DBNAME(int type, int a, int b, int c, rt::Text<8>& name) {
   if (a < 0 || a > 10 || b < 0 || b > 99) return false;

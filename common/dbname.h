@@ -13,8 +13,6 @@ struct DbGrid {
   long long NX = 0, NY = 0, NZ = 0, E3 = 0, E4 = 0;
 };
 inline DbGrid gDbGrid;
-// Copies NX, NY and NZ from the project parameters (E3 and E4 are left as they are).
-void DbGridFromProject();
 
 // Builds the eight-character name of a data file from its type code and numbers (A the model
 // 1 to 10, B the label 0 to 99, C a four-digit number for types 12, 13 and 15). Some types keep

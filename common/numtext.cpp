@@ -1,6 +1,6 @@
 #include "common/numtext.h"
 
-#include "common/mapcatalog.h"
+#include "kit/os.h"
 #include "runtime/freefmt.h"
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <ctime>
 #include <limits>
 #include <string_view>
-#include <sys/time.h>
 
 namespace common {
 namespace {
@@ -145,20 +144,8 @@ void FixedField(double value, int decimals, rt::Text<7>& text) {
 }
 
 ClockReading ReadClock() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::time_t t = tv.tv_sec;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  ClockReading c;
-  c.year = tm.tm_year + 1900;
-  c.month = tm.tm_mon + 1;
-  c.day = tm.tm_mday;
-  c.hour = tm.tm_hour;
-  c.minute = tm.tm_min;
-  c.second = tm.tm_sec;
-  c.hundredths = int(tv.tv_usec / 10000);
-  return c;
+  const kit::DateTime t = kit::now();
+  return ClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
 }
 
 bool IsLeapYear(int year) { return year >= 1988 && year <= 2096 && year % 4 == 0; }
@@ -168,7 +155,6 @@ rt::Text<9> DateTextAt(const ClockReading& c) {
                                                  : std::string(3, '\0');
   return rt::Text<9>(two(c.day) + "-" + m + "-" + two(((c.year % 100) + 100) % 100));
 }
-void DateText(rt::Text<9>& text) { text = DateTextAt(ReadClock()); }
 
 rt::Text<8> TimeTextAt(const ClockReading& c) {
   int h = c.hour > 12 ? c.hour - 12 : c.hour;
@@ -176,7 +162,6 @@ rt::Text<8> TimeTextAt(const ClockReading& c) {
   std::string hour = h < 10 ? " " + std::to_string(h) : std::to_string(h);
   return rt::Text<8>(hour + ":" + two(c.minute) + " " + marker);
 }
-void TimeText(rt::Text<8>& text) { text = TimeTextAt(ReadClock()); }
 
 double DayNumberAt(const ClockReading& c) {
   double days = 0;
@@ -230,11 +215,6 @@ rt::Text<15> DayText(double& day) {
   std::string m = month >= 1 && month <= 12 ? std::string(kMonths.substr(std::size_t(month - 1) * 3, 3))
                                              : std::string(3, '\0');
   return rt::Text<15>(two(dom) + "-" + m + "-" + two(year % 100) + " " + two(hour) + ":" + two(minute));
-}
-
-void MapStampNewer(int& flag) {
-  const MapRecordBuffer& r = gMapRecordBuffer;
-  flag = r.T2 != 0 && r.T2 > r.T1 ? -1 : 0;
 }
 
 }  // namespace common

@@ -27,7 +27,7 @@ void FixedField(double value, int decimals, rt::Text<7>& text);
 // the text is empty, blank, not a number or beyond the single reals (1E39).
 bool TextToReal(std::string_view text, float& value);
 
-// A reading of the system clock.
+// A reading of the system clock (the kit's local time, broken down).
 struct ClockReading {
   int year = 1988, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -36,10 +36,8 @@ ClockReading ReadClock();  // local time now
 
 bool IsLeapYear(int year);  // 1988..2096 and divisible by 4
 
-void DateText(rt::Text<9>& text);                          // "05-Mar-09"
-rt::Text<9> DateTextAt(const ClockReading& clock);
-void TimeText(rt::Text<8>& text);                          // " 2:07 PM"
-rt::Text<8> TimeTextAt(const ClockReading& clock);
+rt::Text<9> DateTextAt(const ClockReading& clock);  // "05-Mar-09"
+rt::Text<8> TimeTextAt(const ClockReading& clock);  // " 2:07 PM"
 void DayNow(double& day);
 double DayNumberAt(const ClockReading& clock);
 
@@ -48,9 +46,5 @@ double DayNumberAt(const ClockReading& clock);
 void DayToDate(double& day, int& year, int& month, int& dayOfMonth, int& hour, int& minute);
 // "dd-Mon-yy hh:mm", or "No File Exists " for day number 0.
 rt::Text<15> DayText(double& day);
-
-// flag = -1 when the current map record's second time stamp is set and later than its first
-// (the last save), else 0.
-void MapStampNewer(int& flag);
 
 }  // namespace common

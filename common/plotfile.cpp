@@ -64,10 +64,6 @@ std::string pairLine(float x, float y) {
 
 }  // namespace
 
-bool isPlotStopCode(int code) {
-  return (code >= 17 && code <= 20) || (code >= 24 && code <= 27) || code == 29 || code == 30;
-}
-
 rt::Text<15> PLTRFMT(float value) { return rt::Text<15>(numberForm(double(value), 8)); }
 rt::Text<15> PLTDFMT(double value) { return rt::Text<15>(numberForm(value, 8)); }
 

@@ -10,53 +10,10 @@
 #pragma once
 #include <string_view>
 
+#include "common/plotcodes.h"
 #include "runtime/text.h"
 
 namespace common {
-
-// Plot codes.
-enum PlotCode : int {
-  PLTDRAW = 1,
-  PLTSAME = 2,
-  PLTMOVE = 3,
-  PLTTEXT = 4,
-  PLTMARK = 5,
-  PLTPEN = 6,
-  PLTENDPLOT = 7,
-  PLTHEIGHT = 8,
-  PLTENDFILE = 9,
-  PLTNEXT = 10,
-  PLTRDRAW = 11,
-  PLTRSAME = 12,
-  PLTRMOVE = 13,
-  PLTRTEXT = 14,
-  PLTRECT = 15,
-  PLTPOLYFILL = 16,
-  PLTSTOP = 17,  // also 18-20, 24-27, 29, 30: reserved, a reader stops there
-  PLTSDRAW = 21,
-  PLTSSAME = 22,
-  PLTSMOVE = 23,
-  PLTSHEIGHT = 28,
-  PLTSRDRAW = 31,
-  PLTSRSAME = 32,
-  PLTSRMOVE = 33,
-  PLTSRTEXT = 34,
-  PLTLEGEND = 35,     // group markers 35-38: legend, frame, title block, scale bar
-  PLTFRAME = 36,
-  PLTTITLEBLOCK = 37,
-  PLTSCALEBAR = 38,
-  PLTSECTION = 39,
-  PLTGRIDS = 40,      // marker without data
-  PLTELEV = 41,
-  PLTADJUST = 42,
-  PLTCIRCLE = 43,
-  PLTXDATA = 44,
-  PLTSECTNAME = 45,
-  PLTITEM = 46,
-};
-constexpr int kMinPlotCode = 1, kMaxPlotCode = 46;
-// Codes 17-20, 24-27, 29 and 30.
-bool isPlotStopCode(int code);
 
 // The writer's state. All fields start at zero.
 struct PlotWriterState {

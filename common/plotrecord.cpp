@@ -26,18 +26,21 @@ struct LayoutTable {
     for (PlotGroup x : g) l.groups[l.n++] = x;
   }
   constexpr LayoutTable() {
-    for (int c : {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 32, 33}) set(c, {G::Pair});
-    for (int c : {4, 14, 34, 44}) set(c, {G::Pair, G::Real, G::Text100});
-    for (int c : {5, 43}) set(c, {G::Pair, G::Real, G::Int});
-    set(6, {G::Int});
-    for (int c : {8, 28, 41}) set(c, {G::Real});
-    set(10, {G::Code});
-    set(15, {G::Pair, G::Pair});
-    set(16, {G::Count});
-    set(39, {G::Six});
-    set(42, {G::Two});
-    set(45, {G::Text32});
-    set(46, {G::IntLine});
+    using enum PlotCode;
+    for (int c : {PLTDRAW, PLTSAME, PLTMOVE, PLTRDRAW, PLTRSAME, PLTRMOVE, PLTSDRAW, PLTSSAME, PLTSMOVE,
+                  PLTSRDRAW, PLTSRSAME, PLTSRMOVE})
+      set(c, {G::Pair});
+    for (int c : {PLTTEXT, PLTRTEXT, PLTSRTEXT, PLTXDATA}) set(c, {G::Pair, G::Real, G::Text100});
+    for (int c : {PLTMARK, PLTCIRCLE}) set(c, {G::Pair, G::Real, G::Int});
+    set(PLTPEN, {G::Int});
+    for (int c : {PLTHEIGHT, PLTSHEIGHT, PLTELEV}) set(c, {G::Real});
+    set(PLTNEXT, {G::Code});
+    set(PLTRECT, {G::Pair, G::Pair});
+    set(PLTPOLYFILL, {G::Count});
+    set(PLTSECTION, {G::Six});
+    set(PLTADJUST, {G::Two});
+    set(PLTSECTNAME, {G::Text32});
+    set(PLTITEM, {G::IntLine});
   }
 };
 
@@ -72,7 +75,7 @@ int realsOf(PlotGroup g) {
 
 const PlotLayout& plotCodeLayout(int code) {
   const LayoutTable& l = layouts();
-  if (code < 1 || code > 46) return l.none;
+  if (!isPlotCode(code)) return l.none;
   return l.t[code];
 }
 
@@ -503,7 +506,7 @@ bool PlotStream::readPlain(PlotRecord& rec) {
   if (*p != '\n') return false;
   ++p;
   // Codes 10 and 16 and codes outside 1 to 46 take the general read.
-  if (code < 1 || code > 46 || code == 10 || code == 16) return false;
+  if (!isPlotCode(code) || code == PLTNEXT || code == PLTPOLYFILL) return false;
   const PlotLayout& lay = plotCodeLayout(int(code));
   int lines = 1;
   int slot = 0;
@@ -564,7 +567,7 @@ PlotStatus readCode(PlotStream& in, PlotRecord& rec, bool first) {
   if (st == PlotStatus::Truncated) return first ? PlotStatus::End : PlotStatus::Truncated;
   if (st != PlotStatus::Ok) return st;
   rec.code = c < -2147483647 ? -2147483647 : c > 2147483647 ? 2147483647 : int(c);
-  if (rec.code < 1 || rec.code > 46) return PlotStatus::BadCode;
+  if (!isPlotCode(rec.code)) return PlotStatus::BadCode;
   return PlotStatus::Ok;
 }
 

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/plotcodes.h"
+
 namespace common {
 
 enum class PlotStatus {

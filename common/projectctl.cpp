@@ -28,26 +28,37 @@ constexpr std::string_view kFmtLayer = "(1X,A16)";
 constexpr std::string_view kFmtLayerCounts = "(1X,5I4)";
 constexpr std::string_view kFmtNames = "(1X,2I4,1X,A16,1X,A16)";
 
+// The 514 lines of the file, in order, for the writer and the reader alike: `line(format,
+// fields...)` for each line but the second, `origin()` for the second (the grid origin and
+// rotation), which each side handles on its own.
+template <class P, class Line, class Origin>
+void projectLines(P& p, Line&& line, Origin&& origin) {
+  line(kFmtTitle, p.ProjTitle);
+  origin();
+  line(kFmtCounts, p.ProjNX, p.ProjNY, p.ProjNZ);
+  line(kFmtSizes, p.ProjDX, p.ProjDY, p.ProjDZ);
+  line(kFmtUnits, p.ProjUnits);
+  line(kFmtTitle, p.DefaultTopoMap);
+  line(kFmtCounts, p.UseTopoMap, p.Spare, p.LayerCount);
+  for (int l = 1; l <= kLayers; ++l) line(kFmtLayer, p.LayerNames[l]);
+  auto& tc = p.LayerTraceCount;
+  auto& lc = p.LayerLocCount;
+  line(kFmtLayerCounts, tc[1], tc[2], tc[3], tc[4], tc[5]);
+  line(kFmtLayerCounts, lc[1], lc[2], lc[3], lc[4], lc[5]);
+  for (int l = 1; l <= kLayers; ++l)
+    for (int j = 1; j <= kLayerNames; ++j) {
+      int layer = l, index = j;  // written as they are; read and not used
+      line(kFmtNames, layer, index, p.LayerTraceNames[l][j], p.LayerLocNames[l][j]);
+    }
+}
+
 int writeAll(const ProjectParams& p) {
   int st = 0;
   auto put = [&](std::string_view f, std::initializer_list<rt::FmtArg> args) {
     if (st == 0) st = rt::writeFormatted(kUnit, f, args);
   };
-  put(kFmtTitle, {p.ProjTitle});
-  put(kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation});
-  put(kFmtCounts, {p.ProjNX, p.ProjNY, p.ProjNZ});
-  put(kFmtSizes, {p.ProjDX, p.ProjDY, p.ProjDZ});
-  put(kFmtUnits, {p.ProjUnits});
-  put(kFmtTitle, {p.DefaultTopoMap});
-  put(kFmtCounts, {p.UseTopoMap, p.Spare, p.LayerCount});
-  for (int l = 1; l <= kLayers; ++l) put(kFmtLayer, {p.LayerNames[l]});
-  const auto& tc = p.LayerTraceCount;
-  const auto& lc = p.LayerLocCount;
-  put(kFmtLayerCounts, {tc[1], tc[2], tc[3], tc[4], tc[5]});
-  put(kFmtLayerCounts, {lc[1], lc[2], lc[3], lc[4], lc[5]});
-  for (int l = 1; l <= kLayers; ++l)
-    for (int j = 1; j <= kLayerNames; ++j)
-      put(kFmtNames, {l, j, p.LayerTraceNames[l][j], p.LayerLocNames[l][j]});
+  auto field = [&](std::string_view f, const auto&... v) { put(f, {rt::FmtArg(v)...}); };
+  projectLines(p, field, [&] { put(kFmtOrigin, {p.ProjX0, p.ProjY0, p.ProjZ0, p.ProjRotation}); });
   return st;
 }
 
@@ -80,25 +91,12 @@ int readAll(ProjectParams& p) {
   auto get = [&](std::string_view f, std::initializer_list<rt::Out> outs) {
     if (st == 0) st = rt::formatRead(src, f, outs);
   };
-  get(kFmtTitle, {p.ProjTitle});
-  std::string origin;
-  get("(A)", {origin});
-  if (st == 0) st = readOrigin(origin, p);
-  get(kFmtCounts, {p.ProjNX, p.ProjNY, p.ProjNZ});
-  get(kFmtSizes, {p.ProjDX, p.ProjDY, p.ProjDZ});
-  get(kFmtUnits, {p.ProjUnits});
-  get(kFmtTitle, {p.DefaultTopoMap});
-  get(kFmtCounts, {p.UseTopoMap, p.Spare, p.LayerCount});
-  for (int l = 1; l <= kLayers; ++l) get(kFmtLayer, {p.LayerNames[l]});
-  auto& tc = p.LayerTraceCount;
-  auto& lc = p.LayerLocCount;
-  get(kFmtLayerCounts, {tc[1], tc[2], tc[3], tc[4], tc[5]});
-  get(kFmtLayerCounts, {lc[1], lc[2], lc[3], lc[4], lc[5]});
-  for (int l = 1; l <= kLayers && st == 0; ++l)
-    for (int j = 1; j <= kLayerNames && st == 0; ++j) {
-      int layer = 0, index = 0;
-      get(kFmtNames, {layer, index, p.LayerTraceNames[l][j], p.LayerLocNames[l][j]});
-    }
+  auto field = [&](std::string_view f, auto&... v) { get(f, {rt::Out(v)...}); };
+  projectLines(p, field, [&] {
+    std::string origin;
+    get("(A)", {origin});
+    if (st == 0) st = readOrigin(origin, p);
+  });
   return st;
 }
 

@@ -21,7 +21,6 @@ namespace common {
 
 namespace {
 
-TraceBuffer& tb() { return gTraceBuffer; }
 
 bool validSlot(int slot) { return slot >= 1 && slot <= kTraceSlots; }
 

@@ -57,6 +57,8 @@ struct TraceBuffer {
   std::array<int, kTraceSlots + 1> SlotMapType{0, 1, 1, 1, 1, 1, 1};
 };
 inline TraceBuffer gTraceBuffer;
+// Shorthand for code that works on the buffer throughout (`using common::tb;`).
+inline TraceBuffer& tb() { return gTraceBuffer; }
 
 // Scratch points in which a routine rebuilds a trace within one step (1-based, 20,000 points,
 // with the same spare ends as TraceX/TraceY).

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/fileops.h"
 #include "runtime/paths.h"
 
 namespace common {
@@ -181,7 +182,7 @@ void WorkFile::close(bool remove) {
     flush();
     ::close(fd_);
     fd_ = -1;
-    if (remove && !path_.empty()) std::remove(path_.c_str());
+    if (remove && !path_.empty()) rt::removeFile(path_);
   }
   path_.clear();
   failed_ = false;

@@ -4,6 +4,7 @@
 
 #include "common/answerset.h"
 #include "common/boxes.h"
+#include "digitizer/blocks.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/seams.h"
 #include "kit/dialog.h"
@@ -40,7 +41,7 @@ std::string helpText(int field) {
 
 // Shows the button and counts of every tablet point until the dialog is closed.
 void testTablet() {
-  const editor::DigitizerComm& c = editor::gDigitizerComm;
+  const DigitizerComm& c = gDigitizerComm;
   kit::loadDialog(kTest);
   kit::putText(kTestTitle, c.SetTitle.view());
   for (int i = 1; i <= 16; ++i) kit::putText(kFirstRadio + i, c.ButtonLabel[std::size_t(i)].view());
@@ -69,9 +70,9 @@ void testTablet() {
 // a step failed (the edited set then stays in memory).
 bool save(int set) {
   std::uint8_t rec[DigitizerCommSet::kRecl] = {};
-  DigitizerCommSet::fromComm(editor::gDigitizerComm).write(rec);
+  DigitizerCommSet::fromComm(gDigitizerComm).write(rec);
   if (!SaveCurrentSet(kUnit, set, DigitizerCommSet::kRecl, rec)) return false;
-  DigitizerCommSet::read(rec).toComm(editor::gDigitizerComm);
+  DigitizerCommSet::read(rec).toComm(gDigitizerComm);
   return true;
 }
 
@@ -86,7 +87,7 @@ void DigAnswers() {
     rt::closeUnit(kUnit);
     return;
   }
-  editor::DigitizerComm& c = editor::gDigitizerComm;
+  DigitizerComm& c = gDigitizerComm;
   std::uint8_t rec[DigitizerCommSet::kRecl];
   if (holds != 0 && rt::readRecord(kUnit, set, rec) == rt::kOk) {
     DigitizerCommSet::read(rec).toComm(c);

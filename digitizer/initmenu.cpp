@@ -4,6 +4,7 @@
 
 #include "common/boxes.h"
 #include "common/ui.h"
+#include "digitizer/blocks.h"
 #include "digitizer/tabletfiles.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -19,8 +20,8 @@
 
 namespace digitizer {
 
-editor::MenuSetupRec TabletMenuSet::read(const std::uint8_t* r) {
-  editor::MenuSetupRec s;
+MenuSetupRec TabletMenuSet::read(const std::uint8_t* r) {
+  MenuSetupRec s;
   const common::AnswerSetHeader h = common::AnswerSetHeader::read(r);
   s.SetNumber = h.Set;
   s.SetTitle = h.Title;
@@ -32,7 +33,7 @@ editor::MenuSetupRec TabletMenuSet::read(const std::uint8_t* r) {
   return s;
 }
 
-void TabletMenuSet::write(const editor::MenuSetupRec& s, std::uint8_t* r) {
+void TabletMenuSet::write(const MenuSetupRec& s, std::uint8_t* r) {
   common::AnswerSetHeader h;
   h.Set = s.SetNumber;
   h.Title = s.SetTitle;
@@ -62,7 +63,7 @@ bool spans(const std::array<int, 5>& r) {
   return std::int64_t(r[2]) - r[1] >= 1 && std::int64_t(r[4]) - r[3] >= 1;
 }
 
-void switchOffEmpty(editor::MenuSetupRec& s) {
+void switchOffEmpty(MenuSetupRec& s) {
   for (std::size_t m = 1; m <= 3; ++m)
     if (!spans(s.MenuRect[m])) s.MenuOn[m] = 0;
 }
@@ -90,7 +91,7 @@ bool create() {
 enum class Loaded { Open, NotMade, Unreadable };
 
 Loaded load() {
-  editor::MenuSetupRec& s = editor::gMenuSetupRec;
+  MenuSetupRec& s = gMenuSetupRec;
   const std::string path = rt::resolveExisting(kMenuSetupFile);
   Loaded loaded = Loaded::NotMade;
   if (common::ui::IsFolder(path)) {
@@ -126,7 +127,7 @@ Loaded load() {
 void save(Loaded loaded) {
   if (loaded == Loaded::Unreadable) return;
   std::uint8_t rec[TabletMenuSet::kRecl] = {};
-  TabletMenuSet::write(editor::gMenuSetupRec, rec);
+  TabletMenuSet::write(gMenuSetupRec, rec);
   bool open = loaded == Loaded::Open;
   if (!open)
     open = rt::openUnit(kUnit, std::string(kMenuSetupFile), rt::FileStatus::Unknown, rt::Access::Direct,
@@ -145,7 +146,7 @@ void warningBeep() {
 
 class MenuDialog {
  public:
-  explicit MenuDialog(Loaded loaded) : loaded_(loaded), work_(editor::gMenuSetupRec.MenuRect) {}
+  explicit MenuDialog(Loaded loaded) : loaded_(loaded), work_(gMenuSetupRec.MenuRect) {}
   void run();
 
  private:
@@ -207,7 +208,7 @@ void MenuDialog::dropUnfinished() {
 
 void MenuDialog::accept() {
   dropUnfinished();
-  editor::MenuSetupRec& s = editor::gMenuSetupRec;
+  MenuSetupRec& s = gMenuSetupRec;
   kit::selectDialog(kDialog);
   for (std::size_t m = 1; m <= 3; ++m) s.MenuOn[m] = kit::getCheck(kCheck[m]) ? 1 : 0;
   s.MenuRect = work_;
@@ -260,7 +261,7 @@ bool MenuDialog::handle(const kit::Event& e) {
 }
 
 void MenuDialog::run() {
-  const editor::MenuSetupRec& s = editor::gMenuSetupRec;
+  const MenuSetupRec& s = gMenuSetupRec;
   kit::loadDialog(kDialog);
   for (std::size_t m = 1; m <= 3; ++m) {
     kit::putCheck(kCheck[m], s.MenuOn[m] == 1);
@@ -302,7 +303,7 @@ void INITMENU(bool Startup) {
     MenuDialog(loaded).run();
     return;
   }
-  editor::MenuSetupRec& s = editor::gMenuSetupRec;
+  MenuSetupRec& s = gMenuSetupRec;
   if (editor::gAnswerSet.TabletMenusInUse == 0) s.MenuOn = {};
   if (editor::gCommandState.PitMode) s.MenuOn[2] = s.MenuOn[3] = 0;
   // A file that could not be made is not tried again at every session start.

@@ -1,5 +1,6 @@
 #include "digitizer/install.h"
 
+#include "digitizer/blocks.h"
 #include "digitizer/digsetup.h"
 #include "digitizer/initmenu.h"
 #include "digitizer/tablefit.h"
@@ -20,6 +21,9 @@ void InstallDigitizer() {
   h.ForgetTableFit = ForgetTableFit;
   h.DIGSETUP = DIGSETUP;
   h.INITMENU = INITMENU;
+  h.TabletMenu = TabletMenu;
+  h.TabletMenuCommand = TabletMenuCommand;
+  h.PuckButton = PuckButton;
 }
 
 }  // namespace digitizer

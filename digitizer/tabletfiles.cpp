@@ -4,6 +4,7 @@
 
 #include "common/boxes.h"
 #include "common/help.h"
+#include "digitizer/blocks.h"
 #include "digitizer/driver.h"
 #include "editor/seams.h"
 #include "kit/msgbox.h"
@@ -43,7 +44,7 @@ DigitizerCommSet DigitizerCommSet::defaults() {
   return s;
 }
 
-void DigitizerCommSet::toComm(editor::DigitizerComm& c) const {
+void DigitizerCommSet::toComm(DigitizerComm& c) const {
   c.SetNumber = Head.Set;
   c.SetTitle = Head.Title;
   c.RecordLength = Head.RecordLength;
@@ -51,7 +52,7 @@ void DigitizerCommSet::toComm(editor::DigitizerComm& c) const {
   for (std::size_t i = 1; i <= 16; ++i) c.ButtonLabel[i] = Labels.view().substr(i - 1, 1);
 }
 
-DigitizerCommSet DigitizerCommSet::fromComm(const editor::DigitizerComm& c) {
+DigitizerCommSet DigitizerCommSet::fromComm(const DigitizerComm& c) {
   DigitizerCommSet s;
   s.Head.Set = c.SetNumber;
   s.Head.Title = c.SetTitle;
@@ -156,7 +157,7 @@ int readComm() {
   const int status = ReadCurrentSet(kCommUnit, SetCommPath(), DigitizerCommSet::kRecl, rec);
   if (status == kSetUnreadable) common::ERRORBOX(kCommReadError);
   if (status != kSetRead) return status;
-  DigitizerCommSet::read(rec).toComm(editor::gDigitizerComm);
+  DigitizerCommSet::read(rec).toComm(gDigitizerComm);
   return status;
 }
 
@@ -164,7 +165,7 @@ int readComm() {
 
 void ReadDigAnswers(int& wintab) {
   wintab = 0;
-  if (readComm() == kSetRead) wintab = editor::gDigitizerComm.TabletSwitch;
+  if (readComm() == kSetRead) wintab = gDigitizerComm.TabletSwitch;
 }
 
 void TabletOpen(int& status) {
@@ -209,7 +210,7 @@ void menuBox(std::string_view text) { kit::messageBox(kit::BoxOk, kit::IconInfor
 // (reported for the file and the header). The counts change only with a header that can be
 // used; cells the file does not give stay blank.
 bool loadMenu(int unit, std::size_t m) {
-  editor::MenuCellCommand& g = editor::gMenuCellCommand;
+  MenuCellCommand& g = gMenuCellCommand;
   const std::string_view name = kMenuFiles[m - 1];
   const std::string path = rt::resolveExisting(common::PProgData(name, "VK"));
   if (!rt::pathExists(path) || rt::openUnit(unit, path, rt::FileStatus::Old) != rt::kOk) {
@@ -248,7 +249,7 @@ bool loadMenu(int unit, std::size_t m) {
 
 void LoadTabletCommands(int unit) {
   loadButtons(unit);
-  editor::MenuCellCommand& g = editor::gMenuCellCommand;
+  MenuCellCommand& g = gMenuCellCommand;
   for (auto& menu : g.Cell) menu.fill(rt::Text<32>());
   bool ok = true;
   for (std::size_t m = 1; m <= 3; ++m) ok = loadMenu(unit, m) && ok;
@@ -261,7 +262,7 @@ namespace {
 
 void loadButtons(int unit) {
   const std::string path = rt::resolveExisting(common::PProgData(kSetButtonFile, "VK"));
-  editor::ButtonRec& b = editor::gButtonRec;
+  ButtonRec& b = gButtonRec;
   std::uint8_t rec[ButtonCommandSet::kRecl];
   const int status = ReadCurrentSet(unit, path, ButtonCommandSet::kRecl, rec);
   if (status == kSetRead) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/answerset.h"
+#include "digitizer/blocks.h"
 #include "editor/seams.h"
 #include "runtime/text.h"
 
@@ -26,8 +27,8 @@ struct DigitizerCommSet {
   // A new set: tablet on, buttons labelled 0..9, A..F.
   static DigitizerCommSet defaults();
   // The editor's copy of a set, and the set of the editor's copy.
-  void toComm(editor::DigitizerComm& c) const;
-  static DigitizerCommSet fromComm(const editor::DigitizerComm& c);
+  void toComm(DigitizerComm& c) const;
+  static DigitizerCommSet fromComm(const DigitizerComm& c);
 };
 
 struct ButtonCommandSet {
@@ -68,7 +69,7 @@ int ReadCurrentSet(int unit, const std::string& path, int recl, std::uint8_t* re
 bool SaveCurrentSet(int unit, int set, int recl, std::uint8_t* record);
 
 // The digitizer settings at start-up: the current set of "SETCOMM.ANS" becomes
-// editor::gDigitizerComm and its WINTAB switch is returned in `wintab`; 0 when the file is
+// gDigitizerComm and its WINTAB switch is returned in `wintab`; 0 when the file is
 // missing or cannot be opened (no message) or a set cannot be read in full (error box; the file
 // is kept and gDigitizerComm is left as it was).
 void ReadDigAnswers(int& wintab);
@@ -86,10 +87,10 @@ inline constexpr std::string_view kMenuFiles[3] = {"MAINMENU.DAT", "POLYMENU.DAT
 constexpr int kMenuCells = 100;
 
 // Reads the puck-button commands of "SETBUTTN.ANS" (program-data folder, code "VK") on `unit`
-// into editor::gButtonRec. A missing file is reported and every button digitizes a point; so
+// into gButtonRec. A missing file is reported and every button digitizes a point; so
 // does a set that cannot be read in full (error box), never half of one. The descriptions keep
 // their contents in both cases.
-// Then the three tablet menu files of the same folder into editor::gMenuCellCommand: all cells
+// Then the three tablet menu files of the same folder into gMenuCellCommand: all cells
 // blank first; per file a header line (2I4,2F10.2,F4.2: cells across and up, three reals) and
 // one line (A12,A32: label, command word) per cell. A file that cannot be opened, a header that
 // cannot be read or gives no cells or more than 100, and a missing cell line are reported; the

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "common/answerset.h"
 #include "common/plotrecord.h"
@@ -352,17 +353,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
-int runDelvor(const std::vector<std::string>& args) {
-  // Every run starts from the program's initial state (tests run several in one process).
-  gConverterRun = ConverterRun{};
-  gConverterAnswerSet = ConverterAnswerSet{};
-  common::gProjectInfo = common::ProjectInfo{};
-  gPlotState = PlotState{};
-  gPlotGeometryTable = PlotGeometryTable{};
-  ConverterRun& run = gConverterRun;
-  ConverterAnswerSet& a = gConverterAnswerSet;
-  CommandLine cl = ParseCommandLine(args);
+// What one run works with besides the program's blocks. Made per run: it first puts the blocks
+// back to the program's initial state, since a process may run DELVOR more than once (tests do).
+struct DelvorRun {
+  explicit DelvorRun(const std::vector<std::string>& args) {
+    gConverterRun = ConverterRun{};
+    gConverterAnswerSet = ConverterAnswerSet{};
+    common::gProjectInfo = common::ProjectInfo{};
+    gPlotState = PlotState{};
+    gPlotGeometryTable = PlotGeometryTable{};
+    cl = ParseCommandLine(args);
+  }
 
+  // The files the run reads: no output may take the place of one of them.
+  std::vector<std::string> inputs() const {
+    const ConverterRun& run = gConverterRun;
+    return {run.PlotFilePath.str(), run.ScaleFilePath.str(), kAnsName, "PROJINFO.DAT", "PROJINFO",
+            run.UnitsFileName.str()};
+  }
+
+  CommandLine cl;
+  int recl = kAnsRecl;
+  int ansUnit = 0, set = 0;  // interactive: the answer file's unit and the chosen set
+  std::string caption;       // of the options dialog
+};
+
+// The main window (hidden in batch) and the command line's plot, units and plot number. A
+// status when the run ends here.
+std::optional<int> openWindow(DelvorRun& r) {
+  ConverterRun& run = gConverterRun;
+  const CommandLine& cl = r.cl;
   kit::RootWindowSpec spec;
   spec.style = kit::StyleCaption | kit::StyleMinimise;
   spec.x = cl.x;
@@ -381,117 +401,139 @@ int runDelvor(const std::vector<std::string>& args) {
   if (!cl.tooLong.empty())
     FailRunBox("ERROR: The file name " + cl.tooLong + " is too long: " + std::to_string(cl.tooLong.size()) +
                " characters, at most " + std::to_string(kFileNameLimit) + ".  Nothing was written.");
-  if (!cl.batch) {
-    if (cl.noArguments) {
-      ShowDelvorMessage(UsageText());
-      return 0;
-    }
-    if (cl.plotGiven) setPlotFiles(cl.plotRoot);
-    if (cl.unitsGiven) run.UnitsFileName = cl.unitsFile;
-    run.SelectedPlot = cl.selectedPlot;
-    // A negative plot number selects no plot, yet would write every plot under the one output
-    // name, each replacing the one before: it is refused before anything is written.
-    if (run.SelectedPlot < 0) {
-      ShowDelvorMessage("ERROR: NU=" + std::to_string(run.SelectedPlot) + " names no plot.  No DXF file was written.");
-      return 1;
-    }
+  if (cl.batch) return std::nullopt;
+  if (cl.noArguments) {
+    ShowDelvorMessage(UsageText());
+    return 0;
   }
+  if (cl.plotGiven) setPlotFiles(cl.plotRoot);
+  if (cl.unitsGiven) run.UnitsFileName = cl.unitsFile;
+  run.SelectedPlot = cl.selectedPlot;
+  // A negative plot number selects no plot, yet would write every plot under the one output
+  // name, each replacing the one before: it is refused before anything is written.
+  if (run.SelectedPlot < 0) {
+    ShowDelvorMessage("ERROR: NU=" + std::to_string(run.SelectedPlot) + " names no plot.  No DXF file was written.");
+    return 1;
+  }
+  return std::nullopt;
+}
 
-  // Answer set.
+// The answer file, upgraded when it is of an older version, and the set of the run: in batch
+// the set used last, else the one chosen in the selector. A status when the run ends here.
+std::optional<int> chooseAnswerSet(DelvorRun& r) {
   int status = 0, foundRecl = 0;
   CheckAnsFile(kAnsName, status, foundRecl);
   if (status == 0) {
     std::array<rt::Text<12>, 5> backups = {rt::Text<12>("DELVORV1.ANS"), rt::Text<12>("DELVORV2.ANS"), {}, {}, {}};
     UpdateVn("DELVOR", kAnsName, foundRecl, backups, {kAnsReclV1, kAnsReclV2, -1, -1, -1}, kAnsRecl);
   }
-  int recl = kAnsRecl;
-  common::RoundRecl(recl);
-  int ansUnit = 0, set = 0;
-  if (cl.batch) {
-    if (!loadBatchSet(recl)) return 1;  // record 1 names no set: nothing is converted
+  r.recl = kAnsRecl;
+  common::RoundRecl(r.recl);
+  if (r.cl.batch) {
+    if (!loadBatchSet(r.recl)) return 1;  // record 1 names no set: nothing is converted
   } else {
-    if (!loadInteractiveSet(recl, ansUnit, set)) return 0;
+    if (!loadInteractiveSet(r.recl, r.ansUnit, r.set)) return 0;
   }
-  refuseControlCharacterLayers(a);
+  refuseControlCharacterLayers(gConverterAnswerSet);
+  return std::nullopt;
+}
 
-  // The files the run reads: no output may take the place of one of them.
-  auto inputs = [&]() {
-    return std::vector<std::string>{run.PlotFilePath.str(), run.ScaleFilePath.str(), kAnsName, "PROJINFO.DAT",
-                                    "PROJINFO", run.UnitsFileName.str()};
-  };
-  if (cl.batch) {
-    if (run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
-    // With one file per plot the name must end in ".DXF" to be numbered: a name without it is
-    // refused before anything is written (it might name one of the inputs).
-    std::string out = cl.fileOut.empty() ? a.DxfFileName.str() : cl.fileOut;
-    if (a.SingleDxf == 0 && !hasDxfExtension(out)) FailRunBox(kNoDxfExtension);
-    checkOutputName(out, inputs());
-  }
+// Batch, before the units are read: the plot file of the set unless the command line names
+// one, and the output name checked before anything is written.
+void checkBatchOutput(const DelvorRun& r) {
+  ConverterRun& run = gConverterRun;
+  const ConverterAnswerSet& a = gConverterAnswerSet;
+  if (run.PlotFilePath.blank()) setPlotFiles(plotRootOf(a.PlotFileName.view()));
+  // With one file per plot the name must end in ".DXF" to be numbered: a name without it is
+  // refused before anything is written (it might name one of the inputs).
+  std::string out = r.cl.fileOut.empty() ? a.DxfFileName.str() : r.cl.fileOut;
+  if (a.SingleDxf == 0 && !hasDxfExtension(out)) FailRunBox(kNoDxfExtension);
+  checkOutputName(out, r.inputs());
+}
 
-  // Units.
-  if (cl.unitsGiven) {
-    readUnitsFile(run.UnitsFileName.str());
-  } else {
-    int st = common::ReadProjInfo();
-    if (st == 1) throw RunEnd{1};
-    if (st == 2) run.InputWarned = true;  // the run goes on with what was read, and ends with status 1
+// The length units: from the VK= file, else from the project information.
+void readUnits(const DelvorRun& r) {
+  if (r.cl.unitsGiven) {
+    readUnitsFile(gConverterRun.UnitsFileName.str());
+    return;
   }
-  if (cl.batch) {
-    if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
-    if (cl.batchScale > 0) a.PlotScale = float(cl.batchScale);
-    // A scale that does not read as a number above zero is reported; the run goes on with the
-    // set's scale and ends with status 1.
-    if (!cl.badScale.empty()) {
-      std::string used = rt::format(std::string(common::rfmt(a.PlotScale).trimmed()), {double(a.PlotScale)});
-      used.erase(0, used.find_first_not_of(' '));
-      ShowDelvorMessage("WARNING: The scale " + cl.badScale + " is not a number above zero.  The scale " + used +
-                        " of the answer set is used.");
-      run.InputWarned = true;
-    }
-  }
+  int st = common::ReadProjInfo();
+  if (st == 1) throw RunEnd{1};
+  if (st == 2) gConverterRun.InputWarned = true;  // the run goes on with what was read, and ends with status 1
+}
 
-  std::string caption = "Convert File " + run.PlotFilePath.str() + " to ACAD DXF";
+// Batch: the command line's output name and scale replace the set's.
+void applyBatchArguments(const DelvorRun& r) {
+  ConverterAnswerSet& a = gConverterAnswerSet;
+  const CommandLine& cl = r.cl;
+  if (!cl.fileOut.empty()) a.DxfFileName = cl.fileOut;
+  if (cl.batchScale > 0) a.PlotScale = float(cl.batchScale);
+  // A scale that does not read as a number above zero is reported; the run goes on with the
+  // set's scale and ends with status 1.
+  if (!cl.badScale.empty()) {
+    std::string used = rt::format(std::string(common::rfmt(a.PlotScale).trimmed()), {double(a.PlotScale)});
+    used.erase(0, used.find_first_not_of(' '));
+    ShowDelvorMessage("WARNING: The scale " + cl.badScale + " is not a number above zero.  The scale " + used +
+                      " of the answer set is used.");
+    gConverterRun.InputWarned = true;
+  }
+}
+
+// The caption of the options dialog; a selected plot goes to one file.
+void setCaption(DelvorRun& r) {
+  ConverterRun& run = gConverterRun;
+  ConverterAnswerSet& a = gConverterAnswerSet;
+  r.caption = "Convert File " + run.PlotFilePath.str() + " to ACAD DXF";
   if (run.SelectedPlot != 0) {
-    caption = "Convert File " + run.PlotFilePath.str() + " Plot # " + four(run.SelectedPlot) + " to ACAD DXF";
+    r.caption = "Convert File " + run.PlotFilePath.str() + " Plot # " + four(run.SelectedPlot) + " to ACAD DXF";
     a.PlotFileName = run.PlotFilePath;
     a.SingleDxf = 0;
-  } else if (!cl.batch && cl.plotGiven) {
+  } else if (!r.cl.batch && r.cl.plotGiven) {
     // The file named by FN= is the one to convert: it fills the dialog's plot file field.
     a.PlotFileName = run.PlotFilePath;
   }
-  caption = cut(caption, 64);
-  run.PlotNumber = 1;
+  r.caption = cut(r.caption, 64);
+}
 
-  if (!cl.batch) {
-    // With one file per plot the DXF name must end in ".DXF" to be numbered: a name without it
-    // is refused before any plot is written under it, and the dialog comes again with the
-    // user's entries.
-    for (;;) {
-      DxfOptionsDialog(caption, run.PlotNumber, run.SelectedPlot);
-      if (run.OptionsCancelled != 0) {
-        rt::closeUnit(ansUnit);
-        return run.InputWarned ? 1 : 0;
-      }
-      if (a.SingleDxf != 0 || run.SelectedPlot != 0 || hasDxfExtension(a.DxfFileName.view())) break;
-      ErrorBox(kNoDxfExtension);
+// Interactive: the options dialog until its entries can be used, then the plot and scale files
+// it names, the output name checked, and the set saved. A status when the run ends here.
+std::optional<int> interactiveOptions(DelvorRun& r) {
+  ConverterRun& run = gConverterRun;
+  ConverterAnswerSet& a = gConverterAnswerSet;
+  // With one file per plot the DXF name must end in ".DXF" to be numbered: a name without it
+  // is refused before any plot is written under it, and the dialog comes again with the
+  // user's entries.
+  for (;;) {
+    DxfOptionsDialog(r.caption, run.PlotNumber, run.SelectedPlot);
+    if (run.OptionsCancelled != 0) {
+      rt::closeUnit(r.ansUnit);
+      return run.InputWarned ? 1 : 0;
     }
-    std::string plotName = a.PlotFileName.str();
-    std::size_t p = findLastNoCase(plotName, ".PLT");
-    if (p == std::string::npos) {
-      rt::closeUnit(ansUnit);
-      FailRunBox("Illegal plot file chosen.  File MUST have .PLT extension");
-    }
-    run.ScaleFilePath = plotName.substr(0, p + 1) + "SCL";
-    run.PlotFilePath = plotName;
-    if (namesAnInput(a.DxfFileName.str(), inputs())) {
-      rt::closeUnit(ansUnit);
-      checkOutputName(a.DxfFileName.str(), inputs());
-    }
-    ui::BusyCursor(true);
-    if (a.PenColour[kPens] < 0) a.PenColour[kPens] = 5;
-    saveInteractiveSet(ansUnit, set, recl);
+    if (a.SingleDxf != 0 || run.SelectedPlot != 0 || hasDxfExtension(a.DxfFileName.view())) break;
+    ErrorBox(kNoDxfExtension);
   }
+  std::string plotName = a.PlotFileName.str();
+  std::size_t p = findLastNoCase(plotName, ".PLT");
+  if (p == std::string::npos) {
+    rt::closeUnit(r.ansUnit);
+    FailRunBox("Illegal plot file chosen.  File MUST have .PLT extension");
+  }
+  run.ScaleFilePath = plotName.substr(0, p + 1) + "SCL";
+  run.PlotFilePath = plotName;
+  if (namesAnInput(a.DxfFileName.str(), r.inputs())) {
+    rt::closeUnit(r.ansUnit);
+    checkOutputName(a.DxfFileName.str(), r.inputs());
+  }
+  ui::BusyCursor(true);
+  if (a.PenColour[kPens] < 0) a.PenColour[kPens] = 5;
+  saveInteractiveSet(r.ansUnit, r.set, r.recl);
+  return std::nullopt;
+}
 
+// What every plot of the run shares: the layer names, the text width and the scale factor.
+void setRunSettings() {
+  ConverterRun& run = gConverterRun;
+  ConverterAnswerSet& a = gConverterAnswerSet;
   // Layer names of the script are upper case, as the pen grid enters them; an older or
   // upgraded set may still hold lower-case ones.
   if (a.PenMode == 2) {
@@ -503,8 +545,12 @@ int runDelvor(const std::vector<std::string>& args) {
   gPlotState.CurrentElevation = kElevationNone;
   run.PlotScaleFactor = a.PlotScale;
   if (common::gProjectInfo.UNITS == "METERS") run.PlotScaleFactor = run.PlotScaleFactor / 39.37;
+}
 
-  // Scale file and plot file.
+// Converts the plot file, plot by plot, into the DXF outputs; the run's status.
+int convert(const DelvorRun& r) {
+  ConverterRun& run = gConverterRun;
+  ConverterAnswerSet& a = gConverterAnswerSet;
   checkScaleFile();
   std::string plotPath = run.PlotFilePath.str();
   if (!rt::pathExists(plotPath)) {
@@ -529,7 +575,7 @@ int runDelvor(const std::vector<std::string>& args) {
       renameNumbered(dxfName, root + "_" + four(run.PlotNumber - 1) + ".DXF");
       run.NumberedDxfName = root + "_" + four(run.PlotNumber) + ".DXF";
       std::string cap = cut("Convert File " + run.PlotFilePath.str() + " to ACAD DXF, plot #" + four(run.PlotNumber), 64);
-      if (!cl.batch && run.OkToAll != 1) {
+      if (!r.cl.batch && run.OkToAll != 1) {
         ui::BusyCursor(false);
         DxfOptionsDialog(cap, run.PlotNumber, run.SelectedPlot);
         if (run.OptionsCancelled != 0) return run.InputWarned ? 1 : 0;
@@ -568,6 +614,22 @@ int runDelvor(const std::vector<std::string>& args) {
   }
   ui::BusyCursor(false);
   return run.InputWarned ? 1 : 0;
+}
+
+int runDelvor(const std::vector<std::string>& args) {
+  DelvorRun r(args);
+  if (std::optional<int> ended = openWindow(r)) return *ended;
+  if (std::optional<int> ended = chooseAnswerSet(r)) return *ended;
+  if (r.cl.batch) checkBatchOutput(r);
+  readUnits(r);
+  if (r.cl.batch) applyBatchArguments(r);
+  setCaption(r);
+  gConverterRun.PlotNumber = 1;
+  if (!r.cl.batch) {
+    if (std::optional<int> ended = interactiveOptions(r)) return *ended;
+  }
+  setRunSettings();
+  return convert(r);
 }
 
 }  // namespace

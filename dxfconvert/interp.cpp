@@ -55,14 +55,15 @@ void readScaledXY(const PlotRecord& r, double& x, double& y) {
 // Moves the current position by the reader of a drawing code.
 void applyReader(const PlotRecord& r) {
   PlotState& s = gPlotState;
+  using enum common::PlotCode;
   switch (r.code) {
-    case 1: case 2: case 3: case 4: case 5: case 43: case 44:
+    case PLTDRAW: case PLTSAME: case PLTMOVE: case PLTTEXT: case PLTMARK: case PLTCIRCLE: case PLTXDATA:
       readXY(r, 0, s.CurX, s.CurY);
       break;
-    case 11: case 12: case 13: case 14:
+    case PLTRDRAW: case PLTRSAME: case PLTRMOVE: case PLTRTEXT:
       readRelXY(r, s.CurX, s.CurY);
       break;
-    case 31: case 32: case 33: case 34:
+    case PLTSRDRAW: case PLTSRSAME: case PLTSRMOVE: case PLTSRTEXT:
       readScaledXY(r, s.CurX, s.CurY);
       break;
     default:
@@ -70,8 +71,16 @@ void applyReader(const PlotRecord& r) {
   }
 }
 
-bool rejectedCode(int c) { return c < 1 || c > 46 || (c >= 17 && c <= 27) || c == 29 || c == 30; }
-bool drawCode(int c) { return c == 1 || c == 2 || c == 11 || c == 12 || c == 31 || c == 32; }
+// The conversion has no reading of the scaled points 21-23 and rejects them as it rejects the
+// reserved codes.
+bool rejectedCode(int c) {
+  return !common::isPlotCode(c) || common::isReservedPlotCode(c) || common::isScaledPointCode(c);
+}
+// The codes that go on drawing from the current point: they continue an open polyline.
+bool drawCode(int c) {
+  using enum common::PlotCode;
+  return c == PLTDRAW || c == PLTSAME || c == PLTRDRAW || c == PLTRSAME || c == PLTSRDRAW || c == PLTSRSAME;
+}
 
 void selectPen(const PlotRecord& r, bool markUsed) {
   long long p = r.ints[0];
@@ -135,36 +144,37 @@ State idle(const PlotRecord& r, PlotStatus st, DxfFile& f, bool& ended, PlotEnd&
   if (rejectedCode(c)) FailRun(kBadCodeError);
   // The pair of a polyfill is the reader's; everything else is checked as a whole.
   checkData(st, r);
+  using enum common::PlotCode;
   switch (c) {
-    case 1: case 2: case 3: case 11: case 12: case 13: case 31: case 32: case 33:
+    case PLTDRAW: case PLTSAME: case PLTMOVE: case PLTRDRAW: case PLTRSAME: case PLTRMOVE: case PLTSRDRAW: case PLTSRSAME: case PLTSRMOVE:
       applyReader(r);
       return State::StartPoint;
-    case 4: case 14: case 34:
+    case PLTTEXT: case PLTRTEXT: case PLTSRTEXT:
       applyReader(r);
       WriteDxfText(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY, textRotation(r.reals[2]), r.textTrimmed());
       return State::Idle;
-    case 5: {
+    case PLTMARK: {
       applyReader(r);
       double x = s.CurX + s.PlotOffsetX, y = s.CurY + s.PlotOffsetY, z = r.reals[2];
       WriteDxfLine(f, x - z / 2, y, x - z / 2 + z, y);
       WriteDxfLine(f, x, y - z / 2, x, y - z / 2 + z);
       return State::Idle;
     }
-    case 6:
+    case PLTPEN:
       selectPen(r, true);
       return State::Idle;
-    case 7:
+    case PLTENDPLOT:
       ended = true;
       end = PlotEnd::EndOfPlot;
       return State::Idle;
-    case 8:
+    case PLTHEIGHT:
       s.TextHeight = float(r.reals[0]);
       return State::Idle;
-    case 9:
+    case PLTENDFILE:
       ended = true;
       end = PlotEnd::EndOfFile;
       return State::Idle;
-    case 15: {
+    case PLTRECT: {
       double ax = 0, ay = 0;
       readXY(r, 0, ax, ay);
       readXY(r, 2, s.CurX, s.CurY);
@@ -174,20 +184,20 @@ State idle(const PlotRecord& r, PlotStatus st, DxfFile& f, bool& ended, PlotEnd&
       WriteSolid(f, x, y);
       return State::Idle;
     }
-    case 16:
+    case PLTPOLYFILL:
       polyfill(r, f);
       return State::Idle;
-    case 28:
+    case PLTSHEIGHT:
       s.TextHeight = float(r.reals[0] * gConverterRun.PlotScaleFactor);
       return State::Idle;
-    case 41:
+    case PLTELEV:
       s.CurrentElevation = r.reals[0];
       return State::Idle;
-    case 43:
+    case PLTCIRCLE:
       applyReader(r);
       WriteCircle(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY, r.reals[2] / 2);
       return State::Idle;
-    case 44:
+    case PLTXDATA:
       applyReader(r);
       WriteXdata(f, r.textTrimmed());
       return State::Idle;
@@ -290,7 +300,7 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
       FailRun(kPlotReadError);
     const bool direct = r.indirect == 0 && st != PlotStatus::BadCode;
     if (state == State::Polyline) {
-      if (direct && r.code == 6) {
+      if (direct && r.code == common::PLTPEN) {
         checkData(st, r);
         selectPen(r, false);
         vertexDue = false;
@@ -304,7 +314,7 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
       WriteSeqend(f);
       state = State::Idle;
     } else if (state == State::StartPoint) {
-      if (direct && r.code == 6) {
+      if (direct && r.code == common::PLTPEN) {
         checkData(st, r);
         selectPen(r, false);
         continue;

@@ -22,15 +22,16 @@ enum class Failure { Quiet, Stop };
 Failure classify(PlotStatus st, const PlotRecord& r) {
   const common::PlotLayout& lay = common::plotCodeLayout(r.code);
   PlotGroup g = r.failedGroup >= 0 && r.failedGroup < lay.n ? lay.groups[std::size_t(r.failedGroup)] : PlotGroup::Int;
+  using enum common::PlotCode;
   switch (r.code) {
-    case 41: case 42: case 45: case 46:
+    case PLTELEV: case PLTADJUST: case PLTSECTNAME: case PLTITEM:
       return Failure::Quiet;  // the scan ends at these
     default:
       break;
   }
   // Cut-off or damaged geometry, polyfill counts and marker lines cannot be skipped safely.
   if (g == PlotGroup::Six || (g == PlotGroup::Count && r.failedPoint < 0)) return Failure::Stop;
-  if ((r.code == 5 || r.code == 43) && r.failedGroup >= 1) return Failure::Stop;
+  if ((r.code == common::PLTMARK || r.code == common::PLTCIRCLE) && r.failedGroup >= 1) return Failure::Stop;
   // A pair, pen, height, angle or text: cut off by the end of the file it is dropped quietly;
   // present but unreadable it is the readers' error.
   return st == PlotStatus::BadValue ? Failure::Stop : Failure::Quiet;
@@ -55,8 +56,8 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
     }
     if (st == PlotStatus::BadCode) FailRun(kUnknownCode);
     const int c = r.code;
-    if (c == 9 || (c >= 17 && c <= 20) || (c >= 24 && c <= 27) || c == 29 || c == 30) break;
-    if (c == 16 && r.pointCount > kMaxPolyfill) {
+    if (c == common::PLTENDFILE || common::isReservedPlotCode(c)) break;
+    if (c == common::PLTPOLYFILL && r.pointCount > kMaxPolyfill) {
       ShowDelvorMessage(kPolyfillWarning);
       gConverterRun.InputWarned = true;
     }
@@ -64,18 +65,19 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
       if (classify(st, r) == Failure::Stop) FailRun(kPlotInputError);
       break;  // nothing is taken from the cut-off record; the next code read meets the end
     }
+    using enum common::PlotCode;
     switch (c) {
-      case 6: {
+      case PLTPEN: {
         long long p = r.ints[0];
         if (p < 1) p = 1;
         if (p > kPens) p = kPens;
         run.PenUsed[std::size_t(p)] = true;
         break;
       }
-      case 7:
+      case PLTENDPLOT:
         ++plot;
         break;
-      case 39:
+      case PLTSECTION:
         if (plot > kMaxPlots) {
           FailRun("ERROR: The plot file holds more than " + std::to_string(kMaxPlots) + " plots");
         }
@@ -86,7 +88,7 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
         table.Y2[std::size_t(plot)] = r.reals[4];
         table.Z2[std::size_t(plot)] = r.reals[5];
         break;
-      case 44:
+      case PLTXDATA:
         run.ScanSawXdata = true;
         break;
       default:

@@ -60,7 +60,14 @@ void appid(DxfFile& f, std::string_view name, int flags) {
   f.count(flags);
 }
 
-void tablesWithXdata(DxfFile& f, bool layers) {
+struct AppId {
+  std::string_view name;
+  int flags;
+};
+
+// The TABLES section: the LAYER table (with the used pens' entries when `layers`), then the
+// APPID table with its count as given and the application entries.
+void tablesSection(DxfFile& f, bool layers, int appidCount, std::initializer_list<AppId> appids) {
   f.code(0);
   f.line("SECTION");
   f.code(2);
@@ -81,14 +88,17 @@ void tablesWithXdata(DxfFile& f, bool layers) {
   f.code(2);
   f.line("APPID");
   f.code(70);
-  f.count(3);
-  appid(f, "ACAD", 0);
-  appid(f, "ADE", 0);
-  appid(f, "_XDATA", 0);
+  f.count(appidCount);
+  for (const AppId& id : appids) appid(f, id.name, id.flags);
   f.code(0);
   f.line("ENDTAB");
   f.code(0);
   f.line("ENDSEC");
+}
+
+// The form that registers the XDATA applications.
+void tablesWithXdata(DxfFile& f, bool layers) {
+  tablesSection(f, layers, 3, {{"ACAD", 0}, {"ADE", 0}, {"_XDATA", 0}});
 }
 
 void writeScript(DxfFile& f) {
@@ -154,33 +164,9 @@ void WriteDxfTables(DxfFile& f) {
     tablesWithXdata(f, a.PenMode == 1);
     return;
   }
-  if (a.PenMode == 1) {
-    f.code(0);
-    f.line("SECTION");
-    f.code(2);
-    f.line("TABLES");
-    f.code(0);
-    f.line("TABLE");
-    f.code(2);
-    f.line("LAYER");
-    f.code(70);
-    f.count(6);
-    layerEntries(f);
-    f.code(0);
-    f.line("ENDTAB");
-    f.code(0);
-    f.line("TABLE");
-    f.code(2);
-    f.line("APPID");
-    f.code(70);
-    f.count(1);
-    appid(f, "ACAD", 64);
-    appid(f, "_XDATA", 0);
-    f.code(0);
-    f.line("ENDTAB");
-    f.code(0);
-    f.line("ENDSEC");
-  }
+  // The layer-table form; its APPID count stays 1 although two entries follow, as its files
+  // have always been written.
+  if (a.PenMode == 1) tablesSection(f, true, 1, {{"ACAD", 64}, {"_XDATA", 0}});
 }
 
 }  // namespace dxfconvert

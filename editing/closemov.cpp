@@ -18,7 +18,7 @@ namespace editing {
 
 namespace {
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using common::tb;
 
 bool isClosed() {
   const common::TraceBuffer& b = tb();

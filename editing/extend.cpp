@@ -32,10 +32,10 @@ namespace {
 constexpr const char* kTitle = "TILK: EXTEND Error";
 constexpr int kMax = common::kMaxTracePoints;
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
+using common::tb;
+using editor::A;
+using editor::cs;
+using editor::dig;
 ExtendState& ext() { return gExtendState; }
 
 int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }

@@ -21,9 +21,9 @@ namespace {
 constexpr const char* kErrorTitle = "TILK: JOINPOLY Error";
 constexpr const char* kWarningTitle = "TILK: JOINPOLY Warning";
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using editor::A;
+using editor::cs;
+using common::tb;
 
 // The record for which "No Trace found to Join!" was last shown.
 int gJoinLastRec = -1;

@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kLabelDialog = 20036, kIntervalField = 8002, kLabelHelp = 8003, kInLine = 8005;
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
+using editor::A;
+using editor::cs;
 editor::LocationInput& loc() { return editor::gLocationInput; }
 int& pending() { return editor::gDigitizedPoints.NDig; }
 

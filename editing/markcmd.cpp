@@ -23,7 +23,7 @@ namespace editing {
 
 namespace {
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using common::tb;
 
 constexpr std::array<std::string_view, 6> kModes{"DELETE", "MARKCREST", "MARKMID", "MARKRAMP", "UNMARK", "ADDDXF"};
 

@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kTitle = "TILK: MESH Error";
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
+using common::tb;
+using editor::A;
+using editor::cs;
+using editor::dig;
 MeshState& mesh() { return gMeshState; }
 
 void box(std::string_view text) { ErrorBox(text, kTitle); }

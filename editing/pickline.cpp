@@ -20,7 +20,7 @@ namespace editing {
 
 namespace {
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using common::tb;
 
 void readErrorBox(int slot, int count) {
   char text[64];

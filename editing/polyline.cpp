@@ -26,9 +26,9 @@ constexpr int kArcDialog = 20033, kRadiusField = 8003, kClockwise = 8004, kArcHe
 constexpr int kLengthDialog = 20030, kLengthField = 8001, kLengthHelp = 8003;
 constexpr int kArcPoints = 36;
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
+using editor::A;
+using editor::cs;
+using editor::dig;
 
 void prompt() {
   std::string s = "POLYLINE: " + A().CurTraceName.str() + " " + "Digitize points.  END/CLOSE/ADJUST/ARC180";

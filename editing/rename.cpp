@@ -23,9 +23,9 @@ namespace editing {
 
 namespace {
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using editor::A;
+using editor::cs;
+using common::tb;
 
 void drawNormal(int rec) {
   UseEditedMap();

@@ -28,10 +28,10 @@ namespace {
 constexpr const char* kTitle = "TILK: REPLACE Error";
 constexpr int kMax = common::kMaxTracePoints;
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::CommandState& cs() { return editor::gCommandState; }
-editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
+using common::tb;
+using editor::A;
+using editor::cs;
+using editor::dig;
 
 int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }
 int pickedSeg() { return editor::gPickList.PickSeg[std::size_t(editor::gPickList.CurPick)]; }

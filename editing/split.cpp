@@ -18,7 +18,7 @@ namespace editing {
 
 namespace {
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using common::tb;
 
 // Writes points from..to of the work copy, with the cut point before (cutFirst) or after them,
 // as record rec of slot 2 under name.

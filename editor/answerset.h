@@ -143,6 +143,8 @@ struct AnswerSet {
 
 // The current set, read at start-up and written back at shutdown.
 inline AnswerSet gAnswerSet;
+// Shorthand for code that reads the set throughout (`using editor::A;` outside the editor).
+inline AnswerSet& A() { return gAnswerSet; }
 
 // The record (kAnswerRecl bytes) into the block: Raw takes the bytes, every field its value;
 // a line type outside 1 to 4 is taken as the nearest of them.

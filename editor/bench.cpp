@@ -23,7 +23,6 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
 const common::ProjectParams& proj() { return common::gProjectParams; }
 
 void beep() {

@@ -31,6 +31,8 @@ struct CommandState {
   bool RubberShown = true;
 };
 inline CommandState gCommandState;
+// Shorthand for the commands that work on the state throughout (`using editor::cs;`).
+inline CommandState& cs() { return gCommandState; }
 
 // Flags of the command loop, shared with the tablet dialogs.
 struct LoopFlags {
@@ -59,6 +61,8 @@ struct DigitizedPoints {
   int NDig = 0;
 };
 inline DigitizedPoints gDigitizedPoints;
+// Shorthand for the commands that collect points (`using editor::dig;`).
+inline DigitizedPoints& dig() { return gDigitizedPoints; }
 
 // The running length shown while digitizing.
 struct RunLengthState {

@@ -20,15 +20,13 @@
 namespace editor {
 
 MenuCell MenuCellAt(int x, int y) {
-  const MenuSetupRec& s = gMenuSetupRec;
-  const MenuCellCommand& g = gMenuCellCommand;
-  for (std::size_t m = 1; m <= 3; ++m) {
-    const std::array<int, 5>& r = s.MenuRect[m];
-    const std::int64_t x1 = r[1], x2 = r[2], y1 = r[3], y2 = r[4];
-    if (s.MenuOn[m] != 1 || x2 - x1 < 1 || y2 - y1 < 1) continue;
+  for (int m = 1; m <= 3; ++m) {
+    const TabletMenuView v = TabletMenu(m);
+    const std::int64_t x1 = v.X1, x2 = v.X2, y1 = v.Y1, y2 = v.Y2;
+    if (!v.On || x2 - x1 < 1 || y2 - y1 < 1) continue;
     if (x < x1 || x > x2 || y < y1 || y > y2) continue;
-    const int across = g.CellsAcross[m], down = g.CellsDown[m];
-    MenuCell hit{int(m), 0};
+    const int across = v.CellsAcross, down = v.CellsDown;
+    MenuCell hit{m, 0};
     if (across < 1 || down < 1) return hit;
     // Single precision, as the printed menus were measured.
     const float fx = float(x - x1) / float(x2 - x1), fy = float(y - y1) / float(y2 - y1);
@@ -80,14 +78,14 @@ void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw) {
   const MenuCell hit = MenuCellAt(IX, IY);
   if (hit.menu != 0) {
     if (hit.cell != 0) {
-      word = gMenuCellCommand.Cell[std::size_t(hit.menu)][std::size_t(hit.cell)];
+      word = TabletMenuCommand(hit.menu, hit.cell);
       audit({" Menu Command ", hit.cell, hit.menu, word.view()});
     } else {
       // No cell: no command (never the word of an earlier lookup).
       word = "";
     }
   } else {
-    word = Ibutton >= 1 && Ibutton <= 16 ? gButtonRec.ButtonCommand[std::size_t(Ibutton)] : rt::Text<32>();
+    word = PuckButton(Ibutton).Command;
   }
 
   auto token = [&](const char* t) {

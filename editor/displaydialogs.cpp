@@ -21,7 +21,6 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
 
 void beep() {
   kit::beep("ON");

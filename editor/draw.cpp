@@ -33,9 +33,7 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
-CommandState& cs() { return gCommandState; }
+using common::tb;
 
 constexpr float kCell = 0.85714287f;
 
@@ -307,6 +305,145 @@ void RubberOff() {
   kit::setPlotMode('N');
 }
 
+namespace {
+
+// The shifts of tie mode, where the tie partners' pairs come into the frame of the edited map.
+struct TieShift {
+  float dx = 0, dy = 0;
+};
+
+TieShift tieShiftOf(bool tie, int type) {
+  TieShift t;
+  if (!tie) return t;
+  const auto& corners = common::gMapRecordBuffer.MapCorners;
+  const int bufferType = common::gMapRecordBuffer.MapType;
+  const double x0 = common::gProjectParams.ProjX0, y0 = common::gProjectParams.ProjY0;
+  if (bufferType >= 2 && bufferType <= 6) t.dy = float(corners[1][2]);
+  switch (type) {
+    case 2: t.dx = -float(corners[0][1] - y0); break;
+    case 3: t.dx = float(corners[0][1] - y0); break;
+    case 4: t.dx = float(corners[0][0] - x0); break;
+    case 5: t.dx = -float(corners[0][0] - x0); break;
+    default: break;
+  }
+  return t;
+}
+
+// A DXF map record's style from its layer in the answer set (pen 0 when no layer matches).
+struct DxfLayerStyle {
+  rt::Text<32> layer;
+  int pen = 0, lineType = 0, label = 0, elev = 0, shown = 0;
+};
+
+DxfLayerStyle dxfLayerStyleOf(const common::TraceBuffer& b, const AnswerSet& a) {
+  DxfLayerStyle d;
+  d.layer = std::string(b.TraceName2.view()) + std::string(b.TraceAttr3.view());
+  const int n = std::min(gDxfLayerCount, kDxfLayers);
+  for (int i = 1; i <= n; ++i) {
+    if (d.layer == a.DxfLayerName[std::size_t(i)]) {
+      d.pen = a.DxfLayerColor[std::size_t(i)];
+      d.lineType = a.DxfLineType[std::size_t(i)];
+      d.label = a.DxfLayerLabel[std::size_t(i)];
+      d.shown = a.DxfLayerVisible[std::size_t(i)];
+      d.elev = a.DxfTreatAsElev[std::size_t(i)];
+    }
+  }
+  return d;
+}
+
+// A location record: its mark (when marked) and its name; true when anything was drawn.
+bool drawLocation(const common::TraceBuffer& b, const AnswerSet& a, int LocPen, int type, float h) {
+  if (LocPen == -1) return false;
+  common::SelectPen(LocPen);
+  if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
+  float px = b.TraceX[1], py = b.TraceY[1];
+  if (mirrored(type)) px = -px;
+  if (type == 1) common::PlanToViewTurn()(px, py);
+  const bool marked = b.TraceNpt >= 3 && b.TraceY[3] >= 0;
+  if (marked) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
+  const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
+  const float c = h * a.CharSizeLocation / 100.0f * kCell;
+  for (int i = 0; i < n; ++i) {
+    DrawStrokeChar(px, py, px + c, py, b.LocationName[std::size_t(i)]);
+    px += c;
+  }
+  return marked || n > 0;
+}
+
+// The trace's points in view coordinates into wx, wy (1..TraceNpt): shifted in tie mode,
+// mirrored or turned by the map type, a partner section's distances carried onto this section.
+void toViewPoints(const common::TraceBuffer& b, int slot, bool tie, bool pit, int type, TieShift t, float* wx,
+                  float* wy) {
+  const auto& corners = common::gMapRecordBuffer.MapCorners;
+  const int bufferType = common::gMapRecordBuffer.MapType;
+  const bool partner = slot != 2 && !pit && bufferType == 6 && (slot == 3 || slot == 4);
+  const PartnerGeometry& pg = gPartnerGeometry;
+  const common::PlanTurn turn = common::PlanToViewTurn();
+  for (int i = 1; i <= b.TraceNpt; ++i) {
+    float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
+    if (tie) {
+      y += t.dy;
+      x += t.dx;
+    } else if (mirrored(type)) {
+      x = -x;
+    } else if (type == 1) {
+      turn(x, y);
+    }
+    if (partner) {
+      // A partner's distance along its own section line becomes the distance along this one.
+      const auto& c = slot == 3 ? pg.BackCorners : pg.FrontCorners;  // P2 at 3..5
+      const double dirX = slot == 3 ? pg.BackDirX : pg.FrontDirX;
+      const double dirY = slot == 3 ? pg.BackDirY : pg.FrontDirY;
+      double gx = c[3] + dirX * x, gy = c[4] + dirY * x, gz = 0;
+      common::GlobalToLocal(corners[0][0], corners[0][1], corners[0][2], gSession.SectionAngle, gx, gy,
+                            gz);
+      x = float(gx);
+    }
+    wx[i] = x;
+    wy[i] = y;
+  }
+}
+
+// The closure mark of a closed trace of the edited map, else its start and end marks.
+void drawEndMarks(const AnswerSet& a, int TracePen, const float* wx, const float* wy, int n, float h) {
+  const bool erase = TracePen == a.ColorErase;
+  if (a.CloseSize > 0 && wx[1] == wx[n] && wy[1] == wy[n]) {
+    common::SelectPen(erase ? a.ColorErase : a.ColorHilite);
+    const float s = h * a.CloseSize / 100.0f, hw = a.AspectFactor * s * 0.5f;
+    kit::setFillStyle(kit::FillSolid);
+    kit::rectangle(wx[1] - hw, wy[1] - s * 0.5f, wx[1] + hw, wy[1] + s * 0.5f);
+    kit::setFillStyle(kit::FillOutline);
+  } else if (a.StartEndSize > 0) {
+    common::SelectPen(erase ? a.ColorErase : a.ColorStartEnd);
+    const float s = h * a.StartEndSize / 100.0f;
+    PointSymbol(wx[1], wy[1], s, 2);
+    PointSymbol(wx[n], wy[n], s, 1);
+  }
+}
+
+// The label along a trace: the elevation shifted by the phase offset on a phase of the pit
+// design, the tie name in tie mode, the layer of a DXF record not taken as an elevation, else
+// the trace name.
+rt::Text<16> labelOf(const rt::Text<16>& name, int slot, bool pit, bool tie, const DxfLayerStyle& dxf,
+                     const AnswerSet& a) {
+  rt::Text<16> label = name;
+  if (pit && slot >= 3 && slot <= 5 && a.PhaseOffset[std::size_t(slot - 2)] != 0) {
+    float e = 0;
+    if (!common::TextToReal(name.view(), e)) e = 0;
+    RealName(label, e + a.PhaseOffset[std::size_t(slot - 2)]);
+  } else if (tie) {
+    label = cs().TieName;
+  } else if (slot == 6 && dxf.elev != 1) {
+    label = dxf.layer;
+  }
+  return label;
+}
+
+}  // namespace
+
+// Steps: the record's head and box against the view; its level and points; a DXF record's
+// layer style; a location drawn as such; a trace's visibility and pen, its line, marks and
+// label.
 bool DrawRec(int Rec, int TracePen, int LocPen) {
   common::TraceBuffer& b = tb();
   const AnswerSet& a = A();
@@ -322,26 +459,12 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
   }
   const bool tie = cs().TieMode, pit = cs().PitMode;
   const int type = common::gMapGeometry.CurMapType;
-  const auto& corners = common::gMapRecordBuffer.MapCorners;
-  const int bufferType = common::gMapRecordBuffer.MapType;
-  const double x0 = common::gProjectParams.ProjX0, y0 = common::gProjectParams.ProjY0;
-  // The shifts of tie mode, where the tie partners' pairs come into the frame of the edited map.
-  const float tieDy = tie && bufferType >= 2 && bufferType <= 6 ? float(corners[1][2]) : 0.0f;
-  float tieDx = 0;
-  if (tie) {
-    switch (type) {
-      case 2: tieDx = -float(corners[0][1] - y0); break;
-      case 3: tieDx = float(corners[0][1] - y0); break;
-      case 4: tieDx = float(corners[0][0] - x0); break;
-      case 5: tieDx = -float(corners[0][0] - x0); break;
-      default: break;
-    }
-  }
+  const TieShift shift = tieShiftOf(tie, type);
   if (!tie && mirrored(type)) {
     xmin = -xmin;
     xmax = -xmax;
   } else if (tie) {
-    xmin += tieDx, xmax += tieDx, ymin += tieDy, ymax += tieDy;
+    xmin += shift.dx, xmax += shift.dx, ymin += shift.dy, ymax += shift.dy;
   }
   if (xmin > xmax) std::swap(xmin, xmax);
   if (ymin > ymax) std::swap(ymin, ymax);
@@ -372,44 +495,16 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
   const rt::Text<16> kind = b.TraceType;
 
   int pen = TracePen;
-  int dxfLineType = 0, dxfLabel = 0, dxfElev = 0;
-  rt::Text<32> layer;
+  DxfLayerStyle dxf;
   if (slot == 6) {
     if (!(kind == "DXF") || gDxfLayerCount < 1) return false;
-    layer = std::string(b.TraceName2.view()) + std::string(b.TraceAttr3.view());
-    int shown = 0;
-    pen = 0;
-    const int n = std::min(gDxfLayerCount, kDxfLayers);
-    for (int i = 1; i <= n; ++i) {
-      if (layer == a.DxfLayerName[std::size_t(i)]) {
-        pen = a.DxfLayerColor[std::size_t(i)];
-        dxfLineType = a.DxfLineType[std::size_t(i)];
-        dxfLabel = a.DxfLayerLabel[std::size_t(i)];
-        shown = a.DxfLayerVisible[std::size_t(i)];
-        dxfElev = a.DxfTreatAsElev[std::size_t(i)];
-      }
-    }
-    if (pen == 0 || shown == 0 || (dxfElev == 1 && !onLevel)) return false;
+    dxf = dxfLayerStyleOf(b, a);
+    pen = dxf.pen;
+    if (pen == 0 || dxf.shown == 0 || (dxf.elev == 1 && !onLevel)) return false;
   }
 
   const float h = viewHeight();
-  if (location) {
-    if (LocPen == -1) return false;
-    common::SelectPen(LocPen);
-    if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
-    float px = b.TraceX[1], py = b.TraceY[1];
-    if (mirrored(type)) px = -px;
-    if (type == 1) common::PlanToViewTurn()(px, py);
-    const bool marked = b.TraceNpt >= 3 && b.TraceY[3] >= 0;
-    if (marked) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
-    const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
-    const float c = h * a.CharSizeLocation / 100.0f * kCell;
-    for (int i = 0; i < n; ++i) {
-      DrawStrokeChar(px, py, px + c, py, b.LocationName[std::size_t(i)]);
-      px += c;
-    }
-    return marked || n > 0;
-  }
+  if (location) return drawLocation(b, a, LocPen, type, h);
 
   if (slot == 2) {
     if (kind == "MID" && a.ShowMid == 0) return false;
@@ -423,72 +518,24 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
     else if (kind == "RAMP") pen = a.RampColor;
   }
   common::SelectPen(pen);
-  Style style = slot == 6 ? Style{dxfLineType, dxfLabel == 1} : styleOf(slot, kind);
+  Style style = slot == 6 ? Style{dxf.lineType, dxf.label == 1} : styleOf(slot, kind);
   kit::setLineType(style.lineType - 1);
 
   const int n = b.TraceNpt;
   float* wx = common::gWorkPoints.WorkX.data();
   float* wy = common::gWorkPoints.WorkY.data();
-  const bool partner = slot != 2 && !pit && bufferType == 6 && (slot == 3 || slot == 4);
-  const PartnerGeometry& pg = gPartnerGeometry;
-  const common::PlanTurn turn = common::PlanToViewTurn();
-  for (int i = 1; i <= n; ++i) {
-    float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
-    if (tie) {
-      y += tieDy;
-      x += tieDx;
-    } else if (mirrored(type)) {
-      x = -x;
-    } else if (type == 1) {
-      turn(x, y);
-    }
-    if (partner) {
-      // A partner's distance along its own section line becomes the distance along this one.
-      const auto& c = slot == 3 ? pg.BackCorners : pg.FrontCorners;  // P2 at 3..5
-      const double dirX = slot == 3 ? pg.BackDirX : pg.FrontDirX;
-      const double dirY = slot == 3 ? pg.BackDirY : pg.FrontDirY;
-      double gx = c[3] + dirX * x, gy = c[4] + dirY * x, gz = 0;
-      common::GlobalToLocal(corners[0][0], corners[0][1], corners[0][2], gSession.SectionAngle, gx, gy,
-                            gz);
-      x = float(gx);
-    }
-    wx[i] = x;
-    wy[i] = y;
-  }
+  toViewPoints(b, slot, tie, pit, type, shift, wx, wy);
   kit::polyline(wx + 1, wy + 1, n);
   if (tie) {
     const float s = a.CloseSize * 0.5f * h / 100.0f;
     for (int i = 1; i <= n; ++i) PointSymbol(wx[i], wy[i], s, 2);
   }
   kit::setLineType(0);
-  if (!tie && slot == 2 && n >= 1) {
-    const bool erase = TracePen == a.ColorErase;
-    if (a.CloseSize > 0 && wx[1] == wx[n] && wy[1] == wy[n]) {
-      common::SelectPen(erase ? a.ColorErase : a.ColorHilite);
-      const float s = h * a.CloseSize / 100.0f, hw = a.AspectFactor * s * 0.5f;
-      kit::setFillStyle(kit::FillSolid);
-      kit::rectangle(wx[1] - hw, wy[1] - s * 0.5f, wx[1] + hw, wy[1] + s * 0.5f);
-      kit::setFillStyle(kit::FillOutline);
-    } else if (a.StartEndSize > 0) {
-      common::SelectPen(erase ? a.ColorErase : a.ColorStartEnd);
-      const float s = h * a.StartEndSize / 100.0f;
-      PointSymbol(wx[1], wy[1], s, 2);
-      PointSymbol(wx[n], wy[n], s, 1);
-    }
-  }
+  if (!tie && slot == 2 && n >= 1) drawEndMarks(a, TracePen, wx, wy, n, h);
   if (style.labels) {
-    rt::Text<16> label = name;
-    if (pit && slot >= 3 && slot <= 5 && a.PhaseOffset[std::size_t(slot - 2)] != 0) {
-      float e = 0;
-      if (!common::TextToReal(name.view(), e)) e = 0;
-      RealName(label, e + a.PhaseOffset[std::size_t(slot - 2)]);
-    } else if (tie) {
-      label = cs().TieName;
-    } else if (slot == 6 && dxfElev != 1) {
-      label = layer;
-    }
-    DrawClipped(label, pen, a.CharSizeTrace * h / 100.0f, float(a.LabelPercent) * h / 100.0f,
-                wx + 1, wy + 1, n, v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax);
+    DrawClipped(labelOf(name, slot, pit, tie, dxf, a), pen, a.CharSizeTrace * h / 100.0f,
+                float(a.LabelPercent) * h / 100.0f, wx + 1, wy + 1, n, v.ViewXMin, v.ViewXMax, v.ViewYMin,
+                v.ViewYMax);
   }
   return true;
 }

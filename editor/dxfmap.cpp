@@ -25,7 +25,6 @@ namespace {
 using common::gMapRecordBuffer;
 using common::gTraceBuffer;
 
-AnswerSet& A() { return gAnswerSet; }
 
 void box(const std::string& message, std::string_view title) {
   kit::beep("ON");

@@ -36,7 +36,6 @@ void FitHardcopyArea(float& X1, float& X2, float& Y1, float& Y2, int p) {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
 
 bool slotDone(int slot) {
   return gRedrawState.RedrawRec[std::size_t(slot)] > common::gTraceBuffer.SlotCount[std::size_t(slot)];

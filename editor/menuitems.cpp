@@ -254,9 +254,10 @@ ItemResult MenuItem(int id) {
 
 void ButtonList() {
   std::string text = " ";
-  for (std::size_t k = 1; k <= 16; ++k) {
+  for (int k = 1; k <= 16; ++k) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    text += "\r" + std::string(gDigitizerComm.ButtonLabel[k].view()) + " = " + std::string(gButtonRec.ButtonText[k].view());
+    const PuckButtonView b = PuckButton(k);
+    text += "\r" + std::string(b.Label.view()) + " = " + std::string(b.Text.view());
   }
   if (text.size() > 1024) text.resize(1024);
   kit::messageBox(kit::BoxOkCancel, kit::IconInformation, text, "Current Digitizer Button Commands: ", 1);

@@ -20,8 +20,7 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+using common::tb;
 
 void beep() {
   kit::beep("ON");

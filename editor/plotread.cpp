@@ -36,9 +36,10 @@ void box(std::string_view text, std::string_view title) {
 enum class PairMode { Absolute, Relative, Scaled, ScaledRelative };
 
 PairMode pairMode(int code) {
-  if (code >= 11 && code <= 14) return PairMode::Relative;
-  if (code >= 21 && code <= 23) return PairMode::Scaled;
-  if (code >= 31 && code <= 34) return PairMode::ScaledRelative;
+  using enum common::PlotCode;
+  if (code >= PLTRDRAW && code <= PLTRTEXT) return PairMode::Relative;
+  if (common::isScaledPointCode(code)) return PairMode::Scaled;
+  if (code >= PLTSRDRAW && code <= PLTSRTEXT) return PairMode::ScaledRelative;
   return PairMode::Absolute;
 }
 
@@ -132,7 +133,7 @@ void abnormalEnd(Reader& r) {
 void groupSwitch(Reader& r, int code) {
   const AnswerSet& a = gAnswerSet;
   const int shown[4] = {a.PlotShowLegend, a.PlotShowFrame, a.PlotShowTitleBlock, a.PlotShowScaleBar};
-  const auto g = std::size_t(code - 35);
+  const auto g = std::size_t(code - common::PLTLEGEND);
   if (!r.groupOpen[g]) {
     r.groupOpen[g] = true;
     r.savedDrawing = r.drawing;
@@ -197,26 +198,32 @@ bool carryOut(Reader& r) {
   const int code = rec.code;
   const PairMode mode = pairMode(code);
   PlotTable& t = T();
+  if (common::isReservedPlotCode(code)) {
+    // A reserved code ends the file quietly; the plots read so far are kept whole.
+    closePlots(r);
+    return false;
+  }
+  using enum common::PlotCode;
   switch (code) {
-    case 1: case 11: case 21: case 31:
+    case PLTDRAW: case PLTRDRAW: case PLTSDRAW: case PLTSRDRAW:
       r.penState = 2;
       takePair(r, 0, mode, r.X, r.Y);
       if (r.drawing) PlotPen(r.X, r.Y, 2);
       break;
-    case 2: case 12: case 22: case 32:
+    case PLTSAME: case PLTRSAME: case PLTSSAME: case PLTSRSAME:
       takePair(r, 0, mode, r.X, r.Y);
       if (r.drawing) PlotPen(r.X, r.Y, r.penState);
       break;
-    case 3: case 13: case 23: case 33:
+    case PLTMOVE: case PLTRMOVE: case PLTSMOVE: case PLTSRMOVE:
       r.penState = 3;
       takePair(r, 0, mode, r.X, r.Y);
       if (r.drawing) PlotPen(r.X, r.Y, 3);
       break;
-    case 4: case 14: case 34:
+    case PLTTEXT: case PLTRTEXT: case PLTSRTEXT:
       takePair(r, 0, mode, r.X, r.Y);
       text(r);
       break;
-    case 5:
+    case PLTMARK:
       takePair(r, 0, mode, r.X, r.Y);
       if (r.drawing) {
         PlotPen(r.X, r.Y, 3);
@@ -224,13 +231,13 @@ bool carryOut(Reader& r) {
         PlotAddText(x, y, float(rec.reals[2]), "+", 0.0f, -1);
       }
       break;
-    case 6:
+    case PLTPEN:
       if (r.drawing) {
         int n = int(std::clamp<long long>(rec.ints[0], -1, 100));
         PlotSetPen(n);
       }
       break;
-    case 7: {
+    case PLTENDPLOT: {
       t.PlotLastPoint[std::size_t(r.plot)] = gPlotList.PointCount;
       t.PlotLastHeader[std::size_t(r.plot)] = gPlotList.HeaderCount;
       if (r.plot >= kMaxBackgroundPlots) {
@@ -244,16 +251,16 @@ bool carryOut(Reader& r) {
       t.PlotFirstHeader[std::size_t(r.plot)] = gPlotList.HeaderCount + 1;
       break;
     }
-    case 8:
+    case PLTHEIGHT:
       r.height = float(rec.reals[0]);
       break;
-    case 28:
+    case PLTSHEIGHT:
       r.height = float(rec.reals[0]) * t.PlotScale;
       break;
-    case 9:
+    case PLTENDFILE:
       closePlots(r);
       return false;
-    case 15: {
+    case PLTRECT: {
       float x1 = r.X, y1 = r.Y, x2 = r.X, y2 = r.Y;
       takePair(r, 0, PairMode::Absolute, x1, y1);
       takePair(r, 1, PairMode::Absolute, x2, y2);
@@ -262,17 +269,13 @@ bool carryOut(Reader& r) {
       if (r.drawing) PlotAddRect(x1, y1, x2, y2);
       break;
     }
-    case 16:
+    case PLTPOLYFILL:
       PlotAddPolyfill(rec.points, !r.drawing);
       break;
-    case 17: case 18: case 19: case 20: case 24: case 25: case 26: case 27: case 29: case 30:
-      // A stop code ends the file quietly; the plots read so far are kept whole.
-      closePlots(r);
-      return false;
-    case 35: case 36: case 37: case 38:
+    case PLTLEGEND: case PLTFRAME: case PLTTITLEBLOCK: case PLTSCALEBAR:
       groupSwitch(r, code);
       break;
-    case 39: {
+    case PLTSECTION: {
       const auto& v = rec.reals;
       const PlotGeometryRec g{v[0], v[1], v[2], v[3], v[4], v[5]};
       t.CurPlotGeometry = g;
@@ -282,10 +285,10 @@ bool carryOut(Reader& r) {
       r.drawing = true;
       break;
     }
-    case 40:
+    case PLTGRIDS:
       if (gAnswerSet.PlotShowGrids == 0) r.drawing = false;
       break;
-    case 43: case 44:
+    case PLTCIRCLE: case PLTXDATA:
       takePair(r, 0, PairMode::Absolute, r.X, r.Y);
       break;
     default:  // 41, 42, 45, 46: read and ignored

@@ -23,7 +23,6 @@ namespace editor {
 
 namespace {
 
-AnswerSet& A() { return gAnswerSet; }
 
 // The next record of a display slot that shows something; the slot's cursor moves past it.
 // Records that draw nothing (deleted, outside the view, off the shown levels) cost only their

@@ -40,6 +40,18 @@ void ForgetTableFit() {
   if (gDigitizerHooks.ForgetTableFit) gDigitizerHooks.ForgetTableFit();
 }
 
+TabletMenuView TabletMenu(int menu) {
+  return gDigitizerHooks.TabletMenu ? gDigitizerHooks.TabletMenu(menu) : TabletMenuView{};
+}
+
+rt::Text<32> TabletMenuCommand(int menu, int cell) {
+  return gDigitizerHooks.TabletMenuCommand ? gDigitizerHooks.TabletMenuCommand(menu, cell) : rt::Text<32>();
+}
+
+PuckButtonView PuckButton(int button) {
+  return gDigitizerHooks.PuckButton ? gDigitizerHooks.PuckButton(button) : PuckButtonView{};
+}
+
 void ReserveSetup() {
   if (gPitHooks.ReserveSetup) gPitHooks.ReserveSetup();
 }

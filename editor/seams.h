@@ -2,7 +2,8 @@
 // database, which live in folders above it (digitizer/, pitdesign/, editing/). Each service is a
 // routine of a table that the program fills at start (apps/tilk.cpp, by explicit install calls);
 // an empty entry gives the neutral answer: no tablet, nothing to set up, no tie lines. The blocks
-// that the editor reads are kept here, filled by their owners through these routines.
+// that the editor reads and the higher folders fill are kept here; the tablet's own blocks stay
+// in digitizer/ and reach the editor through the routines below.
 #pragma once
 #include <array>
 
@@ -12,50 +13,20 @@ namespace editor {
 
 // ---- Digitizing tablet ----
 
-// The current set of "SETCOMM.ANS" (92-byte records): answer-set head, tablet switch, the labels
-// of puck buttons 1..16.
-struct DigitizerComm {
-  int SetNumber = 0;
-  rt::Text<64> SetTitle;
-  int RecordLength = 92;
-  int TabletSwitch = 0;  // 1: a tablet is to be opened
-  std::array<rt::Text<1>, 17> ButtonLabel{};  // 1..16
+// What the editor reads of the tablet's settings (the digitizer keeps them): a tablet menu
+// (MAIN, POLYLINE NAME, LOCATION NAME = 1..3) with its switch, its rectangle in tablet counts
+// and its cells across and down, and a puck button (1..16) with its label, description and
+// command word.
+struct TabletMenuView {
+  bool On = false;
+  int X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;  // lower-left X, upper-right X, lower-left Y, upper-right Y
+  int CellsAcross = 0, CellsDown = 0;
 };
-inline DigitizerComm gDigitizerComm;
-
-// The tablet menus (MAIN, POLYLINE NAME, LOCATION NAME = 1..3) of "MNUSETUP.ANS": switches and
-// rectangles in tablet counts (lower-left X, upper-right X, lower-left Y, upper-right Y).
-struct MenuSetupRec {
-  int SetNumber = 0;
-  rt::Text<64> SetTitle;
-  int RecordLength = 0;
-  std::array<int, 4> MenuOn{};                       // 1..3
-  std::array<std::array<int, 5>, 4> MenuRect{};      // [menu 1..3][corner value 1..4]
+struct PuckButtonView {
+  rt::Text<1> Label;
+  rt::Text<40> Text;
+  rt::Text<32> Command;
 };
-inline MenuSetupRec gMenuSetupRec;
-
-// The cells of the three tablet menus ("MAINMENU.DAT", "POLYMENU.DAT", "LOCMENU.DAT"): cells
-// across and down, and the command word of cell 1..100 (blank when the file leaves it out). The
-// header reals and the printed labels of the cells are kept as read; nothing uses them.
-struct MenuCellCommand {
-  std::array<int, 4> CellsAcross{};
-  std::array<int, 4> CellsDown{};
-  std::array<std::array<float, 3>, 4> HeaderReal{};
-  std::array<std::array<rt::Text<12>, 101>, 4> Label{};
-  std::array<std::array<rt::Text<32>, 101>, 4> Cell{};  // [menu 1..3][cell 1..100]
-};
-inline MenuCellCommand gMenuCellCommand;
-
-// The current set of "SETBUTTN.ANS" (1,224 bytes): description and command word of puck
-// buttons 1..16.
-struct ButtonRec {
-  int SetNumber = 0;
-  rt::Text<64> SetTitle;
-  int RecordLength = 1224;
-  std::array<rt::Text<40>, 17> ButtonText{};
-  std::array<rt::Text<32>, 17> ButtonCommand{};
-};
-inline ButtonRec gButtonRec;
 
 struct DigitizerHooks {
   void (*ReadDigAnswers)(int& Switch) = nullptr;
@@ -66,6 +37,9 @@ struct DigitizerHooks {
   void (*TabletToMap)(float X, float Y, double& MX, double& MY) = nullptr;
   bool (*TableFitted)() = nullptr;
   void (*ForgetTableFit)() = nullptr;
+  TabletMenuView (*TabletMenu)(int menu) = nullptr;
+  rt::Text<32> (*TabletMenuCommand)(int menu, int cell) = nullptr;
+  PuckButtonView (*PuckButton)(int button) = nullptr;
 };
 inline DigitizerHooks gDigitizerHooks;
 
@@ -87,6 +61,12 @@ bool TableFitted();
 // A new map's session starts: the previous map's table set-up no longer applies (unset:
 // nothing).
 void ForgetTableFit();
+// Tablet menu 1..3 as set up (unset, or another number: switched off, no cells).
+TabletMenuView TabletMenu(int menu);
+// The command word of cell 1..100 of tablet menu 1..3 (unset, or out of range: blank).
+rt::Text<32> TabletMenuCommand(int menu, int cell);
+// Puck button 1..16 (unset, or another number: all blank).
+PuckButtonView PuckButton(int button);
 
 // ---- Pit design ----
 

@@ -41,6 +41,53 @@ struct ModelRow {
   bool read(long long rec) { return rt::readRecord(unit, rec, bytes.data()) == rt::kOk; }
 };
 
+// The records of one block row of the bench: the mined-out bits (and the indicator's, when the
+// design uses one) and the models' values. `read` gives the name of the record that failed, or
+// nullptr.
+struct BenchRow {
+  BenchRow(const GridParams& g, const ReserveDesign& d)
+      : d(d), minedWords(std::size_t(g.GridNCol) * std::size_t(g.MinedWords)),
+        minedBytes(4 * minedWords), opdBytes(d.OpdIncluded == 0 ? 4 * minedWords : 0), mined(minedWords),
+        opd(d.OpdIncluded == 0 ? minedWords : 0), recl(4 * std::size_t(g.GridNCol)),
+        rock{kRockUnit, std::vector<std::uint8_t>(recl)},
+        density{kDensityUnit, std::vector<std::uint8_t>(d.UseDensityFile == 1 ? recl : 0)},
+        percent{kPercentUnit, std::vector<std::uint8_t>(d.UsePercentFile == 1 ? recl : 0)},
+        fraction{kFractionUnit, std::vector<std::uint8_t>(d.UseFractionFile == 1 ? recl : 0)} {
+    for (int k = 1; k <= d.NGrade; ++k) grade.push_back({kRockUnit + k, std::vector<std::uint8_t>(recl)});
+  }
+
+  const char* read(int minedUnit, long long R) {
+    if (rt::readRecord(minedUnit, R, minedBytes.data()) != rt::kOk) return "Minedout(J)";
+    for (std::size_t i = 0; i < minedWords; ++i) mined[i] = std::uint32_t(rt::getI4(minedBytes.data(), 4 * i));
+    if (d.OpdIncluded == 0) {
+      if (rt::readRecord(d.OpdUnit, R, opdBytes.data()) != rt::kOk) return "MinedOpd(J)";
+      for (std::size_t i = 0; i < minedWords; ++i) opd[i] = std::uint32_t(rt::getI4(opdBytes.data(), 4 * i));
+    }
+    if (!rock.read(R)) return "Rockval(J)";
+    for (std::size_t k = 0; k < grade.size(); ++k)
+      if (!grade[k].read(R)) return k == 0 ? "Grade1val(J)" : "Gradeval(J)";
+    if (d.UseDensityFile == 1 && !density.read(R)) return "Densval(J)";
+    if (d.UsePercentFile == 1 && !percent.read(R)) return "Voidval(J)";
+    if (d.UseFractionFile == 1 && !fraction.read(R)) return "Fracval(J)";
+    return nullptr;
+  }
+
+  // The row's mined-out bits back into their record.
+  bool writeMined(int minedUnit, long long R) {
+    for (std::size_t i = 0; i < minedWords; ++i) rt::putI4(minedBytes.data(), 4 * i, std::int32_t(mined[i]));
+    return rt::writeRecord(minedUnit, R, minedBytes.data()) == rt::kOk;
+  }
+
+  const ReserveDesign& d;
+  std::size_t minedWords;
+  std::vector<std::uint8_t> minedBytes, opdBytes;
+  std::vector<std::uint32_t> mined, opd;
+  std::size_t recl;
+  ModelRow rock;
+  std::vector<ModelRow> grade;
+  ModelRow density, percent, fraction;
+};
+
 // The design file of the current reserve setup, which gives the rock densities.
 std::string designFile() {
   return "JQGRDRP" + std::to_string(editor::gAnswerSet.CurrentReserveSetup) + ".DAT";
@@ -57,7 +104,32 @@ void overflow(int& err, const std::string& file, const char* what, int col, int 
 // -999.99 stands for a whole value (100 % void, ore fraction 1).
 bool isWhole(float v) { return std::fabs(v + 999.99f) < 0.005f; }
 
+
 }  // namespace
+
+BlockTonnage BlockTonnageOf(const ReserveDesign& d, bool feet, float rockValue, float grade1, float volume,
+                            float densityValue, float percentValue, float fractionValue) {
+  BlockTonnage t;
+  for (int i = 1; i <= d.NRockType && t.type == 0; ++i)
+    if (d.RockCode[std::size_t(i)] == std::fabs(rockValue)) t.type = i;
+  if (t.type == 0) return t;
+  for (int k = d.NCutoff; k >= 1; --k)
+    if (grade1 >= d.Cutoff[std::size_t(k)]) {
+      t.category = d.CutoffCategory[std::size_t(k)][std::size_t(t.type)];
+      break;
+    }
+  t.density = d.RockDensity[std::size_t(t.type)];
+  if (d.UseDensityFile == 1) {
+    if (densityValue > 0.0f) t.density = feet ? 1.0f / densityValue : densityValue;
+    t.densityFromModel = densityValue > 0.0f;
+  }
+  t.volume = volume;
+  if (d.UsePercentFile == 1)
+    t.volume = t.volume * (isWhole(percentValue) ? 100.0f : std::clamp(percentValue, 0.0f, 100.0f)) / 100.0f;
+  t.tons = t.density * t.volume;
+  if (d.UseFractionFile == 1) t.fraction = isWhole(fractionValue) ? 1.0f : std::clamp(fractionValue, 0.0f, 1.0f);
+  return t;
+}
 
 void ZeroReserveSums(int nbench) {
   ReserveSums& s = gReserveSums;
@@ -92,23 +164,18 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
   }
   ReserveSums& sums = gReserveSums;
 
-  const int ncol = g.GridNCol, subCols = g.SubCols, subRows = g.SubRows, W = g.MinedWords;
+  const int ncol = g.GridNCol, subCols = g.SubCols, subRows = g.SubRows;
   const float bx = g.GridXLen / float(ncol), by = g.GridYLen / float(g.GridNRow);
   const float sbx = bx / float(subCols), sby = by / float(subRows);
   std::vector<float> offX(std::size_t(subCols + 1)), offY(std::size_t(subRows + 1));
   for (int c = 1; c <= subCols; ++c) offX[std::size_t(c)] = float(c - 1) * sbx + sbx / 2.0f - bx / 2.0f;
   for (int r = 1; r <= subRows; ++r) offY[std::size_t(r)] = float(r - 1) * sby + sby / 2.0f - by / 2.0f;
 
-  const std::size_t minedWords = std::size_t(ncol) * std::size_t(W);
-  std::vector<std::uint8_t> minedBytes(4 * minedWords), opdBytes(d.OpdIncluded == 0 ? 4 * minedWords : 0);
-  std::vector<std::uint32_t> mined(minedWords), opd(d.OpdIncluded == 0 ? minedWords : 0);
-  const std::size_t recl = 4 * std::size_t(ncol);
-  ModelRow rock{kRockUnit, std::vector<std::uint8_t>(recl)};
-  std::vector<ModelRow> grade;
-  for (int k = 1; k <= d.NGrade; ++k) grade.push_back({kRockUnit + k, std::vector<std::uint8_t>(recl)});
-  ModelRow density{kDensityUnit, std::vector<std::uint8_t>(d.UseDensityFile == 1 ? recl : 0)};
-  ModelRow percent{kPercentUnit, std::vector<std::uint8_t>(d.UsePercentFile == 1 ? recl : 0)};
-  ModelRow fraction{kFractionUnit, std::vector<std::uint8_t>(d.UseFractionFile == 1 ? recl : 0)};
+  BenchRow rec(g, d);
+  std::vector<std::uint32_t>& mined = rec.mined;
+  const std::vector<std::uint32_t>& opd = rec.opd;
+  const ModelRow &rock = rec.rock, &density = rec.density, &percent = rec.percent, &fraction = rec.fraction;
+  const std::vector<ModelRow>& grade = rec.grade;
   const std::size_t topoValues = std::size_t(ncol) * std::size_t(subCols);
   std::vector<std::uint8_t> topo(4 * topoValues * std::size_t(subRows));
   // Each sub-row's centre line is crossed with the polygon once: a centre lies inside (as
@@ -123,18 +190,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
 
   for (int row = g.BoxRowMin; row <= g.BoxRowMax; ++row) {
     const long long R = static_cast<long long>(bench - 1) * g.GridNRow + row;
-    if (rt::readRecord(g.MinedUnit, R, minedBytes.data()) != rt::kOk) return readError(err, "Minedout(J)");
-    for (std::size_t i = 0; i < minedWords; ++i) mined[i] = std::uint32_t(rt::getI4(minedBytes.data(), 4 * i));
-    if (d.OpdIncluded == 0) {
-      if (rt::readRecord(d.OpdUnit, R, opdBytes.data()) != rt::kOk) return readError(err, "MinedOpd(J)");
-      for (std::size_t i = 0; i < minedWords; ++i) opd[i] = std::uint32_t(rt::getI4(opdBytes.data(), 4 * i));
-    }
-    if (!rock.read(R)) return readError(err, "Rockval(J)");
-    for (std::size_t k = 0; k < grade.size(); ++k)
-      if (!grade[k].read(R)) return readError(err, k == 0 ? "Grade1val(J)" : "Gradeval(J)");
-    if (d.UseDensityFile == 1 && !density.read(R)) return readError(err, "Densval(J)");
-    if (d.UsePercentFile == 1 && !percent.read(R)) return readError(err, "Voidval(J)");
-    if (d.UseFractionFile == 1 && !fraction.read(R)) return readError(err, "Fracval(J)");
+    if (const char* failed = rec.read(g.MinedUnit, R)) return readError(err, failed);
 
     bool topoRead = false;  // the row's surface sub-rows, read at its first evaluated block
     for (int r = 1; r <= subRows; ++r) {
@@ -179,40 +235,21 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       }
       const float h = S / float(subCols) / float(subRows);
       if (!(h > 0.0f)) continue;
-      float V = h * area;
 
-      int type = 0;
-      for (int i = 1; i <= d.NRockType && type == 0; ++i)
-        if (d.RockCode[std::size_t(i)] == std::fabs(rockValue)) type = i;
-      if (type == 0) {
+      const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
+      const BlockTonnage bt = BlockTonnageOf(d, feet, rockValue, grade1, h * area,
+                                             d.UseDensityFile == 1 ? density.at(col) : 0.0f,
+                                             d.UsePercentFile == 1 ? percent.at(col) : 0.0f,
+                                             d.UseFractionFile == 1 ? fraction.at(col) : 0.0f);
+      if (bt.type == 0) {
         const std::string field = rt::format("(F12.0)", {rockValue});
         box(" Bad Rock Code in Rock File: " + std::string(rt::trimRight(field)));
         err = kReserveBadRockCode;
         return;
       }
-      const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
-      int category = 0;
-      for (int k = d.NCutoff; k >= 1; --k)
-        if (grade1 >= d.Cutoff[std::size_t(k)]) {
-          category = d.CutoffCategory[std::size_t(k)][std::size_t(type)];
-          break;
-        }
-      float D = d.RockDensity[std::size_t(type)];
-      bool densityFromModel = false;
-      if (d.UseDensityFile == 1) {
-        const float dv = density.at(col);
-        if (dv > 0.0f) D = feet ? 1.0f / dv : dv;
-        densityFromModel = dv > 0.0f;
-      }
-      if (d.UsePercentFile == 1) {
-        const float pv = percent.at(col);
-        V = V * (isWhole(pv) ? 100.0f : std::clamp(pv, 0.0f, 100.0f)) / 100.0f;
-      }
-      const float T = D * V;
-      float f = 1.0f;
+      const int category = bt.category;
+      const float D = bt.density, V = bt.volume, T = bt.tons, f = bt.fraction;
       if (d.UseFractionFile == 1) {
-        const float fv = fraction.at(col);
-        f = isWhole(fv) ? 1.0f : std::clamp(fv, 0.0f, 1.0f);
         if (category == 0) {
           sums.ReserveTons(0, bench) += T / divisor;
         } else {
@@ -225,7 +262,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
       // A sum that overflows single precision (a stray huge density or grade) could only be
       // printed as a non-number: the block is named and the calculation stops.
       if (!std::isfinite(sums.ReserveTons(0, bench)) || !std::isfinite(sums.ReserveTons(category, bench)))
-        return overflow(err, densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
+        return overflow(err, bt.densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
       if (category != 0) {
         float& g1 = sums.ReserveGradeSum(1, category, bench);
         g1 += D * grade1 * V * f / divisor;
@@ -239,8 +276,7 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
         }
       }
     }
-    for (std::size_t i = 0; i < minedWords; ++i) rt::putI4(minedBytes.data(), 4 * i, std::int32_t(mined[i]));
-    if (rt::writeRecord(g.MinedUnit, R, minedBytes.data()) != rt::kOk) {
+    if (!rec.writeMined(g.MinedUnit, R)) {
       box(" Write error : Minedout(J) ", "TILK: Error");
       err = kReserveReadFailed;
       return;

@@ -27,6 +27,22 @@ struct ReserveSums {
 };
 inline ReserveSums gReserveSums;
 
+// What one block of volume `volume` adds to the sums: its rock type (0 for a code the design does not know), its
+// category by the first grade's cut-offs, density, tonnage and ore fraction. The model values
+// count only where the design uses their file.
+struct BlockTonnage {
+  int type = 0;
+  int category = 0;
+  float density = 0;
+  bool densityFromModel = false;
+  float volume = 0;
+  float tons = 0;
+  float fraction = 1;
+};
+
+BlockTonnage BlockTonnageOf(const ReserveDesign& d, bool feet, float rockValue, float grade1, float volume,
+                            float densityValue, float percentValue, float fractionValue);
+
 // Sizes the sums for benches 0 .. nbench (the project's ProjNZ) and zeroes them.
 void ZeroReserveSums(int nbench);
 

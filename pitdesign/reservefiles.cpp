@@ -220,11 +220,13 @@ std::string IndicatorFileName(std::string_view rockFileName) {
   return std::string(rock.substr(0, rock.size() > 4 ? rock.size() - 4 : 0)) + "OPDMINED";
 }
 
-bool OpenReserveSetup(bool& Failed) {
+namespace {
+
+// Step 1: the design file read and checked against the project; on success its grid and
+// design become the current ones (no model open yet).
+bool readReserveDesign(const std::string& file, bool& Failed) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
-  closeModels();
-  const std::string file = "JQGRDRP" + std::to_string(editor::gAnswerSet.CurrentReserveSetup) + ".DAT";
   rt::closeUnit(kTopoUnit);
   if (rt::openUnit(kTopoUnit, file, rt::FileStatus::Old) != rt::kOk) {
     readFailed(Failed);
@@ -276,7 +278,14 @@ bool OpenReserveSetup(bool& Failed) {
   d.OpdUnit = 0;
   d.ModelUnits = 0;
   gReserveDesign = d;
+  return true;
+}
 
+// Step 2: the surface grid and the models the design names, each opened and checked to hold
+// only finite values.
+bool openReserveModels(bool& Failed) {
+  GridParams& g = gGridParams;
+  const ReserveDesign& d = gReserveDesign;
   const long long cells = static_cast<long long>(g.GridNRow) * g.SubRows;
   const long long blocks = static_cast<long long>(g.GridNBench) * g.GridNRow;
   // Every value of a grid or model just opened must be a finite number: one that is not (an
@@ -338,6 +347,14 @@ bool OpenReserveSetup(bool& Failed) {
     gReserveDesign.OpdUnit = unit;
   }
   return true;
+}
+
+}  // namespace
+
+bool OpenReserveSetup(bool& Failed) {
+  closeModels();
+  const std::string file = "JQGRDRP" + std::to_string(editor::gAnswerSet.CurrentReserveSetup) + ".DAT";
+  return readReserveDesign(file, Failed) && openReserveModels(Failed);
 }
 
 void CloseReserveModels() {

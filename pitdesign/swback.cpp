@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kTitle = "TILK: SWBACK Error";
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
-editor::DigitizedPoints& dig() { return editor::gDigitizedPoints; }
+using editor::A;
+using editor::dig;
 
 // The preview: the segments through the switchback points as drawn (the digitized points), in
 // the pen, normal plot mode and solid fill; the pen and mode in use before are put back.

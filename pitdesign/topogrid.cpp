@@ -139,26 +139,10 @@ void setGeometry(GridParams& g, double x1, double y1, double x2, double y2, doub
 
 namespace {
 
-// Step 2: the dump pair. False after the failure end.
-bool openDumpPair(bool DoAverage, bool& Failed) {
+// Step 2a: the dump pair's control file read and checked; its grid becomes the current one.
+bool readDumpControl(const std::string& pcf, bool& Failed) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
-  const int pair = editor::gAnswerSet.CurrentDumpPair;
-  if (pair < 1 || pair > 5) {
-    kit::beep();
-    box("Specified topo grid does not exist");
-    failureEnd(Failed);
-    return false;
-  }
-  const std::string stem = "JQTOPO" + std::to_string(pair);
-  const std::string pcf = stem + ".PCF", dat = stem + ".DAT";
-  if (!rt::pathExists(pcf) || !rt::pathExists(dat)) {
-    kit::beep();
-    box("Specified topo grid does not exist");
-    failureEnd(Failed);
-    return false;
-  }
-
   if (openFresh(kTopoUnit, pcf, rt::FileStatus::Old) != rt::kOk) {
     readFailed(Failed);
     return false;
@@ -194,51 +178,61 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
   n.TopoOpen = g.TopoOpen;
   n.MinedUnit = g.MinedUnit;
   g = n;
+  return true;
+}
 
+// Step 2b: the surface averaged over each block's sub-cells into a scratch grid on kTopoUnit.
+bool averageSurface(const std::string& dat, bool& Failed) {
+  const GridParams& g = gGridParams;
   const int subCells = g.SubCols * g.SubRows;
   const long long needed = static_cast<long long>(g.GridNRow) * g.SubRows;
   const int recl = 4 * g.GridNCol * g.SubCols;
-  if (DoAverage && subCells != 1) {
-    const int src = common::FreeUnit(70);
-    if (rt::openUnit(src, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
-        rt::recordCount(src) < needed ||
-        openFresh(kTopoUnit, "", rt::FileStatus::Scratch, rt::Access::Direct, 4 * g.GridNCol) != rt::kOk) {
-      rt::closeUnit(src);
-      readFailed(Failed);
-      return false;
-    }
-    std::vector<std::uint8_t> in(static_cast<std::size_t>(recl));
-    std::vector<std::uint8_t> out(4 * std::size_t(g.GridNCol));
-    std::vector<float> sum(std::size_t(g.GridNCol));
-    for (int r = 1; r <= g.GridNRow; ++r) {
-      std::fill(sum.begin(), sum.end(), 0.0f);
-      for (int k = 1; k <= g.SubRows; ++k) {
-        const long long rec = static_cast<long long>(r - 1) * g.SubRows + k;
-        if (rt::readRecord(src, rec, in.data()) != rt::kOk) {
-          rt::closeUnit(src);
-          readFailed(Failed);
-          return false;
-        }
-        // A surface value that is no finite number would spread into the block's mean.
-        if (const long long at = FirstNonFinite(in.data(), std::size_t(g.GridNCol) * std::size_t(g.SubCols)); at >= 0) {
-          rt::closeUnit(src);
-          refuseSurface(NonFiniteText(dat, GridFileKind::Surface, rec, at), Failed);
-          return false;
-        }
-        for (int c = 1; c <= g.GridNCol; ++c)
-          for (int j = 1; j <= g.SubCols; ++j)
-            sum[std::size_t(c - 1)] += rt::getR4(in.data(), 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
-      }
-      for (int c = 1; c <= g.GridNCol; ++c) rt::putR4(out.data(), 4 * std::size_t(c - 1), sum[std::size_t(c - 1)] / float(subCells));
-      if (rt::writeRecord(kTopoUnit, r, out.data()) != rt::kOk) {
+  const int src = common::FreeUnit(70);
+  if (rt::openUnit(src, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
+      rt::recordCount(src) < needed ||
+      openFresh(kTopoUnit, "", rt::FileStatus::Scratch, rt::Access::Direct, 4 * g.GridNCol) != rt::kOk) {
+    rt::closeUnit(src);
+    readFailed(Failed);
+    return false;
+  }
+  std::vector<std::uint8_t> in(static_cast<std::size_t>(recl));
+  std::vector<std::uint8_t> out(4 * std::size_t(g.GridNCol));
+  std::vector<float> sum(std::size_t(g.GridNCol));
+  for (int r = 1; r <= g.GridNRow; ++r) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (int k = 1; k <= g.SubRows; ++k) {
+      const long long rec = static_cast<long long>(r - 1) * g.SubRows + k;
+      if (rt::readRecord(src, rec, in.data()) != rt::kOk) {
         rt::closeUnit(src);
         readFailed(Failed);
         return false;
       }
+      // A surface value that is no finite number would spread into the block's mean.
+      if (const long long at = FirstNonFinite(in.data(), std::size_t(g.GridNCol) * std::size_t(g.SubCols)); at >= 0) {
+        rt::closeUnit(src);
+        refuseSurface(NonFiniteText(dat, GridFileKind::Surface, rec, at), Failed);
+        return false;
+      }
+      for (int c = 1; c <= g.GridNCol; ++c)
+        for (int j = 1; j <= g.SubCols; ++j)
+          sum[std::size_t(c - 1)] += rt::getR4(in.data(), 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
     }
-    rt::closeUnit(src);
-    return true;
+    for (int c = 1; c <= g.GridNCol; ++c) rt::putR4(out.data(), 4 * std::size_t(c - 1), sum[std::size_t(c - 1)] / float(subCells));
+    if (rt::writeRecord(kTopoUnit, r, out.data()) != rt::kOk) {
+      rt::closeUnit(src);
+      readFailed(Failed);
+      return false;
+    }
   }
+  rt::closeUnit(src);
+  return true;
+}
+
+// Step 2b: the surface grid itself on kTopoUnit, checked whole.
+bool openSurface(const std::string& dat, bool& Failed) {
+  GridParams& g = gGridParams;
+  const long long needed = static_cast<long long>(g.GridNRow) * g.SubRows;
+  const int recl = 4 * g.GridNCol * g.SubCols;
   // A grid shorter than the control file says would leave sub-cells without a surface.
   if (openFresh(kTopoUnit, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
       rt::recordCount(kTopoUnit) < needed) {
@@ -251,6 +245,30 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
   }
   g.TopoOpen = true;
   return true;
+}
+
+// Step 2: the dump pair. False after the failure end.
+bool openDumpPair(bool DoAverage, bool& Failed) {
+  const int pair = editor::gAnswerSet.CurrentDumpPair;
+  if (pair < 1 || pair > 5) {
+    kit::beep();
+    box("Specified topo grid does not exist");
+    failureEnd(Failed);
+    return false;
+  }
+  const std::string stem = "JQTOPO" + std::to_string(pair);
+  const std::string pcf = stem + ".PCF", dat = stem + ".DAT";
+  if (!rt::pathExists(pcf) || !rt::pathExists(dat)) {
+    kit::beep();
+    box("Specified topo grid does not exist");
+    failureEnd(Failed);
+    return false;
+  }
+
+  if (!readDumpControl(pcf, Failed)) return false;
+  const GridParams& g = gGridParams;
+  if (DoAverage && g.SubCols * g.SubRows != 1) return averageSurface(dat, Failed);
+  return openSurface(dat, Failed);
 }
 
 // Step 4: a fresh work file for the bench and row window.

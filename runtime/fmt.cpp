@@ -311,54 +311,84 @@ void editG(std::string& out, double x, int w, int d, int e, int k) {
   out.append(static_cast<std::size_t>(n), ' ');
 }
 
+// Walks a compiled format for the writer and the reader alike: groups with their repeat counts,
+// format reversion at the outer close while values remain, ':' and '/'. The visitor `v` gives
+//   more()        whether values remain,
+//   nextRecord()  the start of the next record (kOk, or a status that ends the walk),
+//   value(it)     one value through data item `it` (likewise),
+//   control(it)   a position, scale or blank-mode item.
+template <class Visitor>
+int walkFormat(const Compiled& c, Visitor& v) {
+  std::vector<int> counts(c.items.size(), 0);
+  int idx = 0;
+  counts[0] = 1;
+  for (;;) {
+    const Item& it = c.items[static_cast<std::size_t>(idx)];
+    if (it.kind == Item::Close && it.match == 0) {
+      if (!v.more() || !c.hasData) return kOk;
+      if (int st = v.nextRecord(); st != kOk) return st;
+      idx = c.reversion;
+      if (idx != 0) counts[static_cast<std::size_t>(idx)] = c.items[static_cast<std::size_t>(idx)].rep;
+      ++idx;
+      continue;
+    }
+    switch (it.kind) {
+      case Item::Open:
+        if (idx != 0) counts[static_cast<std::size_t>(idx)] = it.rep;
+        break;
+      case Item::Close:
+        if (--counts[static_cast<std::size_t>(it.match)] > 0) { idx = it.match + 1; continue; }
+        break;
+      case Item::Slash:
+        for (int r = 0; r < it.rep; ++r) if (int st = v.nextRecord(); st != kOk) return st;
+        break;
+      case Item::Colon: if (!v.more()) return kOk; break;
+      default:
+        if (!it.data()) {
+          v.control(it);
+          break;
+        }
+        for (int r = 0; r < it.rep; ++r) {
+          if (!v.more()) return kOk;
+          if (int st = v.value(it); st != kOk) return st;
+        }
+        break;
+    }
+    ++idx;
+  }
+}
+
 class Writer {
  public:
   Writer(const Compiled& c, std::span<const FmtArg> args) : c_(c), args_(args) {}
 
   std::vector<std::string> run() {
     if (!c_.ok) { recs_.push_back("***"); return recs_; }
-    std::vector<int> counts(c_.items.size(), 0);
-    std::size_t argi = 0;
-    int idx = 0;
-    int scale = 0;
-    counts[0] = 1;
-    for (;;) {
-      const Item& it = c_.items[static_cast<std::size_t>(idx)];
-      if (it.kind == Item::Close && it.match == 0) {
-        if (argi >= args_.size() || !c_.hasData) break;
-        newRecord();
-        idx = c_.reversion;
-        if (idx != 0) counts[static_cast<std::size_t>(idx)] = c_.items[static_cast<std::size_t>(idx)].rep;
-        ++idx;
-        continue;
-      }
-      switch (it.kind) {
-        case Item::Open:
-          if (idx != 0) counts[static_cast<std::size_t>(idx)] = it.rep;
-          break;
-        case Item::Close:
-          if (--counts[static_cast<std::size_t>(it.match)] > 0) { idx = it.match + 1; continue; }
-          break;
-        case Item::Lit: put(it.lit); break;
-        case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
-        case Item::T: pos_ = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0; break;
-        case Item::TL: pos_ = pos_ > static_cast<std::size_t>(it.w) ? pos_ - static_cast<std::size_t>(it.w) : 0; break;
-        case Item::TR: pos_ += static_cast<std::size_t>(it.w); break;
-        case Item::Slash: for (int r = 0; r < it.rep; ++r) newRecord(); break;
-        case Item::Colon: if (argi >= args_.size()) { finish(); return recs_; } break;
-        case Item::P: scale = it.w; break;
-        case Item::BN: case Item::BZ: break;
-        default:
-          for (int r = 0; r < it.rep; ++r) {
-            if (argi >= args_.size()) { finish(); return recs_; }
-            edit(it, args_[argi++], scale);
-          }
-          break;
-      }
-      ++idx;
-    }
+    walkFormat(c_, *this);
     finish();
     return recs_;
+  }
+
+  // The walk's visitor.
+  bool more() const { return argi_ < args_.size(); }
+  int nextRecord() {
+    newRecord();
+    return kOk;
+  }
+  int value(const Item& it) {
+    edit(it, args_[argi_++], scale_);
+    return kOk;
+  }
+  void control(const Item& it) {
+    switch (it.kind) {
+      case Item::Lit: put(it.lit); break;
+      case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
+      case Item::T: pos_ = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0; break;
+      case Item::TL: pos_ = pos_ > static_cast<std::size_t>(it.w) ? pos_ - static_cast<std::size_t>(it.w) : 0; break;
+      case Item::TR: pos_ += static_cast<std::size_t>(it.w); break;
+      case Item::P: scale_ = it.w; break;
+      default: break;  // BN and BZ: input only
+    }
   }
 
  private:
@@ -423,6 +453,8 @@ class Writer {
   std::vector<std::string> recs_;
   std::string cur_, tmp_;
   std::size_t pos_ = 0;
+  std::size_t argi_ = 0;
+  int scale_ = 0;
 };
 
 // ---- input ----
@@ -434,46 +466,23 @@ class Reader {
   int run() {
     if (!c_.ok) return kBadFormat;
     if (int st = fetch(); st != kOk) return st;
-    std::vector<int> counts(c_.items.size(), 0);
-    std::size_t outi = 0;
-    int idx = 0;
-    counts[0] = 1;
-    for (;;) {
-      const Item& it = c_.items[static_cast<std::size_t>(idx)];
-      if (it.kind == Item::Close && it.match == 0) {
-        if (outi >= outs_.size() || !c_.hasData) return kOk;
-        if (int st = fetch(); st != kOk) return st;
-        idx = c_.reversion;
-        if (idx != 0) counts[static_cast<std::size_t>(idx)] = c_.items[static_cast<std::size_t>(idx)].rep;
-        ++idx;
-        continue;
-      }
-      switch (it.kind) {
-        case Item::Open:
-          if (idx != 0) counts[static_cast<std::size_t>(idx)] = it.rep;
-          break;
-        case Item::Close:
-          if (--counts[static_cast<std::size_t>(it.match)] > 0) { idx = it.match + 1; continue; }
-          break;
-        case Item::Lit: pos_ += it.lit.size(); break;
-        case Item::X: case Item::TR: pos_ += static_cast<std::size_t>(it.w); break;
-        case Item::T: pos_ = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0; break;
-        case Item::TL: pos_ = pos_ > static_cast<std::size_t>(it.w) ? pos_ - static_cast<std::size_t>(it.w) : 0; break;
-        case Item::Slash:
-          for (int r = 0; r < it.rep; ++r) if (int st = fetch(); st != kOk) return st;
-          break;
-        case Item::Colon: if (outi >= outs_.size()) return kOk; break;
-        case Item::P: scale_ = it.w; break;
-        case Item::BN: bz_ = false; break;
-        case Item::BZ: bz_ = true; break;
-        default:
-          for (int r = 0; r < it.rep; ++r) {
-            if (outi >= outs_.size()) return kOk;
-            if (int st = field(it, outs_[outi++]); st != kOk) return st;
-          }
-          break;
-      }
-      ++idx;
+    return walkFormat(c_, *this);
+  }
+
+  // The walk's visitor.
+  bool more() const { return outi_ < outs_.size(); }
+  int nextRecord() { return fetch(); }
+  int value(const Item& it) { return field(it, outs_[outi_++]); }
+  void control(const Item& it) {
+    switch (it.kind) {
+      case Item::Lit: pos_ += it.lit.size(); break;
+      case Item::X: case Item::TR: pos_ += static_cast<std::size_t>(it.w); break;
+      case Item::T: pos_ = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0; break;
+      case Item::TL: pos_ = pos_ > static_cast<std::size_t>(it.w) ? pos_ - static_cast<std::size_t>(it.w) : 0; break;
+      case Item::P: scale_ = it.w; break;
+      case Item::BN: bz_ = false; break;
+      case Item::BZ: bz_ = true; break;
+      default: break;
     }
   }
 
@@ -580,6 +589,7 @@ class Reader {
   std::span<const Out> outs_;
   std::string rec_, num_;
   std::size_t pos_ = 0;
+  std::size_t outi_ = 0;
   int scale_ = 0;
   bool bz_ = false;
 };

@@ -10,7 +10,6 @@
 namespace rt::detail {
 
 inline bool isIntKind(const Out& o) { return o.kind == Out::I2 || o.kind == Out::I4 || o.kind == Out::I8; }
-inline bool isRealKind(const Out& o) { return o.kind == Out::R4 || o.kind == Out::R8; }
 inline bool isTextKind(const Out& o) { return o.kind == Out::Str || o.kind == Out::Chars; }
 
 inline void storeInt(const Out& o, long long v) {

@@ -129,7 +129,7 @@ int closeUnit(int unit, bool deleteFile) {
   if (!u) return kOk;
   int st = std::fclose(u->f) == 0 ? kOk : kIoError;
   u->f = nullptr;
-  if (deleteFile && !u->scratch && !u->path.empty() && u->path != "/dev/null") std::remove(u->path.c_str());
+  if (deleteFile && !u->scratch && !u->path.empty() && u->path != "/dev/null") removeFile(u->path);
   table()[static_cast<std::size_t>(unit)].reset();
   return st;
 }

@@ -74,6 +74,69 @@ void checkRoom() {
   }
 }
 
+// The element records, each field listed once for both directions: `slot(memory, value)` for
+// the memory lists, `r4`/`i4`/`i1`/`u1(offset, value)` for the work-file records
+// (little-endian, at the offsets given).
+struct RecordIO {
+  std::uint8_t* rec;
+  bool put;
+  void r4(std::size_t off, float& v) { put ? rt::putR4(rec, off, v) : void(v = rt::getR4(rec, off)); }
+  void i4(std::size_t off, int& v) { put ? rt::putI4(rec, off, v) : void(v = rt::getI4(rec, off)); }
+  void i1(std::size_t off, int& v) { put ? rt::putI1(rec, off, v) : void(v = rt::getI1(rec, off)); }
+  void u1(std::size_t off, unsigned char& v) { put ? void(rec[off] = v) : void(v = rec[off]); }
+};
+
+struct SlotIO {
+  bool put;
+  template <class Slot, class Value>
+  void operator()(Slot& slot, Value& v) const {
+    if (put) slot = static_cast<Slot>(v);
+    else v = static_cast<Value>(slot);
+  }
+};
+
+void vectorRecord(RecordIO io, Vector& v) {
+  io.r4(0, v.X1);
+  io.r4(4, v.X2);
+  io.r4(8, v.Y1);
+  io.r4(12, v.Y2);
+  io.i1(16, v.pen);
+  io.u1(17, v.chr);
+}
+
+void vectorSlots(SlotIO io, DisplayList& d, int J, Vector& v) {
+  io(d.XV1[J], v.X1);
+  io(d.YV1[J], v.Y1);
+  io(d.XV2[J], v.X2);
+  io(d.YV2[J], v.Y2);
+  io(d.VPEN[J], v.pen);
+  io(d.PLCHR[J], v.chr);
+  io(d.VKIND[J], v.kind);
+}
+
+void polygonRecord(RecordIO io, Polygon& p) {
+  io.r4(0, p.XMIN);
+  io.r4(4, p.XMAX);
+  io.r4(8, p.YMIN);
+  io.r4(12, p.YMAX);
+  io.i4(16, p.IPSTART);
+  io.i4(20, p.IPPTS);
+}
+
+void polygonSlots(SlotIO io, DisplayList& d, int J, Polygon& p) {
+  io(d.XPMIN[J], p.XMIN);
+  io(d.XPMAX[J], p.XMAX);
+  io(d.YPMIN[J], p.YMIN);
+  io(d.YPMAX[J], p.YMAX);
+  io(d.IPSTART[J], p.IPSTART);
+  io(d.IPPTS[J], p.IPPTS);
+}
+
+// A vector's kind: rectangles are flagged, the rest told by their character.
+VectorKind kindOf(bool rect, unsigned char chr) {
+  return rect ? VectorKind::Rect : (chr != 0 ? VectorKind::Char : VectorKind::Line);
+}
+
 }  // namespace
 
 std::string WorkFolder() { return common::WorkFolder(); }
@@ -109,25 +172,15 @@ void PUTVECT(float X1, float Y1, float X2, float Y2, int pen, unsigned char chr,
   int status = 0;
   if (!writeItem(kItemVector, status)) vectorWriteFailed();
   bool rect = kind == VectorKind::Rect;
+  Vector v{X1, Y1, X2, Y2, pen, chr, kindOf(rect, chr)};
   if (d.NVECT <= kMemVectors) {
-    d.XV1[d.NVECT] = X1;
-    d.YV1[d.NVECT] = Y1;
-    d.XV2[d.NVECT] = X2;
-    d.YV2[d.NVECT] = Y2;
-    d.VPEN[d.NVECT] = static_cast<std::int8_t>(pen);
-    d.PLCHR[d.NVECT] = chr;
-    d.VKIND[d.NVECT] = rect ? VectorKind::Rect : (chr != 0 ? VectorKind::Char : VectorKind::Line);
+    vectorSlots({true}, d, d.NVECT, v);
   } else {
     if (d.NVECT == kMemVectors + 1 || !gVectorFile.isOpen()) {
       if (!openWorkFile(gVectorFile, "Mirrane.tmp", status)) vectorWriteFailed();
     }
     std::uint8_t rec[kVectorRecl];
-    rt::putR4(rec, 0, X1);
-    rt::putR4(rec, 4, X2);
-    rt::putR4(rec, 8, Y1);
-    rt::putR4(rec, 12, Y2);
-    rt::putI1(rec, 16, pen);
-    rt::putI1(rec, 17, chr);
+    vectorRecord({rec, true}, v);
     if (!gVectorFile.write(d.NVECT - kMemVectors, rec)) vectorWriteFailed();
     std::size_t k = std::size_t(d.NVECT - kMemVectors);
     if (d.overflowRect.size() < k) d.overflowRect.resize(k, false);
@@ -145,102 +198,47 @@ void PUTPOLYGON(float XMIN, float XMAX, float YMIN, float YMAX, int IPSTART, int
                 std::to_string(d.NVECT + d.NPOLY),
             "PLOT Error");
   }
+  Polygon p{XMIN, XMAX, YMIN, YMAX, IPSTART, IPPTS};
   if (d.NPOLY <= kMemPolygons) {
-    d.XPMIN[d.NPOLY] = XMIN;
-    d.XPMAX[d.NPOLY] = XMAX;
-    d.YPMIN[d.NPOLY] = YMIN;
-    d.YPMAX[d.NPOLY] = YMAX;
-    d.IPSTART[d.NPOLY] = IPSTART;
-    d.IPPTS[d.NPOLY] = IPPTS;
+    polygonSlots({true}, d, d.NPOLY, p);
     return;
   }
   if (d.NPOLY == kMemPolygons + 1 || !gPolygonFile.isOpen()) {
     if (!openWorkFile(gPolygonFile, "Mirrane2.tmp", status)) vectorWriteFailed();
   }
   std::uint8_t rec[kPolygonRecl];
-  rt::putR4(rec, 0, XMIN);
-  rt::putR4(rec, 4, XMAX);
-  rt::putR4(rec, 8, YMIN);
-  rt::putR4(rec, 12, YMAX);
-  rt::putI4(rec, 16, IPSTART);
-  rt::putI4(rec, 20, IPPTS);
+  polygonRecord({rec, true}, p);
   if (!gPolygonFile.write(d.NPOLY - kMemPolygons, rec)) vectorWriteFailed();
 }
 
 int GETVECT(Vector& v, int J) {
-  const DisplayList& d = gDisplayList;
+  DisplayList& d = gDisplayList;
   v = Vector{};
   if (J < 1 || J > d.NVECT) return 1;
   if (J <= kMemVectors) {
-    v.X1 = d.XV1[J];
-    v.Y1 = d.YV1[J];
-    v.X2 = d.XV2[J];
-    v.Y2 = d.YV2[J];
-    v.pen = d.VPEN[J];
-    v.chr = d.PLCHR[J];
-    v.kind = d.VKIND[J];
+    vectorSlots({false}, d, J, v);
     return 0;
   }
   std::uint8_t rec[kVectorRecl];
   if (!gVectorFile.read(J - kMemVectors, rec)) return 1;
-  v.X1 = rt::getR4(rec, 0);
-  v.X2 = rt::getR4(rec, 4);
-  v.Y1 = rt::getR4(rec, 8);
-  v.Y2 = rt::getR4(rec, 12);
-  v.pen = rt::getI1(rec, 16);
-  v.chr = static_cast<unsigned char>(rec[17]);
+  vectorRecord({rec, false}, v);
   std::size_t k = std::size_t(J - kMemVectors);
-  bool rect = k <= d.overflowRect.size() && d.overflowRect[k - 1];
-  v.kind = rect ? VectorKind::Rect : (v.chr != 0 ? VectorKind::Char : VectorKind::Line);
+  v.kind = kindOf(k <= d.overflowRect.size() && d.overflowRect[k - 1], v.chr);
   return 0;
 }
 
-int GETVECT(float& X1, float& Y1, float& X2, float& Y2, int& pen, unsigned char& chr, int J) {
-  Vector v;
-  int st = GETVECT(v, J);
-  X1 = v.X1;
-  Y1 = v.Y1;
-  X2 = v.X2;
-  Y2 = v.Y2;
-  pen = v.pen;
-  chr = v.chr;
-  return st;
-}
-
 int GETPOLY(Polygon& p, int J) {
-  const DisplayList& d = gDisplayList;
+  DisplayList& d = gDisplayList;
   p = Polygon{};
   if (J < 1 || J > d.NPOLY) return 1;
   if (J <= kMemPolygons) {
-    p.XMIN = d.XPMIN[J];
-    p.XMAX = d.XPMAX[J];
-    p.YMIN = d.YPMIN[J];
-    p.YMAX = d.YPMAX[J];
-    p.IPSTART = d.IPSTART[J];
-    p.IPPTS = d.IPPTS[J];
+    polygonSlots({false}, d, J, p);
     return 0;
   }
   std::uint8_t rec[kPolygonRecl];
   if (!gPolygonFile.read(J - kMemPolygons, rec)) return 1;
-  p.XMIN = rt::getR4(rec, 0);
-  p.XMAX = rt::getR4(rec, 4);
-  p.YMIN = rt::getR4(rec, 8);
-  p.YMAX = rt::getR4(rec, 12);
-  p.IPSTART = rt::getI4(rec, 16);
-  p.IPPTS = rt::getI4(rec, 20);
+  polygonRecord({rec, false}, p);
   return 0;
-}
-
-int GETPOLY(float& XMIN, float& XMAX, float& YMIN, float& YMAX, int& IPSTART, int& IPPTS, int J) {
-  Polygon p;
-  int st = GETPOLY(p, J);
-  XMIN = p.XMIN;
-  XMAX = p.XMAX;
-  YMIN = p.YMIN;
-  YMAX = p.YMAX;
-  IPSTART = p.IPSTART;
-  IPPTS = p.IPPTS;
-  return st;
 }
 
 int GETITEM(std::int8_t& kind, std::int8_t& tag, int n) {

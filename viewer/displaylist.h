@@ -95,9 +95,7 @@ void NextVector();
 void NextPolygon();
 
 // Reading back; the status is 0, or 1 when J is out of range or the work file failed.
-int GETVECT(float& X1, float& Y1, float& X2, float& Y2, int& pen, unsigned char& chr, int J);
 int GETVECT(Vector& v, int J);
-int GETPOLY(float& XMIN, float& XMAX, float& YMIN, float& YMAX, int& IPSTART, int& IPPTS, int J);
 int GETPOLY(Polygon& p, int J);
 // Item n: kind (kItemVector or kItemPolygon) and tag; status 0, or 1 when n is out of range.
 int GETITEM(std::int8_t& kind, std::int8_t& tag, int n);

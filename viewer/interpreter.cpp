@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/plotcodes.h"
 #include "common/plotrecord.h"
 #include "common/cpustate.h"
 #include "viewer/displaylist.h"
@@ -208,10 +209,6 @@ void endOfFile() {
   PENPLOT(0, 0, 999);
 }
 
-bool isStopCode(int c) {
-  return (c >= 17 && c <= 20) || (c >= 24 && c <= 27) || c == 29 || c == 30;
-}
-
 }  // namespace
 
 void ResetFileState() {
@@ -304,55 +301,56 @@ ReadEnd InterpretPlotFile(common::PlotStream& in) {
     if (st != common::PlotStatus::Ok) PLOTREADERR();
     int code = r.code;
     s.ICODE = code;
-    if (isStopCode(code)) return ReadEnd::StopCode;
-    if (s.tableFull && code != 9) {
+    if (common::isReservedPlotCode(code)) return ReadEnd::StopCode;
+    if (s.tableFull && code != common::PLTENDFILE) {
       WarnBox("The plot file holds more than 2048 plots.\rOnly the first 2048 plots are shown.",
               "PLOT FILE Error");
-      code = 9;
+      code = common::PLTENDFILE;
     }
+    using enum common::PlotCode;
     switch (code) {
-      case 1: READXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 2: READXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
-      case 3: READXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 4: READXY(r); textRecord(r); break;
-      case 5: case 43: crossMarker(r); break;
-      case 6: {
+      case PLTDRAW: READXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTSAME: READXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
+      case PLTMOVE: READXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTTEXT: READXY(r); textRecord(r); break;
+      case PLTMARK: case PLTCIRCLE: crossMarker(r); break;
+      case PLTPEN: {
         int pen = int(std::clamp<long long>(r.ints[0], -1, 100));
         SETPEN(pen);
         break;
       }
-      case 7: endOfPlot(); break;
-      case 8: s.CSIZ = real4(r.reals[0]); break;
-      case 9: endOfFile(); return ReadEnd::EndOfFile;
-      case 11: READRXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 12: READRXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
-      case 13: READRXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 14: READRXY(r); textRecord(r); break;
-      case 15:
+      case PLTENDPLOT: endOfPlot(); break;
+      case PLTHEIGHT: s.CSIZ = real4(r.reals[0]); break;
+      case PLTENDFILE: endOfFile(); return ReadEnd::EndOfFile;
+      case PLTRDRAW: READRXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTRSAME: READRXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
+      case PLTRMOVE: READRXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTRTEXT: READRXY(r); textRecord(r); break;
+      case PLTRECT:
         READXY(r, 0);
         s.XT = s.X;
         s.YT = s.Y;
         READXY(r, 2);
         RECTA(s.XT, s.YT, s.X, s.Y);
         break;
-      case 16: POLYGONFILL(in, r); break;
-      case 21: READSXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 22: READSXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
-      case 23: READSXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 28: s.CSIZ = real4(r.reals[0]) * s.SCOLD; break;
-      case 31: READIRXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 32: READIRXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
-      case 33: READIRXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
-      case 34: READIRXY(r); textRecord(r); break;
-      case 39: plotGeometry(r); break;
-      case 41: break;
-      case 42:
+      case PLTPOLYFILL: POLYGONFILL(in, r); break;
+      case PLTSDRAW: READSXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTSSAME: READSXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
+      case PLTSMOVE: READSXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTSHEIGHT: s.CSIZ = real4(r.reals[0]) * s.SCOLD; break;
+      case PLTSRDRAW: READIRXY(r); s.IPEN = 2; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTSRSAME: READIRXY(r); PENPLOT(s.X, s.Y, s.IPEN ? s.IPEN : 3); break;
+      case PLTSRMOVE: READIRXY(r); s.IPEN = 3; PENPLOT(s.X, s.Y, s.IPEN); break;
+      case PLTSRTEXT: READIRXY(r); textRecord(r); break;
+      case PLTSECTION: plotGeometry(r); break;
+      case PLTELEV: break;
+      case PLTADJUST:
         s.VERTEXAG = real4(r.reals[0]);
         s.VERTEXAGBASE = real4(r.reals[1]);
         break;
-      case 44: READXY(r); setText(r); break;
-      case 45: gDisplayList.SECTNAME[std::size_t(s.N)] = r.text(); break;
-      case 46:
+      case PLTXDATA: READXY(r); setText(r); break;
+      case PLTSECTNAME: gDisplayList.SECTNAME[std::size_t(s.N)] = r.text(); break;
+      case PLTITEM:
         if (r.ints[0] < -128 || r.ints[0] > 127) PLOTREADERR();
         gDisplayList.ITEMTAG = static_cast<std::int8_t>(r.ints[0]);
         break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "common/workfile.h"
+#include "filecalls.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -168,6 +171,39 @@ TEST_F(WorkFileTest, AGatheredWriteThatFailsFailsWhatFollowsUntilClosed) {
   EXPECT_TRUE(f.write(1, r.data()));
   EXPECT_TRUE(f.read(1, back.data()));
   EXPECT_EQ(back, r);
+}
+
+// Deleting a work file as it closes, and a unit's file closed for deletion, go through the file
+// call seam like every other removal: the call is seen, and when it fails the file stays whole.
+TEST_F(WorkFileTest, RemovalsOnClosePassThroughTheFileCallSeam) {
+  struct Case {
+    const char* name;
+    bool unit;  // a unit-numbered file, else a work file
+    int fault;  // the error the removal fails with, 0 for none
+  } cases[] = {{"work file", false, 0}, {"work file, removal fails", false, EACCES},
+               {"unit", true, 0}, {"unit, removal fails", true, EACCES}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    vt_test::FileCalls calls;
+    calls.fault([&](const vt_test::FileCallRecord& r) { return r.call == rt::FileCall::Remove ? c.fault : 0; });
+    const Bytes r = record(1, 3);
+    if (c.unit) {
+      ASSERT_EQ(rt::openUnit(20, path, rt::FileStatus::New, rt::Access::Direct, kRecl), rt::kOk);
+      ASSERT_EQ(rt::writeRecord(20, 1, r.data()), rt::kOk);
+      rt::closeUnit(20, true);
+    } else {
+      common::WorkFile f(kRecl);
+      int status = 0;
+      ASSERT_TRUE(f.open(path, status));
+      ASSERT_TRUE(f.write(1, r.data()));
+      f.close(true);
+    }
+    const std::string base = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(calls.texts(), std::vector<std::string>{"Remove " + base});
+    EXPECT_EQ(fs::exists(path), c.fault != 0);
+    if (c.fault != 0) EXPECT_EQ(onDisk(path), r);
+  }
 }
 
 }  // namespace

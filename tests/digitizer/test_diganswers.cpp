@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "digitizer/blocks.h"
 #include "common/svc_fixture.h"
 #include "records.h"
 #include "digitizer/diganswers.h"
@@ -33,7 +34,7 @@ class DigAnswers : public svctest::SvcTest {
     digitizer::gTabletHooks = {};
     int status = -1;
     digitizer::TabletDriverOpen(status);
-    editor::gDigitizerComm = {};
+    digitizer::gDigitizerComm = {};
   }
   void TearDown() override {
     rt::closeAllUnits();
@@ -66,7 +67,7 @@ TEST_F(DigAnswers, ANewFileStartsFromTheDefaults) {
   kit::record::setRootHidden(true);
   ASSERT_TRUE(run("field 10498 1002 Puck of the big table\ncell 10498 1003 16 2 XY\ncell 10498 1003 2 2 \npush 10498 1\n"));
   EXPECT_EQ(svctest::readFile(file()), rec(1, "Puck of the big table", 1, "0 23456789ABCDEX"));
-  EXPECT_EQ(editor::gDigitizerComm.ButtonLabel[16].str(), "X");
+  EXPECT_EQ(digitizer::gDigitizerComm.ButtonLabel[16].str(), "X");
   EXPECT_FALSE(rt::unitOpen(1));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "digitizer/blocks.h"
 #include "common/svc_fixture.h"
 #include "records.h"
 #include "tabletfixture.h"
@@ -45,8 +46,8 @@ class TabletMenus : public dgtest::TabletTest {
  protected:
   void SetUp() override {
     TabletTest::SetUp();
-    editor::gMenuSetupRec = {};
-    editor::gMenuCellCommand = {};
+    digitizer::gMenuSetupRec = {};
+    digitizer::gMenuCellCommand = {};
     editor::gAnswerSet = {};
     editor::gCommandState = {};
   }
@@ -95,7 +96,7 @@ TEST_F(TabletMenus, MenuFilesAreReadAndDamagedOnesReported) {
     fs::remove(folder_ / "POLYMENU.DAT");
     fs::remove(folder_ / "polymenu.dat");
     if (c.file) svctest::writeFile(folder_ / c.file, c.content);
-    editor::MenuCellCommand& g = editor::gMenuCellCommand;
+    digitizer::MenuCellCommand& g = digitizer::gMenuCellCommand;
     g.CellsAcross[2] = g.CellsDown[2] = 9;
     g.Cell[2][1] = g.Cell[2][20] = g.Cell[2][100] = "ID_ITEM_OLD";
     kit::record::takeLog();
@@ -151,7 +152,7 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "MNUSETUP.ANS");
     if (c.state == 2) svctest::writeFile(dir_ / "MNUSETUP.ANS", valid);
-    editor::gMenuSetupRec = {};
+    digitizer::gMenuSetupRec = {};
     editor::gAnswerSet.TabletMenusInUse = c.inUse;
     editor::gCommandState.PitMode = c.pit;
     kit::record::takeLog();
@@ -159,7 +160,7 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
     EXPECT_TRUE(logLines("box ").empty());
     EXPECT_TRUE(logLines("dialog ").empty());
     EXPECT_FALSE(rt::unitOpen(1));
-    const editor::MenuSetupRec& s = editor::gMenuSetupRec;
+    const digitizer::MenuSetupRec& s = digitizer::gMenuSetupRec;
     const std::string bytes = file();
     ASSERT_EQ(bytes.size(), 132u);
     EXPECT_EQ(rt::trimRight(bytes.substr(4, 64)), c.title);
@@ -200,7 +201,7 @@ TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
     SCOPED_TRACE(c.name);
     const std::string stored = valid.substr(0, c.bytes);
     svctest::writeFile(dir_ / "MNUSETUP.ANS", stored);
-    editor::gMenuSetupRec = {};
+    digitizer::gMenuSetupRec = {};
     editor::gAnswerSet.TabletMenusInUse = 1;
     kit::record::takeLog();
     if (c.dialog) {
@@ -215,13 +216,13 @@ TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
               "menu settings of this session are not written to it. | 1");
     EXPECT_EQ(file(), stored);
     EXPECT_FALSE(rt::unitOpen(1));
-    for (std::size_t m = 1; m <= 3; ++m) EXPECT_EQ(editor::gMenuSetupRec.MenuOn[m], 0) << m;
+    for (std::size_t m = 1; m <= 3; ++m) EXPECT_EQ(digitizer::gMenuSetupRec.MenuOn[m], 0) << m;
     // Read again whole at the next start.
     svctest::writeFile(dir_ / "MNUSETUP.ANS", valid);
     kit::record::takeLog();
     digitizer::INITMENU(true);
     EXPECT_TRUE(logLines("box ").empty());
-    const editor::MenuSetupRec& s = editor::gMenuSetupRec;
+    const digitizer::MenuSetupRec& s = digitizer::gMenuSetupRec;
     EXPECT_EQ(s.SetNumber, 3);
     EXPECT_EQ(s.SetTitle.trimmed(), "Mine");
     for (std::size_t m = 1; m <= 3; ++m)
@@ -233,13 +234,13 @@ TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
 TEST_F(TabletMenus, AFileThatCannotBeMadeIsReportedOnceAndTheSessionGoesOn) {
   fs::create_directory(dir_ / "MNUSETUP.ANS");
   editor::gAnswerSet.TabletMenusInUse = 1;
-  editor::gMenuSetupRec.MenuOn = {0, 1, 0, 0};
-  editor::gMenuSetupRec.MenuRect[1] = {0, 10, 20, 10, 20};
+  digitizer::gMenuSetupRec.MenuOn = {0, 1, 0, 0};
+  digitizer::gMenuSetupRec.MenuRect[1] = {0, 10, 20, 10, 20};
   digitizer::INITMENU(true);
   const std::vector<std::string> boxes = logLines("box ");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("box TILK Warning | WARNING: Could not create the tablet menu file MNUSETUP.ANS", 0), 0u);
-  EXPECT_EQ(editor::gMenuSetupRec.MenuOn[1], 1);
+  EXPECT_EQ(digitizer::gMenuSetupRec.MenuOn[1], 1);
   EXPECT_TRUE(fs::is_directory(dir_ / "MNUSETUP.ANS"));
   EXPECT_FALSE(rt::unitOpen(1));
 }
@@ -289,7 +290,7 @@ TEST_F(TabletMenus, TheDialogRelocatesMenusFromTwoPuckCorners) {
     EXPECT_EQ(logLines("beep").size(), c.name[0] == 'a' ? 5u : 3u);
     EXPECT_TRUE(logged("dialog hide 20034"));
     EXPECT_FALSE(rt::unitOpen(1));
-    const editor::MenuSetupRec& s = editor::gMenuSetupRec;
+    const digitizer::MenuSetupRec& s = digitizer::gMenuSetupRec;
     const std::string bytes = file();
     ASSERT_EQ(bytes.size(), 132u);
     if (!c.written) {

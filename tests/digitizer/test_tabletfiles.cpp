@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "digitizer/blocks.h"
 #include "common/svc_fixture.h"
 #include "records.h"
 #include "digitizer/driver.h"
@@ -76,15 +77,15 @@ TEST_F(TabletFiles, SettingsAtStartUp) {
     kit::record::takeLog();
     fs::remove(file());
     if (c.exists) svctest::writeFile(file(), c.bytes);
-    editor::gDigitizerComm = {};
-    editor::gDigitizerComm.SetTitle = "Before";
-    editor::gDigitizerComm.TabletSwitch = 7;
+    digitizer::gDigitizerComm = {};
+    digitizer::gDigitizerComm.SetTitle = "Before";
+    digitizer::gDigitizerComm.TabletSwitch = 7;
     int wintab = 9;
     editor::ReadDigAnswers(wintab);  // through the editor's table, as the main routine calls it
     EXPECT_EQ(wintab, c.wintab);
     EXPECT_EQ(logged(kReadErrorBox), c.box);
     EXPECT_EQ(kit::record::log().size(), c.box ? 1u : 0u);
-    const editor::DigitizerComm& comm = editor::gDigitizerComm;
+    const digitizer::DigitizerComm& comm = digitizer::gDigitizerComm;
     EXPECT_EQ(comm.SetTitle.str(), c.title ? c.title : "Before");
     if (c.labels) {
       std::string labels;
@@ -125,7 +126,7 @@ TEST_F(TabletFiles, OpeningTheTablet) {
   svctest::writeFile(file(), rec(1, "One", 1, "0123456789ABCDEF"));
   editor::TabletOpen(status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(editor::gDigitizerComm.SetTitle.str(), "One");
+  EXPECT_EQ(digitizer::gDigitizerComm.SetTitle.str(), "One");
   EXPECT_TRUE(digitizer::gTabletDriver.Open);
   kit::record::playback("tablet 300 400 2\ntablet 1 2 1044\n");
   kit::Event e;
@@ -198,10 +199,10 @@ TEST_F(TabletFiles, PuckButtonCommands) {
     kit::record::takeLog();
     fs::remove(path);
     if (c.exists) svctest::writeFile(path, c.bytes);
-    editor::gButtonRec = {};
+    digitizer::gButtonRec = {};
     for (std::size_t i = 1; i <= 16; ++i) {
-      editor::gButtonRec.ButtonText[i] = "Before";
-      editor::gButtonRec.ButtonCommand[i] = "ID_ITEM_OLD";
+      digitizer::gButtonRec.ButtonText[i] = "Before";
+      digitizer::gButtonRec.ButtonCommand[i] = "ID_ITEM_OLD";
     }
     digitizer::LoadTabletCommands(1);
     const std::vector<std::string> log = kit::record::takeLog();
@@ -214,7 +215,7 @@ TEST_F(TabletFiles, PuckButtonCommands) {
     if (!c.exists) {
       EXPECT_EQ(log[0], warning + path.string() + " | 1");
     }
-    const editor::ButtonRec& b = editor::gButtonRec;
+    const digitizer::ButtonRec& b = digitizer::gButtonRec;
     EXPECT_EQ(b.ButtonCommand[16].str(), c.command);
     EXPECT_EQ(b.ButtonText[16].str(), c.text);
     if (!c.box) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/projectctl.h"
+#include "digitizer/blocks.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
 #include "editor/commands.h"
@@ -19,6 +20,12 @@
 #include "testfiles.h"
 
 using namespace editor;
+using digitizer::ButtonRec;
+using digitizer::gButtonRec;
+using digitizer::gMenuCellCommand;
+using digitizer::gMenuSetupRec;
+using digitizer::MenuCellCommand;
+using digitizer::MenuSetupRec;
 
 namespace {
 
@@ -33,6 +40,10 @@ class Digcommands : public ::testing::Test {
     gMenuSetupRec = MenuSetupRec{};
     gMenuCellCommand = MenuCellCommand{};
     gButtonRec = ButtonRec{};
+    // The editor reads the tablet's blocks through the views the digitizer installs.
+    gDigitizerHooks.TabletMenu = digitizer::TabletMenu;
+    gDigitizerHooks.TabletMenuCommand = digitizer::TabletMenuCommand;
+    gDigitizerHooks.PuckButton = digitizer::PuckButton;
     gTabletCommandBuffer = "";
     common::ProjectParams& p = common::gProjectParams;
     p = common::ProjectParams{};

@@ -302,4 +302,56 @@ TEST_F(ReserveBenchTest, SumsSizedFromTheProject) {
   EXPECT_EQ(gReserveSums.ReserveGradeSum(8, 5, 3000), 0.0f);
 }
 
+// One block's share on its own: the rock type by its code's magnitude, the category of the
+// highest cut-off the first grade reaches, the density of the rock or of the model (reciprocal
+// in feet), the void and ore-fraction values clamped, -999.99 standing for a whole value, and
+// each model value ignored while the design does not use its file.
+TEST(BlockTonnageOf, RulesOfOneBlock) {
+  ReserveDesign d;
+  d.NRockType = 2;
+  d.RockCode[1] = 1.0f, d.RockCode[2] = 2.0f;
+  d.RockDensity[1] = 2.5f, d.RockDensity[2] = 3.0f;
+  d.NCutoff = 2;
+  d.Cutoff[1] = 0.5f, d.Cutoff[2] = 1.0f;
+  d.CutoffCategory[1][1] = 1, d.CutoffCategory[1][2] = 2, d.CutoffCategory[2][1] = 3, d.CutoffCategory[2][2] = 4;
+  struct Case {
+    const char* name;
+    int useDensity, usePercent, useFraction;
+    bool feet;
+    float rock, grade, densityV, percentV, fractionV;
+    int type, category;
+    float density;
+    bool fromModel;
+    float volume, tons, fraction;
+  } cases[] = {
+      {"waste below the cut-offs", 0, 0, 0, false, 1, 0.2f, 9, 9, 9, 1, 0, 2.5f, false, 10, 25, 1},
+      {"negative code, first cut-off", 0, 0, 0, false, -2, 0.7f, 0, 0, 0, 2, 2, 3.0f, false, 10, 30, 1},
+      {"a cut-off reached exactly", 0, 0, 0, false, 1, 1.0f, 0, 0, 0, 1, 3, 2.5f, false, 10, 25, 1},
+      {"unknown rock code", 0, 0, 0, false, 3, 1.0f, 0, 0, 0, 0, 0, 0, false, 0, 0, 1},
+      {"model density", 1, 0, 0, false, 1, 0, 2.0f, 0, 0, 1, 0, 2.0f, true, 10, 20, 1},
+      {"model density in feet", 1, 0, 0, true, 1, 0, 0.5f, 0, 0, 1, 0, 2.0f, true, 10, 20, 1},
+      {"no model density there", 1, 0, 0, false, 1, 0, 0, 0, 0, 1, 0, 2.5f, false, 10, 25, 1},
+      {"void percent", 0, 1, 0, false, 1, 0, 0, 40, 0, 1, 0, 2.5f, false, 4, 10, 1},
+      {"void percent whole", 0, 1, 0, false, 1, 0, 0, -999.99f, 0, 1, 0, 2.5f, false, 10, 25, 1},
+      {"void percent above 100", 0, 1, 0, false, 1, 0, 0, 150, 0, 1, 0, 2.5f, false, 10, 25, 1},
+      {"ore fraction", 0, 0, 1, false, 1, 0.7f, 0, 0, 0.3f, 1, 1, 2.5f, false, 10, 25, 0.3f},
+      {"ore fraction whole", 0, 0, 1, false, 1, 0.7f, 0, 0, -999.99f, 1, 1, 2.5f, false, 10, 25, 1},
+      {"ore fraction above 1", 0, 0, 1, false, 1, 0.7f, 0, 0, 1.5f, 1, 1, 2.5f, false, 10, 25, 1},
+      {"ore fraction below 0", 0, 0, 1, false, 1, 0.7f, 0, 0, -0.2f, 1, 1, 2.5f, false, 10, 25, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.UseDensityFile = c.useDensity, d.UsePercentFile = c.usePercent, d.UseFractionFile = c.useFraction;
+    const BlockTonnage t = BlockTonnageOf(d, c.feet, c.rock, c.grade, 10.0f, c.densityV, c.percentV, c.fractionV);
+    EXPECT_EQ(t.type, c.type);
+    if (c.type == 0) continue;
+    EXPECT_EQ(t.category, c.category);
+    EXPECT_FLOAT_EQ(t.density, c.density);
+    EXPECT_EQ(t.densityFromModel, c.fromModel);
+    EXPECT_FLOAT_EQ(t.volume, c.volume);
+    EXPECT_FLOAT_EQ(t.tons, c.tons);
+    EXPECT_FLOAT_EQ(t.fraction, c.fraction);
+  }
+}
+
 }  // namespace

@@ -202,7 +202,9 @@ TEST_F(WorkFileTest, RemovalsOnClosePassThroughTheFileCallSeam) {
     const std::string base = path.substr(path.rfind('/') + 1);
     EXPECT_EQ(calls.texts(), std::vector<std::string>{"Remove " + base});
     EXPECT_EQ(fs::exists(path), c.fault != 0);
-    if (c.fault != 0) EXPECT_EQ(onDisk(path), r);
+    if (c.fault != 0) {
+      EXPECT_EQ(onDisk(path), r);
+    }
   }
 }
 

@@ -601,7 +601,7 @@ std::vector<Row> jitterRows() {
     row.what = "seed " + std::to_string(i + 2000000) + (spiky ? " spiky" : " noisy");
     if (!row.pts.empty()) rows.push_back(row);
   }
-  for (int i = 0; i < 160; ++i) {
+  for (int i = 0; i < 240; ++i) {
     if (only && *only && std::atoi(only) != i + 3000000) continue;
     Row row;
     Rng r(std::uint64_t(i) + 3000000);

@@ -514,6 +514,17 @@ std::vector<Row> foundRows() {
   const pittest::Points overshoot = {{300, 300}, {300, 400}, {400, 400}, {399.788f, 400.212f}, {400, 300}};
   const pittest::Points openTwin = {{300, 300}, {400, 320}, {399.999f, 319.9998f}, {500, 300}};
   const pittest::Points openEndTwin = {{300, 300}, {400, 320}, {500, 300}, {500.0008f, 300.0005f}};
+  // A waist between two vees whose tips are a hair under 2 D apart: the bench splits in two
+  // across a gap of 0.25, which the reals at a northing of 7,000,000 (0.5 apart) close to one
+  // point.
+  const pittest::Points waist = {{-100, -100}, {100, -100}, {100, -20}, {15, 0},   {100, 20},
+                                 {100, 100},   {-100, 100}, {-100, 20}, {-15, 0}, {-100, -20}};
+  for (int benches : {1, 2})
+    for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+      pittest::Points p = waist;
+      for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
+      row("a waist splitting 0.25 apart", p, true, true, benches, 0, false, o, 44.999f);
+    }
   for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
     const auto at = [&](pittest::Points p) {
       for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);

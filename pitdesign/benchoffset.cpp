@@ -181,10 +181,20 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
       const float ey = y[e] - y[c];
       const float len = std::sqrt(ex * ex + ey * ey);
       for (int m = c + 1; m <= j; ++m) {
-        // A chord of no length (back to the first point of a closed line) is that point: the
-        // distance is to it, or a thin closed line would thin to its first point alone.
-        const float dist = len != 0.0f ? std::fabs(((x[m] - x[c]) * ey - (y[m] - y[c]) * ex) / len)
-                                       : std::hypot(x[m] - x[c], y[m] - y[c]);
+        // The distance is to the chord itself: from the line through it where the point lies
+        // beside it, from its nearer end beyond it. A point beyond an end (the tip of a narrow
+        // wedge, the line turning back on itself) may lie near the chord's line and far from
+        // the chord. A chord of no length (back to the first point of a closed line) is that
+        // point, or a thin closed line would thin to its first point alone.
+        const float mx = x[m] - x[c], my = y[m] - y[c];
+        const float along = mx * ex + my * ey;
+        float dist = 0;
+        if (len == 0.0f || along <= 0.0f)
+          dist = std::hypot(mx, my);
+        else if (along >= len * len)
+          dist = std::hypot(x[m] - x[e], y[m] - y[e]);
+        else
+          dist = std::fabs((mx * ey - my * ex) / len);
         if (dist > 0.25f) {
           next = m;
           break;

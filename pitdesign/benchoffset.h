@@ -55,9 +55,9 @@ float NearPointTolerance(const float* x, const float* y, int n);
 void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFlag);
 
 // Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
-// drops every point that lies within 0.25 of the chord replacing it (of its start, when the
-// chord has no length). Output arrays may be the
-// input arrays.
+// drops every point that lies within 0.25 of the chord replacing it (of the chord itself, not of
+// its line beyond the ends; of its start, when it has no length), so that the thinned line stays
+// within 0.25 of every point dropped. Output arrays may be the input arrays.
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
                   int roadCount, float* outX, float* outY, int& outN);
 

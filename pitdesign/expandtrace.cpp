@@ -282,6 +282,82 @@ void importRampLines(int unit, const ExpandOptions& opt, int count) {
   }
 }
 
+// C.2: the part of the sources each live road is found on again (from 1; the first part that
+// holds it, the last match there wins, its vertex in RoadVertex). A road lost from the bench
+// ends: nothing is built from its old segment.
+std::array<int, kMaxRoads + 1> roadParts(const std::vector<Contour>& sources, int roads,
+                                         std::array<bool, kMaxRoads + 1>& live) {
+  auto& rq = gExpandRequest;
+  std::array<int, kMaxRoads + 1> onPart{};
+  for (int k = 1; k <= roads; ++k) {
+    if (!live[std::size_t(k)]) continue;
+    for (std::size_t p = 0; p < sources.size() && onPart[std::size_t(k)] == 0; ++p)
+      for (int i = 1; i < sources[p].n(); ++i)
+        if (segmentIs(sources[p].x.data(), sources[p].y.data(), i, k)) {
+          rq.RoadVertex[std::size_t(k)] = i;
+          onPart[std::size_t(k)] = int(p) + 1;
+        }
+    if (onPart[std::size_t(k)] == 0) {
+      live[std::size_t(k)] = false;
+      warningBox("Road " + std::to_string(k) + " is not found on bench " + sources.front().name.str() +
+                 ": it ends there.");
+    }
+  }
+  return onPart;
+}
+
+// C.6 for one part of the sources: the roads on it (on), the names of the bench it is built
+// from and of the new one, the ramp line file (0 none), and EXPROADS.TMP while it is open.
+struct PartRamps {
+  std::array<bool, kMaxRoads + 1> on;
+  bool closed;
+  const rt::Text<16>& sourceName;
+  const rt::Text<16>& newName;
+  int rampUnit;
+  int roadsUnit = 0;
+  void dropRoadsFile() {
+    if (roadsUnit > 0) rt::closeUnit(roadsUnit, true);
+    roadsUnit = 0;
+    gExpandRequest.RoadsUnit = 0;
+  }
+};
+
+// The ramps of the part's roads into EXPROADS.TMP (opened on a free unit when any road is on
+// the part), their edge lines into the ramp line file (counted in rampLines). A road whose walk
+// ends before the new bench ends on this source. Returns 0, the road that cannot be built (the
+// file dropped), or -1 when EXPROADS.TMP cannot be opened.
+int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSlots& arc,
+               std::array<bool, kMaxRoads + 1>& live, int& rampLines) {
+  auto& rq = gExpandRequest;
+  if (std::find(part.on.begin() + 1, part.on.begin() + roads + 1, true) != part.on.begin() + roads + 1) {
+    part.roadsUnit = common::FreeUnit(20);
+    if (rt::openUnit(part.roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk)
+      return -1;
+    rq.RoadsUnit = part.roadsUnit;
+  }
+  for (int k = 1; k <= roads; ++k) {
+    if (!part.on[std::size_t(k)]) continue;
+    const auto codes = gRoadCode;
+    int rampEnd = 0;
+    if (BuildRamp(k, gRoadCode.data(), part.closed, arc, rampEnd, opt.DoOffset, opt.OffsetDistance) != kRampBuilt) {
+      part.dropRoadsFile();
+      return k;
+    }
+    if (rampEnd == 0) {
+      // The walk ended before the ramp reached the new bench: the road ends on this source,
+      // which is offset as if it had none.
+      gRoadCode = codes;
+      live[std::size_t(k)] = false;
+      warningBox("Road " + std::to_string(k) + " does not reach bench " + part.newName.str() + ": it ends at bench " +
+                 part.sourceName.str() + ", and no ramp lines are written for it.");
+    } else if (part.rampUnit > 0) {
+      writeRampLines(part.rampUnit, k, rampEnd, part.sourceName, part.newName);
+      rampLines += 2;
+    }
+  }
+  return 0;
+}
+
 // The first point of the contour that is not a finite number, 0 when every one is.
 int firstNonFinite(const float* x, const float* y, int n) {
   for (int i = 1; i <= n; ++i)
@@ -399,22 +475,7 @@ int ExpandTrace(ExpandOptions& opt) {
     rq.BenchElevation = 0;
     rt::formatReadText(newName.view(), "(F16.0)", {rq.BenchElevation});
 
-    // The roads found again on this bench (on the first part that holds each; the last match
-    // there wins). A road lost from the bench ends: nothing is built from its old segment.
-    std::array<int, kMaxRoads + 1> onPart{};
-    for (int k = 1; k <= roads; ++k) {
-      if (!live[std::size_t(k)]) continue;
-      for (std::size_t p = 0; p < sources.size() && onPart[std::size_t(k)] == 0; ++p)
-        for (int i = 1; i < sources[p].n(); ++i)
-          if (segmentIs(sources[p].x.data(), sources[p].y.data(), i, k)) {
-            rq.RoadVertex[std::size_t(k)] = i;
-            onPart[std::size_t(k)] = int(p) + 1;
-          }
-      if (onPart[std::size_t(k)] == 0) {
-        live[std::size_t(k)] = false;
-        warningBox("Road " + std::to_string(k) + " is not found on bench " + sourceName.str() + ": it ends there.");
-      }
-    }
+    const std::array<int, kMaxRoads + 1> onPart = roadParts(sources, roads, live);
 
     std::vector<Contour> built;
     int ended = 0;  // parts of the source that leave no room for this bench
@@ -438,53 +499,23 @@ int ExpandTrace(ExpandOptions& opt) {
 
       // Roads on this part: their ramps into EXPROADS.TMP, for this part of the bench only.
       std::fill(gRoadCode.begin(), gRoadCode.begin() + npt + 2, std::int8_t(0));
-      int roadsUnit = 0;
-      auto dropRoads = [&] {
-        if (roadsUnit > 0) rt::closeUnit(roadsUnit, true);
-        roadsUnit = 0;
-        rq.RoadsUnit = 0;
-      };
-      bool anyRoad = false;
       std::array<bool, kMaxRoads + 1> roadsOn{};
-      for (int k = 1; k <= roads; ++k) {
-        roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
-        anyRoad = anyRoad || roadsOn[std::size_t(k)];
-      }
-      if (anyRoad) {
-        roadsUnit = common::FreeUnit(20);
-        if (rt::openUnit(roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk) {
+      for (int k = 1; k <= roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
+      PartRamps ramps{roadsOn, closed, sourceName, newName, rampUnit};
+      if (const int failed = buildRamps(ramps, roads, opt, arc, live, rampLines); failed != 0) {
+        if (failed < 0) {
           errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
-          return finish(kExpandStopped);
-        }
-        rq.RoadsUnit = roadsUnit;
-      }
-      for (int k = 1; k <= roads; ++k) {
-        if (onPart[std::size_t(k)] != int(p) + 1) continue;
-        const auto codes = gRoadCode;
-        int rampEnd = 0;
-        if (BuildRamp(k, gRoadCode.data(), closed, arc, rampEnd, opt.DoOffset, opt.OffsetDistance) != kRampBuilt) {
-          dropRoads();
-          stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(k) +
+        } else {
+          stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed) +
                       " cannot be built, its ramp runs off the end of the contour.",
                   b - 1, asked);
-          return finish(kExpandStopped);
         }
-        if (rampEnd == 0) {
-          // The walk ended before the ramp reached the new bench: the road ends on this
-          // source, which is offset as if it had none.
-          gRoadCode = codes;
-          live[std::size_t(k)] = false;
-          warningBox("Road " + std::to_string(k) + " does not reach bench " + newName.str() + ": it ends at bench " +
-                     sourceName.str() + ", and no ramp lines are written for it.");
-        } else if (rampUnit > 0) {
-          writeRampLines(rampUnit, k, rampEnd, sourceName, newName);
-          rampLines += 2;
-        }
+        return finish(kExpandStopped);
       }
 
       // The bench from this part: its roads' points are read before their file goes.
       const BenchSource src = benchSource(opt, closed, roadsOn, live, roads);
-      dropRoads();
+      ramps.dropRoadsFile();
       BenchOutcome bench = BenchParts(src);
       if (bench.fault == BenchFault::NoRun) {
         stopBox("EXPAND stopped at bench " + std::to_string(b) + ": the slope gives no run for a point of bench " +

@@ -150,6 +150,15 @@ BenchOutcome BenchParts(const BenchSource& s) {
     if (!dropRoundingFolds(c) || !TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) continue;
     out.parts.push_back(std::move(c));
   }
+  // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
+  // moved by a step of the reals (the roads' points stay where they are).
+  if (out.parts.size() > 1) {
+    std::vector<PartPoints> lines;
+    for (BenchLine& c : out.parts) lines.push_back({&c.x, &c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back()});
+    std::vector<std::pair<float, float>> fixed;
+    for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
+    SeparateParts(lines, fixed);
+  }
   return out;
 }
 

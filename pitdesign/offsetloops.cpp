@@ -1,8 +1,10 @@
 #include "pitdesign/offsetloops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 namespace pitdesign {
 
@@ -23,13 +25,11 @@ struct Meet {
 
 bool within(double a, double b, double v) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
-// Where segments a and b meet (other than at a shared end of neighbours), if they do.
-bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b, bool neighbours, Meet& m) {
-  const double px = x[std::size_t(a)], py = y[std::size_t(a)], qx = x[std::size_t(a) + 1], qy = y[std::size_t(a) + 1];
-  const double rx = x[std::size_t(b)], ry = y[std::size_t(b)], sx = x[std::size_t(b) + 1], sy = y[std::size_t(b) + 1];
+// Where the segments p-q and r-s meet (other than at the shared end q = r of neighbours), if
+// they do.
+bool meetSegments(double px, double py, double qx, double qy, double rx, double ry, double sx, double sy,
+                  bool neighbours, Meet& m) {
   const double d2 = orient(px, py, qx, qy, sx, sy);
-  m.a = a;
-  m.b = b;
   m.fold = m.cross = false;
   if (neighbours) {
     // They share the point q = r: only a fold back along each other meets elsewhere.
@@ -55,6 +55,14 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
   if (on(rx, ry, sx, sy, px, py, d3)) return m.x = px, m.y = py, true;
   if (on(rx, ry, sx, sy, qx, qy, d4)) return m.x = qx, m.y = qy, true;
   return false;
+}
+
+// Where segments a and b of one line meet (other than at a shared end of neighbours), if they do.
+bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b, bool neighbours, Meet& m) {
+  m.a = a;
+  m.b = b;
+  const std::size_t i = std::size_t(a), j = std::size_t(b);
+  return meetSegments(x[i], y[i], x[i + 1], y[i + 1], x[j], y[j], x[j + 1], y[j + 1], neighbours, m);
 }
 
 // The first meeting found, by a sweep over the segments' boxes in order of their west edge.
@@ -195,6 +203,137 @@ bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed) {
     }
   }
   return x.size() >= least;
+}
+
+}  // namespace pitdesign
+
+namespace pitdesign {
+
+namespace {
+
+// The first place where segments of two different parts meet: segment a of part p and segment
+// b of part q, the earliest by part and segment; by a sweep over the segments' boxes.
+bool firstPartsMeet(const std::vector<PartPoints>& parts, int& p, int& a, int& q, int& b) {
+  struct Box {
+    float x0, x1, y0, y1;
+    int part, s;
+  };
+  static thread_local std::vector<Box> boxes;
+  boxes.clear();
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::vector<float>&x = *parts[k].x, &y = *parts[k].y;
+    for (std::size_t s = 1; s + 1 < x.size(); ++s)
+      boxes.push_back({std::min(x[s], x[s + 1]), std::max(x[s], x[s + 1]), std::min(y[s], y[s + 1]),
+                       std::max(y[s], y[s + 1]), int(k), int(s)});
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& u, const Box& v) {
+    return u.x0 < v.x0 || (u.x0 == v.x0 && (u.part < v.part || (u.part == v.part && u.s < v.s)));
+  });
+  bool found = false;
+  for (std::size_t u = 0; u < boxes.size(); ++u) {
+    for (std::size_t v = u + 1; v < boxes.size() && boxes[v].x0 <= boxes[u].x1; ++v) {
+      const Box *bs = &boxes[u], *bt = &boxes[v];
+      if (bs->part == bt->part || bt->y1 < bs->y0 || bt->y0 > bs->y1) continue;
+      if (bt->part < bs->part) std::swap(bs, bt);
+      if (found && std::tie(p, a, q, b) <= std::tie(bs->part, bs->s, bt->part, bt->s)) continue;
+      const std::vector<float>&x1 = *parts[std::size_t(bs->part)].x, &y1 = *parts[std::size_t(bs->part)].y;
+      const std::vector<float>&x2 = *parts[std::size_t(bt->part)].x, &y2 = *parts[std::size_t(bt->part)].y;
+      const std::size_t i = std::size_t(bs->s), j = std::size_t(bt->s);
+      Meet m;
+      if (!meetSegments(x1[i], y1[i], x1[i + 1], y1[i + 1], x2[j], y2[j], x2[j + 1], y2[j + 1], false, m)) continue;
+      p = bs->part, a = bs->s, q = bt->part, b = bt->s;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Whether the segments at point i of part k meet nothing but their neighbours at their ends.
+bool pointClear(const std::vector<PartPoints>& parts, std::size_t k, int i) {
+  const PartPoints& pk = parts[k];
+  const int n = int(pk.x->size()) - 1;
+  const bool wraps = pk.closed && (i == 1 || i == n);
+  std::vector<int> own;
+  if (i > 1) own.push_back(i - 1);
+  if (i < n) own.push_back(i);
+  if (wraps) own = {1, n - 1};
+  for (const int s : own) {
+    const std::vector<float>&x = *pk.x, &y = *pk.y;
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+      const std::vector<float>&u = *parts[j].x, &v = *parts[j].y;
+      for (int t = 1; t + 1 < int(u.size()); ++t) {
+        if (j == k && t == s) continue;
+        int first = s, second = t;  // the neighbours' shared end is the first's end
+        bool nb = false;
+        if (j == k) {
+          if (t == s + 1 || (pk.closed && s == n - 1 && t == 1)) nb = true;
+          if (t + 1 == s || (pk.closed && t == n - 1 && s == 1)) nb = true, std::swap(first, second);
+        }
+        const std::vector<float>&fx = nb && first == t ? u : x, &fy = nb && first == t ? v : y;
+        const std::vector<float>&gx = nb && first == t ? x : u, &gy = nb && first == t ? y : v;
+        const std::size_t f = std::size_t(first), g = std::size_t(second);
+        Meet m;
+        if (meetSegments(fx[f], fy[f], fx[f + 1], fy[f + 1], gx[g], gy[g], gx[g + 1], gy[g + 1], nb, m)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Moves point i of part k by a step of the reals (either way in x, y or both, the shortest
+// first) to where its segments meet nothing; false when no such step is found.
+bool stepClear(const std::vector<PartPoints>& parts, std::size_t k, int i, const std::vector<std::pair<float, float>>& fixed) {
+  std::vector<float>&x = *parts[k].x, &y = *parts[k].y;
+  const int n = int(x.size()) - 1;
+  const bool wraps = parts[k].closed && (i == 1 || i == n);
+  const float ox = x[std::size_t(i)], oy = y[std::size_t(i)];
+  for (const auto& [fx, fy] : fixed)
+    if (fx == ox && fy == oy) return false;
+  struct Step {
+    float x, y;
+    double d;
+  };
+  std::vector<Step> steps;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      const float sx = dx == 0 ? ox : std::nextafter(ox, dx * HUGE_VALF);
+      const float sy = dy == 0 ? oy : std::nextafter(oy, dy * HUGE_VALF);
+      steps.push_back({sx, sy, std::hypot(double(sx) - ox, double(sy) - oy)});
+    }
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& u, const Step& v) { return u.d < v.d; });
+  const auto put = [&](float px, float py) {
+    x[std::size_t(i)] = px, y[std::size_t(i)] = py;
+    if (wraps) x[1] = x[std::size_t(n)] = px, y[1] = y[std::size_t(n)] = py;
+  };
+  const auto sameAs = [&](int j, const Step& st) { return x[std::size_t(j)] == st.x && y[std::size_t(j)] == st.y; };
+  for (const Step& st : steps) {
+    if ((i > 1 && sameAs(i - 1, st)) || (i < n && sameAs(i + 1, st)) || (wraps && (sameAs(2, st) || sameAs(n - 1, st))))
+      continue;
+    put(st.x, st.y);
+    if (pointClear(parts, k, i)) return true;
+  }
+  put(ox, oy);
+  return false;
+}
+
+}  // namespace
+
+bool SeparateParts(const std::vector<PartPoints>& parts, const std::vector<std::pair<float, float>>& fixed) {
+  if (parts.size() < 2) return true;
+  for (int left = 16 + 4 * int(parts.size());; --left) {
+    int p = 0, a = 0, q = 0, b = 0;
+    if (!firstPartsMeet(parts, p, a, q, b)) return true;
+    if (left == 0) return false;
+    // The points of the two segments, those of the part with fewer points first.
+    std::array<std::pair<int, int>, 4> ends{{{p, a}, {p, a + 1}, {q, b}, {q, b + 1}}};
+    if (parts[std::size_t(q)].x->size() < parts[std::size_t(p)].x->size())
+      ends = {{{q, b}, {q, b + 1}, {p, a}, {p, a + 1}}};
+    bool moved = false;
+    for (const auto& [k, i] : ends)
+      if ((moved = stepClear(parts, std::size_t(k), i, fixed))) break;
+    if (!moved) return false;
+  }
 }
 
 }  // namespace pitdesign

@@ -5,6 +5,7 @@
 // Polylines are coordinate arrays with points 1 .. n, as in benchoffset.h; a closed one repeats
 // its first point at n.
 #pragma once
+#include <utility>
 #include <vector>
 
 namespace pitdesign {
@@ -21,5 +22,19 @@ bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed);
 // True when the polyline neither crosses nor touches itself (its neighbouring segments share
 // their end point only).
 bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool closed);
+
+// One part of a line of several parts: its points and whether it is closed.
+struct PartPoints {
+  std::vector<float>* x;
+  std::vector<float>* y;
+  bool closed;
+};
+
+// Parts of one line that touch or cross each other once rounded to single precision (the parts
+// of a split a hair apart, far from the map's origin, rounded to one point): a point where two
+// meet is moved by one step of the reals (the shortest of the eight first), to where its
+// segments meet nothing; the points in `fixed` stay. Each part stays simple. False when a
+// meeting is left that no such step undoes.
+bool SeparateParts(const std::vector<PartPoints>& parts, const std::vector<std::pair<float, float>>& fixed = {});
 
 }  // namespace pitdesign

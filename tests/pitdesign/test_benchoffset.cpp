@@ -337,6 +337,16 @@ TEST(ThinPolyline, KeepsThePointThatLeavesTheBand) {
       {"a thin closed triangle keeps its corners",
        {{0, 0}, {0.4f, 0.2f}, {186, 0}, {0, 0}},
        {{0, 0}, {0.4f, 0.2f}, {186, 0}, {0, 0}}},
+      // The line goes on past the chord's end and turns back along it: points 2 and 3 lie on
+      // the line of the chord 1-4 but 5 and 7 beyond its end.
+      {"a spike past the chord's end stays",
+       {{0, 0}, {10, 0}, {12, 0.1f}, {5, 0}},
+       {{0, 0}, {10, 0}, {12, 0.1f}, {5, 0}}},
+      // A narrow wedge: its tip lies 0.21 off the line of the chord 2-4 but 1.01 behind the
+      // chord's start.
+      {"the tip of a narrow wedge stays",
+       {{0, 0}, {10, 1}, {10.875f, 1.5f}, {5, -3.5f}},
+       {{0, 0}, {10, 1}, {10.875f, 1.5f}, {5, -3.5f}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,8 +13,8 @@
 //
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
-// tolerances (twice on the first bench of a densified contour, whose inserted points are
-// rounded too); at 100,000 it is below 0.005.
+// tolerances; at 100,000 it is below 0.005. The first bench is held to the contour as the engine
+// prepared it (densified or thinned, stored as 4-byte reals), each later one to the bench before.
 //
 // The checks are held to the same rows: GEOS's own offsets, written as a sound engine writes them
 // (rounded to the map's reals, thinned), pass every one.
@@ -514,6 +514,17 @@ std::vector<Row> foundRows() {
   const pittest::Points overshoot = {{300, 300}, {300, 400}, {400, 400}, {399.788f, 400.212f}, {400, 300}};
   const pittest::Points openTwin = {{300, 300}, {400, 320}, {399.999f, 319.9998f}, {500, 300}};
   const pittest::Points openEndTwin = {{300, 300}, {400, 320}, {500, 300}, {500.0008f, 300.0005f}};
+  // A waist between two vees whose tips are a hair under 2 D apart: the bench splits in two
+  // across a gap of 0.25, which the reals at a northing of 7,000,000 (0.5 apart) close to one
+  // point.
+  const pittest::Points waist = {{-100, -100}, {100, -100}, {100, -20}, {15, 0},   {100, 20},
+                                 {100, 100},   {-100, 100}, {-100, 20}, {-15, 0}, {-100, -20}};
+  for (int benches : {1, 2})
+    for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+      pittest::Points p = waist;
+      for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
+      row("a waist splitting 0.25 apart", p, true, true, benches, 0, false, o, 44.999f);
+    }
   for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
     const auto at = [&](pittest::Points p) {
       for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
@@ -601,7 +612,7 @@ std::vector<Row> jitterRows() {
     row.what = "seed " + std::to_string(i + 2000000) + (spiky ? " spiky" : " noisy");
     if (!row.pts.empty()) rows.push_back(row);
   }
-  for (int i = 0; i < 160; ++i) {
+  for (int i = 0; i < 240; ++i) {
     if (only && *only && std::atoi(only) != i + 3000000) continue;
     Row row;
     Rng r(std::uint64_t(i) + 3000000);
@@ -667,9 +678,9 @@ struct Tolerance {
   double vertex = kVertexTolerance, hausdorff = kHausdorffTolerance;
 };
 
-// The tolerances of bench k of a row: 0.35 and 0.5, plus the half spacing of 4-byte reals at the
-// row's coordinates (twice on the first bench of a densified contour).
-Tolerance toleranceOf(const Row& row, int k) {
+// The tolerances of a bench of a row: 0.35 and 0.5, plus the half spacing of 4-byte reals at the
+// row's coordinates.
+Tolerance toleranceOf(const Row& row) {
   float mx = 0, my = 0;
   for (auto [x, y] : row.pts) {
     mx = std::max(mx, std::fabs(x));
@@ -678,7 +689,7 @@ Tolerance toleranceOf(const Row& row, int k) {
   const double reach = 5 * std::fabs(runOf(row)) + 1;
   const double hx = (std::nextafter(mx + float(reach), 1e30f) - (mx + float(reach))) / 2.0;
   const double hy = (std::nextafter(my + float(reach), 1e30f) - (my + float(reach))) / 2.0;
-  const double grid = std::hypot(hx, hy) * (k == 1 && row.densify ? 2 : 1);
+  const double grid = std::hypot(hx, hy);
   return {kVertexTolerance + grid, kHausdorffTolerance + grid};
 }
 
@@ -895,16 +906,26 @@ bool boxNames(const std::vector<std::string>& boxes, const std::string& name) {
   return false;
 }
 
+// The source of the first bench: the contour as the engine prepares it, its points stored as
+// 4-byte reals (thinning may leave a sliver of a contour no area at all; it is then offset as
+// digitized). Inserted points rounded 0.25 off their segment move a narrow tip's offset by far
+// more: the first bench is held to the contour it was built from, as every later one is.
+Line preparedSource(const Row& row) {
+  Line l = prepared(row);
+  if (row.closed && !closedRing(l)) l = localLine(row.pts, row.origin);
+  return l;
+}
+
 // Every bench of a row against the offset of the bench written before it.
 std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
   std::vector<Verdict> res;
   const double run = runOf(row);
-  std::vector<Line> before{localLine(row.pts, row.origin)};
+  std::vector<Line> before{preparedSource(row)};
   bool bottom = false;
   for (int k = 1; k <= row.benches; ++k) {
     Verdict v;
     const std::vector<Line>& written = out.benches[std::size_t(k - 1)];
-    const Tolerance tol = toleranceOf(row, k);
+    const Tolerance tol = toleranceOf(row);
     if (bottom) {
       if (!written.empty()) v.add(kPastBottom, "written below the pit bottom");
       res.push_back(v);
@@ -1017,9 +1038,7 @@ Outcome trueOffsets(const Row& row) {
   Outcome out;
   out.benches.resize(std::size_t(row.benches));
   const double run = runOf(row);
-  // Thinning may leave a sliver of a contour no area at all; it is then offset as digitized.
-  std::vector<Line> before{prepared(row)};
-  if (row.closed && !closedRing(before[0])) before[0] = localLine(row.pts, row.origin);
+  std::vector<Line> before{preparedSource(row)};
   const int sense = senseOf({localLine(row.pts, row.origin)});
   for (int k = 1; k <= row.benches; ++k) {
     std::vector<Line>& bench = out.benches[std::size_t(k - 1)];

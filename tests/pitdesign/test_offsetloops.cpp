@@ -1,6 +1,7 @@
 // Loops taken out of a line: a crossing turned round with every point kept (two points rounding
 // swapped, a corner overshot and come back across), a vertex touching another segment cut to
-// that place, a segment folding back losing its vertex.
+// that place, a segment folding back losing its vertex; parts of one line that meet once rounded
+// at a northing of 7,000,000 (reals 1/32 apart in x, 0.5 in y) moved apart by a step.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -46,6 +47,48 @@ TEST(TakeOutLoops, WorkedAnswers) {
     for (std::size_t i = 1; i < x.size(); ++i) got.emplace_back(x[i], y[i]);
     EXPECT_EQ(got, c.out);
     EXPECT_TRUE(IsSimpleLine(x, y, c.closed));
+  }
+}
+
+TEST(SeparateParts, WorkedAnswers) {
+  constexpr float X = 300000, Y = 7000000;
+  const Pts tipDown = {{X, Y}, {X + 10, Y + 10}, {X - 10, Y + 10}, {X, Y}};
+  const Pts tipUp = {{X, Y}, {X - 10, Y - 10}, {X + 10, Y - 10}, {X, Y}};
+  const Pts square = {{X - 10, Y - 10}, {X + 10, Y - 10}, {X + 10, Y}, {X - 10, Y}, {X - 10, Y - 10}};
+  const Pts apart = {{X, Y - 1}, {X - 10, Y - 10}, {X + 10, Y - 10}, {X, Y - 1}};
+  const Pts across = {{X - 5, Y - 5}, {X + 15, Y - 5}, {X + 15, Y + 5}, {X - 5, Y + 5}, {X - 5, Y - 5}};
+  struct Case {
+    const char* what;
+    Pts a, b;
+    bool separated;
+    Pts outA, outB;
+  } cases[] = {
+      // The shortest step, 1/32 west, parts them.
+      {"tips rounded to one point", tipDown, tipUp, true,
+       {{X - 0.03125f, Y}, {X + 10, Y + 10}, {X - 10, Y + 10}, {X - 0.03125f, Y}}, tipUp},
+      // Along the square's edge a step of 1/32 still touches it, and south crosses it.
+      {"a tip on the other's edge", tipDown, square, true,
+       {{X, Y + 0.5f}, {X + 10, Y + 10}, {X - 10, Y + 10}, {X, Y + 0.5f}}, square},
+      {"apart: as they were", tipDown, apart, true, tipDown, apart},
+      {"overlapping by 5: no step parts them", across, square, false, across, square},
+  };
+  const auto line = [](const Pts& p, std::vector<float>& x, std::vector<float>& y) {
+    x = {0}, y = {0};
+    for (auto [px, py] : p) x.push_back(px), y.push_back(py);
+  };
+  const auto points = [](const std::vector<float>& x, const std::vector<float>& y) {
+    Pts p;
+    for (std::size_t i = 1; i < x.size(); ++i) p.emplace_back(x[i], y[i]);
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> ax, ay, bx, by;
+    line(c.a, ax, ay);
+    line(c.b, bx, by);
+    EXPECT_EQ(SeparateParts({{&ax, &ay, true}, {&bx, &by, true}}), c.separated);
+    EXPECT_EQ(points(ax, ay), c.outA);
+    EXPECT_EQ(points(bx, by), c.outB);
   }
 }
 

@@ -284,9 +284,6 @@ const std::string& layerText(DxfFile& f) {
   return gLayerText;
 }
 
-// Layer and colour groups after a "  8" code line.
-void layerGroups(DxfFile& f) { f.raw(layerText(f)); }
-
 // The groups of a 3-D VERTEX before its point, for the layer of that generation.
 std::string gVertexHead;
 unsigned long long gVertexHeadGeneration = 0;
@@ -296,7 +293,7 @@ void entity(DxfFile& f, std::string_view kind) {
   f.code(0);
   f.line(kind);
   f.code(8);
-  layerGroups(f);
+  WriteDxfLayer(f);
 }
 
 // Codes x, x+10, x+20 with a point.
@@ -613,11 +610,6 @@ void WriteDxfEnd(DxfFile& f) {
   f.line("EOF");
 }
 
-std::string_view EntityLayer() {
-  if (gConverterAnswerSet.SingleDxf == 1) return gConverterRun.PlotLayerName.trimmed();
-  return gPlotState.CurrentLayer.trimmed();
-}
-
 void ResetLayerColourCache() {
   gCacheValid = false;
   gLayerTextValid = false;
@@ -638,14 +630,14 @@ int LayerColour(std::string_view layer) {
   return colour;
 }
 
-void WriteDxfLayer(DxfFile& f) { layerGroups(f); }
+void WriteDxfLayer(DxfFile& f) { f.raw(layerText(f)); }
 
 void WritePolylineHeader(DxfFile& f) {
   f.polylineHeaderStart();
   f.code(0);
   f.line("POLYLINE");
   f.code(8);
-  layerGroups(f);
+  WriteDxfLayer(f);
   f.code(66);
   f.shortInt(1);
   if (threeD()) {
@@ -678,7 +670,7 @@ void WriteVertex(DxfFile& f, double x, double y) {
     return;
   }
   f.raw("  0\r\nVERTEX\r\n  8\r\n");
-  layerGroups(f);
+  WriteDxfLayer(f);
   f.groupReal(10, x);
   f.groupReal(20, y);
   if (elevationGiven()) {
@@ -692,7 +684,7 @@ void WriteSeqend(DxfFile& f) {
   f.code(0);
   f.line("SEQEND");
   f.code(8);
-  layerGroups(f);
+  WriteDxfLayer(f);
   f.polylineEnd();
 }
 

@@ -191,8 +191,7 @@ std::string_view DxfTextValue(std::string_view text, std::string& scratch);
 // DEL).
 bool HoldsDxfControl(std::string_view text);
 
-// The layer of an entity of the current plot, and its pen colour in per-entity mode (-1 none).
-std::string_view EntityLayer();
+// The pen colour of a layer in per-entity mode (-1 none).
 int LayerColour(std::string_view layer);
 void ResetLayerColourCache();
 

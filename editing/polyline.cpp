@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "common/mapcoord.h"
 #include "common/numtext.h"
 #include "common/palette.h"
 #include "common/tracefile.h"
 #include "editing/shared.h"
 #include "editor/answerset.h"
+#include "editor/commandloop.h"
 #include "editor/commands.h"
 #include "editor/dispatch.h"
 #include "editor/draw.h"
@@ -218,6 +220,19 @@ void InsertArc() {
   const float theta = 90 - a;
   const float chord = std::fabs(0.08724f * gArcInput.ArcRadius);
   const float stepAngle = gArcInput.ArcDirection == 1 ? -5.0f : 5.0f;
+  // A radius so large that the arc leaves the coordinates a map can hold adds no point.
+  float x = d.DigX[n], y = d.DigY[n];
+  for (int i = 1; i <= kArcPoints; ++i) {
+    const float phi = (theta + (float(i) - 0.5f) * stepAngle) * 0.017453287f;
+    x += chord * std::cos(phi);
+    y += chord * std::sin(phi);
+    if (!common::ViewPointFits(x, y)) {
+      editor::PointNotTaken(x, y);
+      editor::RubberOn(d.DigX[n], d.DigY[n]);
+      kit::unloadDialog(kArcDialog);
+      return;
+    }
+  }
   for (int i = 1; i <= kArcPoints; ++i) {
     const float phi = (theta + (float(i) - 0.5f) * stepAngle) * 0.017453287f;
     const std::size_t k = std::size_t(d.NDig);
@@ -254,11 +269,16 @@ void SLENGTH() {
   const std::size_t n = std::size_t(d.NDig);
   const float x0 = d.DigX[n - 1], y0 = d.DigY[n - 1];
   const float len = std::hypot(d.DigX[n] - x0, d.DigY[n] - y0);
-  if (len > 0 && length > 0) {
+  const bool along = len > 0 && length > 0;
+  const float toX = along ? x0 + (d.DigX[n] - x0) * length / len : 0;
+  const float toY = along ? y0 + (d.DigY[n] - y0) * length / len : 0;
+  if (along && !common::ViewPointFits(toX, toY)) {
+    editor::PointNotTaken(toX, toY);  // a length that leaves the coordinates a map can hold
+  } else if (along) {
     editor::RubberOff();
     DrawInputSegment(x0, y0, d.DigX[n], d.DigY[n], A().ColorErase);
-    d.DigX[n] = x0 + (d.DigX[n] - x0) * length / len;
-    d.DigY[n] = y0 + (d.DigY[n] - y0) * length / len;
+    d.DigX[n] = toX;
+    d.DigY[n] = toY;
     DrawInputSegment(x0, y0, d.DigX[n], d.DigY[n], A().ColorInput);
     if (A().ShowDistance == 1) editor::gRunLength.RunLength += length - len;
     editor::RubberOn(d.DigX[n], d.DigY[n]);

@@ -412,18 +412,10 @@ Outcome Loop::nameItem(int id) {
 
 // A point that no map coordinate can hold (typed into a playback or far beyond the map) is not
 // taken: it would be stored as an infinite coordinate.
-void pointNotTaken(double x, double y) {
-  char at[64];
-  std::snprintf(at, sizeof at, "(%.7g, %.7g)", x, y);
-  kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "The point " + std::string(at) + " lies beyond the coordinates a map can hold: it is not taken.",
-                  "Point Not Taken", 1);
-}
-
 Outcome Loop::mouseDown(const kit::Event& e) {
   // The wheel (buttons 4 and 5) pans and takes no point.
   if (e.value1 != 4 && e.value1 != 5 && !common::ViewPointFits(e.ux, e.uy)) {
-    pointNotTaken(e.ux, e.uy);
+    PointNotTaken(e.ux, e.uy);
     return Outcome::Nothing;
   }
   cs_.MouseButton = e.value1;
@@ -513,14 +505,14 @@ void Loop::tabletPoint() {
   const int type = common::gMapGeometry.CurMapType;
   // A set-up far from the map can place a tablet point beyond any map coordinate.
   if (!common::WorldFits(wx, type, true) || !common::WorldFits(wy, type, false)) {
-    if (button != 0) pointNotTaken(wx, wy);
+    if (button != 0) PointNotTaken(wx, wy);
     return;
   }
   float px = common::XLOCAL(wx, type), py = common::YLOCAL(wy, type);
   if (type == 2 || type == 5) px = -px;
   common::PlanToView(px, py);  // plan maps of a rotated project are shown turned
   if (!common::ViewPointFits(px, py)) {
-    if (button != 0) pointNotTaken(wx, wy);
+    if (button != 0) PointNotTaken(wx, wy);
     return;
   }
   bool tokenReady = false;
@@ -552,6 +544,14 @@ void Loop::tabletPoint() {
 }
 
 }  // namespace
+
+void PointNotTaken(double x, double y) {
+  char at[64];
+  std::snprintf(at, sizeof at, "(%.7g, %.7g)", x, y);
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  "The point " + std::string(at) + " lies beyond the coordinates a map can hold: it is not taken.",
+                  "Point Not Taken", 1);
+}
 
 void CommandLoop(bool& Save) {
   // While the loop runs its view is on the screen, also while a routine it called waits.

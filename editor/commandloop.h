@@ -24,6 +24,9 @@ void FitView(common::ViewWindow& v, int W, int H, float aspectFactor, float marg
 // Flips an on/off answer-set switch and the check mark of its menu item.
 void MenuToggle(int& Flag, int Item);
 
+// The box of a point that no map coordinate can hold: it is not taken.
+void PointNotTaken(double x, double y);
+
 // Runs the session's loop until it ends; Save is true when it ended with "Exit and Save" or a
 // move to a neighbouring map.
 void CommandLoop(bool& Save);

@@ -192,6 +192,36 @@ TEST_F(Polyline, LastLengthMovesTheLastPointAlongItsSegment) {
   EXPECT_EQ(editor::gAnswerSet.LastLength, 5.0f);
 }
 
+// An arc radius or a last length typed so large that a point would leave the coordinates a map
+// can hold adds or moves no point: a box says so, and the points held stay as they were.
+TEST_F(Polyline, ArcOrLengthBeyondTheMapTakesNoPoint) {
+  struct Case {
+    std::vector<std::pair<float, float>> pts;
+    const char* token;
+    const char* play;
+  } cases[] = {
+      {{{0, 0}, {0, 10}}, "ARC180", "field 20033 8003 3.4E38\nradio 20033 8004\npush 20033 1\n"},
+      {{{-3e38f, 0}, {-2e38f, 0}}, "LASTLENGTH", "field 20030 8001 10000\npush 20030 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    editing::gArcInput = editing::ArcInput{};
+    kit::record::takeLog();
+    digitize(c.pts);
+    const auto before = held();
+    kit::record::playback(c.play);
+    token(c.token);
+    EXPECT_EQ(held(), before);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind("Point Not Taken | The point (", 0), 0u) << b[0];
+    // The rubber band goes on from the last point held.
+    EXPECT_EQ(editor::gCommandState.RubberActive, 1);
+    EXPECT_EQ(editor::gCommandState.RubberX0, before.back().first);
+    token("CANCEL");
+  }
+}
+
 TEST_F(Polyline, PromptRefusalsAndTheWayOut) {
   editor::gCommandState.PitMode = true;
   digitize({{1, 1}});

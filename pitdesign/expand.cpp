@@ -26,9 +26,9 @@
 
 namespace pitdesign {
 
-namespace {
+using editor::A;
 
-editor::AnswerSet& A() { return editor::gAnswerSet; }
+namespace {
 
 bool running() {
   const editor::Token& c = editor::gCommandState.CurCommand;

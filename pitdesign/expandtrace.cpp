@@ -26,9 +26,9 @@
 
 namespace pitdesign {
 
-namespace {
+using common::tb;
 
-common::TraceBuffer& tb() { return common::gTraceBuffer; }
+namespace {
 
 // Per-vertex road markers: RoadFlag keeps road ends from thinning and road segments from
 // densifying; RoadCode says how the vertex is emitted (0 offset, k / -k road k's records in

@@ -59,6 +59,26 @@ bool dropRoundingFolds(BenchLine& c) {
   return closed ? c.n() >= 4 : c.n() >= 2;
 }
 
+// An open contour's round ends are half circles of chords, inside the true circles by up to
+// 0.12 % of the radius: where the offset of another stretch of the line runs close along an
+// end's circle, it can come out between two chords for a unit or two inside the true buffer. A
+// part whose every segment's midpoint lies that far inside the circle of an end is such a stretch.
+bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
+  if (line.x.size() < 2) return false;
+  const int npt = s.npt;
+  for (const int e : {1, npt}) {
+    const double ex = double(s.x[std::size_t(e)]) - f.cx, ey = double(s.y[std::size_t(e)]) - f.cy;
+    const double radius = std::fabs(double(s.runs[std::size_t(e)]));
+    bool inside = true;
+    for (std::size_t i = 0; inside && i + 1 < line.x.size(); ++i) {
+      const double mx = (line.x[i] + line.x[i + 1]) / 2 - ex, my = (line.y[i] + line.y[i + 1]) / 2 - ey;
+      inside = std::sqrt(mx * mx + my * my) < radius * (1 - kInsideEnd);
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
 // The parts of the new bench line: the raw offset w of the source cleaned, each point back on
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
@@ -85,6 +105,7 @@ std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLin
   }
   std::vector<BenchLine> parts;
   for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
+    if (!closed && withinAnEnd(line, s, f)) continue;
     BenchLine c;
     c.x.reserve(line.x.size() + 1);
     c.y.reserve(line.x.size() + 1);

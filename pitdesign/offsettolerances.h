@@ -37,6 +37,10 @@ constexpr double kCircleStep = 0.1;
 // The round end of the buffer about an open contour's end: half a circle in this many chords,
 // each within 0.12 % of the radius.
 constexpr int kCapSteps = 32;
+// A part of an open contour's bench lies inside an end's true circle (uncovered between two of
+// its chords) when it is inside by more than this share of the radius: the reals' rounding of
+// points on the circle is far below it, the chords' 0.12 % far above.
+constexpr double kInsideEnd = 1e-6;
 // A concave corner's mitre point stands for it up to a right angle, less this much of the
 // cosine for the rounding of the direction angles of a turn of just that.
 constexpr double kRightAngleSlack = 1e-6;

@@ -589,29 +589,37 @@ Line noisyOpen(Rng& r, bool spiky) {
   return out;
 }
 
+// A noisy or spiky open line from its seed; none when no simple one came of it.
+void addNoisyOpen(std::vector<Row>& rows, std::uint64_t seed, bool spiky, bool up, int densify, Origin origin) {
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  if (only && *only && std::strtoull(only, nullptr, 10) != seed) return;
+  Row row;
+  Rng r(seed);
+  row.closed = false;
+  row.up = up;
+  row.densify = densify;
+  row.origin = origin;
+  row.benches = r.pick(1, 3);
+  row.angle = r.chance(0.5) ? 50.0f : 45.0f;
+  r.D = std::fabs(runOf(row));
+  for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+    row.pts = place(noisyOpen(r, spiky), false, false, false, row.origin);
+    if (!row.pts.empty() && !simple(prepared(row), false)) row.pts.clear();
+  }
+  row.what = "seed " + std::to_string(seed) + (spiky ? " spiky" : " noisy");
+  if (!row.pts.empty()) rows.push_back(row);
+}
+
 std::vector<Row> jitterRows() {
   std::vector<Row> rows;
   const char* only = std::getenv("VT_ORACLE_SEED");
   constexpr Origin kSurvey{300000, 7000000};
-  for (int i = 0; i < 64; ++i) {
-    if (only && *only && std::atoi(only) != i + 2000000) continue;
-    Row row;
-    Rng r(std::uint64_t(i) + 2000000);
-    const bool spiky = i % 2 == 1;
-    row.closed = false;
-    row.up = (i / 2) % 2 == 1;
-    row.densify = (i / 4) % 2 == 1 ? 10 : 0;
-    row.origin = (i / 8) % 2 == 1 ? kSurvey : Origin{0, 0};
-    row.benches = r.pick(1, 3);
-    row.angle = r.chance(0.5) ? 50.0f : 45.0f;
-    r.D = std::fabs(runOf(row));
-    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
-      row.pts = place(noisyOpen(r, spiky), false, false, false, row.origin);
-      if (!row.pts.empty() && !simple(prepared(row), false)) row.pts.clear();
-    }
-    row.what = "seed " + std::to_string(i + 2000000) + (spiky ? " spiky" : " noisy");
-    if (!row.pts.empty()) rows.push_back(row);
-  }
+  for (int i = 0; i < 64; ++i)
+    addNoisyOpen(rows, std::uint64_t(i) + 2000000, i % 2 == 1, (i / 2) % 2 == 1, (i / 4) % 2 == 1 ? 10 : 0,
+                 (i / 8) % 2 == 1 ? kSurvey : Origin{0, 0});
+  // Found in a search of further seeds: the line's far end comes back within D of its first
+  // stretch, whose offset runs close along the end's round cap.
+  for (bool up : {true, false}) addNoisyOpen(rows, 5000307, false, up, 10, kSurvey);
   for (int i = 0; i < 240; ++i) {
     if (only && *only && std::atoi(only) != i + 3000000) continue;
     Row row;

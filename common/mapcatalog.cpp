@@ -20,8 +20,6 @@ namespace common {
 
 namespace {
 
-MapRecordBuffer& mb() { return gMapRecordBuffer; }
-
 const rt::Text<16> kProfileName2{"   1BLK"};
 
 void planCorners(MapRecordBuffer& b) {
@@ -83,7 +81,7 @@ void UnpackMapRecord(const std::uint8_t* r, MapRecordBuffer& b) {
 }
 
 int MapNamesFile(int operation) {
-  MapRecordBuffer& b = mb();
+  MapRecordBuffer& b = gMapRecordBuffer;
   switch (operation) {
     case 1: {
       std::uint8_t r[kMapRecl];
@@ -135,7 +133,7 @@ bool ReadMapRecord(int map) {
   if (map < 1 || map > gMapList.MapCount) return false;
   bool ok = MapNamesFile(3) == kMapOk;
   if (ok) {
-    mb().MapRecNo = map;
+    gMapRecordBuffer.MapRecNo = map;
     ok = MapNamesFile(1) == kMapOk;
   }
   MapNamesFile(6);
@@ -144,7 +142,7 @@ bool ReadMapRecord(int map) {
 
 void LoadMapList() {
   MapList& l = gMapList;
-  MapRecordBuffer& b = mb();
+  MapRecordBuffer& b = gMapRecordBuffer;
   l.MapCount = 0;
   if (MapNamesFile(3) != kMapOk) return;
   int n = 0;
@@ -200,7 +198,7 @@ void LoadMapList() {
 }
 
 int StampMapAt(double day) {
-  MapRecordBuffer& b = mb();
+  MapRecordBuffer& b = gMapRecordBuffer;
   // The traces are saved already: the box says so, and that the map list does not show it.
   auto notStamped = [](std::string_view why) {
     DataMessageBox(" The map is saved, but its save time could not be recorded: the map names file " +
@@ -235,7 +233,7 @@ int StampMap() {
 }
 
 void MapExtents(float& xmin, float& ymin, float& xmax, float& ymax) {
-  const MapRecordBuffer& b = mb();
+  const MapRecordBuffer& b = gMapRecordBuffer;
   const auto& p1 = b.MapCorners[0];
   const auto& p2 = b.MapCorners[1];
   const auto& p3 = b.MapCorners[2];
@@ -344,7 +342,7 @@ void CopyContours(float xmin, float ymin, float xmax, float ymax, const rt::Text
                   int logUnit) {
   TraceBuffer& t = gTraceBuffer;
   const ProjectParams& p = gProjectParams;
-  const float base = float(mb().MapCorners[1][2]);
+  const float base = float(gMapRecordBuffer.MapCorners[1][2]);
   const float tol = interval / 2.0f + 0.01f;
   t.TraceName2 = kProfileName2;
   if (rotated()) {
@@ -391,7 +389,7 @@ void CopyContours(float xmin, float ymin, float xmax, float ymax, const rt::Text
 void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const rt::Text<16>& name,
                  int logUnit) {
   TraceBuffer& t = gTraceBuffer;
-  const MapRecordBuffer& b = mb();
+  const MapRecordBuffer& b = gMapRecordBuffer;
   const auto& p1 = b.MapCorners[0];
   const auto& p2 = b.MapCorners[1];
   const auto& p3 = b.MapCorners[2];
@@ -491,7 +489,7 @@ void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const r
 
 void OrderSteps(float tolerance) {
   TraceBuffer& t = gTraceBuffer;
-  float d = tolerance * mb().Scale;
+  float d = tolerance * gMapRecordBuffer.Scale;
   if (!ProjectIsMetric()) d /= 39.37f;
   const int n = t.TraceNpt;
   auto& x = t.TraceX;

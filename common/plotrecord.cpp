@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 
 namespace common {
@@ -168,7 +169,7 @@ PlotStream::~PlotStream() { close(); }
 PlotStatus PlotStream::open(std::string_view path) {
   close();
   std::string p = rt::resolveExisting(path);
-  file_ = std::fopen(p.c_str(), "rb");
+  file_ = rt::openFile(p, "rb");
   if (!file_) return PlotStatus::OpenFailed;
   // A small file gets a buffer of its size (with room to spare), not a whole block to clear.
   std::error_code ec;

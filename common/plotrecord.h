@@ -125,7 +125,8 @@ class PlotStream {
   PlotStream(const PlotStream&) = delete;
   PlotStream& operator=(const PlotStream&) = delete;
 
-  // Opens a file for reading (a name that does not exist as given is matched case-blind).
+  // Opens a file for reading (a name that does not exist as given is matched case-blind); a FIFO
+  // or device in its place is refused unread (OpenFailed).
   PlotStatus open(std::string_view path);
   // Reads from a text held in memory (tests, generated plots).
   void openText(std::string text);

@@ -45,14 +45,17 @@ constexpr double kFloatMax = std::numeric_limits<float>::max();
 
 std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
 
-// Opens one file of a pair with up to 100 attempts; 0 on success.
+// Opens one file of a pair with up to 100 attempts; 0 on success, else the last open's status.
+// A FIFO or device in place of the file does not become one by waiting: it is refused at once.
 int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, int recl,
                     rt::Action action = rt::Action::ReadWrite) {
+  int st = rt::kOk;
   for (int attempt = 1; attempt <= 100; ++attempt) {
-    if (rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl, action) == rt::kOk) return 0;
+    st = rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl, action);
+    if (st == rt::kOk || st == rt::kNotAFile) break;
     pause(gOpenRetryPause);
   }
-  return 1;
+  return st;
 }
 
 void openFailureBox(std::string_view title) { DataMessageBox("ERROR", title, 0, 4, 1); }
@@ -221,15 +224,15 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn, bool r
 
   if (mode == 2) {
     for (int cycle = 1; cycle <= 21; ++cycle) {
-      if (openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl, action) != 0) {
+      if (const int st = openWithRetries(u1, name1, rt::FileStatus::Old, kTraceDirRecl, action); st != 0) {
         openFailureBox("OPNFIL ERROR AT 7000.1");
-        if (FileExists(name1.view()) == 2) break;
+        if (FileExists(name1.view()) == 2 || st == rt::kNotAFile) break;
         continue;
       }
-      if (openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl, action) != 0) {
+      if (const int st = openWithRetries(u2, name2, rt::FileStatus::Old, kTraceBlockRecl, action); st != 0) {
         openFailureBox("OPNFIL ERROR AT 7000.2");
         rt::closeUnit(u1);
-        if (FileExists(name1.view()) == 2) break;
+        if (FileExists(name1.view()) == 2 || st == rt::kNotAFile) break;
         continue;
       }
       countSlot(slot);

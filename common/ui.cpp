@@ -8,6 +8,7 @@
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "runtime/fileops.h"
+#include "runtime/openfile.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
+  if (!rt::readsWithoutWaiting(a) || !rt::readsWithoutWaiting(b)) return false;
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
   if (!fa || !fb) return false;
   char ba[8192], bb[8192];
@@ -58,6 +60,7 @@ long long FileSizeOf(const std::string& path) {
 }
 
 bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n) {
+  if (!rt::readsWithoutWaiting(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.read(reinterpret_cast<char*>(buf), std::streamsize(n));

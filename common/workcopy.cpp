@@ -24,6 +24,7 @@
 #include "runtime/fileops.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/pending.h"
 #include "runtime/units.h"
@@ -66,6 +67,7 @@ bool syncFolder() { return rt::syncFolderOf(".") == 0; }
 // istream::read turns the stream buffer's exceptions into a bad stream.
 bool readWhole(const std::string& name, std::string& bytes) {
   bytes.clear();
+  if (!rt::readsWithoutWaiting(onDisk(name))) return false;
   std::ifstream in(onDisk(name), std::ios::binary);
   if (!in) return false;
   char buf[65536];
@@ -131,6 +133,7 @@ struct FileSum {
 bool sumOf(const std::string& name, FileSum& s) {
   s = {};
   if (!exists(name)) return true;
+  if (!rt::readsWithoutWaiting(onDisk(name))) return false;
   std::ifstream in(onDisk(name), std::ios::binary);
   if (!in) return false;
   constexpr std::size_t kChunk = std::size_t(1) << 20;

@@ -10,6 +10,7 @@ enum IoStat : int {
   kNotFound = 2,      // status old, and the file does not exist
   kIoError = 5,       // the system refused a read, write or open
   kExists = 17,       // status new, and the file exists already
+  kNotAFile = 19,     // a FIFO, socket, terminal or disk in place of the file: refused unread
   kNotOpen = 101,     // the unit is not connected
   kUnitBusy = 102,    // the unit is connected already
   kBadUnit = 103,     // unit number out of range, or no free unit

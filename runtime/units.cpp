@@ -13,6 +13,7 @@
 #include "runtime/fileops.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 
 namespace rt {
@@ -101,11 +102,12 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     else if (access == Access::Append) mode = "a+";
     else if (there) mode = "r+";
     else mode = "w+";
-    u->f = std::fopen(p.c_str(), mode);
-    if (!u->f && there && access != Access::Append && action != Action::Read) {
-      u->f = std::fopen(p.c_str(), "r");  // read-only file: reading still works
+    bool refused = false;
+    u->f = openFile(p, mode, &refused);
+    if (!u->f && !refused && there && access != Access::Append && action != Action::Read) {
+      u->f = openFile(p, "r", &refused);  // read-only file: reading still works
     }
-    if (!u->f) return kIoError;
+    if (!u->f) return refused ? kNotAFile : kIoError;
     u->path = p;
   }
   // The C library ignores a size given without a buffer (and would use the file system's block

@@ -25,7 +25,8 @@ enum class Action {
 constexpr int kMaxUnit = 999;
 
 // Connects a unit to a file. A name that does not exist as given is looked up case-blind in its
-// folder (see paths.h). Scratch files have no name and are deleted at close.
+// folder (see paths.h). Scratch files have no name and are deleted at close. What a read would
+// wait on - a FIFO, a socket, a terminal, a disk - is refused at once with kNotAFile (openfile.h).
 int openUnit(int unit, std::string_view path, FileStatus status, Access access = Access::Sequential,
              int recl = 0, Action action = Action::ReadWrite);
 // Disconnects; with deleteFile the file is removed. Closing an unconnected unit is kOk.

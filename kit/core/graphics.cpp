@@ -10,6 +10,7 @@
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
+#include "runtime/openfile.h"
 
 namespace kit {
 
@@ -363,6 +364,7 @@ std::string hardcopyFileMismatch(int device, std::string_view file) {
 }
 
 bool loadHardcopyOptions(std::string_view path) {
+  if (!rt::readsWithoutWaiting(path)) return false;
   std::ifstream in{std::string(path)};
   if (!in) return false;
   HardcopyOptions& o = state().hc;
@@ -389,6 +391,8 @@ bool loadHardcopyOptions(std::string_view path) {
 }
 
 bool saveHardcopyOptions(std::string_view path) {
+  // A FIFO in place of the file would keep the write waiting for a reader.
+  if (!rt::readsWithoutWaiting(path)) return false;
   std::ofstream out{std::string(path), std::ios::trunc};
   if (!out) return false;
   const HardcopyOptions& o = state().hc;

@@ -12,6 +12,7 @@
 
 #include "kit/core/core.h"
 #include "kit/window.h"
+#include "runtime/openfile.h"
 
 namespace kit {
 
@@ -429,6 +430,7 @@ std::string resourceString(int id) {
 }
 
 int openTextViewer(std::string_view path, std::string_view title, int pointSize) {
+  if (!rt::readsWithoutWaiting(path)) return 0;  // a FIFO would keep the window's read waiting
   const int h = core::backend().textViewer(std::string(path), std::string(title), pointSize);
   if (h > 0) {
     state().viewers.push_back(h);

@@ -1,10 +1,16 @@
 // The file questions of the shared services, asked of files that are there, missing or folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "common/plotrecord.h"
 #include "common/ui.h"
+#include "kit/hardcopy.h"
+#include "kit/window.h"
 #include "testfiles.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +35,36 @@ TEST(Ui, SameContentsOnlyForTwoFilesOfTheSameBytes) {
                {"a", "missing", false}};
   for (const Case& c : cases)
     EXPECT_EQ(common::ui::SameContents((d / c.x).string(), (d / c.y).string()), c.same) << c.x << " " << c.y;
+}
+
+// The readers that do not read through a unit refuse a FIFO in place of their file at once, as
+// they refuse a file that is not there: the plot file, the head of an answer or project file,
+// the hardcopy options (whose writer would wait as well) and a report shown in a window.
+TEST(Ui, ReadersOutsideTheUnitsDoNotWaitOnAFifo) {
+  const char* w = std::getenv("VT_TEST_WORK");
+  const fs::path d = fs::path(w ? w : ".") / "ui_fifo";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string fifo = (d / "PIPE").string(), file = (d / "FILE").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  vt_test::writeFile(file, "device=1\n");
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> read;  // true when the file was taken
+  } cases[] = {
+      {"plot file", [](const std::string& p) { common::PlotStream in; return in.open(p) == common::PlotStatus::Ok; }},
+      {"file head", [](const std::string& p) { std::uint8_t b[4]; return common::ui::ReadFileHead(p, b, 4); }},
+      {"same contents", [&](const std::string& p) { return common::ui::SameContents(p, p); }},
+      {"hardcopy options", [](const std::string& p) { return kit::loadHardcopyOptions(p); }},
+      {"hardcopy options written", [](const std::string& p) { return kit::saveHardcopyOptions(p); }},
+      {"report window", [](const std::string& p) { return kit::openTextViewer(p, "REPORT") != 0; }},
+  };
+  alarm(10);  // a read that waits ends the test program here, instead of hanging it
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.read(fifo)) << c.what;
+    EXPECT_TRUE(c.read(file)) << c.what;
+  }
+  alarm(0);
 }
 
 }  // namespace

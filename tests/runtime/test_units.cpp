@@ -1,11 +1,17 @@
 // Unit-numbered files: statuses, direct access, sequential text, case-blind names, folders.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "runtime/codec.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -163,6 +169,56 @@ TEST_F(Units, ScratchFilesVanishAndFreeUnitsAreFound) {
   rt::closeAllUnits();
   EXPECT_FALSE(rt::unitOpen(101));
   EXPECT_EQ(rt::firstFreeUnit(10), 10);
+}
+
+// A FIFO in place of a file would keep its reader waiting for a writer: every open refuses it
+// at once, whatever the status and access, also through a link and found case-blind. What reads
+// at once - a file, a folder, the null and full devices - is not refused.
+TEST_F(Units, WhatAReadWouldWaitOnIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(path("PIPE.PCF").c_str(), 0644), 0);
+  fs::create_symlink(path("PIPE.PCF"), path("LINK.NMS"));
+  std::ofstream(path("A.DAT")) << "x\n";
+  fs::create_directory(path("FOLDER"));
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path("SOCKET").c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+
+  alarm(10);  // an open that waits ends the test program here, instead of hanging it
+  struct Open {
+    rt::FileStatus status;
+    rt::Access access;
+    rt::Action action;
+  } opens[] = {{rt::FileStatus::Old, rt::Access::Sequential, rt::Action::ReadWrite},
+               {rt::FileStatus::Old, rt::Access::Direct, rt::Action::ReadWrite},
+               {rt::FileStatus::Old, rt::Access::Direct, rt::Action::Read},
+               {rt::FileStatus::Unknown, rt::Access::Sequential, rt::Action::ReadWrite},
+               {rt::FileStatus::Unknown, rt::Access::Append, rt::Action::ReadWrite}};
+  for (const char* name : {"PIPE.PCF", "pipe.pcf", "LINK.NMS"})
+    for (const Open& o : opens) {
+      EXPECT_EQ(rt::openUnit(10, path(name), o.status, o.access, 180, o.action), rt::kNotAFile) << name;
+      EXPECT_FALSE(rt::unitOpen(10));
+    }
+  bool refused = false;
+  EXPECT_EQ(rt::openFile(path("PIPE.PCF"), "rb", &refused), nullptr);
+  EXPECT_TRUE(refused);
+  alarm(0);
+
+  struct Kind {
+    std::string path;
+    bool readsAtOnce;
+  } kinds[] = {{path("PIPE.PCF"), false}, {path("LINK.NMS"), false},   {path("SOCKET"), false},
+               {path("A.DAT"), true},     {path("FOLDER"), true},      {path("MISSING"), true},
+               {"/dev/null", true},       {"/dev/full", true}};
+  for (const Kind& k : kinds) EXPECT_EQ(rt::readsWithoutWaiting(k.path), k.readsAtOnce) << k.path;
+  EXPECT_EQ(rt::openUnit(10, "/dev/full", rt::FileStatus::Old, rt::Access::Direct, 180), rt::kOk);
+  std::FILE* f = rt::openFile(path("A.DAT"), "r", &refused);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(std::fgetc(f), 'x');
+  std::fclose(f);
+  close(sock);
 }
 
 TEST_F(Units, NullDevice) {

@@ -186,9 +186,9 @@ void LoadMapList() {
   }
 
   // The records go back with their order (and plan maps with their corners worked out from the
-  // project control file); without a whole project file the corners would be wrong: the file is
-  // left as it is.
-  for (int i = 1; i <= n && ProjectReadWhole(); ++i) {
+  // project control file); without the project's placing values the corners would be wrong: the
+  // file is left as it is.
+  for (int i = 1; i <= n && PlacingLineUnread() == 0; ++i) {
     b.MapRecNo = i;
     if (MapNamesFile(1) != kMapOk) break;
     b.Order = l.MapOrder[i];

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
-#include "common/tracefile.h"
+#include "common/mapcatalog.h"
 #include "common/projectinfo.h"
+#include "common/tracefile.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
@@ -15,8 +17,21 @@ namespace common {
 namespace {
 
 constexpr int kUnit = 15;
+constexpr int kFirstPlacingLine = 2, kLastPlacingLine = 4;
 
-bool gReadWhole = true;  // the result of the last VKRPROJN
+// A catalogue that is there and not empty names maps; one that cannot be sized is taken to.
+bool catalogueNamesMaps() {
+  std::error_code ec;
+  const std::filesystem::path p = rt::resolveExisting(kMapNamesFile);
+  const std::filesystem::file_status s = std::filesystem::status(p, ec);
+  if (s.type() == std::filesystem::file_type::not_found) return false;
+  if (ec || !std::filesystem::is_regular_file(s)) return true;
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  return ec || size > 0;
+}
+
+// What the last VKRPROJN read of the lines that place map points (see PlacingLineUnread).
+int gPlacingLineUnread = 0;
 
 // Column formats of the file, line by line.
 constexpr std::string_view kFmtTitle = "(1X,A64)";
@@ -62,10 +77,8 @@ int writeAll(const ProjectParams& p) {
   return st;
 }
 
-// World coordinates of the origin and the base elevation lie within this distance of zero in
-// any survey, in metres or feet (a UTM northing is at most 10,000 km): a value beyond it is no
-// origin. The rotation is an angle of at most a turn either way.
-constexpr double kOriginLimit = 1e8;
+// An origin or base elevation beyond kWorldLimit is no origin. The rotation is an angle of at
+// most a turn either way.
 constexpr double kRotationLimit = 360;
 
 // The origin line: four fields, none of them blank, each a number a survey can have. An origin
@@ -76,7 +89,7 @@ int readOrigin(std::string_view line, ProjectParams& p) {
   for (std::size_t f = 1; f < 61 && whole; f += 15)
     whole = line.size() > f && line.substr(f, 15).find_first_not_of(" \t") != std::string_view::npos;
   for (double* v : {&p.ProjX0, &p.ProjY0, &p.ProjZ0, &p.ProjRotation}) {
-    const double limit = v == &p.ProjRotation ? kRotationLimit : kOriginLimit;
+    const double limit = v == &p.ProjRotation ? kRotationLimit : kWorldLimit;
     if (std::isfinite(*v) && std::fabs(*v) <= limit) continue;
     *v = 0;  // the default stands in for a value that places no point
     whole = false;
@@ -84,18 +97,22 @@ int readOrigin(std::string_view line, ProjectParams& p) {
   return whole ? rt::kOk : rt::kBadValue;
 }
 
-// Reads the 514 lines into p, stopping at the first line that ends the file or does not read.
-int readAll(ProjectParams& p) {
+// Reads the 514 lines into p, stopping at the first line that ends the file or does not read;
+// `whole` counts the lines read whole.
+int readAll(ProjectParams& p, int& whole) {
   rt::LineSource& src = rt::unitLines(kUnit);
   int st = 0;
+  whole = 0;
   auto get = [&](std::string_view f, std::initializer_list<rt::Out> outs) {
     if (st == 0) st = rt::formatRead(src, f, outs);
+    if (st == 0) ++whole;
   };
   auto field = [&](std::string_view f, auto&... v) { get(f, {rt::Out(v)...}); };
   projectLines(p, field, [&] {
     std::string origin;
     get("(A)", {origin});
     if (st == 0) st = readOrigin(origin, p);
+    if (st != 0 && whole == 2) whole = 1;  // read, but no origin
   });
   return st;
 }
@@ -155,7 +172,7 @@ ProjectParams DefaultProjectParams() {
   return p;
 }
 
-bool ProjectReadWhole() { return gReadWhole; }
+int PlacingLineUnread() { return gPlacingLineUnread; }
 
 bool ProjectIsMetric() { return gProjectParams.ProjUnits == "METERS"; }
 
@@ -171,18 +188,33 @@ int WriteProjectFile(std::string_view path, const ProjectParams& p) {
 
 int VKRPROJN() {
   gProjectParams = DefaultProjectParams();
-  gReadWhole = true;
+  gPlacingLineUnread = 0;
   if (FileExists(kProjectFile) == 2) {
-    // A missing file is created with the defaults; its values are the project's.
+    // Maps of the catalogue were placed with the project's own file: the defaults would move
+    // them, and a default file in its place would be taken for the project's at the next start.
+    if (catalogueNamesMaps()) {
+      gPlacingLineUnread = kFileUnopened;
+      DataMessageBox("Velkrin could not read the project control file\r" + std::string(kProjectFile) +
+                         " is not in the folder, while the map names file " + std::string(kMapNamesFile) +
+                         " names maps: no map is saved until it is back.",
+                     "*** Project Information Read Error ***", 0, 3, 1);
+      checkValues(gProjectParams);
+      return 1;
+    }
+    // A new project: the file is created with the defaults, and its values are the project's.
     fillProjectInfo(gProjectParams);
     return WriteProjectFile(kProjectFile, gProjectParams) == 0 ? 0 : 2;
   }
   rt::closeUnit(kUnit);
+  int whole = 0;
   int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
-  if (st == rt::kOk) st = readAll(gProjectParams);
+  if (st == rt::kOk) st = readAll(gProjectParams, whole);
+  else whole = -1;
   rt::closeUnit(kUnit);
   if (st != rt::kOk) {
-    gReadWhole = false;
+    // Lines 2 to 4 place the map points; start-up goes on with what was read.
+    if (whole < 0) gPlacingLineUnread = kFileUnopened;
+    else if (whole < kLastPlacingLine) gPlacingLineUnread = std::max(whole + 1, kFirstPlacingLine);
     DataMessageBox("Velkrin could not read the project control file",
                    "*** Project Information Read Error ***", 0, 3, 1);
     checkValues(gProjectParams);

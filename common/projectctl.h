@@ -12,6 +12,9 @@ namespace common {
 constexpr int kLayers = 5;
 constexpr int kLayerNames = 100;
 inline constexpr std::string_view kProjectFile = "VK6X0000.PCF";
+// World coordinates (an origin, a base elevation, a map's corner) lie within this distance of
+// zero in any survey, in metres or feet (a UTM northing is at most 10,000 km).
+inline constexpr double kWorldLimit = 1e8;
 
 // Layer arrays are 1-based: [layer 1..5][index 1..100].
 struct ProjectParams {
@@ -37,15 +40,19 @@ ProjectParams DefaultProjectParams();
 bool ProjectIsMetric();  // ProjUnits is "METERS"
 
 // Reads the project control file of the current folder into gProjectParams (defaults first,
-// then the values read, then a check), or creates it with the defaults when it is missing.
-// After a complete read (and after creating the file) the project fields of
-// common::gProjectInfo are filled. Returns 0 when the file was read or created, 1 when it
-// could not be read completely or its origin or rotation is not a finite number (reported),
-// 2 when it could not be created.
+// then the values read, then a check), or creates it with the defaults when it is missing from
+// a folder whose map catalogue names no maps. After a complete read (and after creating the
+// file) the project fields of common::gProjectInfo are filled. Returns 0 when the file was read
+// or created, 1 when it could not be read completely, its origin or rotation is not a finite
+// number, or it is missing beside a catalogue of maps (reported), 2 when it could not be created.
 int VKRPROJN();
-// False after a VKRPROJN that could not read the file whole (status 1): map coordinates then rest
-// on wrong project values, and nothing derived from them may be written to the project's files.
-bool ProjectReadWhole();
+// After VKRPROJN: 0 when every value that places map points was read (or the file was made
+// with the defaults); else the first line holding such a value that was not read whole (2 the
+// origin and rotation, 3 the block counts, 4 the block sizes), or kFileUnopened. Map points then
+// rest on wrong project values, and nothing derived from them may be written to the project's
+// files.
+constexpr int kFileUnopened = -1;  // missing beside a catalogue of maps, or not to be opened
+int PlacingLineUnread();
 
 // Writes p as a project control file of 514 lines (a file that exists is replaced).
 // Returns 0, or non-zero when the file could not be written.

@@ -279,14 +279,28 @@ void loadBackgroundPlot() {
   }
 }
 
-// A session whose project control file did not read whole has every map point converted with
-// a wrong origin: its map is not written back, and the session goes on. True when the save may go.
+// A session whose project control file did not give the values that place map points has every
+// point converted with a wrong origin, or the map in a wrong frame: its map is not written back,
+// and the session goes on. The name lists of the file do not place points. True when the save
+// may go.
 bool projectAllowsSave() {
-  if (common::ProjectReadWhole()) return true;
+  const int line = common::PlacingLineUnread();
+  if (line == 0) return true;
+  const std::string file(common::kProjectFile);
+  std::string why;
+  if (line == common::kFileUnopened)
+    why = "the project control file " + file +
+          " is missing or cannot be opened, and without its origin every point of the map would move.";
+  else if (line == 2)
+    why = "the project control file " + file +
+          " could not be read at line 2, the origin and rotation, and without them every point of the map would move.";
+  else
+    why = "the project control file " + file + " could not be read at line " + std::to_string(line) +
+          (line == 3 ? ", the block counts" : ", the block sizes") +
+          ", and without them the map's frame would be wrong.";
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "The map is not saved: the project control file " + std::string(common::kProjectFile) +
-                      " could not be read, and without its origin every point of the map would move.\r"
-                      "Leave with \"Exit, do NOT Save\", mend the file and edit the map again.",
+                  "The map is not saved: " + why +
+                      "\rLeave with \"Exit, do NOT Save\", mend the file and edit the map again.",
                   "Map Not Saved", 1);
   return false;
 }

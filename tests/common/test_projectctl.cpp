@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "common/projectinfo.h"
@@ -194,6 +196,85 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"blank sizes line", 3, "", 0, 20, 20, 10},
         BadFile{"unreadable sizes", 3, "   ten          twelve         fifteen", 1, 20, 20, 10},
         BadFile{"unreadable counts", 2, " lots", 1, 20, 20, 10}));
+
+// Only the values that place map points - the origin and rotation (line 2), the block counts
+// (3) and sizes (4) - decide whether points may be written: the first of their lines that was
+// not read whole is named; a file cut after them (the name lists missing) places every point.
+TEST_F(ProjectCtl, TheFirstLineThatPlacesPointsAndWasNotReadIsNamed) {
+  ASSERT_EQ(common::WriteProjectFile("X.PCF", sample()), 0);
+  const auto l = lines(fileText("X.PCF"));
+  auto head = [&](std::size_t n, std::size_t replaced = 99, const std::string& with = "") {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += (i == replaced ? with : l[i]) + "\n";
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    int status, unread;
+  } cases[] = {
+      {"whole", head(514), 0, 0},
+      {"cut after line 14", head(14), 1, 0},
+      {"cut after line 4", head(4), 1, 0},
+      {"cut after line 3", head(3), 1, 4},
+      {"cut after line 2", head(2), 1, 3},
+      {"cut after the title", head(1), 1, 2},
+      {"empty", "", 1, 2},
+      {"origin field blank", head(514, 1, l[1].substr(0, 16)), 1, 2},
+      {"block counts not numbers", head(514, 2, " lots"), 1, 3},
+      {"a name line not read", head(514, 300, "    3  xx"), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeText("VK6X0000.PCF", c.text);
+    EXPECT_EQ(common::VKRPROJN(), c.status);
+    EXPECT_EQ(common::PlacingLineUnread(), c.unread);
+    EXPECT_EQ(fileText("VK6X0000.PCF"), c.text);
+  }
+}
+
+// A project control file that is not there is made with the defaults only in a folder whose
+// catalogue names no maps: beside maps placed with the project's own file the defaults would move
+// them, so the file is told missing and none is made; one that cannot be opened (a FIFO) is told
+// as one that cannot be read.
+TEST_F(ProjectCtl, AMissingFileIsMadeOnlyWhereNoMapsAreNamed) {
+  struct Case {
+    const char* what;
+    const char* catalogue;  // bytes of VK6X0000.NMS; nullptr: none
+    const char* pcf;        // "loop": a link to itself, "fifo": a FIFO; nullptr: none
+    bool made;
+  } cases[] = {
+      {"no catalogue", nullptr, nullptr, true},
+      {"empty catalogue", "", nullptr, true},
+      {"catalogue of maps", "one record", nullptr, false},
+      {"a link that loops beside maps", "one record", "loop", false},
+      {"a FIFO beside maps", "one record", "fifo", false},
+      {"a FIFO without maps", nullptr, "fifo", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    kit::record::reset();
+    common::gProjectInfo = common::ProjectInfo{};
+    if (c.catalogue) writeText("VK6X0000.NMS", std::string(c.catalogue).empty() ? "" : std::string(180, 'M'));
+    if (c.pcf && std::string(c.pcf) == "loop") fs::create_symlink("VK6X0000.PCF", "VK6X0000.PCF");
+    if (c.pcf && std::string(c.pcf) == "fifo") ASSERT_EQ(mkfifo("VK6X0000.PCF", 0644), 0);
+    EXPECT_EQ(common::VKRPROJN(), c.made ? 0 : 1);
+    EXPECT_EQ(common::PlacingLineUnread(), c.made ? 0 : common::kFileUnopened);
+    if (c.made) {
+      EXPECT_EQ(lines(fileText("VK6X0000.PCF")).size(), 514u);
+      EXPECT_TRUE(kit::record::log().empty());
+    } else {
+      EXPECT_TRUE(logHas("box *** Project Information Read Error *** | Velkrin could not read the project control file"));
+      EXPECT_EQ(fs::is_symlink(fs::symlink_status("VK6X0000.PCF")), c.pcf && std::string(c.pcf) == "loop");
+      EXPECT_EQ(fs::is_fifo(fs::symlink_status("VK6X0000.PCF")), c.pcf && std::string(c.pcf) == "fifo");
+      EXPECT_EQ(common::gProjectInfo.NX, 0);  // not filled from defaults
+    }
+    expectSame(gProjectParams, common::DefaultProjectParams());
+  }
+}
 
 TEST_F(ProjectCtl, CountsOutsideTheArraysAreHeldToThem) {
   common::ProjectParams p = sample();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ void planCorners(MapRecordBuffer& b) {
     b.MapCorners[k][0] = x;
     b.MapCorners[k][1] = y;
   }
+}
+
+// The catalogue did not read whole: `whole` records were read of a file of `bytes` (-1 unknown).
+void cutCatalogueBox(int whole, long long bytes) {
+  std::string text = " The map names file " + std::string(kMapNamesFile);
+  text += bytes >= 0 ? " (" + std::to_string(bytes) + " bytes, records of 180)" : std::string();
+  text += whole == 0 ? " holds no whole record it can read"
+                     : " can be read only up to map " + std::to_string(whole) + ", its last whole record";
+  text += ": the maps after it are not listed, and the file is not written in this session.";
+  DataMessageBox(text, "Velkrin Warning", 0, 3, 1);
 }
 
 void mapWriteErrorBox() {
@@ -144,8 +155,10 @@ void LoadMapList() {
   MapList& l = gMapList;
   MapRecordBuffer& b = gMapRecordBuffer;
   l.MapCount = 0;
+  l.ReadWhole = true;
   if (MapNamesFile(3) != kMapOk) return;
   int n = 0;
+  bool capped = false;
   for (;;) {
     b.MapRecNo = n + 1;
     if (MapNamesFile(1) != kMapOk) break;
@@ -153,11 +166,22 @@ void LoadMapList() {
       DataMessageBox("More than 2000 maps in the map names file VK6X0000.NMS\r"
                      "Only the first 2000 maps are listed",
                      "Velkrin Warning", 0, 3, 1);
+      capped = true;
       break;
     }
     ++n;
   }
   l.MapCount = n;
+  if (!capped) {
+    // A record cut short (or unreadable) hides the maps after it: the file is told and left as it
+    // is, so that a later whole copy of it is not overwritten from a part.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(rt::unitPath(kMapNamesUnit), ec);
+    if (ec || bytes != std::uintmax_t(n) * kMapRecl) {
+      l.ReadWhole = false;
+      cutCatalogueBox(n, ec ? -1 : static_cast<long long>(bytes));
+    }
+  }
   for (int i = 1; i <= n; ++i) l.MapOrder[i] = short(i);
 
   for (int i = 1; i <= n; ++i) {
@@ -188,7 +212,7 @@ void LoadMapList() {
   // The records go back with their order (and plan maps with their corners worked out from the
   // project control file); without the project's placing values the corners would be wrong: the
   // file is left as it is.
-  for (int i = 1; i <= n && PlacingLineUnread() == 0; ++i) {
+  for (int i = 1; i <= n && PlacingLineUnread() == 0 && l.ReadWhole; ++i) {
     b.MapRecNo = i;
     if (MapNamesFile(1) != kMapOk) break;
     b.Order = l.MapOrder[i];
@@ -206,6 +230,10 @@ int StampMapAt(double day) {
                        ". The map list does not show this save.",
                    "Velkrin Warning", 0, 3, 1);
   };
+  if (!gMapList.ReadWhole) {
+    notStamped("read whole at the start, and is not written");
+    return kMapNotWritten;
+  }
   if (b.FileOpen != -1 && MapNamesFile(3) != kMapOk) {
     notStamped("opened");
     return kMapNotOpened;

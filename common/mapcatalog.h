@@ -37,6 +37,9 @@ struct MapList {
   std::array<short, kMaxMaps + 1> MapOrder{};
   int MapCount = 0;
   std::array<rt::Text<64>, kMaxMaps + 1> MapTitles{};
+  // False when LoadMapList could not read the catalogue to its end (a record cut short): the
+  // list then lacks the maps after the cut, and the file is not written in the session.
+  bool ReadWhole = true;
 };
 inline MapList gMapList;
 
@@ -60,7 +63,10 @@ bool ReadMapRecord(int map);
 void PackMapRecord(const MapRecordBuffer& b, std::uint8_t* rec);
 void UnpackMapRecord(const std::uint8_t* rec, MapRecordBuffer& b);
 
-void LoadMapList();  // builds gMapList (sorted titles) and rewrites the order fields
+// Builds gMapList (sorted titles) and rewrites the order fields. A catalogue that does not read
+// to its end is told in a box; the order fields are written only when the catalogue read whole
+// and the project's placing values were read.
+void LoadMapList();
 // Records a save of map MapRecNo: T1 = now (day number), T3 = T1 - 1. Returns 0 when stamped.
 int StampMap();
 int StampMapAt(double dayNumber);

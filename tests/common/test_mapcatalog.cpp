@@ -100,6 +100,40 @@ TEST_F(MapCatalog, MoreThan2000MapsAreCappedWithAMessage) {
   EXPECT_EQ(rt::getI4(fileBytes("VK6X0000.NMS"), 2000 * 180 + 64), 0);  // record 2001 untouched
 }
 
+// A catalogue cut inside a record (or unreadable past one) lists the maps before the cut, says so
+// naming its last whole record, and is never written in the session: neither the order fields
+// nor a save time. Read whole, the same catalogue gets its order fields.
+TEST_F(MapCatalog, ACatalogueCutShortIsToldAndNeverWritten) {
+  std::vector<common::MapRecordBuffer> recs;
+  for (int i = 14; i >= 1; --i) recs.push_back(sectionRecord("MAP " + std::to_string(100 + i)));  // sorted, all move
+  for (const std::size_t cut : {std::size_t(100), std::size_t(236), std::size_t(1081), std::size_t(1300),
+                                std::size_t(2519), std::size_t(2520)}) {
+    SCOPED_TRACE(cut);
+    kit::record::reset();
+    writeCatalogue(recs);
+    fs::resize_file("VK6X0000.NMS", cut);
+    const Bytes before = fileBytes("VK6X0000.NMS");
+    const int whole = int(cut / 180);
+    common::LoadMapList();
+    EXPECT_EQ(gMapList.MapCount, whole);
+    EXPECT_EQ(gMapList.ReadWhole, cut == 2520);
+    gMapRecordBuffer.MapRecNo = 1;
+    if (cut == 2520) {
+      EXPECT_TRUE(kit::record::log().empty());
+      EXPECT_EQ(rt::getI4(fileBytes("VK6X0000.NMS"), 64), 14);
+      EXPECT_EQ(common::StampMapAt(1000.5), common::kMapOk);
+      continue;
+    }
+    EXPECT_TRUE(logHas(" The map names file VK6X0000.NMS (" + std::to_string(cut) + " bytes, records of 180) " +
+                       (whole == 0 ? std::string("holds no whole record it can read")
+                                   : "can be read only up to map " + std::to_string(whole) + ", its last whole record") +
+                       ": the maps after it are not listed, and the file is not written in this session."));
+    EXPECT_EQ(common::StampMapAt(1000.5), common::kMapNotWritten);
+    EXPECT_TRUE(logHas("the map names file VK6X0000.NMS could not be read whole at the start, and is not written."));
+    EXPECT_EQ(fileBytes("VK6X0000.NMS"), before);
+  }
+}
+
 TEST_F(MapCatalog, CreateRefusesAnExistingFile) {
   writeCatalogue({sectionRecord("KEEP")});
   const Bytes before = fileBytes("VK6X0000.NMS");

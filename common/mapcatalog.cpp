@@ -45,6 +45,36 @@ void cutCatalogueBox(int whole, long long bytes) {
   DataMessageBox(text, "Velkrin Warning", 0, 3, 1);
 }
 
+// The first corner value of the record that is not a coordinate a survey can have (not a number,
+// or beyond kWorldLimit), named as "P1.x"; empty when there is none. A plan map's x and y come
+// from the project grid and are not looked at.
+std::string unplacedCorner(const MapRecordBuffer& b) {
+  static const char* const kNames[3][3] = {
+      {"P1.x", "P1.y", "P1.z"}, {"P2.x", "P2.y", "P2.z"}, {"P3.x", "P3.y", "P3.z"}};
+  for (int k = 0; k < 3; ++k)
+    for (int c = b.MapType == 1 ? 2 : 0; c < 3; ++c)
+      if (!(std::fabs(b.MapCorners[k][c]) <= kWorldLimit)) return kNames[k][c];  // NaN fails too
+  return {};
+}
+
+// Maps whose frame holds a value no survey has (map number, field); the first few are named.
+void unplacedMapsBox(const std::vector<std::pair<int, std::string>>& maps) {
+  constexpr std::size_t kNamed = 8;
+  std::string text;
+  if (maps.size() == 1) {
+    text = " Map " + std::to_string(maps[0].first) + " of the map names file " + std::string(kMapNamesFile) +
+           " cannot be opened: its frame value " + maps[0].second + " is no coordinate of a survey.";
+  } else {
+    text = " Maps of the map names file " + std::string(kMapNamesFile) +
+           " cannot be opened, a frame value of each being no coordinate of a survey:";
+    for (std::size_t i = 0; i < maps.size() && i < kNamed; ++i)
+      text += (i ? ", map " : " map ") + std::to_string(maps[i].first) + " (" + maps[i].second + ")";
+    if (maps.size() > kNamed) text += " and " + std::to_string(maps.size() - kNamed) + " more";
+    text += ".";
+  }
+  DataMessageBox(text, "Velkrin Warning", 0, 3, 1);
+}
+
 void mapWriteErrorBox() {
   DataMessageBox("ERROR Writing Map Names Data File VK6X0000.NMS", "SYSTEM Error", 0, 4, 1);
 }
@@ -145,7 +175,7 @@ bool ReadMapRecord(int map) {
   bool ok = MapNamesFile(3) == kMapOk;
   if (ok) {
     gMapRecordBuffer.MapRecNo = map;
-    ok = MapNamesFile(1) == kMapOk;
+    ok = MapNamesFile(1) == kMapOk && unplacedCorner(gMapRecordBuffer).empty();
   }
   MapNamesFile(6);
   return ok;
@@ -159,6 +189,7 @@ void LoadMapList() {
   if (MapNamesFile(3) != kMapOk) return;
   int n = 0;
   bool capped = false;
+  std::vector<std::pair<int, std::string>> unplaced;  // maps whose frame no survey has
   for (;;) {
     b.MapRecNo = n + 1;
     if (MapNamesFile(1) != kMapOk) break;
@@ -170,6 +201,7 @@ void LoadMapList() {
       break;
     }
     ++n;
+    if (std::string field = unplacedCorner(b); !field.empty()) unplaced.emplace_back(n, std::move(field));
   }
   l.MapCount = n;
   if (!capped) {
@@ -182,6 +214,7 @@ void LoadMapList() {
       cutCatalogueBox(n, ec ? -1 : static_cast<long long>(bytes));
     }
   }
+  if (!unplaced.empty()) unplacedMapsBox(unplaced);
   for (int i = 1; i <= n; ++i) l.MapOrder[i] = short(i);
 
   for (int i = 1; i <= n; ++i) {

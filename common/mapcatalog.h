@@ -56,7 +56,9 @@ enum MapFileStatus : int {
 // 6 close. Uses unit 25.
 int MapNamesFile(int operation);
 // Reads catalogue record `map` into the map record buffer: opens the file, reads, closes. False
-// for a map outside the catalogue or a file that cannot be opened or read.
+// for a map outside the catalogue, a file that cannot be opened or read, or a frame value that
+// is no coordinate of a survey (not a number, or beyond kWorldLimit; a plan map's x and y come
+// from the project grid).
 bool ReadMapRecord(int map);
 
 // Record layout helpers (180 bytes).
@@ -64,8 +66,8 @@ void PackMapRecord(const MapRecordBuffer& b, std::uint8_t* rec);
 void UnpackMapRecord(const std::uint8_t* rec, MapRecordBuffer& b);
 
 // Builds gMapList (sorted titles) and rewrites the order fields. A catalogue that does not read
-// to its end is told in a box; the order fields are written only when the catalogue read whole
-// and the project's placing values were read.
+// to its end, and maps whose frame no survey has, are told in a box; the order fields are then
+// written only when the catalogue read whole and the project's placing values were read.
 void LoadMapList();
 // Records a save of map MapRecNo: T1 = now (day number), T3 = T1 - 1. Returns 0 when stamped.
 int StampMap();

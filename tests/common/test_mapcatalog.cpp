@@ -134,6 +134,51 @@ TEST_F(MapCatalog, ACatalogueCutShortIsToldAndNeverWritten) {
   }
 }
 
+// A frame value that no survey has (not a number, infinite, beyond 1e8) is told at the start,
+// naming the map and the field; that map's record does not read, the others do. A plan map's x
+// and y come from the project grid: the stored ones are not looked at.
+TEST_F(MapCatalog, AFrameNoSurveyHasIsToldAndItsMapDoesNotRead) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* field;
+    int corner, axis, type;
+    double value;
+    bool refused;
+  } cases[] = {
+      {"P1.x", 0, 0, 2, nan, true},     {"P1.z", 0, 2, 2, nan, true},      {"P2.y", 1, 1, 2, inf, true},
+      {"P2.z", 1, 2, 2, -inf, true},    {"P3.y", 2, 1, 2, 1.5e8, true},     {"P3.z", 2, 2, 6, nan, true},
+      {"P1.z", 0, 2, 1, nan, true},     {"P1.x", 0, 0, 1, nan, false},      {"P3.x", 2, 0, 4, -1e8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " of map type " + std::to_string(c.type));
+    kit::record::reset();
+    common::MapRecordBuffer odd = sectionRecord("ODD");
+    odd.MapType = c.type;
+    odd.MapCorners[std::size_t(c.corner)][std::size_t(c.axis)] = c.value;
+    writeCatalogue({sectionRecord("ONE"), odd, sectionRecord("THREE")});
+    common::LoadMapList();
+    EXPECT_EQ(gMapList.MapCount, 3);
+    EXPECT_TRUE(gMapList.ReadWhole);
+    EXPECT_EQ(logHas(std::string(" Map 2 of the map names file VK6X0000.NMS cannot be opened: its frame value ") +
+                     c.field + " is no coordinate of a survey."),
+              c.refused);
+    EXPECT_EQ(kit::record::log().empty(), !c.refused);
+    EXPECT_EQ(common::ReadMapRecord(2), !c.refused);
+    EXPECT_TRUE(common::ReadMapRecord(3));
+    EXPECT_EQ(gMapRecordBuffer.MapTitle, "THREE");
+  }
+  {
+    SCOPED_TRACE("two maps");
+    common::MapRecordBuffer a = sectionRecord("A"), b = sectionRecord("B");
+    a.MapCorners[0][0] = nan;
+    b.MapCorners[1][2] = inf;
+    writeCatalogue({a, sectionRecord("GOOD"), b});
+    common::LoadMapList();
+    EXPECT_TRUE(logHas(" Maps of the map names file VK6X0000.NMS cannot be opened, a frame value of each being no "
+                       "coordinate of a survey: map 1 (P1.x), map 3 (P2.z)."));
+  }
+}
+
 TEST_F(MapCatalog, CreateRefusesAnExistingFile) {
   writeCatalogue({sectionRecord("KEEP")});
   const Bytes before = fileBytes("VK6X0000.NMS");

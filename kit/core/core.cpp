@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -322,6 +323,12 @@ FieldState* playbackField(const PlayLine& p, DialogState*& d) {
   return f;
 }
 
+// The pixel of a playback point; one far outside the view (a click at 1e39) or no number at all
+// is held to the range of the integers.
+int pixelOf(double p) {
+  return std::isnan(p) ? 0 : static_cast<int>(std::clamp(p + 0.5, double(INT_MIN), double(INT_MAX)));
+}
+
 void mouse(int kind, double ux, double uy, int button) {
   state().activeDialog = 0;  // a click on the root window takes the keys back to it
   Event e;
@@ -331,8 +338,8 @@ void mouse(int kind, double ux, double uy, int button) {
   e.uy = uy;
   double px = 0, py = 0;
   rootUserToPixel(ux, uy, px, py);
-  e.x = static_cast<int>(px + 0.5);
-  e.y = static_cast<int>(py + 0.5);
+  e.x = pixelOf(px);
+  e.y = pixelOf(py);
   postEvent(e);
 }
 

@@ -1,6 +1,8 @@
 // Dialogs, message boxes and the playback grammar through the recording stand-in.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/msgbox.h"
@@ -299,6 +301,21 @@ TEST_F(RecordDialogs, PlaybackGrammarGivesEvents) {
     }
   }
   EXPECT_THROW(kit::nextEvent(e), kit::record::PlaybackEnded);
+}
+
+// A playback point far outside the view (a click at 1e39 in a test of refused points) has the
+// pixel nearest to it within the integers, not a conversion out of their range.
+TEST_F(RecordDialogs, PlaybackPointsBeyondThePixelsAreHeldToThem) {
+  kit::setEventDelivery(kit::MouseMove, true);
+  kit::record::playback("move 1e39 -1e39\nmove -1e300 1e300\n");
+  kit::Event e;
+  ASSERT_TRUE(kit::nextEvent(e));
+  EXPECT_EQ(e.x, INT_MAX);
+  EXPECT_EQ(e.y, INT_MAX);
+  EXPECT_EQ(e.ux, 1e39);
+  ASSERT_TRUE(kit::nextEvent(e));
+  EXPECT_EQ(e.x, INT_MIN);
+  EXPECT_EQ(e.y, INT_MIN);
 }
 
 // A key goes to the first of its bindings whose item the menu offers: a greyed item, one in a

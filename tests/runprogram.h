@@ -1,10 +1,13 @@
 // Starting a built program in a folder with extra environment entries, for tests.
 #pragma once
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,11 @@ namespace vt_test {
 // Starts a program in a folder with extra environment entries (they win over the inherited
 // ones; a name without "=" takes that variable away) and waits for it; returns its exit status,
 // 128 + signal when it was killed, -1 when it could not be started. With an output file, the
-// program's standard output and error go to it.
+// program's standard output and error go to it. With a time limit (seconds), a program still
+// running then is killed (status 128 + SIGKILL): a test of something that must not wait ends.
 inline int runIn(const std::filesystem::path& dir, const std::string& program,
                  const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::filesystem::path& output = {}) {
+                 const std::filesystem::path& output = {}, int timeoutSeconds = 0) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -53,7 +57,16 @@ inline int runIn(const std::filesystem::path& dir, const std::string& program,
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (timeoutSeconds > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (done == 0) kill(pid, SIGKILL);
+    if (done != pid && waitpid(pid, &status, 0) != pid) return -1;
+  } else if (waitpid(pid, &status, 0) != pid) {
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -29,7 +29,8 @@ std::map<std::string, std::string> mapFiles(const fs::path& d) {
   for (const auto& e : fs::directory_iterator(d)) {
     const std::string n = e.path().filename().string();
     const std::string ext = e.path().extension().string();
-    if (n.rfind("TILK.", 0) == 0) continue;  // the working copy
+    std::error_code ec;
+    if (n.rfind("TILK.", 0) == 0 || !e.is_regular_file(ec)) continue;  // the working copy; a FIFO is not read
     if (ext == ".TR1" || ext == ".TR2" || ext == ".TU1" || ext == ".TU2" || ext == ".NMS") out[n] = readFile(e.path());
   }
   return out;
@@ -436,5 +437,177 @@ TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
     EXPECT_FALSE(r.hasStart(kHeld));
     EXPECT_FALSE(r.hasStart("box TILK | TILK cannot take the lock"));
     EXPECT_TRUE(r.hasStart("title Digitize") || r.hasStart("box "));  // past the lock
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The project's other files: the control file, the catalogue, and a FIFO in place of an input.
+
+namespace {
+
+// The session of these rows: a polyline of three clicks (view coordinates) added and saved,
+// then, when the save was refused, "Exit, do NOT Save". In pit design it is on map 3, the
+// project's turned plan map; in plain digitizing on map 6, a north-south section.
+const double kPlanClicks[3][2] = {{500, 350}, {520, 380}, {540, 350}};
+std::string addPolylineAndSave(bool pit) {
+  std::string play = "idle\nkey Ctrl+P\n";
+  if (pit)
+    for (const auto& c : kPlanClicks) play += "click " + std::to_string(c[0]) + " " + std::to_string(c[1]) + "\n";
+  else
+    play += "click -100 1200\nclick -150 1210\n";
+  return play + "key End\nkey F1\nidle\nmenu 40032\nidle\nanswer 1\nmenu 40030\n";
+}
+
+// Where a click on the turned plan map lies in the world, from the demo's control file as
+// written: turned by the rotation in the azimuth sense (from north towards east), then moved
+// by the origin.
+std::pair<double, double> planClickInWorld(const std::string& pcf, const double click[2]) {
+  std::istringstream line2(pcf.substr(pcf.find('\n') + 1));
+  double x0 = 0, y0 = 0, z0 = 0, rotation = 0;
+  line2 >> x0 >> y0 >> z0 >> rotation;
+  const double t = rotation * M_PI / 180;
+  return {x0 + click[0] * std::cos(t) + click[1] * std::sin(t), y0 - click[0] * std::sin(t) + click[1] * std::cos(t)};
+}
+
+// The first n lines of a text.
+std::string firstLines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+// A control file that is missing (or a link that loops) beside a catalogue of maps is refused as
+// an unreadable one is, and no default file takes its place; a file cut after its header places
+// every point, so the map is saved, its untouched traces bit for bit and the new polyline where
+// it was clicked; one cut inside the values that place points refuses the save, naming the line.
+TEST(TilkDamage, AControlFileMissingOrCutSavesOnlyWhatItPlaces) {
+  struct Case {
+    const char* what;
+    void (*damage)(const fs::path& d, const std::string& pcf);
+    const char* refusal;  // the save's box after "The map is not saved: "; nullptr: saved
+  } cases[] = {
+      {"missing", [](const fs::path& d, const std::string&) { fs::remove(d / "VK6X0000.PCF"); },
+       "the project control file VK6X0000.PCF is missing or cannot be opened"},
+      {"a link that loops",
+       [](const fs::path& d, const std::string&) {
+         fs::remove(d / "VK6X0000.PCF");
+         fs::create_symlink("VK6X0000.PCF", d / "VK6X0000.PCF");
+       },
+       "the project control file VK6X0000.PCF is missing or cannot be opened"},
+      {"cut after line 14", [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 14)); },
+       nullptr},
+      {"cut after line 3", [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 3)); },
+       "the project control file VK6X0000.PCF could not be read at line 4, the block sizes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder();
+    const std::string pcf = readFile(d / "VK6X0000.PCF");
+    const std::vector<Trace> before = liveTraces(d, "VK6X0003");
+    c.damage(d, pcf);
+    const auto files = mapFiles(d);
+    const std::string damaged = fs::is_symlink(fs::symlink_status(d / "VK6X0000.PCF")) ? "" : readFile(d / "VK6X0000.PCF");
+    TilkRun r = tilk(d, addPolylineAndSave(true), {"FL=DOPITS"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(r.find("box *** Project Information Read Error *** | Velkrin could not read the project control file"),
+              r.find("title Digitize"));
+    if (c.refusal) {
+      EXPECT_TRUE(r.hasStart(std::string("box Map Not Saved | The map is not saved: ") + c.refusal));
+      EXPECT_TRUE(mapFiles(d) == files);
+    } else {
+      EXPECT_FALSE(r.hasStart("box Map Not Saved"));
+      const std::vector<Trace> after = liveTraces(d, "VK6X0003");
+      ASSERT_EQ(after.size(), before.size() + 1);
+      EXPECT_TRUE(std::vector<Trace>(after.begin(), after.end() - 1) == before);
+      ASSERT_EQ(after.back().pts.size(), 3u);
+      for (int i = 0; i < 3; ++i) {
+        const auto [x, y] = planClickInWorld(pcf, kPlanClicks[i]);
+        EXPECT_NEAR(after.back().pts[std::size_t(i)].first, x, 0.01) << i;
+        EXPECT_NEAR(after.back().pts[std::size_t(i)].second, y, 0.01) << i;
+      }
+    }
+    // No default file is left in the place of the project's.
+    const fs::file_status now = fs::symlink_status(d / "VK6X0000.PCF");
+    if (std::string(c.what) == "missing") {
+      EXPECT_FALSE(fs::exists(now));
+    } else if (fs::is_symlink(now)) {
+      EXPECT_EQ(fs::read_symlink(d / "VK6X0000.PCF"), "VK6X0000.PCF");
+    } else {
+      EXPECT_EQ(readFile(d / "VK6X0000.PCF"), damaged);
+    }
+  }
+}
+
+// A catalogue cut inside a record lists the maps before the cut, says so in a box naming its last
+// whole record, and stays as it is, byte for byte: the session on map 6 saves its traces but
+// not the save time; cut before map 6, the map is refused. A frame value of map 6 that is no
+// number is told naming the map and the field, and the map is refused.
+TEST(TilkDamage, ACatalogueCutShortOrWithANaNFrameIsToldAndKept) {
+  struct Case {
+    const char* what;
+    std::size_t cut;  // bytes kept; 0: whole, with a NaN at `nanAt`
+    std::size_t nanAt;
+    std::string box;
+  } cases[] = {
+      {"cut to 236", 236, 0, "can be read only up to map 1, its last whole record"},
+      {"cut to 1081", 1081, 0, "can be read only up to map 6, its last whole record"},
+      {"cut to 1300", 1300, 0, "can be read only up to map 7, its last whole record"},
+      {"cut to 2519", 2519, 0, "can be read only up to map 13, its last whole record"},
+      {"P1.x of map 6 NaN", 0, 5 * 180 + 68, "its frame value P1.x is no coordinate of a survey."},
+      {"P2.z of map 6 NaN", 0, 5 * 180 + 108, "its frame value P2.z is no coordinate of a survey."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder();
+    std::string nms = readFile(d / "VK6X0000.NMS");
+    ASSERT_EQ(nms.size(), 2520u);
+    if (c.cut) nms.resize(c.cut);
+    const double nan = std::nan("");
+    if (c.nanAt) nms.replace(c.nanAt, 8, reinterpret_cast<const char*>(&nan), 8);
+    writeFile(d / "VK6X0000.NMS", nms);
+    const std::size_t traces = liveTraces(d, "VK6X0006").size();
+    TilkRun r = tilk(d, addPolylineAndSave(false));
+    const std::string boxStart = c.cut ? " The map names file VK6X0000.NMS (" + std::to_string(c.cut) + " bytes, records of 180) "
+                                       : std::string(" Map 6 of the map names file VK6X0000.NMS cannot be opened: ");
+    EXPECT_NE(r.startingWith("box Velkrin Warning | " + boxStart).find(c.box), std::string::npos);
+    const bool refused = (c.cut > 0 && c.cut < 6 * 180) || c.nanAt > 0;
+    if (refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.hasStart("box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"));
+    } else {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(liveTraces(d, "VK6X0006").size(), traces + 1);
+      EXPECT_TRUE(r.hasStart("box Velkrin Warning |  The map is saved, but its save time could not be recorded"));
+    }
+    EXPECT_TRUE(readFile(d / "VK6X0000.NMS") == nms);
+  }
+}
+
+// A FIFO in place of the control file, the catalogue or a map's block file is refused at once,
+// with the box its open error gives, and left as it is: TILK does not wait on it (a TILK still
+// running after 5 seconds is killed).
+TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
+  struct Case {
+    const char* file;
+    int status;
+    const char* box;
+  } cases[] = {
+      {"VK6X0000.PCF", 0, "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
+      {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"},
+      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path d = demoFolder(std::string("_") + c.file);
+    fs::remove(d / c.file);
+    ASSERT_EQ(mkfifo((d / c.file).c_str(), 0644), 0);
+    const auto before = mapFiles(d);
+    TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.hasStart(c.box));
+    EXPECT_TRUE(fs::is_fifo(d / c.file));
+    EXPECT_TRUE(mapFiles(d) == before);
   }
 }

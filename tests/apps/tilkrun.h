@@ -69,14 +69,15 @@ struct TilkRun {
   }
 };
 
-// Runs TILK in the folder with the playback script; `env` adds environment entries.
+// Runs TILK in the folder with the playback script; `env` adds environment entries. A TILK still
+// running after timeoutSeconds (when given) is killed: status 128 + SIGKILL.
 inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vector<std::string>& args = {},
-                    std::vector<std::string> env = {}) {
+                    std::vector<std::string> env = {}, int timeoutSeconds = 0) {
   vt_test::writeFile(d / "t.play", play);
   fs::remove(d / "t.log");
   TilkRun r;
   env.insert(env.end(), {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"});
-  r.status = vt_test::runIn(d, binDir() + "/tilk", args, env);
+  r.status = vt_test::runIn(d, binDir() + "/tilk", args, env, {}, timeoutSeconds);
   std::istringstream in(vt_test::readFile(d / "t.log"));
   for (std::string l; std::getline(in, l);) r.log.push_back(l);
   r.audit = vt_test::readFile(d / "TKAUDIT.TMP");

@@ -198,7 +198,6 @@ int VKRPROJN() {
                          " is not in the folder, while the map names file " + std::string(kMapNamesFile) +
                          " names maps: no map is saved until it is back.",
                      "*** Project Information Read Error ***", 0, 3, 1);
-      checkValues(gProjectParams);
       return 1;
     }
     // A new project: the file is created with the defaults, and its values are the project's.

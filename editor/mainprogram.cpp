@@ -293,7 +293,8 @@ bool projectAllowsSave() {
           " is missing or cannot be opened, and without its origin every point of the map would move.";
   else if (line == 2)
     why = "the project control file " + file +
-          " could not be read at line 2, the origin and rotation, and without them every point of the map would move.";
+          " could not be read at line 2, the origin and rotation, and without them every point of the map "
+          "would move.";
   else
     why = "the project control file " + file + " could not be read at line " + std::to_string(line) +
           (line == 3 ? ", the block counts" : ", the block sizes") +

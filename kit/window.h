@@ -96,8 +96,8 @@ std::string resourceString(int id);
 
 // Child windows.
 // A read-only text viewer showing a text file (report) in a fixed-pitch font of pointSize points
-// (0: the kit's size); returns its handle, 0 when unreadable or a FIFO or device (log: viewer open HANDLE | TITLE, then " | SIZE pt"
-// when a size is given).
+// (0: the kit's size); returns its handle, 0 when unreadable, a FIFO or a device (log: viewer
+// open HANDLE | TITLE, then " | SIZE pt" when a size is given).
 // Its close box and the Esc key do not close it: they arrive as a CloseRequest and a KeyPress
 // event whose window is the handle, and the program closes it with closeChildWindow.
 int openTextViewer(std::string_view path, std::string_view title, int pointSize = 0);

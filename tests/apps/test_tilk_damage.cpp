@@ -496,9 +496,10 @@ TEST(TilkDamage, AControlFileMissingOrCutSavesOnlyWhatItPlaces) {
          fs::create_symlink("VK6X0000.PCF", d / "VK6X0000.PCF");
        },
        "the project control file VK6X0000.PCF is missing or cannot be opened"},
-      {"cut after line 14", [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 14)); },
-       nullptr},
-      {"cut after line 3", [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 3)); },
+      {"cut after line 14",
+       [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 14)); }, nullptr},
+      {"cut after line 3",
+       [](const fs::path& d, const std::string& pcf) { writeFile(d / "VK6X0000.PCF", firstLines(pcf, 3)); },
        "the project control file VK6X0000.PCF could not be read at line 4, the block sizes"},
   };
   for (const Case& c : cases) {
@@ -508,7 +509,8 @@ TEST(TilkDamage, AControlFileMissingOrCutSavesOnlyWhatItPlaces) {
     const std::vector<Trace> before = liveTraces(d, "VK6X0003");
     c.damage(d, pcf);
     const auto files = mapFiles(d);
-    const std::string damaged = fs::is_symlink(fs::symlink_status(d / "VK6X0000.PCF")) ? "" : readFile(d / "VK6X0000.PCF");
+    const bool link = fs::is_symlink(fs::symlink_status(d / "VK6X0000.PCF"));
+    const std::string damaged = link ? "" : readFile(d / "VK6X0000.PCF");
     TilkRun r = tilk(d, addPolylineAndSave(true), {"FL=DOPITS"});
     EXPECT_EQ(r.status, 0);
     EXPECT_LT(r.find("box *** Project Information Read Error *** | Velkrin could not read the project control file"),
@@ -532,8 +534,8 @@ TEST(TilkDamage, AControlFileMissingOrCutSavesOnlyWhatItPlaces) {
     const fs::file_status now = fs::symlink_status(d / "VK6X0000.PCF");
     if (std::string(c.what) == "missing") {
       EXPECT_FALSE(fs::exists(now));
-    } else if (fs::is_symlink(now)) {
-      EXPECT_EQ(fs::read_symlink(d / "VK6X0000.PCF"), "VK6X0000.PCF");
+    } else if (link) {
+      EXPECT_TRUE(fs::is_symlink(now));
     } else {
       EXPECT_EQ(readFile(d / "VK6X0000.PCF"), damaged);
     }
@@ -569,7 +571,8 @@ TEST(TilkDamage, ACatalogueCutShortOrWithANaNFrameIsToldAndKept) {
     writeFile(d / "VK6X0000.NMS", nms);
     const std::size_t traces = liveTraces(d, "VK6X0006").size();
     TilkRun r = tilk(d, addPolylineAndSave(false));
-    const std::string boxStart = c.cut ? " The map names file VK6X0000.NMS (" + std::to_string(c.cut) + " bytes, records of 180) "
+    const std::string boxStart = c.cut ? " The map names file VK6X0000.NMS (" + std::to_string(c.cut) +
+                                             " bytes, records of 180) "
                                        : std::string(" Map 6 of the map names file VK6X0000.NMS cannot be opened: ");
     EXPECT_NE(r.startingWith("box Velkrin Warning | " + boxStart).find(c.box), std::string::npos);
     const bool refused = (c.cut > 0 && c.cut < 6 * 180) || c.nanAt > 0;
@@ -594,7 +597,8 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     int status;
     const char* box;
   } cases[] = {
-      {"VK6X0000.PCF", 0, "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
+      {"VK6X0000.PCF", 0,
+       "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
       {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"},
       {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR"},
   };

@@ -1,4 +1,6 @@
-// The map names file "VK6X0000.NMS": every record read, then the sorted map list built.
+// The map names file "VK6X0000.NMS": every record read, then the sorted map list built; each map
+// whose record reads gives its limits (a frame that would leave the single-precision map
+// coordinates is refused by the read).
 #include "common/mapcatalog.h"
 #include "common/projectctl.h"
 #include "fuzzing.h"
@@ -17,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::MapNamesFile(6);
   }
   common::LoadMapList();
+  for (int map = 1; map <= common::gMapList.MapCount; ++map) {
+    float xmin, ymin, xmax, ymax;
+    if (!common::ReadMapRecord(map)) continue;
+    const int type = common::gMapRecordBuffer.MapType;
+    if (type >= 1 && type <= 6) common::MapExtents(xmin, ymin, xmax, ymax);
+  }
   fuzzing::end();
   return 0;
 }

@@ -102,7 +102,7 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     else if (there) mode = "r+";
     else mode = "w+";
     u->f = std::fopen(p.c_str(), mode);
-    if (!u->f && there && access != Access::Append && action != Action::Read) {
+    if (!u->f && there && access != Access::Append && action == Action::ReadWrite) {
       u->f = std::fopen(p.c_str(), "r");  // read-only file: reading still works
     }
     if (!u->f) return kIoError;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -187,8 +188,13 @@ void checkOutputName(const std::string& out, const std::vector<std::string>& inp
 // Reads the answer set of a batch run: record 1 names the set used last.
 bool loadBatchSet(int recl) {
   int u = rt::firstFreeUnit(10);
-  if (rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
-    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName);
+  errno = 0;
+  if (const int st = rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl); st != rt::kOk) {
+    const int cause = st == rt::kNotFound ? ENOENT : errno != 0 ? errno : EIO;
+    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName + ": " + rt::causeIn(cause, kAnsName) +
+                      ".\rA batch run converts with the answer set used last in " + kAnsName +
+                      ": an interactive run (delvor FN=root) makes the file and keeps the set it converts with, and "
+                      "vt-demo FOLDER lays out a project that has one.");
     throw RunEnd{1};
   }
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
@@ -279,10 +285,26 @@ void checkScaleFile() {
   if (st != rt::kOk) FailRunBox("Could not read scale file " + name);
 }
 
+// The name a plot's output will bear once the run is done, when it is not the output name itself:
+// with one file per plot of a file of several plots, the output name numbered with the plot's
+// number. "" otherwise.
+std::string numberedName(const std::string& name) {
+  const ConverterRun& run = gConverterRun;
+  if (run.SelectedPlot != 0 || gConverterAnswerSet.SingleDxf != 0 || run.ScanPlotCount < 2) return "";
+  const std::size_t p = findLastNoCase(name, ".DXF");
+  return p == std::string::npos ? "" : name.substr(0, p) + "_" + four(run.PlotNumber) + ".DXF";
+}
+
 // Opens the real output of a plot, with its tables and the ENTITIES section start.
 void openOutput(DxfFile& out) {
   std::string name = gConverterAnswerSet.DxfFileName.str();
-  if (!out.create(name)) FailRunBox("ERROR: Cannot open DXF output file " + name);
+  if (!out.create(name)) {
+    const std::string numbered = numberedName(name);
+    FailRunBox("ERROR: Cannot open DXF output file " + name + ": " + rt::causeIn(out.error(), name) + "." +
+               (numbered.empty() ? ""
+                                 : "  It is the file of plot " + std::to_string(gConverterRun.PlotNumber) +
+                                       ", to be named " + numbered + "."));
+  }
   ResetLayerColourCache();
   out.setKeepPolylines(gConverterRun.ScanSawXdata);
   WriteDxfTables(out);

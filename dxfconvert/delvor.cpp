@@ -667,6 +667,19 @@ int RunDelvor(const std::vector<std::string>& args) {
   return status;
 }
 
+// What the printed usage adds to the usage text: the scale keyword and the interactive start.
+constexpr const char* kMoreUsage =
+    "  Scale UNSCALED (or none) keeps the plot scale of the answer set.\n"
+    "A batch run converts with the answer set used last in DELVOR.ANS of the current folder.\n"
+    "\n"
+    "Interactive use (answer-set choice, options dialog and pen grids):\n"
+    "DELVOR [FN=root] [NU=n] [VK=file] [IX=x] [IY=y]\n"
+    "  FN=root   converts root.PLT with its scale file root.SCL (the options dialog shows it)\n"
+    "  NU=n      converts only plot n of the file, into the answer set's DXF file\n"
+    "  VK=file   takes the length units from the first line of file instead of PROJINFO.DAT\n"
+    "  IX=, IY=  place the window\n"
+    "An interactive run makes DELVOR.ANS when it is missing and keeps the set it converts with.\n";
+
 int DelvorMain(int argc, char** argv) {
   kit::start(argc, argv, "delvor");
   std::vector<std::string> args;
@@ -676,7 +689,7 @@ int DelvorMain(int argc, char** argv) {
   if (help || (args.empty() && !kit::canShowWindows())) {
     std::string text = UsageText();
     std::replace(text.begin(), text.end(), '\r', '\n');
-    std::printf("%s\n", text.c_str());
+    std::printf("%s\n%s", text.c_str(), kMoreUsage);
     if (help) std::printf("Window system module: %s\n", kit::windowModule().c_str());
     return kit::finish(0);
   }

@@ -122,24 +122,32 @@ TEST(Readme, TheBenchmarkConfigureLineMakesTheBenchmarks) {
 TEST(Readme, UsageTextsWithoutADisplay) {
   const fs::path dir = scratch();
   const std::string bin = env("VT_BIN_DIR");
+  // DELVOR's printed usage gives its interactive start as well as the batch usage.
+  const std::vector<std::string> delvorForms = {"\nDELVOR [FN=root] [NU=n] [VK=file] [IX=x] [IY=y]\n",
+                                                "\n  FN=root ", "\n  NU=n ", "\n  VK=file ", "\n  IX=, IY= ",
+                                                " UNSCALED "};
   struct Case {
     std::string line;
-    std::string first;  // the usage's first line
+    std::string first;               // the usage's first line
+    std::vector<std::string> forms;  // texts it holds further on
   } cases[] = {
-      {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
-      {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
+      {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH",
+       delvorForms},
+      {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH", delvorForms},
       // The offscreen platform shows the usage box to no one either.
-      {"QT_QPA_PLATFORM=offscreen " + quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
-      {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
-      {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
-      {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
-      {quoted(bin + "/tilk") + " FL=DOPITS --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
+      {"QT_QPA_PLATFORM=offscreen " + quoted(bin + "/delvor"),
+       "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH", delvorForms},
+      {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane", {}},
+      {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane", {}},
+      {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk", {}},
+      {quoted(bin + "/tilk") + " FL=DOPITS --help", "TILK, the digitizer and pit-design editor\nUsage: tilk", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     ASSERT_EQ(shell(dir, c.line), 0) << readFile(dir / "err.txt");
     EXPECT_EQ(readFile(dir / "out.txt").rfind(c.first, 0), 0u) << readFile(dir / "out.txt");
+    for (const std::string& f : c.forms) EXPECT_NE(readFile(dir / "out.txt").find(f), std::string::npos) << f;
     EXPECT_EQ(readFile(dir / "err.txt"), "");
     // Nothing is written: no settings, no audit file, no lock.
     std::vector<std::string> left;

@@ -157,6 +157,31 @@ TEST(Readme, UsageTextsWithoutADisplay) {
   }
 }
 
+// The README's line of scripts/run's names gives every name the script knows, as its usage
+// lists them.
+TEST(Readme, NamesEveryRunOfScriptsRun) {
+  const fs::path dir = scratch();
+  EXPECT_EQ(shell(dir, quoted(env("VT_SOURCE_DIR") + "/scripts/run") + " bogus"), 2);
+  const std::string usage = readFile(dir / "err.txt");
+  const std::size_t open = usage.find("usage: scripts/run ["), close = usage.find(']', open);
+  ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << usage;
+  auto split = [](std::string list, const std::string& by) {
+    std::vector<std::string> names;
+    for (std::size_t p; (p = list.find(by)) != std::string::npos; list.erase(0, p + by.size()))
+      names.push_back(list.substr(0, p));
+    names.push_back(list);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string start = open + 20 <= close ? usage.substr(open + 20, close - open - 20) : "";
+  const std::vector<std::string> known = split(start, "|");
+  std::istringstream in(readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md"));
+  std::vector<std::string> given;
+  for (std::string l; std::getline(in, l);)
+    if (const std::size_t at = l.find("# or: scripts/run "); at != std::string::npos) given = split(l.substr(at + 18), " | ");
+  EXPECT_EQ(given, known);
+}
+
 // The README gives DELVOR's batch command line as its usage text does, wherever it gives it.
 TEST(Readme, BatchCommandLineAsTheUsageGivesIt) {
   const fs::path dir = scratch();

@@ -9,8 +9,9 @@
 // The plot's limit, measured in the same run, is the same figures drawn in one pass into the
 // kit's back buffer by the same kit calls, from memory (no event taken, no file read). The map's
 // limit is its floor: every trace's points read from the pair through the map's slot and drawn
-// as one polyline each into the back buffer, in one pass (no label, no turn, no event taken).
-// Each ratio is of medians, with the goal 2.
+// as one polyline each into the back buffer, with its label's strokes, as the redraw lays them
+// out, in one kit call each, in one pass (no view test, clip, turn or event taken). Each ratio
+// is of medians, with the goal 2.
 //
 // How the cost grows: the turned map's redraw at 0.5M points (its first 5,000 traces) and at 2M,
 // the 2M run against 4 runs of 0.5M (linear: 1), and the peak memory of both (flat: the same).
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,7 @@
 #include "editor/answerset.h"
 #include "editor/commandloop.h"
 #include "editor/commands.h"
+#include "editor/draw.h"
 #include "editor/font.h"
 #include "editor/plotlist.h"
 #include "editor/plotread.h"
@@ -328,18 +331,24 @@ void plotInOnePass() {
   toScreen();
 }
 
-// The map's floor: its points read and drawn, one polyline per trace, in one pass.
+// The map's floor: its points read and drawn, one polyline per trace, and the strokes of the
+// trace's labels at the redraw's size and gap, one kit call per trace, in one pass.
 void mapInOnePass() {
   auto& t = common::gTraceBuffer;
+  const editor::AnswerSet& a = editor::gAnswerSet;
+  const common::ViewWindow& v = editor::gViewWindow;
+  const float h = std::fabs(v.ViewYMax - v.ViewYMin);
+  const float size = a.CharSizeTrace * h / 100.0f, gap = float(a.LabelPercent) * h / 100.0f;
   clearView();
-  common::SelectPen(editor::gAnswerSet.CrestColor);
+  common::SelectPen(a.CrestColor);
   t.ReadSlot = 2;
-  rt::Text<16> name;
+  rt::Text<16> block;
   float x0, x1, y0, y1;
   for (int i = 1; i <= t.SlotCount[2]; ++i) {
     t.SlotRec[2] = i;
-    if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(name) != 0) break;
+    if (common::ReadTraceHead(x0, x1, y0, y1) != 0 || common::ReadTracePoints(block) != 0) break;
     kit::polyline(&t.TraceX[1], &t.TraceY[1], t.TraceNpt);
+    editor::LabelAlong(t.TraceName, gap, t.TraceNpt, size, &t.TraceX[1], &t.TraceY[1]);
   }
   toScreen();
 }

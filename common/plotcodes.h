@@ -61,7 +61,4 @@ constexpr bool isReservedPlotCode(int code) {
 // them as it rejects the reserved codes.
 constexpr bool isScaledPointCode(int code) { return code >= PLTSDRAW && code <= PLTSMOVE; }
 
-// The group markers 35-38 (each opens and closes a group of its own kind).
-constexpr bool isGroupMarkerCode(int code) { return code >= PLTLEGEND && code <= PLTSCALEBAR; }
-
 }  // namespace common

@@ -22,8 +22,6 @@ constexpr float kCharAdvance = 0.85714287f;  // 6/7 of the height
 constexpr float kHalfAdvance = 0.42857143f;
 constexpr float kDegToRad = 0.017453292f;
 
-PlotWriterState& S() { return gPlotWriterState; }
-
 // Exponent form in at most 15 characters, mantissa zeros dropped ("1.5E+12", "-2.E+20").
 std::string exponentForm(double v, int maxDigits) {
   char buf[48];
@@ -101,7 +99,7 @@ int WriteScaleFile(int unit, std::string_view path, float xmin, float xmax, floa
 }
 
 int PLTOPEN(int unit, std::string_view root, const float geometry[6]) {
-  PlotWriterState& s = S();
+  PlotWriterState& s = gPlotWriterState;
   s.ExtXMin = 1e30f;
   s.ExtXMax = -1e30f;
   s.ExtYMin = 1e30f;
@@ -134,40 +132,40 @@ void PLTWSECT(int unit, const float geometry[6]) {
 }
 
 void PLTWPEN(int pen) {
-  PLTWINT(S().Unit, PLTPEN);
-  PLTWINT(S().Unit, pen);
-  S().Pen = pen;
+  PLTWINT(gPlotWriterState.Unit, PLTPEN);
+  PLTWINT(gPlotWriterState.Unit, pen);
+  gPlotWriterState.Pen = pen;
 }
 
 void PLTWPENC(int pen) {
-  if (pen != S().Pen) PLTWPEN(pen);
+  if (pen != gPlotWriterState.Pen) PLTWPEN(pen);
 }
 
 void PLTWHGT(float height) {
   // Exact comparison: a height that differs in any bit is written.
-  if (std::memcmp(&height, &S().Height, sizeof height) == 0) return;
-  PLTWINT(S().Unit, PLTHEIGHT);
-  PLTWREAL(S().Unit, height);
-  S().Height = height;
+  if (std::memcmp(&height, &gPlotWriterState.Height, sizeof height) == 0) return;
+  PLTWINT(gPlotWriterState.Unit, PLTHEIGHT);
+  PLTWREAL(gPlotWriterState.Unit, height);
+  gPlotWriterState.Height = height;
 }
 
 void PLTWELEV(float elevation) {
-  PLTWINT(S().Unit, PLTELEV);
-  PLTWREAL(S().Unit, elevation);
+  PLTWINT(gPlotWriterState.Unit, PLTELEV);
+  PLTWREAL(gPlotWriterState.Unit, elevation);
 }
 
 void PLTW40(int unit) { PLTWINT(unit, PLTGRIDS); }
 
-void PLTANGLE(float angle) { S().PlotTextAngle = angle; }
+void PLTANGLE(float angle) { gPlotWriterState.PlotTextAngle = angle; }
 
 void PLTJUST(int horizontal, int vertical) {
-  S().HorJust = horizontal;
-  S().VertJust = (vertical == 1 || vertical == 2) ? 1 : vertical == 3 ? 2 : 3;
+  gPlotWriterState.HorJust = horizontal;
+  gPlotWriterState.VertJust = (vertical == 1 || vertical == 2) ? 1 : vertical == 3 ? 2 : 3;
 }
 
 void PLTWLINE(int n, const float* x, const float* y) {
   if (n < 2) return;
-  PlotWriterState& s = S();
+  PlotWriterState& s = gPlotWriterState;
   float lastX = -9e20f, lastY = -9e20f;
   for (int i = 0; i + 1 < n; ++i) {
     float xa = x[i], ya = y[i], xb = x[i + 1], yb = y[i + 1];
@@ -184,7 +182,7 @@ void PLTWLINE(int n, const float* x, const float* y) {
 }
 
 void QVRECTA(const float x[2], const float y[2], float width) {
-  PlotWriterState& s = S();
+  PlotWriterState& s = gPlotWriterState;
   float xa = x[0], ya = y[0], xb = x[1], yb = y[1];
   if (!ClipSeg(xa, ya, xb, yb, s.WinXMin, s.WinXMax, s.WinYMin, s.WinYMax)) return;
   float h = width * 0.501f;
@@ -205,7 +203,7 @@ void QVRECTA(const float x[2], const float y[2], float width) {
 }
 
 void PLTWTEXT(float x, float y, std::string_view text) {
-  PlotWriterState& s = S();
+  PlotWriterState& s = gPlotWriterState;
   s.TextBuffer = text;
   std::size_t n = rt::lenTrim(text.substr(0, text.size() < 80 ? text.size() : 80));
   if (n == 0) return;
@@ -249,7 +247,7 @@ void PLTTBOX(float height, float azimuth, int nchar, float x, float y, float wid
 }
 
 void PLTEXTEND(float x, float y) {
-  PlotWriterState& s = S();
+  PlotWriterState& s = gPlotWriterState;
   s.ExtXMin = std::fmin(s.ExtXMin, x);
   s.ExtYMin = std::fmin(s.ExtYMin, y);
   s.ExtXMax = std::fmax(s.ExtXMax, x);

@@ -138,7 +138,8 @@ bool WriteProjInfo() {
     text += l;
     text += '\n';
   }
-  switch (rt::commitFile(kDatName, text)) {
+  int cause = 0;
+  switch (rt::commitFile(kDatName, text, &cause)) {
     case rt::Committed::Durable: return true;
     case rt::Committed::NotDurable:
       ERRORBOX(std::string("ERROR: The project information file ") + kDatName +
@@ -146,7 +147,8 @@ bool WriteProjInfo() {
       return false;
     case rt::Committed::Nothing: break;
   }
-  ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName + ".  The file was left as it was.");
+  ERRORBOX(std::string("ERROR: Cannot write project information file ") + kDatName + ": " +
+           rt::causeIn(cause, kDatName) + ".  The file was left as it was.");
   return false;
 }
 
@@ -199,20 +201,22 @@ int ReadProjInfo() {
     if (p.IPAR3 > 10) p.IPAR3 = 10;
     if (p.IPAR4 < 1) p.IPAR4 = 1;
     if (p.IPAR4 > 10) p.IPAR4 = 10;
-    bool ok = true;
+    // A data base that is missing clears its flag; the file is written once for both, so that a
+    // folder that cannot be written is told once.
+    bool changed = false;
     int flag = -1;
     CheckDbFiles(1, flag);
     if (flag == 1) {
       p.SAMPFLAG = 0;
-      ok = WriteProjInfo() && ok;
+      changed = true;
     }
     flag = -1;
     CheckDbFiles(4, flag);
     if (flag == 1) {
       p.COMPFLAG = 0;
-      ok = WriteProjInfo() && ok;
+      changed = true;
     }
-    return ok ? 0 : 2;
+    return !changed || WriteProjInfo() ? 0 : 2;
   }
   if (rt::pathExists(kOldName)) {
     // One unformatted sequential record: its byte count, the record, the byte count again.

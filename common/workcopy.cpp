@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -692,10 +693,15 @@ int SaveAscii(std::string_view fileName) {
   }
 
   rt::closeUnit(kAsciiUnit);
-  if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown) != rt::kOk) {
+  // Opened for writing: a folder of that name, or a file that may only be read, cannot be opened.
+  errno = 0;
+  if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write) !=
+      rt::kOk) {
+    const int cause = errno;
     kit::beep("ON");
     kit::beep();
-    DataMessageBox("ERROR: Could not open specified file " + path, "ASCII File Open Error", 1, 3, 1);
+    const std::string why = cause ? std::string(": ") + std::strerror(cause) : "";
+    DataMessageBox("ERROR: Could not open specified file " + path + why, "ASCII File Open Error", 1, 3, 1);
     rt::closeUnit(kAsciiUnit);
     return 1;
   }

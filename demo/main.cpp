@@ -1,12 +1,25 @@
 // vt-demo FOLDER: lays the demo project out in FOLDER (made when missing). A folder that already
-// holds a project file is refused and left as it is: the demo would replace the user's maps.
+// holds a project file, or any file of the demo's, is refused and left as it is: the demo would
+// replace the user's files.
+//
+// The demo is first written into a work folder inside FOLDER; the names found there are the
+// files the demo writes. Only when none of them is in FOLDER already (matched case-blind) are
+// they moved into it. A folder that cannot be written is thus told before anything is written,
+// and a routine that reports a failure (its box goes to standard error: nobody could answer a
+// dialog) ends the run with nothing laid out.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "demo/demo.h"
+#include "kit/record.h"
 
 namespace {
 
@@ -16,7 +29,7 @@ const char kUsage[] =
     "usage: vt-demo FOLDER\n"
     "Lays the demo project out in FOLDER, which must be new or hold no project file yet\n"
     "(map catalogue, project control file, trace pairs, answer files, plot and scale files,\n"
-    "data files).\n";
+    "data files) and none of the files the demo writes.\n";
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -38,14 +51,49 @@ bool isProjectFile(const std::string& name) {
          ext[2] <= '9';
 }
 
-// The first project file in the folder, or "" when it holds none (or is not there).
-std::string firstProjectFile(const fs::path& folder) {
+// The names in a folder (every kind of entry), each under its upper-case form.
+std::map<std::string, std::string> entries(const fs::path& folder) {
+  std::map<std::string, std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (isProjectFile(name)) return name;
+    names.emplace(upper(name), name);
   }
+  return names;
+}
+
+// The first project file in the folder, or "" when it holds none (or is not there).
+std::string firstProjectFile(const fs::path& folder) {
+  for (const auto& [key, name] : entries(folder))
+    if (isProjectFile(name)) return name;
   return "";
+}
+
+void writeDemo(const std::string& folder) {
+  demo::writeProject(folder);
+  demo::writePlots(folder);
+  demo::writeConverterAnswers(folder);
+  demo::writeDisplays(folder);
+  demo::writePitDesignTest(folder);
+  demo::writeBackgroundPlot(folder);
+  demo::writePhases(folder);
+  demo::writeSwitchbackRoad(folder);
+  demo::writeDumpDesignTest(folder);
+  demo::writeDxfMap(folder);
+  demo::writeReserveSetups(folder);
+  demo::writeReserveContours(folder);
+}
+
+// Whether a routine of the demo showed a box (a failure it reported).
+bool anyBox() {
+  for (const auto& line : kit::record::log())
+    if (line.rfind("box ", 0) == 0) return true;
+  return false;
+}
+
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "vt-demo: %s; nothing was written.\n", why.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -59,35 +107,57 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const fs::path folder(argv[1]);
+  const char* arg = argv[1];
+  const fs::path folder(arg);
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    std::fprintf(stderr, "vt-demo: %s is not a folder; nothing was written\n", argv[1]);
+    std::fprintf(stderr, "vt-demo: %s is not a folder; nothing was written\n", arg);
     return 1;
   }
   if (const std::string found = firstProjectFile(folder); !found.empty()) {
     std::fprintf(stderr,
                  "vt-demo: %s already holds a project (%s); nothing was written. Lay the demo out "
                  "in a new or empty folder.\n",
-                 argv[1], found.c_str());
+                 arg, found.c_str());
     return 1;
   }
   fs::create_directories(folder, ec);
   if (ec) {
-    std::fprintf(stderr, "vt-demo: cannot make the folder %s: %s\n", argv[1], ec.message().c_str());
+    std::fprintf(stderr, "vt-demo: cannot make the folder %s: %s\n", arg, ec.message().c_str());
     return 1;
   }
-  demo::writeProject(argv[1]);
-  demo::writePlots(argv[1]);
-  demo::writeConverterAnswers(argv[1]);
-  demo::writeDisplays(argv[1]);
-  demo::writePitDesignTest(argv[1]);
-  demo::writeBackgroundPlot(argv[1]);
-  demo::writePhases(argv[1]);
-  demo::writeSwitchbackRoad(argv[1]);
-  demo::writeDumpDesignTest(argv[1]);
-  demo::writeDxfMap(argv[1]);
-  demo::writeReserveSetups(argv[1]);
-  demo::writeReserveContours(argv[1]);
+  std::string work = (folder / ".vt-demo.XXXXXX").string();
+  if (!::mkdtemp(work.data()))
+    return refuse(std::string("cannot write in the folder ") + arg + ": " + std::strerror(errno));
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } cleanup{work};
+
+  // A command-line program: every box goes to standard error and is answered by its default.
+  kit::record::setRootHidden(true);
+  writeDemo(work);
+  if (anyBox()) return refuse(std::string("the demo could not be written in ") + arg + " (see the message above)");
+
+  const auto wanted = entries(work);
+  const auto there = entries(folder);
+  for (const auto& [key, name] : wanted) {
+    if (const auto it = there.find(key); it != there.end())
+      return refuse(std::string(arg) + " already holds " + it->second +
+                    ", a file the demo writes. Lay the demo out in a new or empty folder");
+  }
+  std::vector<fs::path> moved;
+  for (const auto& [key, name] : wanted) {
+    fs::rename(fs::path(work) / name, folder / name, ec);
+    if (ec) {
+      const std::string why = ec.message();
+      for (const auto& m : moved) fs::remove(m, ec);
+      return refuse("cannot move " + name + " into the folder " + arg + ": " + why);
+    }
+    moved.push_back(folder / name);
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -187,8 +188,13 @@ void checkOutputName(const std::string& out, const std::vector<std::string>& inp
 // Reads the answer set of a batch run: record 1 names the set used last.
 bool loadBatchSet(int recl) {
   int u = rt::firstFreeUnit(10);
-  if (rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
-    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName);
+  errno = 0;
+  if (const int st = rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl); st != rt::kOk) {
+    const int cause = st == rt::kNotFound ? ENOENT : errno != 0 ? errno : EIO;
+    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName + ": " + rt::causeIn(cause, kAnsName) +
+                      ".\rA batch run converts with the answer set used last in " + kAnsName +
+                      ": an interactive run (delvor FN=root) makes the file and keeps the set it converts with, and "
+                      "vt-demo FOLDER lays out a project that has one.");
     throw RunEnd{1};
   }
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
@@ -279,10 +285,26 @@ void checkScaleFile() {
   if (st != rt::kOk) FailRunBox("Could not read scale file " + name);
 }
 
+// The name a plot's output will bear once the run is done, when it is not the output name itself:
+// with one file per plot of a file of several plots, the output name numbered with the plot's
+// number. "" otherwise.
+std::string numberedName(const std::string& name) {
+  const ConverterRun& run = gConverterRun;
+  if (run.SelectedPlot != 0 || gConverterAnswerSet.SingleDxf != 0 || run.ScanPlotCount < 2) return "";
+  const std::size_t p = findLastNoCase(name, ".DXF");
+  return p == std::string::npos ? "" : name.substr(0, p) + "_" + four(run.PlotNumber) + ".DXF";
+}
+
 // Opens the real output of a plot, with its tables and the ENTITIES section start.
 void openOutput(DxfFile& out) {
   std::string name = gConverterAnswerSet.DxfFileName.str();
-  if (!out.create(name)) FailRunBox("ERROR: Cannot open DXF output file " + name);
+  if (!out.create(name)) {
+    const std::string numbered = numberedName(name);
+    FailRunBox("ERROR: Cannot open DXF output file " + name + ": " + rt::causeIn(out.error(), name) + "." +
+               (numbered.empty() ? ""
+                                 : "  It is the file of plot " + std::to_string(gConverterRun.PlotNumber) +
+                                       ", to be named " + numbered + "."));
+  }
   ResetLayerColourCache();
   out.setKeepPolylines(gConverterRun.ScanSawXdata);
   WriteDxfTables(out);
@@ -645,6 +667,19 @@ int RunDelvor(const std::vector<std::string>& args) {
   return status;
 }
 
+// What the printed usage adds to the usage text: the scale keyword and the interactive start.
+constexpr const char* kMoreUsage =
+    "  Scale UNSCALED (or none) keeps the plot scale of the answer set.\n"
+    "A batch run converts with the answer set used last in DELVOR.ANS of the current folder.\n"
+    "\n"
+    "Interactive use (answer-set choice, options dialog and pen grids):\n"
+    "DELVOR [FN=root] [NU=n] [VK=file] [IX=x] [IY=y]\n"
+    "  FN=root   converts root.PLT with its scale file root.SCL (the options dialog shows it)\n"
+    "  NU=n      converts only plot n of the file, into the answer set's DXF file\n"
+    "  VK=file   takes the length units from the first line of file instead of PROJINFO.DAT\n"
+    "  IX=, IY=  place the window\n"
+    "An interactive run makes DELVOR.ANS when it is missing and keeps the set it converts with.\n";
+
 int DelvorMain(int argc, char** argv) {
   kit::start(argc, argv, "delvor");
   std::vector<std::string> args;
@@ -654,7 +689,7 @@ int DelvorMain(int argc, char** argv) {
   if (help || (args.empty() && !kit::canShowWindows())) {
     std::string text = UsageText();
     std::replace(text.begin(), text.end(), '\r', '\n');
-    std::printf("%s\n", text.c_str());
+    std::printf("%s\n%s", text.c_str(), kMoreUsage);
     if (help) std::printf("Window system module: %s\n", kit::windowModule().c_str());
     return kit::finish(0);
   }

@@ -70,6 +70,8 @@ class DxfFile {
     enum class OlderScript { None, Removed, Kept } olderScript = OlderScript::None;
   };
   const Closed& closed() const { return closed_; }
+  // The system's error number of a create() that failed.
+  int error() const { return pending_.error(); }
   bool isOpen() const { return file_ != nullptr || pending_.isOpen() || memory_; }
   bool isNull() const { return null_; }
   std::string text() const { return std::string(out_.view()); }

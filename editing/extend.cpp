@@ -36,7 +36,6 @@ using common::tb;
 using editor::A;
 using editor::cs;
 using editor::dig;
-ExtendState& ext() { return gExtendState; }
 
 int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }
 int pickedSeg() { return editor::gPickList.PickSeg[std::size_t(editor::gPickList.CurPick)]; }
@@ -63,7 +62,7 @@ bool nameElevation(const rt::Text<16>& name, float& v) {
 // The picked trace's own attribute fields into the trace record.
 void putAttrs() {
   common::TraceBuffer& b = tb();
-  const ExtendState& e = ext();
+  const ExtendState& e = gExtendState;
   b.TraceType = e.ExtAttr[0];
   b.TraceName2 = e.ExtAttr[1];
   b.TraceAttr3 = e.ExtAttr[2];
@@ -80,14 +79,14 @@ void tooManyBox() {
 int keptCount() {
   if (!ReadEditedRecord(pickedRec())) return 0;
   const int n = tb().TraceNpt, s = pickedSeg();
-  if (ext().ExtDir == 1) return s < 1 ? 0 : s;
+  if (gExtendState.ExtDir == 1) return s < 1 ? 0 : s;
   return s >= n ? 0 : n - s;
 }
 
 // The picked record back under its name with its own attribute fields (when it is stored as
 // deleted), drawn normally.
 void restorePicked() {
-  const ExtendState& e = ext();
+  const ExtendState& e = gExtendState;
   if (!ReadEditedRecord(pickedRec())) return;
   common::TraceBuffer& b = tb();
   if (!(b.TraceName == b.DeletedName)) {
@@ -109,13 +108,13 @@ void abandon(bool restore) {
   if (dig().NDig >= 2) DrawInputLine(dig().DigX.data(), dig().DigY.data(), dig().NDig, A().ColorErase);
   if (restore) restorePicked();
   dig().NDig = 0;
-  ext().ExtToggle = false;
+  gExtendState.ExtToggle = false;
   AbandonCommand();
 }
 
 // After PickItem made a candidate current: the cut, the kept end and the dropped part erased.
 void pickSteps(bool afterNewPick) {
-  ExtendState& e = ext();
+  ExtendState& e = gExtendState;
   const editor::PickList& p = editor::gPickList;
   e.ExtX = p.PickX[std::size_t(p.CurPick)];
   e.ExtY = p.PickY[std::size_t(p.CurPick)];
@@ -146,7 +145,7 @@ void point() {
   kit::setStatusText(1, "EXTEND: Left-Click additional points, END to end, or CLOSE (*) to close back to original "
                         "line, Escape to Cancel");
   editor::DigitizedPoints& d = dig();
-  ExtendState& e = ext();
+  ExtendState& e = gExtendState;
   const float x = cs().PointX, y = cs().PointY;
   if (d.NDig == 0) {
     float px = x, py = y;
@@ -186,7 +185,7 @@ void point() {
 
 void newPick() {
   editor::PickList& p = editor::gPickList;
-  ExtendState& e = ext();
+  ExtendState& e = gExtendState;
   if (p.CurPick < 1 || dig().NDig > 1) return;
   if (!e.ExtToggle) {
     e.ExtToggle = true;
@@ -216,7 +215,7 @@ void newPick() {
 
 void cancel() {
   editor::gRunLength.RunLengthOn = false;
-  ext().ExtToggle = false;
+  gExtendState.ExtToggle = false;
   editor::RubberOff();
   editor::DigitizedPoints& d = dig();
   if (d.NDig >= 1) {
@@ -232,7 +231,7 @@ void cancel() {
 // "END" or "CLOSE": the working line becomes the trace, the old record goes on the undo list.
 void store(bool close) {
   editor::DigitizedPoints& d = dig();
-  ExtendState& e = ext();
+  ExtendState& e = gExtendState;
   if (d.NDig == 0) {
     ErrorBox("No Current Extension in EXTEND", kTitle, kit::IconQuestion);
     return;
@@ -352,8 +351,8 @@ void EraseDropped(int Dir) {
   common::WorkPoints& w = common::gWorkPoints;
   const int s = pickedSeg(), n = b.TraceNpt;
   int m = 1;
-  w.WorkX[1] = MirroredMap() ? -ext().ExtX : ext().ExtX;
-  w.WorkY[1] = ext().ExtY;
+  w.WorkX[1] = MirroredMap() ? -gExtendState.ExtX : gExtendState.ExtX;
+  w.WorkY[1] = gExtendState.ExtY;
   auto put = [&](int i) {
     ++m;
     w.WorkX[std::size_t(m)] = b.TraceX[std::size_t(i)];
@@ -370,7 +369,7 @@ void EraseDropped(int Dir) {
 bool StartExtend(int Dir, bool EndNow) {
   common::TraceBuffer& b = tb();
   editor::DigitizedPoints& d = dig();
-  ExtendState& e = ext();
+  ExtendState& e = gExtendState;
   const int rec = pickedRec();
   UseEditedMap();
   editor::DrawRec(rec, A().ColorErase, A().ColorErase);
@@ -470,7 +469,7 @@ void EXTEND() {
       kit::setStatusText(1, "EXTEND: Left-Click on line to extend.");
       cs().NextToken = "NEWPICK";
       dig().NDig = 0;
-      ext().ExtToggle = false;
+      gExtendState.ExtToggle = false;
     }
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
     point();

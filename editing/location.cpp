@@ -29,8 +29,8 @@ constexpr int kLabelDialog = 20036, kIntervalField = 8002, kLabelHelp = 8003, kI
 
 using editor::A;
 using editor::cs;
-editor::LocationInput& loc() { return editor::gLocationInput; }
-int& pending() { return editor::gDigitizedPoints.NDig; }
+using editor::gDigitizedPoints;
+using editor::gLocationInput;
 
 // A location name that is not on the current level gives way to the layer's first one. In pit
 // design the level is a bench: past the layers there is no list, and the name is kept.
@@ -64,7 +64,7 @@ void LocationLabel(float X, float Y, int Pen, const rt::Text<16>& Name) {
 
 void AddLocation() {
   common::TraceBuffer& t = common::gTraceBuffer;
-  float x = loc().LocPointX, y = loc().LocPointY;
+  float x = gLocationInput.LocPointX, y = gLocationInput.LocPointY;
   ViewToMap(x, y);
   t.TraceName = t.LocationMark;
   t.LocationName = A().CurLocName;
@@ -87,30 +87,31 @@ void LOCATION() {
     if (!cs().PitMode) cs().NextToken = "RIGHTCLICKMENU";
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
     levelCheck();
-    if (pending() == 1) AddLocation();
-    pending() = 1;
-    loc().LocPointX = cs().PointX;
-    loc().LocPointY = cs().PointY;
-    LocationLabel(loc().LocPointX, loc().LocPointY, A().ColorInput, A().CurLocName);
+    if (gDigitizedPoints.NDig == 1) AddLocation();
+    gDigitizedPoints.NDig = 1;
+    gLocationInput.LocPointX = cs().PointX;
+    gLocationInput.LocPointY = cs().PointY;
+    LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, A().CurLocName);
   } else if (tok == "END") {
     levelCheck();
-    if (pending() == 1) AddLocation();
-    pending() = 0;
+    if (gDigitizedPoints.NDig == 1) AddLocation();
+    gDigitizedPoints.NDig = 0;
   } else if (tok == "LOCNAM") {
-    if (pending() == 1) {
-      LocationLabel(loc().LocPointX, loc().LocPointY, A().ColorErase, A().CurLocName);
-      LocationLabel(loc().LocPointX, loc().LocPointY, A().ColorInput, loc().ChosenLocName);
+    if (gDigitizedPoints.NDig == 1) {
+      LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorErase, A().CurLocName);
+      LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorInput, gLocationInput.ChosenLocName);
     }
-    A().CurLocName = loc().ChosenLocName;
+    A().CurLocName = gLocationInput.ChosenLocName;
     locationPrompt();
   } else if (tok == "RIGHTCLICKMENU") {
   } else if (tok == "CANCEL") {
     EndCommand();
-    if (pending() == 1) LocationLabel(loc().LocPointX, loc().LocPointY, A().ColorErase, A().CurLocName);
-    pending() = 0;
+    if (gDigitizedPoints.NDig == 1)
+      LocationLabel(gLocationInput.LocPointX, gLocationInput.LocPointY, A().ColorErase, A().CurLocName);
+    gDigitizedPoints.NDig = 0;
   } else if (editor::IsCommand(tok.view())) {
-    if (pending() == 1) AddLocation();
-    pending() = 0;
+    if (gDigitizedPoints.NDig == 1) AddLocation();
+    gDigitizedPoints.NDig = 0;
     editor::EndOrSwitchCommand();
   } else {
     ErrorBox("Illegal Command in LOCATION.  Please select LOCNAM, FINISH or CANCEL", "TILK: LOCATION Error");
@@ -124,11 +125,11 @@ void RENAMELOC() {
   const editor::Token& tok = cs().InToken;
   if (tok == "RIGHTCLICKMENU") {
   } else if (tok == "LOCNAM") {
-    A().CurLocName = loc().ChosenLocName;
+    A().CurLocName = gLocationInput.ChosenLocName;
     renamePrompt();
   } else if (tok == "RENAMELOC") {
     cs().NextToken = "RIGHTCLICKMENU";
-    editor::gDigitizedPoints.NDig = 0;
+    gDigitizedPoints.NDig = 0;
     editor::gHighlightList.NHilite = 0;
   } else if (tok == "NEWPICK") {
     int start = 1;

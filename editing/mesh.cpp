@@ -34,7 +34,6 @@ using common::tb;
 using editor::A;
 using editor::cs;
 using editor::dig;
-MeshState& mesh() { return gMeshState; }
 
 void box(std::string_view text) { ErrorBox(text, kTitle); }
 
@@ -60,7 +59,7 @@ float elevation(const rt::Text<16>& name, float fallback) {
 
 // Forgets the shown mesh and the first line.
 void clearMesh() {
-  mesh().MeshRec1 = mesh().MeshRec2 = 0;
+  gMeshState.MeshRec1 = gMeshState.MeshRec2 = 0;
   dig().NDig = 0;
 }
 
@@ -72,8 +71,8 @@ void abandon() {
 
 // Stores the shown mesh; false when the command had to be given up.
 bool storeShown() {
-  const bool ok = MeshStore(mesh().MeshRec1, mesh().MeshRec2, mesh().MeshName);
-  mesh().MeshRec1 = mesh().MeshRec2 = 0;
+  const bool ok = MeshStore(gMeshState.MeshRec1, gMeshState.MeshRec2, gMeshState.MeshName);
+  gMeshState.MeshRec1 = gMeshState.MeshRec2 = 0;
   dig().NDig = 0;
   if (!ok) AbandonCommand();
   return ok;
@@ -105,7 +104,7 @@ void crossingClick() {
     abandon();
     return;
   }
-  mesh().MeshName = leftJustified(b.TraceName);
+  gMeshState.MeshName = leftJustified(b.TraceName);
   const int n1 = b.TraceNpt;
   TraceToWork();
   float dist = 1.0e30f;
@@ -115,7 +114,7 @@ void crossingClick() {
     box("ERROR:Intersection pick not on original line");
     return;
   }
-  const int l2 = RecMatch(px, py, l1, mesh().MeshName, tol);
+  const int l2 = RecMatch(px, py, l1, gMeshState.MeshName, tol);
   if (l2 == -2) {
     abandon();
     return;
@@ -161,11 +160,11 @@ void crossingClick() {
   if (count > common::kMaxTracePoints) {
     box("ERROR: Meshing these traces would exceed maximum\r"
         "points for a single Polyline.");
-    mesh().MeshRec1 = mesh().MeshRec2 = 0;
+    gMeshState.MeshRec1 = gMeshState.MeshRec2 = 0;
     return;
   }
-  mesh().MeshRec1 = l1;
-  mesh().MeshRec2 = l2;
+  gMeshState.MeshRec1 = l1;
+  gMeshState.MeshRec2 = l2;
   kit::setStatusText(1, "MESH: Mesh Complete. FINISH, CANCEL, or Pick new Trace.");
   int m = 0;
   auto put = [&](float x, float y) {
@@ -267,7 +266,7 @@ void MESH() {
   editor::PickList& p = editor::gPickList;
   editor::DigitizedPoints& d = dig();
   if (tok == "MESH") {
-    if (p.CurPick == 0 && d.NDig <= 1 && mesh().MeshRec1 == 0) {
+    if (p.CurPick == 0 && d.NDig <= 1 && gMeshState.MeshRec1 == 0) {
       kit::setStatusText(1, "MESH: Left-Click on portion of one line to keep.");
       cs().NextToken = "NEWPICK";
       d.NDig = 0;
@@ -275,7 +274,7 @@ void MESH() {
       WarningBeep();
     }
   } else if (tok == "NEWPICK") {
-    if (p.CurPick < 1 || d.NDig > 1 || mesh().MeshRec1 != 0) {
+    if (p.CurPick < 1 || d.NDig > 1 || gMeshState.MeshRec1 != 0) {
       WarningBeep();
       return;
     }
@@ -293,11 +292,11 @@ void MESH() {
     }
   } else if (tok == "CANCEL") {
     if (p.CurPick != 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
-    if (mesh().MeshRec1 > 0) {
+    if (gMeshState.MeshRec1 > 0) {
       // The shown mesh goes from the screen, the two lines come back.
       DrawInputLine(d.DigX.data(), d.DigY.data(), d.NDig, A().ColorErase);
-      drawNormal(mesh().MeshRec1);
-      drawNormal(mesh().MeshRec2);
+      drawNormal(gMeshState.MeshRec1);
+      drawNormal(gMeshState.MeshRec2);
     }
     clearMesh();
     editor::gHighlightList.NHilite = 0;

@@ -129,8 +129,6 @@ int ReadTie(int unit) {
   return st;
 }
 
-int ReadTieBytes(int unit, long long k, std::uint8_t* bytes) { return readStored(unit, k, bytes); }
-
 int TieRun::at(long long k, const std::uint8_t*& r) {
   if (k < first_ || k >= first_ + count_) {
     first_ = k;

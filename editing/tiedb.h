@@ -65,11 +65,9 @@ inline TieRecord gTieRecord;
 int OpenTieDB(int unit);
 // Reads record TieCurrent into the buffer: 0 read, -1 no such record (no message), 1 read error.
 int ReadTie(int unit);
-// Record k as stored (kTieRecl bytes), leaving the buffer alone: statuses and message as ReadTie.
-int ReadTieBytes(int unit, long long k, std::uint8_t* bytes);
 // The records of the file in order, read in runs of many records per call: at(k) gives record
-// k with the statuses and message of ReadTieBytes (a record that a run cannot deliver is read
-// on its own). r stays valid until the next call.
+// k as stored (kTieRecl bytes), with the statuses and message of ReadTie (a record that a run
+// cannot deliver is read on its own). r stays valid until the next call.
 class TieRun {
  public:
   explicit TieRun(int unit) : unit_(unit) {}

@@ -23,8 +23,6 @@ namespace editor {
 
 namespace {
 
-const common::ProjectParams& proj() { return common::gProjectParams; }
-
 void beep() {
   kit::beep("ON");
   kit::beep();
@@ -52,8 +50,8 @@ void benchMove(bool& Changed, int step) {
   }
   A().CurLevel += step;
   Changed = true;
-  if (A().CurLevel > proj().ProjNZ) {
-    A().CurLevel = proj().ProjNZ;
+  if (A().CurLevel > common::gProjectParams.ProjNZ) {
+    A().CurLevel = common::gProjectParams.ProjNZ;
     Changed = false;
     beep();
   } else if (A().CurLevel < 1) {
@@ -76,7 +74,7 @@ void RealName(rt::Text<16>& Name, float Value) {
 }
 
 void BenchTraceName() {
-  const double z0 = proj().ProjZ0, dz = proj().ProjDZ;
+  const double z0 = common::gProjectParams.ProjZ0, dz = common::gProjectParams.ProjDZ;
   float e = float(z0);
   if (!common::TextToReal(A().CurTraceName.view(), e)) e = float(z0);
   // The height within the bench in double: in single precision 105.3 on bench 12 of 10 m
@@ -136,7 +134,7 @@ std::string BlockIndexText(double loc, double size) {
 
 void CursorReadout(const kit::Event& Event) {
   const common::MapGeometry& g = common::gMapGeometry;
-  const common::ProjectParams& p = proj();
+  const common::ProjectParams& p = common::gProjectParams;
   const bool position = Event.kind != kNoPosition;
   const float px = float(Event.ux), py = float(Event.uy);
   double east = 0, north = 0, z = 0, xl = 0, yl = 0, zl = 0;

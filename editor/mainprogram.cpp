@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -416,7 +415,10 @@ int run() {
   if (lock != rt::LockResult::Taken) {
     kit::messageBox(kit::BoxOk, kit::IconStop,
                     std::string("TILK cannot take the lock of this folder, the file ") + kLockFile + ": " +
-                        std::strerror(cause) + ".",
+                        rt::causeIn(cause, kLockFile) + ".\rTILK needs " + kLockFile +
+                        " there, readable by you: ask whoever may write the folder to make it (an empty file, "
+                        "readable by all) or to let you write the folder, or work on a copy of the project in a "
+                        "folder of your own.",
                     "TILK", 1);
     return 1;
   }

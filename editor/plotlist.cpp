@@ -24,8 +24,6 @@ constexpr const char* kWorkPrefix = "tilk";
 constexpr const char* kVectorFileName = "PLOTVECT.TMP";
 constexpr const char* kHeaderFileName = "PLOTHEAD.TMP";
 
-PlotList& L() { return gPlotList; }
-
 bool openSpill(common::WorkFile& f, const char* name) {
   if (f.isOpen()) return true;
   int status = 0;
@@ -52,7 +50,7 @@ void packHeader(const PlotPolyHeader& h, std::uint8_t* rec) {
 
 // Stores vector k (memory up to the bound, else its work file record).
 bool storeVector(int k, const PlotVector& v) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   if (k <= kPlotMemVectors) {
     const auto i = std::size_t(k - 1);
     if (l.X1.size() <= i) {
@@ -81,7 +79,7 @@ bool storeVector(int k, const PlotVector& v) {
 }
 
 bool storeHeader(int k, const PlotPolyHeader& h) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   if (k <= kPlotMemHeaders) {
     const auto i = std::size_t(k - 1);
     if (l.HXmin.size() <= i) {
@@ -101,7 +99,7 @@ bool storeHeader(int k, const PlotPolyHeader& h) {
 
 // Appends a vector; a work file failure marks the lists and stores nothing more.
 void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char chr, PlotKind kind) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   if (l.SpillFailed) return;
   const int k = l.PointCount + 1;
   if (!storeVector(k, {X1, Y1, X2, Y2, pen, chr, kind})) {
@@ -111,12 +109,12 @@ void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char
   l.PointCount = k;
 }
 
-int linePen() { return std::min(L().PlotCurPen, 127); }
+int linePen() { return std::min(gPlotList.PlotCurPen, 127); }
 
 }  // namespace
 
 void PlotReset() {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   l.PointCount = 0;
   l.HeaderCount = 0;
   l.SpillFailed = false;
@@ -128,9 +126,9 @@ void PlotReset() {
 }
 
 void PlotListsEmpty() {
-  L().PointCount = 0;
-  L().HeaderCount = 0;
-  L().SpillKind.clear();
+  gPlotList.PointCount = 0;
+  gPlotList.HeaderCount = 0;
+  gPlotList.SpillKind.clear();
   gRedrawState.PlotPointEnd = 0;
   gRedrawState.PlotHeaderEnd = 0;
 }
@@ -142,7 +140,7 @@ void PlotDeleteSpillFiles() {
 }
 
 void PlotPen(float X, float Y, int IPEN) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   if (IPEN == 1) IPEN = l.PlotPenState == 2 ? 2 : 3;
   if (IPEN == 2) {
     l.PlotPenState = 2;
@@ -156,11 +154,11 @@ void PlotPen(float X, float Y, int IPEN) {
 
 void PlotSetPen(int& N) {
   N = std::clamp(N, 0, 99);
-  L().PlotCurPen = N;
+  gPlotList.PlotCurPen = N;
 }
 
 void PlotAddText(float& X, float& Y, float size, std::string_view text, float angle, int n) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   if (n < 1) {
     const float s = 0.25f * size;
     if (X + s != X - s) appendVector(X - s, Y, X + s, Y, linePen(), 0, PlotKind::Line);
@@ -191,7 +189,7 @@ void PlotAddRect(float X1, float Y1, float X2, float Y2) {
 }
 
 void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   const int n = int(points.size());
   if (skip || n < 1 || n > kPlotMaxPolyPoints || l.HeaderCount >= kPlotMaxHeaders || l.SpillFailed) return;
   PlotPolyHeader h{1.0e30f, -1.0e30f, 1.0e30f, -1.0e30f, 0, n};
@@ -219,7 +217,7 @@ void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip) {
 }
 
 bool PlotGetVector(int k, PlotVector& v) {
-  const PlotList& l = L();
+  const PlotList& l = gPlotList;
   if (k < 1 || k > l.PointCount) return false;
   if (k <= kPlotMemVectors) {
     const auto i = std::size_t(k - 1);
@@ -240,7 +238,7 @@ bool PlotGetVector(int k, PlotVector& v) {
 }
 
 bool PlotGetHeader(int k, PlotPolyHeader& h) {
-  const PlotList& l = L();
+  const PlotList& l = gPlotList;
   if (k < 1 || k > l.HeaderCount) return false;
   if (k <= kPlotMemHeaders) {
     const auto i = std::size_t(k - 1);
@@ -290,12 +288,12 @@ bool moveList(int n, int memLimit, std::vector<float>* const (&xy)[4], common::W
 }  // namespace
 
 bool PlotMoveVectors(double DX, double DY) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   return moveList(l.PointCount, kPlotMemVectors, {&l.X1, &l.X2, &l.Y1, &l.Y2}, gVectorFile, kPlotVectorRecl, DX, DY);
 }
 
 bool PlotMoveHeaders(double DX, double DY) {
-  PlotList& l = L();
+  PlotList& l = gPlotList;
   return moveList(l.HeaderCount, kPlotMemHeaders, {&l.HXmin, &l.HXmax, &l.HYmin, &l.HYmax}, gHeaderFile, kPlotHeaderRecl,
                   DX, DY);
 }
@@ -308,7 +306,7 @@ void PlotSpillFailure() {
   a.ShowPlot = 0;
   a.PlotEnabled = 0;
   PlotListsEmpty();
-  L().SpillFailed = false;
+  gPlotList.SpillFailed = false;
   kit::setMenuItemEnabled(40111, false);
   kit::setMenuItemChecked(40111, false);
 }

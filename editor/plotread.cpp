@@ -26,8 +26,6 @@ namespace {
 using common::PlotGroup;
 using common::PlotStatus;
 
-PlotTable& T() { return gPlotTable; }
-
 void box(std::string_view text, std::string_view title) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, text, title, 1);
 }
@@ -66,7 +64,7 @@ void takePair(const Reader& r, int p, PairMode mode, float& x, float& y) {
   const int slot = 2 * p;
   const bool gx = (rec.given >> slot) & 1u, gy = (rec.given >> (slot + 1)) & 1u;
   const double vx = rec.reals[std::size_t(slot)], vy = rec.reals[std::size_t(slot + 1)];
-  const float s = T().PlotScale;
+  const float s = gPlotTable.PlotScale;
   if (r.pairFailed[std::size_t(p)]) {
     if (mode == PairMode::ScaledRelative) return;
     if (gx) x = float(vx);
@@ -95,7 +93,7 @@ void takePair(const Reader& r, int p, PairMode mode, float& x, float& y) {
 
 // Every plot read so far gets its ranges: the end of the file, or a stop code.
 void closePlots(Reader& r) {
-  PlotTable& t = T();
+  PlotTable& t = gPlotTable;
   const PlotList& l = gPlotList;
   t.NPlots = r.plot;
   AuditLine(rt::writeFree({std::string_view(" Number of plots "), r.plot}));
@@ -113,7 +111,7 @@ void switchOff() {
   PlotListsEmpty();
   a.ShowPlot = 0;
   a.PlotEnabled = 0;
-  PlotTable& t = T();
+  PlotTable& t = gPlotTable;
   t.NPlots = 0;
   t.PlotChosen = 0;
   t.ReadFailed = true;
@@ -146,7 +144,7 @@ void groupSwitch(Reader& r, int code) {
 
 // The plot that fits the edited map best, at each plot-geometry record.
 void choosePlot(Reader& r, const PlotGeometryRec& g) {
-  PlotTable& t = T();
+  PlotTable& t = gPlotTable;
   if (gCommandState.PitMode) {
     t.PlotChosen = r.plot;
     return;
@@ -197,7 +195,7 @@ bool carryOut(Reader& r) {
   const common::PlotRecord& rec = r.rec;
   const int code = rec.code;
   const PairMode mode = pairMode(code);
-  PlotTable& t = T();
+  PlotTable& t = gPlotTable;
   if (common::isReservedPlotCode(code)) {
     // A reserved code ends the file quietly; the plots read so far are kept whole.
     closePlots(r);
@@ -332,7 +330,7 @@ double PointLineDist(double PX, double PY, double AX, double AY, double BX, doub
 }
 
 void PlotRead(int) {
-  PlotTable& t = T();
+  PlotTable& t = gPlotTable;
   AnswerSet& a = gAnswerSet;
   t.PlotChosen = 0;
   t.NPlots = 0;
@@ -381,7 +379,7 @@ void PlotRead(int) {
 
 void ChoosePlotRange() {
   RedrawState& r = gRedrawState;
-  const PlotTable& t = T();
+  const PlotTable& t = gPlotTable;
   const PlotList& l = gPlotList;
   auto setRange = [&](int p) {
     r.PlotPointNext = t.PlotFirstPoint[std::size_t(p)];

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -120,6 +121,15 @@ std::string currentFolder() {
   std::error_code ec;
   fs::path p = fs::current_path(ec);
   return ec ? std::string(".") : p.string();
+}
+
+std::string folderOf(std::string_view path) {
+  const fs::path p = fs::path(currentFolder()) / fs::path(toSlashes(trimRight(path)));
+  return p.lexically_normal().parent_path().string();
+}
+
+std::string causeIn(int error, std::string_view path) {
+  return std::string(std::strerror(error)) + ", in the folder " + folderOf(path);
 }
 
 }  // namespace rt

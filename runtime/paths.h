@@ -27,6 +27,12 @@ std::string programDataFolder();
 // else $HOME/.config.
 std::string appDataFolder();
 std::string currentFolder();  // without a final '/'
+// The folder that holds path, as an absolute path without a final '/' (the current folder for a
+// bare name).
+std::string folderOf(std::string_view path);
+// For a message about a file that could not be made or opened: the system's reason for the
+// error number and the file's folder, "Permission denied, in the folder /home/ann/pit".
+std::string causeIn(int error, std::string_view path);
 std::string envVar(std::string_view name);  // "" when unset
 
 }  // namespace rt

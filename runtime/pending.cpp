@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "runtime/fileops.h"
@@ -23,25 +24,32 @@ mode_t newFileMode() {
 
 }  // namespace
 
+bool PendingFile::fail(int error) {
+  error_ = error != 0 ? error : EIO;
+  return false;
+}
+
 bool PendingFile::open(std::string_view path) {
   discard();
+  error_ = 0;
   path_ = resolveExisting(trimRight(path));
   std::size_t slash = path_.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  if (base.empty()) return false;
+  if (base.empty()) return fail(EISDIR);
   std::string pattern = dir + "." + base + ".XXXXXX";
   int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   // A file that already exists keeps its permissions; a new one gets the usual ones.
   struct stat st {};
   mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
   ::fchmod(fd, mode);
   fp_ = ::fdopen(fd, "wb");
   if (!fp_) {
+    const int cause = errno;
     ::close(fd);
     removeFile(pattern);
-    return false;
+    return fail(cause);
   }
   temp_ = pattern;
   failed_ = false;
@@ -50,7 +58,10 @@ bool PendingFile::open(std::string_view path) {
 
 bool PendingFile::write(const void* data, std::size_t n) {
   if (!fp_ || failed_) return false;
-  if (n != 0 && std::fwrite(data, 1, n, fp_) != n) failed_ = true;
+  if (n != 0 && std::fwrite(data, 1, n, fp_) != n) {
+    failed_ = true;
+    fail(errno);
+  }
   return !failed_;
 }
 
@@ -58,8 +69,12 @@ bool PendingFile::finishWrite() {
   if (!fp_) return false;
   // The contents reach the disk before the name does: a power loss leaves the older file or
   // the whole new one, never a new name over missing contents.
-  bool ok = !failed_ && std::fflush(fp_) == 0 && syncFile(fileno(fp_), temp_) == 0;
-  ok = std::fclose(fp_) == 0 && ok;
+  bool ok = !failed_;
+  if (ok && std::fflush(fp_) != 0) ok = fail(errno);
+  if (ok) {
+    if (const int e = syncFile(fileno(fp_), temp_); e != 0) ok = fail(e);
+  }
+  if (std::fclose(fp_) != 0 && ok) ok = fail(errno);
   fp_ = nullptr;
   if (!ok) discard();
   return ok;
@@ -67,9 +82,9 @@ bool PendingFile::finishWrite() {
 
 bool PendingFile::putInPlace() {
   if (fp_ || temp_.empty()) return false;
-  if (renameFile(temp_, path_) != 0) {
+  if (const int e = renameFile(temp_, path_); e != 0) {
     discard();
-    return false;
+    return fail(e);
   }
   temp_.clear();
   return true;
@@ -87,11 +102,15 @@ void PendingFile::discard() {
   temp_.clear();
 }
 
-Committed commitFile(std::string_view path, std::string_view contents) {
+Committed commitFile(std::string_view path, std::string_view contents, int* error) {
   PendingFile f;
-  if (!f.open(path)) return Committed::Nothing;
-  f.write(contents);
-  return f.commit();
+  Committed c = Committed::Nothing;
+  if (f.open(path)) {
+    f.write(contents);
+    c = f.commit();
+  }
+  if (error) *error = f.error();
+  return c;
 }
 
 bool replaceFile(std::string_view path, std::string_view contents) {

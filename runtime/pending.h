@@ -44,15 +44,21 @@ class PendingFile {
   void discard();
 
   const std::string& path() const { return path_; }  // the final name, as resolved
+  // The system's error number of the step that failed last (the creation, a write, the sync,
+  // the close or the rename); 0 when none did.
+  int error() const { return error_; }
 
  private:
+  bool fail(int error);  // records the error; false
   std::FILE* fp_ = nullptr;
   std::string path_, temp_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
-// Writes a whole file through a PendingFile and tells what is on disk.
-Committed commitFile(std::string_view path, std::string_view contents);
+// Writes a whole file through a PendingFile and tells what is on disk; error, when given,
+// receives the system's error number of a step that failed (0 when none did).
+Committed commitFile(std::string_view path, std::string_view contents, int* error = nullptr);
 // The same; true only when the new file is in place and lasts (Durable).
 bool replaceFile(std::string_view path, std::string_view contents);
 

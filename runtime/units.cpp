@@ -104,7 +104,7 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     else mode = "w+";
     bool refused = false;
     u->f = openFile(p, mode, &refused);
-    if (!u->f && !refused && there && access != Access::Append && action != Action::Read) {
+    if (!u->f && !refused && there && access != Access::Append && action == Action::ReadWrite) {
       u->f = openFile(p, "r", &refused);  // read-only file: reading still works
     }
     if (!u->f) return refused ? kNotAFile : kIoError;

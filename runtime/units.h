@@ -20,6 +20,8 @@ enum class Access {
 enum class Action {
   ReadWrite,  // read and write (a file that only allows reading is still opened, for reading)
   Read,       // reading only: the file must exist, and a write to the unit fails
+  Write,      // as ReadWrite, but a file that cannot be opened for writing (a folder, a read-only
+              // file) fails the open
 };
 
 constexpr int kMaxUnit = 999;

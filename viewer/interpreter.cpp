@@ -18,8 +18,6 @@ namespace viewer {
 
 namespace {
 
-PlotReaderState& S() { return gPlotReaderState; }
-
 // A value outside the range of a 32-bit real cannot be read into one.
 float real4(double v) {
   if (!(std::fabs(v) <= double(FLT_MAX))) PLOTREADERR();
@@ -35,31 +33,31 @@ float real4(double v) {
 // The coordinate readers; the record holds the pair already read.
 void READXY(const common::PlotRecord& r, int at = 0) {
   // A null value leaves its coordinate as it was.
-  if (r.given & (1u << at)) S().X = real4(r.reals[std::size_t(at)]);
-  if (r.given & (1u << (at + 1))) S().Y = real4(r.reals[std::size_t(at + 1)]);
+  if (r.given & (1u << at)) gPlotReaderState.X = real4(r.reals[std::size_t(at)]);
+  if (r.given & (1u << (at + 1))) gPlotReaderState.Y = real4(r.reals[std::size_t(at + 1)]);
 }
 void READRXY(const common::PlotRecord& r) {
-  S().X = S().X + real4(r.reals[0]);
-  S().Y = S().Y + real4(r.reals[1]);
+  gPlotReaderState.X = gPlotReaderState.X + real4(r.reals[0]);
+  gPlotReaderState.Y = gPlotReaderState.Y + real4(r.reals[1]);
 }
 void READSXY(const common::PlotRecord& r) {
-  S().X = real4(r.reals[0]) * S().SCOLD;
-  S().Y = real4(r.reals[1]) * S().SCOLD;
+  gPlotReaderState.X = real4(r.reals[0]) * gPlotReaderState.SCOLD;
+  gPlotReaderState.Y = real4(r.reals[1]) * gPlotReaderState.SCOLD;
 }
 void READIRXY(const common::PlotRecord& r) {
-  S().X = S().X + real4(r.reals[0]) * S().SCOLD;
-  S().Y = S().Y + real4(r.reals[1]) * S().SCOLD;
+  gPlotReaderState.X = gPlotReaderState.X + real4(r.reals[0]) * gPlotReaderState.SCOLD;
+  gPlotReaderState.Y = gPlotReaderState.Y + real4(r.reals[1]) * gPlotReaderState.SCOLD;
 }
 
 void setText(const common::PlotRecord& r) {
   std::string_view t = r.text();
-  S().ISTR = std::string_view();
+  gPlotReaderState.ISTR = std::string_view();
   int n = int(rt::lenTrim(t));
   for (int i = 0; i < n && i < 100; ++i) {
     // A NUL byte would read as "no character" in the display list: it is kept as a blank.
-    S().ISTR[std::size_t(i)] = t[std::size_t(i)] == '\0' ? ' ' : t[std::size_t(i)];
+    gPlotReaderState.ISTR[std::size_t(i)] = t[std::size_t(i)] == '\0' ? ' ' : t[std::size_t(i)];
   }
-  S().NCHAR = n;
+  gPlotReaderState.NCHAR = n;
 }
 
 // Text record of codes 4, 14 and 34: the angle follows the point, then the text line.
@@ -69,16 +67,17 @@ void textRecord(const common::PlotRecord& r) {
   float a = 90 - angle;
   if (a < 0) a += 360;
   if (a >= 360) a -= 360;
-  S().ANG = a;
-  PENPLOT(S().X, S().Y, 3);
-  PUTTEXT(S().X, S().Y, S().CSIZ, S().ISTR, S().ANG, S().NCHAR);
+  gPlotReaderState.ANG = a;
+  PENPLOT(gPlotReaderState.X, gPlotReaderState.Y, 3);
+  const PlotReaderState& s = gPlotReaderState;
+  PUTTEXT(s.X, s.Y, s.CSIZ, s.ISTR, s.ANG, s.NCHAR);
 }
 
 void crossMarker(const common::PlotRecord& r) {
   READXY(r);
-  S().SIZE = real4(r.reals[2]);
-  PENPLOT(S().X, S().Y, 3);
-  PUTTEXT(S().X, S().Y, S().SIZE, S().ISTR, 0, -1);
+  gPlotReaderState.SIZE = real4(r.reals[2]);
+  PENPLOT(gPlotReaderState.X, gPlotReaderState.Y, 3);
+  PUTTEXT(gPlotReaderState.X, gPlotReaderState.Y, gPlotReaderState.SIZE, gPlotReaderState.ISTR, 0, -1);
 }
 
 void POLYGONFILL(common::PlotStream& in, const common::PlotRecord& r) {
@@ -124,21 +123,21 @@ void closePlotRanges(int n) {
 
 void endOfPlot() {
   DisplayList& d = gDisplayList;
-  int n = S().N;
+  int n = gPlotReaderState.N;
   closePlotRanges(n);
   if (n >= kMaxPlots) {
     // The table has no entry for another plot; only a file end may follow.
-    S().tableFull = true;
+    gPlotReaderState.tableFull = true;
     return;
   }
-  S().N = ++n;
+  gPlotReaderState.N = ++n;
   d.IVFIRST[std::size_t(n)] = d.NVECT + 1;
   d.IPGFIRST[std::size_t(n)] = d.NPOLY + 1;
   d.ITEMFIRST[std::size_t(n)] = d.NVECT + d.NPOLY + 1;
 }
 
 void plotGeometry(const common::PlotRecord& r) {
-  PlotReaderState& s = S();
+  PlotReaderState& s = gPlotReaderState;
   DisplayList& d = gDisplayList;
   std::size_t n = std::size_t(s.N);
   for (int i = 0; i < 3; ++i) {
@@ -182,7 +181,7 @@ void plotGeometry(const common::PlotRecord& r) {
 }
 
 void endOfFile() {
-  PlotReaderState& s = S();
+  PlotReaderState& s = gPlotReaderState;
   DisplayList& d = gDisplayList;
   int n = s.N;
   d.NSECT = n;
@@ -212,7 +211,7 @@ void endOfFile() {
 }  // namespace
 
 void ResetFileState() {
-  PlotReaderState& s = S();
+  PlotReaderState& s = gPlotReaderState;
   DisplayList& d = gDisplayList;
   for (int i = 0; i <= kMaxPlots; ++i) {
     std::size_t k = std::size_t(i);
@@ -290,7 +289,7 @@ void RECTA(float x1, float y1, float x2, float y2) {
 }
 
 ReadEnd InterpretPlotFile(common::PlotStream& in) {
-  PlotReaderState& s = S();
+  PlotReaderState& s = gPlotReaderState;
   common::PlotRecord r;
   // The GUI libraries may leave the wide vector registers in use, which slows every scalar
   // floating-point step of the long read that follows.

@@ -122,24 +122,32 @@ TEST(Readme, TheBenchmarkConfigureLineMakesTheBenchmarks) {
 TEST(Readme, UsageTextsWithoutADisplay) {
   const fs::path dir = scratch();
   const std::string bin = env("VT_BIN_DIR");
+  // DELVOR's printed usage gives its interactive start as well as the batch usage.
+  const std::vector<std::string> delvorForms = {"\nDELVOR [FN=root] [NU=n] [VK=file] [IX=x] [IY=y]\n",
+                                                "\n  FN=root ", "\n  NU=n ", "\n  VK=file ", "\n  IX=, IY= ",
+                                                " UNSCALED "};
   struct Case {
     std::string line;
-    std::string first;  // the usage's first line
+    std::string first;               // the usage's first line
+    std::vector<std::string> forms;  // texts it holds further on
   } cases[] = {
-      {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
-      {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
+      {quoted(bin + "/delvor") + " --help", "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH",
+       delvorForms},
+      {quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH", delvorForms},
       // The offscreen platform shows the usage box to no one either.
-      {"QT_QPA_PLATFORM=offscreen " + quoted(bin + "/delvor"), "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH"},
-      {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
-      {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane"},
-      {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
-      {quoted(bin + "/tilk") + " FL=DOPITS --help", "TILK, the digitizer and pit-design editor\nUsage: tilk"},
+      {"QT_QPA_PLATFORM=offscreen " + quoted(bin + "/delvor"),
+       "AutoCAD DXF Plotter Driver\nBatch Useage is as follows: \nDELVOR BATCH", delvorForms},
+      {quoted(bin + "/mirrane") + " --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane", {}},
+      {quoted(bin + "/mirrane") + " FN=DEMOPLOT --help", "MIRRANE, the plot-file viewer and printer\nUsage: mirrane", {}},
+      {quoted(bin + "/tilk") + " --help", "TILK, the digitizer and pit-design editor\nUsage: tilk", {}},
+      {quoted(bin + "/tilk") + " FL=DOPITS --help", "TILK, the digitizer and pit-design editor\nUsage: tilk", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     ASSERT_EQ(shell(dir, c.line), 0) << readFile(dir / "err.txt");
     EXPECT_EQ(readFile(dir / "out.txt").rfind(c.first, 0), 0u) << readFile(dir / "out.txt");
+    for (const std::string& f : c.forms) EXPECT_NE(readFile(dir / "out.txt").find(f), std::string::npos) << f;
     EXPECT_EQ(readFile(dir / "err.txt"), "");
     // Nothing is written: no settings, no audit file, no lock.
     std::vector<std::string> left;
@@ -147,6 +155,31 @@ TEST(Readme, UsageTextsWithoutADisplay) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt"}));
   }
+}
+
+// The README's line of scripts/run's names gives every name the script knows, as its usage
+// lists them.
+TEST(Readme, NamesEveryRunOfScriptsRun) {
+  const fs::path dir = scratch();
+  EXPECT_EQ(shell(dir, quoted(env("VT_SOURCE_DIR") + "/scripts/run") + " bogus"), 2);
+  const std::string usage = readFile(dir / "err.txt");
+  const std::size_t open = usage.find("usage: scripts/run ["), close = usage.find(']', open);
+  ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << usage;
+  auto split = [](std::string list, const std::string& by) {
+    std::vector<std::string> names;
+    for (std::size_t p; (p = list.find(by)) != std::string::npos; list.erase(0, p + by.size()))
+      names.push_back(list.substr(0, p));
+    names.push_back(list);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string start = open + 20 <= close ? usage.substr(open + 20, close - open - 20) : "";
+  const std::vector<std::string> known = split(start, "|");
+  std::istringstream in(readFile(fs::path(env("VT_SOURCE_DIR")) / "README.md"));
+  std::vector<std::string> given;
+  for (std::string l; std::getline(in, l);)
+    if (const std::size_t at = l.find("# or: scripts/run "); at != std::string::npos) given = split(l.substr(at + 18), " | ");
+  EXPECT_EQ(given, known);
 }
 
 // The README gives DELVOR's batch command line as its usage text does, wherever it gives it.

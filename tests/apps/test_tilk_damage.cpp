@@ -425,7 +425,12 @@ TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
     TilkRun r = tilkInChild(d, "menu 40032\n", [&] { return readOnlyView(dd); });
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.hasStart(kHeld));
-    EXPECT_TRUE(r.hasStart("box TILK | TILK cannot take the lock of this folder, the file TILK.LCK: Read-only file system."));
+    // The folder and what to do (a line break of the box is "\n" in the log).
+    EXPECT_TRUE(r.hasStart("box TILK | TILK cannot take the lock of this folder, the file TILK.LCK: Read-only file "
+                           "system, in the folder " + fs::canonical(d).string() + ".\\nTILK needs TILK.LCK there, "
+                           "readable by you: ask whoever may write the folder to make it (an empty file, readable by "
+                           "all) or to let you write the folder, or work on a copy of the project in a folder of your "
+                           "own. | 1"));
   }
   {
     SCOPED_TRACE("read-only folder with a lock file");

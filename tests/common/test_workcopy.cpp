@@ -969,9 +969,28 @@ TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {
   EXPECT_EQ(common::SaveAscii(""), 2);
 }
 
+// A name that cannot be opened for writing (in a missing folder, or a folder itself) gets the
+// open error with its cause, not the write error, and nothing is written.
 TEST_F(WorkCopy, SaveAsciiOpenErrorIsShown) {
-  EXPECT_EQ(common::SaveAscii("NO_SUCH_FOLDER/EXIT.CNT"), 1);
-  EXPECT_TRUE(logHas("box ASCII File Open Error | ERROR: Could not open specified file"));
+  fs::create_directory("DIR.cnt");
+  const struct {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"NO_SUCH_FOLDER/EXIT.CNT",
+       "box ASCII File Open Error | ERROR: Could not open specified file NO_SUCH_FOLDER/EXIT.CNT: No such file or "
+       "directory | 1"},
+      {"DIR.cnt", "box ASCII File Open Error | ERROR: Could not open specified file DIR.cnt: Is a directory | 1"},
+      {"dir.CNT", "box ASCII File Open Error | ERROR: Could not open specified file dir.CNT: Is a directory | 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::record::reset();
+    EXPECT_EQ(common::SaveAscii(c.name), 1);
+    EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"beep", c.said}));
+  }
+  EXPECT_TRUE(fs::is_empty("DIR.cnt"));
+  EXPECT_FALSE(fs::exists("NO_SUCH_FOLDER"));
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ int run(std::vector<std::string> args) {
   return RunDelvor(args);
 }
 
+// A message with "@DIR@" standing for the current folder, as a message names it.
+std::string inFolder(std::string text) {
+  const std::string dir = std::filesystem::current_path().string();
+  for (std::size_t p; (p = text.find("@DIR@")) != std::string::npos;) text.replace(p, 5, dir);
+  return text;
+}
+
 std::string lastBox() {
   const auto& l = kit::record::log();
   for (auto it = l.rbegin(); it != l.rend(); ++it) {
@@ -218,7 +225,7 @@ TEST_P(Failures, EndTheRunWithAMessageAndStatusOne) {
     writeFile("DELVOR.ANS", c.answers);
   }
   EXPECT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 1);
-  EXPECT_NE(lastBox().find(c.message), std::string::npos) << lastBox();
+  EXPECT_NE(lastBox().find(inFolder(c.message)), std::string::npos) << lastBox();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL"},
         FailureCase{"MissingPlotFile", "", true, "-", "ERROR: CELL.PLT does not exist"},
-        FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none", "Error: Could not open DELVOR.ANS"},
+        FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none",
+                    "Error: Could not open DELVOR.ANS: No such file or directory, in the folder @DIR@.\\nA batch "
+                    "run converts with the answer set used last in DELVOR.ANS: an interactive run (delvor FN=root) "
+                    "makes the file and keeps the set it converts with, and vt-demo FOLDER lays out a project that "
+                    "has one."},
         FailureCase{"ShortAnswerFile", kPlot1 + "9\n", true, std::string(100, '\1'), "Error: Could not read DELVOR.ANS "},
         FailureCase{"UnreadablePair", kPlot1 + "1\nabc,1\n9\n", true, "-", "ERROR in reading plot input file PLTDATA.DAT"},
         FailureCase{"UnknownCode", kPlot1 + "47\n9\n", true, "-", " Error in plot file \"PLTDATA.DAT\"."},
@@ -435,19 +446,22 @@ bool runUnwritable(const std::vector<std::string>& args, int& status, std::strin
 
 // A run that cannot write its output (a full disk, a folder that cannot be written) keeps the
 // DXF file, its script and the project file as they were, leaves no temporary file, names the
-// file it could not write and ends with status 1.
+// file it could not write (a file it could not make with the cause and the folder, once) and
+// ends with status 1.
 TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
   struct Case {
     const char* name;
     long long limit;       // bytes a file may grow to; -1 for a folder that cannot be written
     bool rewritten;        // the run rewrites the project file
     const char* message;   // the first failure
+    bool cause;            // it gives the cause and the folder
   } cases[] = {
-      {"NothingFits", 0, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
-      {"OnlyTheScriptFits", 60, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
-      {"OnlyTheScriptFitsOfAnUnchangedProject", 60, false, "ERROR: Could not write OUT.DXF."},
-      {"ReadOnlyFolder", -1, true, "ERROR: Cannot write project information file PROJINFO.DAT"},
-      {"ReadOnlyFolderOfAnUnchangedProject", -1, false, "ERROR: Cannot open DXF output file OUT.DXF"},
+      {"NothingFits", 0, true, "ERROR: Cannot write project information file PROJINFO.DAT: File too large", true},
+      {"OnlyTheScriptFits", 60, true, "ERROR: Cannot write project information file PROJINFO.DAT: File too large",
+       true},
+      {"OnlyTheScriptFitsOfAnUnchangedProject", 60, false, "ERROR: Could not write OUT.DXF.", false},
+      {"ReadOnlyFolder", -1, true, "ERROR: Cannot write project information file PROJINFO.DAT: ", true},
+      {"ReadOnlyFolderOfAnUnchangedProject", -1, false, "ERROR: Cannot open DXF output file OUT.DXF: ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -471,6 +485,12 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("OUT."), std::string::npos) << boxes;
+    if (c.cause) {
+      EXPECT_NE(boxes.find(inFolder(", in the folder @DIR@.")), std::string::npos) << boxes;
+    }
+    const std::size_t first = boxes.find("project information file");
+    EXPECT_TRUE(first == std::string::npos || boxes.find("project information file", first + 1) == std::string::npos)
+        << "told twice: " << boxes;
     EXPECT_EQ(readFile("OUT.DXF"), "older DXF file");
     EXPECT_EQ(readFile("OUT.SCR"), "older script");
     EXPECT_EQ(readFile("PROJINFO.DAT"), project);
@@ -514,12 +534,19 @@ TEST(Commit, EveryFailingStepIsToldAsItLeavesTheDisk) {
        "ERROR: OUT.DXF was written, but its layer script OUT.SCR could not be put in place: the older OUT.SCR beside it "
        "belongs to the older DXF file and could not be removed.",
        New, Old, New},
+      // The cause of the failed step and the folder (@DIR@) follow the file's name.
       {"ProjectWrite", "PROJINFO.DAT", Write, false,
-       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", Old, Old, Old},
+       "ERROR: Cannot write project information file PROJINFO.DAT: File too large, in the folder @DIR@.  The file "
+       "was left as it was.",
+       Old, Old, Old},
       {"ProjectSync", "PROJINFO.DAT", Sync, false,
-       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", New, New, Old},
+       "ERROR: Cannot write project information file PROJINFO.DAT: Input/output error, in the folder @DIR@.  The "
+       "file was left as it was.",
+       New, New, Old},
       {"ProjectRename", "PROJINFO.DAT", Rename, false,
-       "ERROR: Cannot write project information file PROJINFO.DAT.  The file was left as it was.", New, New, Old},
+       "ERROR: Cannot write project information file PROJINFO.DAT: Input/output error, in the folder @DIR@.  The "
+       "file was left as it was.",
+       New, New, Old},
       {"ProjectFolderSync", "PROJINFO.DAT", FolderSync, false,
        "ERROR: The project information file PROJINFO.DAT was written, but the folder could not be synced: it may not "
        "outlast a power loss.",
@@ -578,7 +605,7 @@ TEST(Commit, EveryFailingStepIsToldAsItLeavesTheDisk) {
     }
     EXPECT_EQ(status, 1);
     const std::string boxes = allBoxes();
-    EXPECT_NE(boxes.find(c.message), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(inFolder(c.message)), std::string::npos) << boxes;
     const Left left[3] = {c.dxf, c.scr, c.project};
     for (int f = 0; f < 3; ++f) {
       SCOPED_TRACE(files[f]);
@@ -636,7 +663,7 @@ TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
     std::function<void()> setUp;
     std::vector<std::string> args;
     int status;
-    const char* message;   // in the log ("" for none)
+    std::string message;   // in the log ("" for none; @DIR@ the run's folder)
     const char* output;    // the DXF file made
   } cases[] = {
       {"DamagedProjectFile", [] { writeFile("PROJINFO.DAT", " North Pit\n 1.0 2.0\n"); },
@@ -652,9 +679,17 @@ TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
        {"BATCH", "CELL", "OUT.DXF"}, 1, "The file size is not compatable with this version.", ""},
       {"BackslashedOutput", [] { std::filesystem::create_directory("sub"); }, {"BATCH", "CELL", "sub\\OUT.DXF"}, 0, "",
        "sub/OUT.DXF"},
-      // The name comes from a fixed-length field: the message ends with it, without its blanks.
+      // The name comes from a fixed-length field: the message gives it without its blanks, then
+      // the cause and the folder; the first plot of several is told the name it would end with.
       {"OutputInAMissingFolder", [] {}, {"BATCH", "CELL", "nofolder/OUT.DXF"}, 1,
-       "ERROR: Cannot open DXF output file nofolder/OUT.DXF | 1\n", ""},
+       "ERROR: Cannot open DXF output file nofolder/OUT.DXF: No such file or directory, in the folder "
+       "@DIR@/nofolder. | 1\n",
+       ""},
+      {"OutputOfSeveralPlotsInAMissingFolder", [] { writeFile("CELL.PLT", kPlot1 + "7\n" + kPlot1 + "9\n"); },
+       {"BATCH", "CELL", "nofolder/OUT.DXF"}, 1,
+       "ERROR: Cannot open DXF output file nofolder/OUT.DXF: No such file or directory, in the folder "
+       "@DIR@/nofolder.  It is the file of plot 1, to be named nofolder/OUT_0001.DXF. | 1\n",
+       ""},
       {"LowerCaseScriptLayer",
        [] {
          ConverterAnswerSet a = defaultSet();
@@ -673,8 +708,8 @@ TEST(BuiltProgram, StatusAndNamesAsTheUserMeetsThem) {
     EXPECT_EQ(vt_test::runIn(dir, program, c.args, {"KIT_LOG=" + dir + "/log.txt", "APPDATA=" + dir + "/appdata"}),
               c.status);
     const std::string log = readFile("log.txt");
-    if (*c.message) {
-      EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    if (!c.message.empty()) {
+      EXPECT_NE(log.find(inFolder(c.message)), std::string::npos) << log;
     }
     if (*c.output) {
       expectValidDxf(c.output);

@@ -543,67 +543,39 @@ int commitSave(const PairNames& n) {
   return kCopyOk;
 }
 
-}  // namespace
+// The steps both copies share: a new pair built under the temporary names beside the target's,
+// the read slot's live traces copied into it, the new pair synced to the disk and checked there.
 
-int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, bool saveBack,
-           int* unreadable) {
-  TraceBuffer& b = gTraceBuffer;
-  const int rs = b.ReadSlot, ws = b.WriteSlot;
-  const rt::Text<2> srcKind = tieMode() ? "TU" : "TR";
-  const PairNames n(target);
-  if (unreadable) *unreadable = 0;
+// The live traces copied into the new pair.
+struct CopiedTraces {
+  bool written = true;              // every record was written
+  long long records = 0;            // the block records the new pair must hold
+  std::vector<std::string> unread;  // the live entries whose blocks could not be read
+};
 
-  if (openSource) {
-    const std::string src1(StemExt(source, srcKind[0], srcKind[1], '1').trimmed());
-    const std::string src2(StemExt(source, srcKind[0], srcKind[1], '2').trimmed());
-    if (saveBack && !exists(src1)) {
-      copyErrorBox(" The working copy " + src1 + " is missing: the map's traces are left unchanged");
-      return kCopySourceMissing;
-    }
-    if (saveBack) {
-      b.OpenSlot = rs;
-      if (OPNFIL(source, 0, srcKind) != 0) return kCopyOpenFailed;
-    } else {
-      // A map's own pair is only read; a missing one is made empty.
-      if (srcKind == "TR" && PairPending(source)) {
-        copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
-                     "them (" + leftFiles(PairNames(source)) + ").");
-        return kCopyOpenFailed;
-      }
-      if (!keepLoneBlockFile(src1, src2)) return kCopyOpenFailed;
-      if (unreadable && srcKind == "TR") *unreadable += cutDirectoryFile(src1, src2);
-      b.OpenSlot = rs;
-      if (OPNFIL(source, exists(src1) ? 0 : 1, srcKind, exists(src1)) != 0) return kCopyOpenFailed;
-    }
-  }
-
-  if (saveBack && PairPending(target)) {
-    // An earlier save of this session was cut short: its files are put in order first.
-    const PairRecoveryReport r = RecoverPair(target);
-    RecoveryBox(target, r);
-    if (PairPending(target)) return kCopyWriteFailed;
-  }
-  // The new pair is built under temporary names beside the target's pair; any earlier
-  // temporary files of a working copy go first, in the order that keeps a lone TN2 meaningful.
+// The new pair (TN1, TN2) made empty in the write slot; any earlier temporary files of a copy go
+// first, in the order that keeps a lone TN2 meaningful.
+bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
   deleteTemporaryPair(n);
-  b.OpenSlot = ws;
+  gTraceBuffer.OpenSlot = ws;
   if (OPNFIL(target, 1, "TN") != 0) {
     deleteTemporaryPair(n);
-    return kCopyOpenFailed;
+    return false;
   }
   step();
+  return true;
+}
 
-  bool ok = true;
-  int count = b.SlotCount[rs];
-  // Only a working copy gets the border of a new map; the copy back copies what the session holds.
-  if (count == 0 && !saveBack && !pitMode() && gDataHooks.Initmap) {
-    gDataHooks.Initmap();
-    count = b.SlotCount[rs];
-  }
-  long long blocks = b.TR2Count[ws];
-  std::vector<std::string> unread;
-  // The new pair is synced and checked whole below and thrown away on any failure: its records
-  // need no flush each.
+// Appends the live entries 1 .. count of the read slot to the new pair, each with one block. An
+// unreadable block was reported by the reader; it is not carried into the copy. A directory
+// entry that cannot be read ends the program (" Unexpected EOF in copyit ").
+CopiedTraces copyTraces(int count, const PairNames& n) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  CopiedTraces c;
+  c.records = b.TR2Count[ws];
+  // The new pair is synced and checked whole afterwards and thrown away on any failure: its
+  // records need no flush each.
   struct Deferred {
     Deferred() { DeferTraceFlushes(true); }
     ~Deferred() { DeferTraceFlushes(false); }
@@ -619,12 +591,8 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
     }
     if (b.TraceName == kDeletedName) continue;
     rt::Text<16> block;
-    // An unreadable block was reported by the reader; it is not carried into the copy, and a
-    // save that cannot carry it is not made.
     if (ReadTracePoints(block) != 0) {
-      if (unreadable) ++*unreadable;
-      if (saveBack)
-        unread.push_back((b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) +
+      c.unread.push_back((b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) +
                          " (entry " + std::to_string(i) + ")");
       continue;
     }
@@ -637,42 +605,133 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
       st = WriteTrace();
     }
     if (st != 0) {
-      ok = false;
+      c.written = false;
       break;
     }
-    blocks += b.TraceNpt + 6;
+    c.records += b.TraceNpt + 6;
     step();
   }
+  return c;
+}
 
-  // The new pair reaches the disk whole, and is checked there, before it replaces the target's.
+// The new pair reaches the disk whole, and is checked there, before it replaces the target's.
+// False, with the temporary pair deleted and a box, when it does not.
+bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
+  TraceBuffer& b = gTraceBuffer;
   const int entries = b.SlotCount[ws];
   const int records = b.TR2Count[ws];
+  bool ok = c.written;
   if (rt::syncUnit(b.SlotUnit2[ws]) != rt::kOk || rt::syncUnit(b.SlotUnit1[ws]) != rt::kOk) ok = false;
   CloseSlot(ws);
-  if (ok && (records != blocks || sizeOf(n.tn1) != (long long)entries * kTraceDirRecl ||
+  if (ok && (records != c.records || sizeOf(n.tn1) != (long long)entries * kTraceDirRecl ||
              sizeOf(n.tn2) != (long long)records * kTraceBlockRecl))
     ok = false;
-  if (ok) step();
-  if (ok && !unread.empty()) {
-    ok = false;
+  if (ok) {
+    step();
+    return true;
+  }
+  deleteTemporaryPair(n);
+  copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+  return false;
+}
+
+// A copy that did not replace the target's pair leaves the write slot closed and empty.
+int copyFailed(int ws) {
+  gTraceBuffer.SlotCount[ws] = 0;
+  gTraceBuffer.TR2Count[ws] = 0;
+  return kCopyWriteFailed;
+}
+
+// The map's own pair (read slot), opened for reading only: a missing one is made empty, after a
+// block file with traces in it is kept; a pair with temporaries of a save beside it is not
+// opened. A directory file cut short counts in `unreadable`.
+bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unreadable) {
+  const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
+  const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
+  if (kind == "TR" && PairPending(source)) {
+    copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
+                 "them (" + leftFiles(PairNames(source)) + ").");
+    return false;
+  }
+  if (!keepLoneBlockFile(src1, src2)) return false;
+  if (unreadable && kind == "TR") *unreadable += cutDirectoryFile(src1, src2);
+  gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
+  return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
+}
+
+// Session start: the map's pair copied into the working pair, which stays open in the write
+// slot. A map without traces first gets its border and topography (Initmap), outside pit
+// design.
+int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  const PairNames n(target);
+  if (unreadable) *unreadable = 0;
+  if (openSource && !openMapPair(source, tieMode() ? "TU" : "TR", unreadable)) return kCopyOpenFailed;
+  if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  int count = b.SlotCount[rs];
+  if (count == 0 && !pitMode() && gDataHooks.Initmap) {
+    gDataHooks.Initmap();
+    count = b.SlotCount[rs];
+  }
+  const CopiedTraces c = copyTraces(count, n);
+  if (unreadable) *unreadable += int(c.unread.size());
+  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n) != kCopyOk) return copyFailed(ws);
+  b.OpenSlot = ws;
+  if (OPNFIL(target, 0, "TR") != 0) return kCopyOpenFailed;
+  return kCopyOk;
+}
+
+// Exit and Save: the working pair copied back over the map's pair, which is reopened for
+// reading only. A missing working pair is an error, and one without traces is copied as it is; a
+// save that cannot carry every live trace is not made. Files left by an earlier save of the
+// map are put in order first.
+int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  const rt::Text<2> kind = tieMode() ? "TU" : "TR";
+  const PairNames n(target);
+  if (unreadable) *unreadable = 0;
+  if (openSource) {
+    const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
+    if (!exists(src1)) {
+      copyErrorBox(" The working copy " + src1 + " is missing: the map's traces are left unchanged");
+      return kCopySourceMissing;
+    }
+    b.OpenSlot = rs;
+    if (OPNFIL(source, 0, kind) != 0) return kCopyOpenFailed;
+  }
+  if (PairPending(target)) {
+    // An earlier save of this session was cut short: its files are put in order first.
+    const PairRecoveryReport r = RecoverPair(target);
+    RecoveryBox(target, r);
+    if (PairPending(target)) return kCopyWriteFailed;
+  }
+  if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  const CopiedTraces c = copyTraces(b.SlotCount[rs], n);
+  if (unreadable) *unreadable = int(c.unread.size());
+  if (!finishNewPair(n, ws, c)) return copyFailed(ws);
+  if (!c.unread.empty()) {
     deleteTemporaryPair(n);
     std::string names;
-    for (std::size_t k = 0; k < unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + unread[k];
-    if (unread.size() > kNamedUnread) names += " and " + std::to_string(unread.size() - kNamedUnread) + " more";
+    for (std::size_t k = 0; k < c.unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + c.unread[k];
+    if (c.unread.size() > kNamedUnread) names += " and " + std::to_string(c.unread.size() - kNamedUnread) + " more";
     copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + names + ". " + n.pair() +
                  " are left unchanged.");
-  } else if (!ok) {
-    deleteTemporaryPair(n);
-    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    return copyFailed(ws);
   }
-  if (!ok || (saveBack ? commitSave(n) : commitWorkingCopy(n)) != kCopyOk) {
-    b.SlotCount[ws] = 0;
-    b.TR2Count[ws] = 0;
-    return kCopyWriteFailed;
-  }
+  if (commitSave(n) != kCopyOk) return copyFailed(ws);
   b.OpenSlot = ws;
-  if (OPNFIL(target, 0, "TR", saveBack) != 0) return kCopyOpenFailed;
+  if (OPNFIL(target, 0, "TR", true) != 0) return kCopyOpenFailed;
   return kCopyOk;
+}
+
+}  // namespace
+
+int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, bool saveBack,
+           int* unreadable) {
+  return saveBack ? saveWorkingCopy(source, target, openSource, unreadable)
+                  : makeWorkingCopy(source, target, openSource, unreadable);
 }
 
 int SaveAscii(std::string_view fileName) {

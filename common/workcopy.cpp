@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/mapcoord.h"
+#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "common/ui.h"
 #include "kit/dialog.h"
@@ -551,7 +554,32 @@ struct CopiedTraces {
   bool written = true;              // every record was written
   long long records = 0;            // the block records the new pair must hold
   std::vector<std::string> unread;  // the live entries whose blocks could not be read
+  float farthest = 0;               // the largest map coordinate that the origin shifts
 };
+
+// The current entry, as a box names an entry whose block could not be read.
+std::string unreadName(int entry) {
+  const TraceBuffer& b = gTraceBuffer;
+  return (b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) + " (entry " +
+         std::to_string(entry) + ")";
+}
+
+// The largest magnitude of the current trace's map coordinates that the project origin shifts
+// (plan maps X and Y, sections their horizontal axis, angled sections none), over its points
+// (of a location or bar only point 1, the one stored in world coordinates).
+float farthestShifted(bool location) {
+  const TraceBuffer& b = gTraceBuffer;
+  const int t = b.SlotMapType[b.ReadSlot];
+  const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
+  float far = 0;
+  const int n = location ? std::min(b.TraceNpt, 1) : b.TraceNpt;
+  for (int i = 1; i <= n; ++i) {
+    if (b.TraceX[i] == b.NoPoint) continue;
+    if (shiftsX) far = std::max(far, std::fabs(b.TraceX[i]));
+    if (shiftsY) far = std::max(far, std::fabs(b.TraceY[i]));
+  }
+  return far;
+}
 
 // The new pair (TN1, TN2) made empty in the write slot; any earlier temporary files of a copy go
 // first, in the order that keeps a lone TN2 meaningful.
@@ -592,22 +620,25 @@ CopiedTraces copyTraces(int count, const PairNames& n) {
     if (b.TraceName == kDeletedName) continue;
     rt::Text<16> block;
     if (ReadTracePoints(block) != 0) {
-      c.unread.push_back((b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) +
-                         " (entry " + std::to_string(i) + ")");
+      c.unread.push_back(unreadName(i));
       continue;
     }
+    // Nothing changed the trace in the copy: its stored records are copied, so that its world
+    // coordinates come back bit for bit whatever the origin.
+    const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
+    if (location) b.LocationName = block;
+    const float far = farthestShifted(location);
     b.SlotRec[ws] = b.SlotCount[ws] + 1;
-    int st;
-    if (b.TraceName == kLocationMark || b.TraceName == kBarName) {
-      b.LocationName = block;
-      st = WriteLocation();
-    } else {
-      st = WriteTrace();
+    const int st = CopyTrace();
+    if (st == kTraceReadError) {
+      c.unread.push_back(unreadName(i));
+      continue;
     }
     if (st != 0) {
       c.written = false;
       break;
     }
+    c.farthest = std::max(c.farthest, far);
     c.records += b.TraceNpt + 6;
     step();
   }
@@ -659,6 +690,28 @@ bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unrea
   return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
 }
 
+// A single-precision map coordinate this far from the origin holds a point only to half the
+// spacing of the reals there; a map whose points lie where that is coarser than 0.01 is told
+// at the start of its session, naming the project control file whose origin puts them there.
+void farOriginBox(const std::string& pair, float farthest) {
+  const double half = (double(std::nextafter(farthest, INFINITY)) - farthest) / 2;
+  if (!(half > 0.01)) return;
+  auto number = [](double v) {
+    std::string t = rt::format("(F15.4)", {v});
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  std::ostringstream hold;
+  hold << half;
+  const ProjectParams& p = gProjectParams;
+  DataMessageBox(" The origin in " + std::string(kProjectFile) + " (X " + number(p.ProjX0) + ", Y " + number(p.ProjY0) +
+                     ") puts points of " + pair + " as far as " +
+                     std::to_string(std::llround(farthest)) + " from it, where the session's map coordinates hold a "
+                     "point only to " + hold.str() + ". Traces the session does not change are saved as they are; "
+                     "points digitized or changed are rounded so. Check the origin in " + std::string(kProjectFile) +
+                     ".",
+                 "Velkrin Warning", 0, 3, 1);
+}
+
 // Session start: the map's pair copied into the working pair, which stays open in the write
 // slot. A map without traces first gets its border and topography (Initmap), outside pit
 // design.
@@ -666,8 +719,9 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   TraceBuffer& b = gTraceBuffer;
   const int rs = b.ReadSlot, ws = b.WriteSlot;
   const PairNames n(target);
+  const rt::Text<2> kind = tieMode() ? "TU" : "TR";
   if (unreadable) *unreadable = 0;
-  if (openSource && !openMapPair(source, tieMode() ? "TU" : "TR", unreadable)) return kCopyOpenFailed;
+  if (openSource && !openMapPair(source, kind, unreadable)) return kCopyOpenFailed;
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
   int count = b.SlotCount[rs];
   if (count == 0 && !pitMode() && gDataHooks.Initmap) {
@@ -677,6 +731,9 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   const CopiedTraces c = copyTraces(count, n);
   if (unreadable) *unreadable += int(c.unread.size());
   if (!finishNewPair(n, ws, c) || commitWorkingCopy(n) != kCopyOk) return copyFailed(ws);
+  farOriginBox(std::string(StemExt(source, kind[0], kind[1], '1').trimmed()) + " and " +
+                   std::string(StemExt(source, kind[0], kind[1], '2').trimmed()),
+               c.farthest);
   b.OpenSlot = ws;
   if (OPNFIL(target, 0, "TR") != 0) return kCopyOpenFailed;
   return kCopyOk;

@@ -459,13 +459,74 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   return true;
 }
 
-// A directory file cut short (not a whole number of entries, or empty beside a block file with
-// blocks in it) lists only some of the map's traces: its whole entries are read, and the box says
-// what is lost to the session. 1 (one entry that could not be read, so that the save keeps the
-// pair as it is now) or 0 when the file is whole.
+// The blocks of a block file that no entry of its directory file reaches (as its block, or as
+// the one before its last rewrite), past the last block that any entry held before its last
+// rewrite. Blocks are only appended, and each becomes an entry's block as it is written: in a
+// whole pair a block that no entry reaches was left behind by later rewrites of its entry, so it
+// lies before the block that entry held before its last rewrite. One past all of those belongs to
+// an entry that is no longer in the directory file. A run of such records is counted block by
+// block (each its count + 6 records); a count that does not fit the run ends it as one block.
+long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
+  const long long records = sizeOf(blocks) / kTraceBlockRecl;
+  std::string entries;
+  if (records <= 0 || !readWhole(dir, entries)) return 0;
+  auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
+  std::vector<std::pair<long long, long long>> reached;
+  long long horizon = 0;
+  for (std::size_t e = 0; e + kTraceDirRecl <= entries.size(); e += kTraceDirRecl) {
+    const auto* r = reinterpret_cast<const std::uint8_t*>(entries.data()) + e;
+    const long long first = rt::getI4(r, 48), last = rt::getI4(r, 52);
+    const long long prevFirst = rt::getI4(r, 56), prevLast = rt::getI4(r, 60);
+    if (inFile(first, last)) reached.emplace_back(first, last);
+    if (!inFile(prevFirst, prevLast)) continue;
+    reached.emplace_back(prevFirst, prevLast);
+    if (prevFirst != first) horizon = std::max(horizon, prevLast);
+  }
+  std::sort(reached.begin(), reached.end());
+  std::ifstream in(onDisk(blocks), std::ios::binary);
+  long long count = 0;
+  auto countBlocks = [&](long long from, long long to) {
+    for (long long rec = from; rec <= to;) {
+      ++count;
+      std::uint8_t npt[4];
+      in.clear();
+      if (rec + 1 > to || !in.seekg(rec * kTraceBlockRecl) || !in.read(reinterpret_cast<char*>(npt), 4)) return;
+      const long long n = rt::getI4(npt, 0);
+      if (n < 0 || rec + n + 5 > to) return;
+      rec += n + 6;
+    }
+  };
+  long long next = horizon + 1;  // the first record not known to be reached
+  for (const auto& [first, last] : reached) {
+    if (first > next) countBlocks(next, first - 1);
+    next = std::max(next, last + 1);
+  }
+  countBlocks(next, records);
+  return count;
+}
+
+// A directory file cut short lists only some of the map's traces: its whole entries are read,
+// and the box says what is lost to the session. Not a whole number of entries, or empty beside a
+// block file with blocks in it: 1 (one entry that could not be read, so that the save keeps the
+// pair as it is now). A whole number of entries with blocks that no entry reaches (cut at a whole
+// entry): the number of those blocks. 0 when the pair is whole.
 int cutDirectoryFile(const std::string& dir, const std::string& blocks) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
-  if (size < 0 || (size % kTraceDirRecl == 0 && (size > 0 || blockSize <= 0))) return 0;
+  if (size < 0) return 0;
+  if (size % kTraceDirRecl == 0 && size > 0) {
+    const long long lost = unreachedBlocks(dir, blocks);
+    if (lost == 0) return 0;
+    DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + std::to_string(lost) +
+                       (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are") +
+                       " reached by no entry of " + dir + ", as when it is cut short at a whole entry. " +
+                       (size == kTraceDirRecl ? std::string("Its one entry is")
+                                              : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
+                       " read, and the traces of those blocks are left out of the map. A save keeps both files as "
+                       "they are now as .BAD copies.",
+                   "Velkrin Warning", 0, 3, 1);
+    return int(std::min<long long>(lost, 1 << 30));
+  }
+  if (size % kTraceDirRecl == 0 && blockSize <= 0) return 0;
   DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
                      std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
                      " that it no longer lists are left out of the map. A save keeps both files as they are now "

@@ -463,6 +463,40 @@ const std::string kAddPolyline = "idle\nkey Ctrl+P\nclick 500 350\nclick 520 380
 
 }  // namespace
 
+// A directory file cut at a whole entry beside its whole block file: the start names the pair
+// and the blocks that no entry reaches, and the save keeps both files byte for byte as .BAD
+// copies before it writes the traces of the whole entries and the new polyline.
+TEST(TilkDamage, ADirectoryFileCutAtAWholeEntryIsKeptInACopyOfThePair) {
+  struct Case {
+    std::size_t cut;
+    const char* box;
+  } cases[] = {
+      {128, "8 blocks of VK6X0003.TR2 are reached by no entry of VK6X0003.TR1, as when it is cut short at a whole "
+            "entry. Its 2 entries are read"},
+      {512, "1 block of VK6X0003.TR2 is reached by no entry of VK6X0003.TR1, as when it is cut short at a whole "
+            "entry. Its 8 entries are read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    const fs::path d = demoFolder("_" + std::to_string(c.cut));
+    ASSERT_EQ(readFile(d / "VK6X0003.TR1").size(), 576u);
+    const std::string tr1 = readFile(d / "VK6X0003.TR1").substr(0, c.cut), tr2 = readFile(d / "VK6X0003.TR2");
+    writeFile(d / "VK6X0003.TR1", tr1);
+    const std::vector<std::string> want = storedTraces(d, "VK6X0003");
+    TilkRun r = tilk(d, kAddPolyline, {"FL=DOPITS"});
+    ASSERT_EQ(r.status, 0);
+    const std::size_t box =
+        r.find(std::string("box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: ") + c.box);
+    EXPECT_LT(box, r.find("title Digitize"));
+    EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0003.TR1.BAD and VK6X0003.TR2.BAD"), std::string::npos);
+    EXPECT_TRUE(readFile(d / "VK6X0003.TR1.BAD") == tr1);
+    EXPECT_TRUE(readFile(d / "VK6X0003.TR2.BAD") == tr2);
+    const std::vector<std::string> saved = storedTraces(d, "VK6X0003");
+    ASSERT_EQ(saved.size(), want.size() + 1);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), saved.begin()));
+  }
+}
+
 // The origin of the project control file far from the map's points (X 0, or 99,999,999 either
 // way): the start says so in a box naming the file; the traces the session did not change are
 // saved with their stored world coordinates bit for bit, and the new polyline lies where it was

@@ -898,6 +898,44 @@ TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
   }
 }
 
+// A directory file cut at a whole entry leaves blocks that no entry reaches: the start says how
+// many, and counts them so that the save keeps the pair. The blocks that rewrites leave behind
+// in a whole pair (the first trace of writeMapPair is rewritten three times) are no such sign.
+TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
+  writeMapPair();
+  const Bytes dir = fileBytes("VK6X0003.TR1");
+  ASSERT_EQ(dir.size(), 3u * 64);
+  struct Case {
+    std::size_t entries;  // kept of the three
+    int lost;             // blocks no entry reaches past the rewrites: the deleted trace's two, the location's
+    const char* box;
+  } cases[] = {
+      {3, 0, nullptr},
+      {2, 1, "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 1 block of VK6X0003.TR2 is reached by no entry of "
+             "VK6X0003.TR1, as when it is cut short at a whole entry. Its 2 entries are read"},
+      {1, 3, "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 3 blocks of VK6X0003.TR2 are reached by no entry of "
+             "VK6X0003.TR1, as when it is cut short at a whole entry. Its one entry is read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    rt::closeAllUnits();
+    kit::record::reset();
+    writeBytes("VK6X0003.TR1", slice(dir, 0, c.entries * 64));
+    int unreadable = -1;
+    gTraceBuffer.ReadSlot = 1;
+    gTraceBuffer.WriteSlot = 2;
+    gTraceBuffer.KeepAttrs = 1;
+    ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
+    EXPECT_EQ(unreadable, c.lost);
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.entries == 3 ? 2 : 1);
+    if (c.box) {
+      EXPECT_TRUE(logHas(std::string("box Velkrin Warning |  ") + c.box));
+    } else {
+      EXPECT_TRUE(kit::record::log().empty());
+    }
+  }
+}
+
 TEST_F(WorkCopy, EmptyMapOutsidePitDesignRunsInitmap) {
   static int calls = 0;
   calls = 0;

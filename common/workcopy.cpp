@@ -336,9 +336,9 @@ bool PairPending(const rt::Text<16>& stem) {
 
 // A save (copyit) goes: TN2 and TN1 written whole and synced; TO1 made a second name of TR1;
 // the journal TJ1 written and synced, the folder synced; TN1 renamed to TR1, the folder synced;
-// TN2 renamed to TR2, the folder synced; TO1 removed; TJ1 removed. Recovery
-// keeps the journal until its own work is synced, so that a recovery cut short is taken up
-// again by the next.
+// TN2 renamed to TR2, the folder synced; TO1 removed (the folder synced when the new TR1 holds
+// the old one's bytes); TJ1 removed. Recovery keeps the journal until its own work is synced,
+// so that a recovery cut short is taken up again by the next.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
   const PairNames n(stem);
   PairRecoveryReport r;
@@ -597,13 +597,23 @@ int commitSave(const PairNames& n) {
                  "outlast a power loss. TILK checks the pair before its next save and at its next start.");
     return kCopyWriteFailed;
   }
+  // Without the journal, a start takes a TO1 that holds the bytes of TR1 for a save that had not
+  // begun to rename: the journal stays while TO1 may be there.
+  auto saved = [&](const std::string& but) {
+    DataMessageBox(" " + n.pair() + " are saved, but " + but, "Velkrin Warning", 0, 3, 1);
+    return kCopyOk;
+  };
   if (hadOld && !removeName(n.to1))
-    DataMessageBox(" " + n.pair() + " are saved, but " + n.to1 + ", their directory file as it was before this save, "
-                   "could not be removed: TILK removes it at its next start.",
-                   "Velkrin Warning", 0, 3, 1);
-  // Without its journal a TO1 left beside the new pair (its removal not yet on disk) is only
-  // removed at the next start: no sync is needed between the two.
-  removeName(n.tj1);
+    return saved(n.to1 + ", their directory file as it was before this save, could not be removed: it is kept with "
+                 "the save's journal " + n.tj1 + ", and TILK removes both at its next start.");
+  // A TO1 whose removal is not yet on disk still tells such a start that this save was done
+  // while the new TR1 differs from it; when the new TR1 is the old one byte for byte (only
+  // blocks changed, as by a rename of a location), the removal is synced before the journal goes.
+  if (hadOld && j.new1 == j.old1 && !syncFolder())
+    return saved("their folder could not be synced to the disk after " + n.to1 + " was removed: the save's journal " +
+                 n.tj1 + " is kept, and TILK removes it at its next start.");
+  if (!removeName(n.tj1))
+    return saved("the save's journal " + n.tj1 + " could not be removed: TILK removes it at its next start.");
   return kCopyOk;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -903,33 +904,46 @@ TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
 // in a whole pair (the first trace of writeMapPair is rewritten three times) are no such sign.
 TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
   writeMapPair();
-  const Bytes dir = fileBytes("VK6X0003.TR1");
+  // Blocks: 1-8, 9-17, 18-26, 27-35 the first trace (the entry at the last, the one before it
+  // kept as its previous), 36-43 and 44-51 the deleted trace, 52-62 the location.
+  const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
   ASSERT_EQ(dir.size(), 3u * 64);
+  ASSERT_EQ(blk.size(), 62u * 16);
+  Bytes astray = dir;  // the deleted entry's block numbers damaged
+  for (std::size_t off : {48u, 52u, 56u, 60u}) rt::putI4(astray, 64 + off, off == 48 ? -5 : INT_MAX);
+  Bytes badCount = blk;  // and the deleted trace's first count beyond its run
+  rt::putI4(badCount, 36 * 16, 1000000);
   struct Case {
-    std::size_t entries;  // kept of the three
-    int lost;             // blocks no entry reaches past the rewrites: the deleted trace's two, the location's
+    const char* what;
+    Bytes dir, blk;
+    int lost;  // blocks no entry reaches past the rewrites
     const char* box;
   } cases[] = {
-      {3, 0, nullptr},
-      {2, 1, "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 1 block of VK6X0003.TR2 is reached by no entry of "
-             "VK6X0003.TR1, as when it is cut short at a whole entry. Its 2 entries are read"},
-      {1, 3, "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 3 blocks of VK6X0003.TR2 are reached by no entry of "
-             "VK6X0003.TR1, as when it is cut short at a whole entry. Its one entry is read"},
+      {"whole", dir, blk, 0, nullptr},
+      {"two entries", slice(dir, 0, 128), blk, 1,
+       "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 1 block of VK6X0003.TR2 is reached by no entry of "
+       "VK6X0003.TR1, as when it is cut short at a whole entry. Its 2 entries are read"},
+      {"one entry", slice(dir, 0, 64), blk, 3,
+       "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 3 blocks of VK6X0003.TR2 are reached by no entry of "
+       "VK6X0003.TR1, as when it is cut short at a whole entry. Its one entry is read"},
+      {"an entry pointing outside the file", astray, blk, 2, "2 blocks of VK6X0003.TR2 are reached by no entry"},
+      {"a count beyond its run", astray, badCount, 1, "1 block of VK6X0003.TR2 is reached by no entry"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entries);
+    SCOPED_TRACE(c.what);
     rt::closeAllUnits();
     kit::record::reset();
-    writeBytes("VK6X0003.TR1", slice(dir, 0, c.entries * 64));
+    writeBytes("VK6X0003.TR1", c.dir);
+    writeBytes("VK6X0003.TR2", c.blk);
     int unreadable = -1;
     gTraceBuffer.ReadSlot = 1;
     gTraceBuffer.WriteSlot = 2;
     gTraceBuffer.KeepAttrs = 1;
     ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
     EXPECT_EQ(unreadable, c.lost);
-    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.entries == 3 ? 2 : 1);
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.dir.size() == 3 * 64 ? 2 : 1);  // the deleted trace is left out
     if (c.box) {
-      EXPECT_TRUE(logHas(std::string("box Velkrin Warning |  ") + c.box));
+      EXPECT_TRUE(logHas(c.box));
     } else {
       EXPECT_TRUE(kit::record::log().empty());
     }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -771,13 +773,15 @@ void farOriginBox(const std::string& pair, float farthest) {
     std::string t = rt::format("(F15.4)", {v});
     return t.substr(std::min(t.find_first_not_of(' '), t.size()));
   };
-  std::ostringstream hold;
+  std::ostringstream far, hold;
+  far.imbue(std::locale::classic());
+  hold.imbue(std::locale::classic());
+  far << std::fixed << std::setprecision(0) << farthest;
   hold << half;
   const ProjectParams& p = gProjectParams;
   DataMessageBox(" The origin in " + std::string(kProjectFile) + " (X " + number(p.ProjX0) + ", Y " + number(p.ProjY0) +
-                     ") puts points of " + pair + " as far as " +
-                     std::to_string(std::llround(farthest)) + " from it, where the session's map coordinates hold a "
-                     "point only to " + hold.str() + ". Traces the session does not change are saved as they are; "
+                     ") puts points of " + pair + " as far as " + far.str() +
+                     " from it, where the session's map coordinates hold a point only to " + hold.str() + ". Traces the session does not change are saved as they are; "
                      "points digitized or changed are rounded so. Check the origin in " + std::string(kProjectFile) +
                      ".",
                  "Velkrin Warning", 0, 3, 1);

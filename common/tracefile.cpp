@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/mapcoord.h"
 #include "kit/msgbox.h"
@@ -420,7 +421,13 @@ int WriteTraceAttr(int first, const rt::Text<16>& value, int k) {
   return flushSlot(slot);
 }
 
-int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, int last) {
+namespace {
+
+// Writes directory entry SlotRec(WriteSlot) with FIRST and LAST; putExtents(buf) puts the four
+// world extents at bytes 16 to 47. A new entry is counted and points PREVFIRST/PREVLAST at its
+// own block.
+template <class PutExtents>
+int writeHead(PutExtents putExtents, int first, int last) {
   TraceBuffer& b = tb();
   const int slot = b.WriteSlot;
   const int entry = validSlot(slot) ? b.SlotRec[slot] : 0;
@@ -434,13 +441,9 @@ int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, in
     if (b.KeepAttrs != 1) clearAttrs();
     b.SlotCount[slot] = entry;
   }
-  const int t = b.SlotMapType[slot];
   std::uint8_t buf[kTraceDirRecl];
   rt::putText(buf, 0, 16, b.TraceName.view());
-  rt::putR8(buf, 16, XGLOBAL(xmin, t));
-  rt::putR8(buf, 24, XGLOBAL(xmax, t));
-  rt::putR8(buf, 32, YGLOBAL(ymin, t));
-  rt::putR8(buf, 40, YGLOBAL(ymax, t));
+  putExtents(buf);
   rt::putI4(buf, 48, first);
   rt::putI4(buf, 52, last);
   rt::putI4(buf, 56, b.EntFirst);
@@ -450,6 +453,20 @@ int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, in
     return kTraceWriteError;
   }
   return 0;
+}
+
+}  // namespace
+
+int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, int last) {
+  return writeHead(
+      [&](std::uint8_t* buf) {
+        const int t = tb().SlotMapType[tb().WriteSlot];
+        rt::putR8(buf, 16, XGLOBAL(xmin, t));
+        rt::putR8(buf, 24, XGLOBAL(xmax, t));
+        rt::putR8(buf, 32, YGLOBAL(ymin, t));
+        rt::putR8(buf, 40, YGLOBAL(ymax, t));
+      },
+      first, last);
 }
 
 int WriteTraceBlock(int first, int last, int kind) {
@@ -518,11 +535,12 @@ namespace {
 
 bool gDeferFlushes = false;
 
-// Stores the current trace or location as entry SlotRec(WriteSlot) once its extents are known:
-// the block is appended and flushed first, and only then does the entry point at it, so that a
-// write that fails (a full disk) leaves the entry, the counts and the file's live blocks as they
-// were.
-int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
+// Stores the current trace or location as entry SlotRec(WriteSlot): writeBlock(first, last)
+// writes its block, writeEntry(first, last) its directory entry. The block is appended and
+// flushed first, and only then does the entry point at it, so that a write that fails (a full
+// disk) leaves the entry, the counts and the file's live blocks as they were.
+template <class WriteBlock, class WriteEntry>
+int storeRecord(int kind, WriteBlock writeBlock, WriteEntry writeEntry) {
   TraceBuffer& b = tb();
   const int slot = b.WriteSlot;
   const int oldBlocks = b.TR2Count[slot];
@@ -535,7 +553,7 @@ int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
   if (entry > oldCount && b.KeepAttrs != 1) clearAttrs();
   const rt::Text<16> entryName = b.TraceName;
   if (kind == 1) b.TraceName = b.LocationName;
-  int st = WriteTraceBlock(first, last, kind);
+  int st = writeBlock(first, last);
   if (st == 0 && !gDeferFlushes && rt::flushUnit(b.SlotUnit2[slot]) != rt::kOk) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(first));
     st = kTraceWriteError;
@@ -547,7 +565,7 @@ int storeRecord(float xmin, float xmax, float ymin, float ymax, int kind) {
   }
   const rt::Text<16> blockName = b.TraceName;
   b.TraceName = entryName;
-  st = WriteTraceHead(xmin, xmax, ymin, ymax, first, last);
+  st = writeEntry(first, last);
   if (st == 0 && !gDeferFlushes && rt::flushUnit(b.SlotUnit1[slot]) != rt::kOk) {
     writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Entry" + recordNo(entry));
     st = kTraceWriteError;
@@ -579,7 +597,8 @@ int WriteTrace() {
     if (y < ymin) ymin = y;
     if (y > ymax) ymax = y;
   }
-  return storeRecord(xmin, xmax, ymin, ymax, 0);
+  return storeRecord(0, [](int first, int last) { return WriteTraceBlock(first, last, 0); },
+                     [&](int first, int last) { return WriteTraceHead(xmin, xmax, ymin, ymax, first, last); });
 }
 
 int WriteLocation() {
@@ -596,7 +615,43 @@ int WriteLocation() {
     ymin = b.TraceY[1];
     ymax = b.TraceY[2];
   }
-  return storeRecord(xmin, xmax, ymin, ymax, 1);
+  return storeRecord(1, [](int first, int last) { return WriteTraceBlock(first, last, 1); },
+                     [&](int first, int last) { return WriteTraceHead(xmin, xmax, ymin, ymax, first, last); });
+}
+
+int CopyTrace() {
+  TraceBuffer& b = tb();
+  const int rs = b.ReadSlot;
+  if (!validSlot(rs) || !validSlot(b.WriteSlot)) return kTraceBadSlot;
+  const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
+  const int first = b.EntFirst;
+  const long long count = (long long)b.TraceNpt + 6;
+  // The block as stored: read in one run, its name, count and attribute records then set as the
+  // writers set them, its point records kept.
+  static std::vector<std::uint8_t> block;
+  block.resize(std::size_t(count) * kTraceBlockRecl);
+  std::uint8_t entry[kTraceDirRecl];
+  long long got = 0;
+  if (first < 1 || b.EntLast != first + count - 1 || rt::readRecord(b.SlotUnit1[rs], b.SlotRec[rs], entry) != rt::kOk ||
+      rt::readRecords(b.SlotUnit2[rs], first, count, block.data(), got) != rt::kOk || got != count) {
+    readErrorBox(location ? " TR1/TR2 FILE READ ERROR 603: Read X/Y Location" : " TR1/TR2 FILE READ ERROR 602: Read X/Y Trace");
+    return kTraceReadError;
+  }
+  return storeRecord(
+      location ? 1 : 0,
+      [&](int to, int) {
+        std::uint8_t* r = block.data();
+        rt::putText(r, 0, 16, b.TraceName.view());
+        rt::putI4(r, kTraceBlockRecl, b.TraceNpt);
+        rt::putText(r, kTraceBlockRecl + 4, 12, "");
+        for (int k = 1; k <= 4; ++k) rt::putText(r, std::size_t(1 + k) * kTraceBlockRecl, 16, attrField(k).view());
+        if (rt::writeRecords(b.SlotUnit2[b.WriteSlot], to, count, r) == rt::kOk) return 0;
+        writeErrorBox(" TR1/TR2 FILE WRITE ERROR: Write Block Itstr=" + recordNo(to));
+        return int(kTraceWriteError);
+      },
+      [&](int to, int last) {
+        return writeHead([&](std::uint8_t* buf) { std::copy(entry + 16, entry + 48, buf + 16); }, to, last);
+      });
 }
 
 }  // namespace common

@@ -107,6 +107,12 @@ int ReadTracePoints(rt::Text<16>& blockName);
 int ReadTraceAttr(int first, rt::Text<16>& value, int k);
 int WriteTrace();
 int WriteLocation();
+// Appends the trace or location read last from the read slot (ReadTraceHead at
+// SlotRec(ReadSlot), then ReadTracePoints, which checked its block) to the write slot as entry
+// SlotRec(WriteSlot), as WriteTrace and WriteLocation do, but with its points and extents as
+// stored: world coordinates bit for bit, not through the single-precision map coordinates of
+// the current trace. For a copy of a trace that nothing changed.
+int CopyTrace();
 // While on, WriteTrace and WriteLocation leave their records in the files' buffers instead of
 // flushing each block and entry: for a pair written whole under temporary names, which its
 // writer syncs and checks at the end and throws away on any failure. Off: every record reaches

@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/mapcoord.h"
+#include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "common/ui.h"
 #include "kit/dialog.h"
@@ -337,9 +342,9 @@ bool PairPending(const rt::Text<16>& stem) {
 
 // A save (copyit) goes: TN2 and TN1 written whole and synced; TO1 made a second name of TR1;
 // the journal TJ1 written and synced, the folder synced; TN1 renamed to TR1, the folder synced;
-// TN2 renamed to TR2, the folder synced; TO1 removed; TJ1 removed. Recovery
-// keeps the journal until its own work is synced, so that a recovery cut short is taken up
-// again by the next.
+// TN2 renamed to TR2, the folder synced; TO1 removed (the folder synced when the new TR1 holds
+// the old one's bytes); TJ1 removed. Recovery keeps the journal until its own work is synced,
+// so that a recovery cut short is taken up again by the next.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
   const PairNames n(stem);
   PairRecoveryReport r;
@@ -460,13 +465,74 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   return true;
 }
 
-// A directory file cut short (not a whole number of entries, or empty beside a block file with
-// blocks in it) lists only some of the map's traces: its whole entries are read, and the box says
-// what is lost to the session. 1 (one entry that could not be read, so that the save keeps the
-// pair as it is now) or 0 when the file is whole.
+// The blocks of a block file that no entry of its directory file reaches (as its block, or as
+// the one before its last rewrite), past the last block that any entry held before its last
+// rewrite. Blocks are only appended, and each becomes an entry's block as it is written: in a
+// whole pair a block that no entry reaches was left behind by later rewrites of its entry, so it
+// lies before the block that entry held before its last rewrite. One past all of those belongs to
+// an entry that is no longer in the directory file. A run of such records is counted block by
+// block (each its count + 6 records); a count that does not fit the run ends it as one block.
+long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
+  const long long records = sizeOf(blocks) / kTraceBlockRecl;
+  std::string entries;
+  if (records <= 0 || !readWhole(dir, entries)) return 0;
+  auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
+  std::vector<std::pair<long long, long long>> reached;
+  long long horizon = 0;
+  for (std::size_t e = 0; e + kTraceDirRecl <= entries.size(); e += kTraceDirRecl) {
+    const auto* r = reinterpret_cast<const std::uint8_t*>(entries.data()) + e;
+    const long long first = rt::getI4(r, 48), last = rt::getI4(r, 52);
+    const long long prevFirst = rt::getI4(r, 56), prevLast = rt::getI4(r, 60);
+    if (inFile(first, last)) reached.emplace_back(first, last);
+    if (!inFile(prevFirst, prevLast)) continue;
+    reached.emplace_back(prevFirst, prevLast);
+    if (prevFirst != first) horizon = std::max(horizon, prevLast);
+  }
+  std::sort(reached.begin(), reached.end());
+  std::ifstream in(onDisk(blocks), std::ios::binary);
+  long long count = 0;
+  auto countBlocks = [&](long long from, long long to) {
+    for (long long rec = from; rec <= to;) {
+      ++count;
+      std::uint8_t npt[4];
+      in.clear();
+      if (rec + 1 > to || !in.seekg(rec * kTraceBlockRecl) || !in.read(reinterpret_cast<char*>(npt), 4)) return;
+      const long long n = rt::getI4(npt, 0);
+      if (n < 0 || rec + n + 5 > to) return;
+      rec += n + 6;
+    }
+  };
+  long long next = horizon + 1;  // the first record not known to be reached
+  for (const auto& [first, last] : reached) {
+    if (first > next) countBlocks(next, first - 1);
+    next = std::max(next, last + 1);
+  }
+  countBlocks(next, records);
+  return count;
+}
+
+// A directory file cut short lists only some of the map's traces: its whole entries are read,
+// and the box says what is lost to the session. Not a whole number of entries, or empty beside a
+// block file with blocks in it: 1 (one entry that could not be read, so that the save keeps the
+// pair as it is now). A whole number of entries with blocks that no entry reaches (cut at a whole
+// entry): the number of those blocks. 0 when the pair is whole.
 int cutDirectoryFile(const std::string& dir, const std::string& blocks) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
-  if (size < 0 || (size % kTraceDirRecl == 0 && (size > 0 || blockSize <= 0))) return 0;
+  if (size < 0) return 0;
+  if (size % kTraceDirRecl == 0 && size > 0) {
+    const long long lost = unreachedBlocks(dir, blocks);
+    if (lost == 0) return 0;
+    DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + std::to_string(lost) +
+                       (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are") +
+                       " reached by no entry of " + dir + ", as when it is cut short at a whole entry. " +
+                       (size == kTraceDirRecl ? std::string("Its one entry is")
+                                              : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
+                       " read, and the traces of those blocks are left out of the map. A save keeps both files as "
+                       "they are now as .BAD copies.",
+                   "Velkrin Warning", 0, 3, 1);
+    return int(std::min<long long>(lost, 1 << 30));
+  }
+  if (size % kTraceDirRecl == 0 && blockSize <= 0) return 0;
   DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
                      std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
                      " that it no longer lists are left out of the map. A save keeps both files as they are now "
@@ -537,77 +603,84 @@ int commitSave(const PairNames& n) {
                  "outlast a power loss. TILK checks the pair before its next save and at its next start.");
     return kCopyWriteFailed;
   }
+  // Without the journal, a start takes a TO1 that holds the bytes of TR1 for a save that had not
+  // begun to rename: the journal stays while TO1 may be there.
+  auto saved = [&](const std::string& but) {
+    DataMessageBox(" " + n.pair() + " are saved, but " + but, "Velkrin Warning", 0, 3, 1);
+    return kCopyOk;
+  };
   if (hadOld && !removeName(n.to1))
-    DataMessageBox(" " + n.pair() + " are saved, but " + n.to1 + ", their directory file as it was before this save, "
-                   "could not be removed: TILK removes it at its next start.",
-                   "Velkrin Warning", 0, 3, 1);
-  // Without its journal a TO1 left beside the new pair (its removal not yet on disk) is only
-  // removed at the next start: no sync is needed between the two.
-  removeName(n.tj1);
+    return saved(n.to1 + ", their directory file as it was before this save, could not be removed: it is kept with "
+                 "the save's journal " + n.tj1 + ", and TILK removes both at its next start.");
+  // A TO1 whose removal is not yet on disk still tells such a start that this save was done
+  // while the new TR1 differs from it; when the new TR1 is the old one byte for byte (only
+  // blocks changed, as by a rename of a location), the removal is synced before the journal goes.
+  if (hadOld && j.new1 == j.old1 && !syncFolder())
+    return saved("their folder could not be synced to the disk after " + n.to1 + " was removed: the save's journal " +
+                 n.tj1 + " is kept, and TILK removes it at its next start.");
+  if (!removeName(n.tj1))
+    return saved("the save's journal " + n.tj1 + " could not be removed: TILK removes it at its next start.");
   return kCopyOk;
 }
 
-}  // namespace
+// The steps both copies share: a new pair built under the temporary names beside the target's,
+// the read slot's live traces copied into it, the new pair synced to the disk and checked there.
 
-int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, bool saveBack,
-           int* unreadable) {
-  TraceBuffer& b = gTraceBuffer;
-  const int rs = b.ReadSlot, ws = b.WriteSlot;
-  const rt::Text<2> srcKind = tieMode() ? "TU" : "TR";
-  const PairNames n(target);
-  if (unreadable) *unreadable = 0;
+// The live traces copied into the new pair.
+struct CopiedTraces {
+  bool written = true;              // every record was written
+  long long records = 0;            // the block records the new pair must hold
+  std::vector<std::string> unread;  // the live entries whose blocks could not be read
+  float farthest = 0;               // the largest map coordinate that the origin shifts
+};
 
-  if (openSource) {
-    const std::string src1(StemExt(source, srcKind[0], srcKind[1], '1').trimmed());
-    const std::string src2(StemExt(source, srcKind[0], srcKind[1], '2').trimmed());
-    if (saveBack && !exists(src1)) {
-      copyErrorBox(" The working copy " + src1 + " is missing: the map's traces are left unchanged");
-      return kCopySourceMissing;
-    }
-    if (saveBack) {
-      b.OpenSlot = rs;
-      if (OPNFIL(source, 0, srcKind) != 0) return kCopyOpenFailed;
-    } else {
-      // A map's own pair is only read; a missing one is made empty.
-      if (srcKind == "TR" && PairPending(source)) {
-        copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
-                     "them (" + leftFiles(PairNames(source)) + ").");
-        return kCopyOpenFailed;
-      }
-      if (!keepLoneBlockFile(src1, src2)) return kCopyOpenFailed;
-      if (unreadable && srcKind == "TR") *unreadable += cutDirectoryFile(src1, src2);
-      b.OpenSlot = rs;
-      if (OPNFIL(source, exists(src1) ? 0 : 1, srcKind, exists(src1)) != 0) return kCopyOpenFailed;
-    }
+// The current entry, as a box names an entry whose block could not be read.
+std::string unreadName(int entry) {
+  const TraceBuffer& b = gTraceBuffer;
+  return (b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) + " (entry " +
+         std::to_string(entry) + ")";
+}
+
+// The largest magnitude of the current trace's map coordinates that the project origin shifts
+// (plan maps X and Y, sections their horizontal axis, angled sections none), over its points
+// (of a location or bar only point 1, the one stored in world coordinates).
+float farthestShifted(bool location) {
+  const TraceBuffer& b = gTraceBuffer;
+  const int t = b.SlotMapType[b.ReadSlot];
+  const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
+  float far = 0;
+  const int n = location ? std::min(b.TraceNpt, 1) : b.TraceNpt;
+  for (int i = 1; i <= n; ++i) {
+    if (b.TraceX[i] == b.NoPoint) continue;
+    if (shiftsX) far = std::max(far, std::fabs(b.TraceX[i]));
+    if (shiftsY) far = std::max(far, std::fabs(b.TraceY[i]));
   }
+  return far;
+}
 
-  if (saveBack && PairPending(target)) {
-    // An earlier save of this session was cut short: its files are put in order first.
-    const PairRecoveryReport r = RecoverPair(target);
-    RecoveryBox(target, r);
-    if (PairPending(target)) return kCopyWriteFailed;
-  }
-  // The new pair is built under temporary names beside the target's pair; any earlier
-  // temporary files of a working copy go first, in the order that keeps a lone TN2 meaningful.
+// The new pair (TN1, TN2) made empty in the write slot; any earlier temporary files of a copy go
+// first, in the order that keeps a lone TN2 meaningful.
+bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
   deleteTemporaryPair(n);
-  b.OpenSlot = ws;
+  gTraceBuffer.OpenSlot = ws;
   if (OPNFIL(target, 1, "TN") != 0) {
     deleteTemporaryPair(n);
-    return kCopyOpenFailed;
+    return false;
   }
   step();
+  return true;
+}
 
-  bool ok = true;
-  int count = b.SlotCount[rs];
-  // Only a working copy gets the border of a new map; the copy back copies what the session holds.
-  if (count == 0 && !saveBack && !pitMode() && gDataHooks.Initmap) {
-    gDataHooks.Initmap();
-    count = b.SlotCount[rs];
-  }
-  long long blocks = b.TR2Count[ws];
-  std::vector<std::string> unread;
-  // The new pair is synced and checked whole below and thrown away on any failure: its records
-  // need no flush each.
+// Appends the live entries 1 .. count of the read slot to the new pair, each with one block. An
+// unreadable block was reported by the reader; it is not carried into the copy. A directory
+// entry that cannot be read ends the program (" Unexpected EOF in copyit ").
+CopiedTraces copyTraces(int count, const PairNames& n) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  CopiedTraces c;
+  c.records = b.TR2Count[ws];
+  // The new pair is synced and checked whole afterwards and thrown away on any failure: its
+  // records need no flush each.
   struct Deferred {
     Deferred() { DeferTraceFlushes(true); }
     ~Deferred() { DeferTraceFlushes(false); }
@@ -623,60 +696,178 @@ int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSour
     }
     if (b.TraceName == kDeletedName) continue;
     rt::Text<16> block;
-    // An unreadable block was reported by the reader; it is not carried into the copy, and a
-    // save that cannot carry it is not made.
     if (ReadTracePoints(block) != 0) {
-      if (unreadable) ++*unreadable;
-      if (saveBack)
-        unread.push_back((b.TraceName == kLocationMark ? std::string("a location") : std::string(b.TraceName.trimmed())) +
-                         " (entry " + std::to_string(i) + ")");
+      c.unread.push_back(unreadName(i));
       continue;
     }
+    // Nothing changed the trace in the copy: its stored records are copied, so that its world
+    // coordinates come back bit for bit whatever the origin.
+    const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
+    if (location) b.LocationName = block;
+    const float far = farthestShifted(location);
     b.SlotRec[ws] = b.SlotCount[ws] + 1;
-    int st;
-    if (b.TraceName == kLocationMark || b.TraceName == kBarName) {
-      b.LocationName = block;
-      st = WriteLocation();
-    } else {
-      st = WriteTrace();
+    const int st = CopyTrace();
+    if (st == kTraceReadError) {
+      c.unread.push_back(unreadName(i));
+      continue;
     }
     if (st != 0) {
-      ok = false;
+      c.written = false;
       break;
     }
-    blocks += b.TraceNpt + 6;
+    c.farthest = std::max(c.farthest, far);
+    c.records += b.TraceNpt + 6;
     step();
   }
+  return c;
+}
 
-  // The new pair reaches the disk whole, and is checked there, before it replaces the target's.
+// The new pair reaches the disk whole, and is checked there, before it replaces the target's.
+// False, with the temporary pair deleted and a box, when it does not.
+bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
+  TraceBuffer& b = gTraceBuffer;
   const int entries = b.SlotCount[ws];
   const int records = b.TR2Count[ws];
+  bool ok = c.written;
   if (rt::syncUnit(b.SlotUnit2[ws]) != rt::kOk || rt::syncUnit(b.SlotUnit1[ws]) != rt::kOk) ok = false;
   CloseSlot(ws);
-  if (ok && (records != blocks || sizeOf(n.tn1) != (long long)entries * kTraceDirRecl ||
+  if (ok && (records != c.records || sizeOf(n.tn1) != (long long)entries * kTraceDirRecl ||
              sizeOf(n.tn2) != (long long)records * kTraceBlockRecl))
     ok = false;
-  if (ok) step();
-  if (ok && !unread.empty()) {
-    ok = false;
+  if (ok) {
+    step();
+    return true;
+  }
+  deleteTemporaryPair(n);
+  copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+  return false;
+}
+
+// A copy that did not replace the target's pair leaves the write slot closed and empty.
+int copyFailed(int ws) {
+  gTraceBuffer.SlotCount[ws] = 0;
+  gTraceBuffer.TR2Count[ws] = 0;
+  return kCopyWriteFailed;
+}
+
+// The map's own pair (read slot), opened for reading only: a missing one is made empty, after a
+// block file with traces in it is kept; a pair with temporaries of a save beside it is not
+// opened. A directory file cut short counts in `unreadable`.
+bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unreadable) {
+  const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
+  const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
+  if (kind == "TR" && PairPending(source)) {
+    copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
+                 "them (" + leftFiles(PairNames(source)) + ").");
+    return false;
+  }
+  if (!keepLoneBlockFile(src1, src2)) return false;
+  if (unreadable && kind == "TR") *unreadable += cutDirectoryFile(src1, src2);
+  gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
+  return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
+}
+
+// A single-precision map coordinate this far from the origin holds a point only to half the
+// spacing of the reals there; a map whose points lie where that is coarser than 0.01 is told
+// at the start of its session, naming the project control file whose origin puts them there.
+void farOriginBox(const std::string& pair, float farthest) {
+  const double half = (double(std::nextafter(farthest, INFINITY)) - farthest) / 2;
+  if (!(half > 0.01)) return;
+  auto number = [](double v) {
+    std::string t = rt::format("(F15.4)", {v});
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  std::ostringstream far, hold;
+  far.imbue(std::locale::classic());
+  hold.imbue(std::locale::classic());
+  far << std::fixed << std::setprecision(0) << farthest;
+  hold << half;
+  const ProjectParams& p = gProjectParams;
+  DataMessageBox(" The origin in " + std::string(kProjectFile) + " (X " + number(p.ProjX0) + ", Y " + number(p.ProjY0) +
+                     ") puts points of " + pair + " as far as " + far.str() +
+                     " from it, where the session's map coordinates hold a point only to " + hold.str() + ". Traces the session does not change are saved as they are; "
+                     "points digitized or changed are rounded so. Check the origin in " + std::string(kProjectFile) +
+                     ".",
+                 "Velkrin Warning", 0, 3, 1);
+}
+
+// Session start: the map's pair copied into the working pair, which stays open in the write
+// slot. A map without traces first gets its border and topography (Initmap), outside pit
+// design.
+int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  const PairNames n(target);
+  const rt::Text<2> kind = tieMode() ? "TU" : "TR";
+  if (unreadable) *unreadable = 0;
+  if (openSource && !openMapPair(source, kind, unreadable)) return kCopyOpenFailed;
+  if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  int count = b.SlotCount[rs];
+  if (count == 0 && !pitMode() && gDataHooks.Initmap) {
+    gDataHooks.Initmap();
+    count = b.SlotCount[rs];
+  }
+  const CopiedTraces c = copyTraces(count, n);
+  if (unreadable) *unreadable += int(c.unread.size());
+  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n) != kCopyOk) return copyFailed(ws);
+  farOriginBox(std::string(StemExt(source, kind[0], kind[1], '1').trimmed()) + " and " +
+                   std::string(StemExt(source, kind[0], kind[1], '2').trimmed()),
+               c.farthest);
+  b.OpenSlot = ws;
+  if (OPNFIL(target, 0, "TR") != 0) return kCopyOpenFailed;
+  return kCopyOk;
+}
+
+// Exit and Save: the working pair copied back over the map's pair, which is reopened for
+// reading only. A missing working pair is an error, and one without traces is copied as it is; a
+// save that cannot carry every live trace is not made. Files left by an earlier save of the
+// map are put in order first.
+int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot, ws = b.WriteSlot;
+  const rt::Text<2> kind = tieMode() ? "TU" : "TR";
+  const PairNames n(target);
+  if (unreadable) *unreadable = 0;
+  if (openSource) {
+    const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
+    if (!exists(src1)) {
+      copyErrorBox(" The working copy " + src1 + " is missing: the map's traces are left unchanged");
+      return kCopySourceMissing;
+    }
+    b.OpenSlot = rs;
+    if (OPNFIL(source, 0, kind) != 0) return kCopyOpenFailed;
+  }
+  if (PairPending(target)) {
+    // An earlier save of this session was cut short: its files are put in order first.
+    const PairRecoveryReport r = RecoverPair(target);
+    RecoveryBox(target, r);
+    if (PairPending(target)) return kCopyWriteFailed;
+  }
+  if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  const CopiedTraces c = copyTraces(b.SlotCount[rs], n);
+  if (unreadable) *unreadable = int(c.unread.size());
+  if (!finishNewPair(n, ws, c)) return copyFailed(ws);
+  if (!c.unread.empty()) {
     deleteTemporaryPair(n);
     std::string names;
-    for (std::size_t k = 0; k < unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + unread[k];
-    if (unread.size() > kNamedUnread) names += " and " + std::to_string(unread.size() - kNamedUnread) + " more";
+    for (std::size_t k = 0; k < c.unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + c.unread[k];
+    if (c.unread.size() > kNamedUnread) names += " and " + std::to_string(c.unread.size() - kNamedUnread) + " more";
     copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + names + ". " + n.pair() +
                  " are left unchanged.");
-  } else if (!ok) {
-    deleteTemporaryPair(n);
-    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    return copyFailed(ws);
   }
-  if (!ok || (saveBack ? commitSave(n) : commitWorkingCopy(n)) != kCopyOk) {
-    b.SlotCount[ws] = 0;
-    b.TR2Count[ws] = 0;
-    return kCopyWriteFailed;
-  }
+  if (commitSave(n) != kCopyOk) return copyFailed(ws);
   b.OpenSlot = ws;
-  if (OPNFIL(target, 0, "TR", saveBack) != 0) return kCopyOpenFailed;
+  if (OPNFIL(target, 0, "TR", true) != 0) return kCopyOpenFailed;
   return kCopyOk;
+}
+
+}  // namespace
+
+int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, bool saveBack,
+           int* unreadable) {
+  return saveBack ? saveWorkingCopy(source, target, openSource, unreadable)
+                  : makeWorkingCopy(source, target, openSource, unreadable);
 }
 
 int SaveAscii(std::string_view fileName) {

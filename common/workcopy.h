@@ -36,22 +36,26 @@ inline void (*gCopyStepHook)() = nullptr;
 
 // Copies the live traces of the read slot's pair (source stem, opened first when openSource is
 // set; kind "TU" in tie mode) into a new pair of the target stem in the write slot, leaving out
-// deleted traces and unused blocks. The caller sets KeepAttrs = 1. The new pair is built under
-// temporary names (extensions TN1, TN2), synced to the disk and checked, and only then replaces
-// the target's pair: TN1 becomes TR1, then TN2 becomes TR2, the folder synced after each. On a
-// failure before TN1 is renamed the target's files are left as they were; a failure of the
-// second rename puts the old TR1 back.
-// With saveBack (a working copy written back to its map): a missing source pair is an error
-// instead of an empty map, and a source without traces is copied as it is; a live trace whose
-// block cannot be read fails the save (a box names the traces; the map's pair is left as it
-// was); the target's old TR1 keeps a second name (TO1) until the new TR2 is in place, and a
-// journal (TJ1) with the lengths and checksums of the new and the old pair is synced before the
-// first rename, so that RecoverPair can prove which pair to complete; files left by an earlier
-// save of the target are put in order first.
-// Otherwise the source is a map's own pair, opened for reading only: a source without traces
-// first gets its border and topography (Initmap), outside pit design; a missing source
+// deleted traces and unused blocks. The caller sets KeepAttrs = 1. The two copies (saveBack
+// false: a map's pair into its working copy at session start; true: the working copy written
+// back to its map) share their steps: the new pair is built under temporary names (extensions
+// TN1, TN2), synced to the disk and checked, and only then replaces the target's pair: TN1
+// becomes TR1, then TN2 becomes TR2, the folder synced after each. On a failure before TN1 is
+// renamed the target's files are left as they were; a failure of the second rename puts the old
+// TR1 back. Each trace is copied with its records as stored (CopyTrace), so a trace that the
+// session did not change comes back with its world coordinates bit for bit.
+// The working copy: the source is a map's own pair, opened for reading only: a source without
+// traces first gets its border and topography (Initmap), outside pit design; a missing source
 // directory file makes the pair empty, after a byte copy of a block file with traces in it is
-// kept (and named in a box); a source with temporaries of a save beside it is not opened.
+// kept (and named in a box); a source with temporaries of a save beside it is not opened. A
+// box tells a directory file cut short (also at a whole entry: blocks that no entry reaches),
+// and an origin that puts the map's points where map coordinates hold them coarser than 0.01.
+// The save: a missing source pair is an error instead of an empty map, and a source without
+// traces is copied as it is; a live trace whose block cannot be read fails the save (a box names
+// the traces; the map's pair is left as it was); the target's old TR1 keeps a second name (TO1)
+// until the new TR2 is in place, and a journal (TJ1) with the lengths and checksums of the new
+// and the old pair is synced before the first rename, so that RecoverPair can prove which pair
+// to complete; files left by an earlier save of the target are put in order first.
 // `unreadable`, when given, receives the number of source entries whose blocks could not be read
 // (reported by the reader; left out of a working copy). An unreadable source entry ends the program
 // (" Unexpected EOF in copyit "). The new pair is reopened in the write slot (for reading only

@@ -618,5 +618,104 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     EXPECT_TRUE(r.hasStart(c.box));
     EXPECT_TRUE(fs::is_fifo(d / c.file));
     EXPECT_TRUE(mapFiles(d) == before);
+
+// --- A pair cut at a whole entry, and an origin far from the map's points ---
+
+namespace {
+
+// Each live entry of a pair apart from where its block lies (its name and world extents), with
+// its block's records as stored, in directory order.
+std::vector<std::string> storedTraces(const fs::path& d, const std::string& stem) {
+  const std::string dir = readFile(d / (stem + ".TR1")), blk = readFile(d / (stem + ".TR2"));
+  std::vector<std::string> out;
+  for (std::size_t e = 0; e + 64 <= dir.size(); e += 64) {
+    if (dir.substr(e, 16) == std::string("\0\0\0O\0\0\0O\0\0\0O\0\0\0O", 16)) continue;
+    const std::size_t first = le32(dir, e + 48), last = le32(dir, e + 52);
+    out.push_back(dir.substr(e, 48) + blk.substr((first - 1) * 16, (last - first + 1) * 16));
+  }
+  return out;
+}
+
+// The session of these rows: on the turned plan map of pit design, one polyline of two clicks
+// (view coordinates), then Exit and Save.
+constexpr double kClicks[2][2] = {{500, 350}, {520, 380}};
+const std::string kAddPolyline = "idle\nkey Ctrl+P\nclick 500 350\nclick 520 380\nkey End\nkey F1\nidle\nmenu 40032\n";
+
+}  // namespace
+
+// A directory file cut at a whole entry beside its whole block file: the start names the pair
+// and the blocks that no entry reaches, and the save keeps both files byte for byte as .BAD
+// copies before it writes the traces of the whole entries and the new polyline.
+TEST(TilkDamage, ADirectoryFileCutAtAWholeEntryIsKeptInACopyOfThePair) {
+  struct Case {
+    std::size_t cut;
+    const char* box;
+  } cases[] = {
+      {128, "8 blocks of VK6X0003.TR2 are reached by no entry of VK6X0003.TR1, as when it is cut short at a whole "
+            "entry. Its 2 entries are read"},
+      {512, "1 block of VK6X0003.TR2 is reached by no entry of VK6X0003.TR1, as when it is cut short at a whole "
+            "entry. Its 8 entries are read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    const fs::path d = demoFolder("_" + std::to_string(c.cut));
+    ASSERT_EQ(readFile(d / "VK6X0003.TR1").size(), 576u);
+    const std::string tr1 = readFile(d / "VK6X0003.TR1").substr(0, c.cut), tr2 = readFile(d / "VK6X0003.TR2");
+    writeFile(d / "VK6X0003.TR1", tr1);
+    const std::vector<std::string> want = storedTraces(d, "VK6X0003");
+    TilkRun r = tilk(d, kAddPolyline, {"FL=DOPITS"});
+    ASSERT_EQ(r.status, 0);
+    const std::size_t box =
+        r.find(std::string("box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: ") + c.box);
+    EXPECT_LT(box, r.find("title Digitize"));
+    EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0003.TR1.BAD and VK6X0003.TR2.BAD"), std::string::npos);
+    EXPECT_TRUE(readFile(d / "VK6X0003.TR1.BAD") == tr1);
+    EXPECT_TRUE(readFile(d / "VK6X0003.TR2.BAD") == tr2);
+    const std::vector<std::string> saved = storedTraces(d, "VK6X0003");
+    ASSERT_EQ(saved.size(), want.size() + 1);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), saved.begin()));
+  }
+}
+
+// The origin of the project control file far from the map's points (X 0, or 99,999,999 either
+// way): the start says so in a box naming the file; the traces the session did not change are
+// saved with their stored world coordinates bit for bit, and the new polyline lies where it was
+// clicked. With the true origin there is no box, and the stored bytes stay as they are.
+TEST(TilkDamage, AnOriginFarFromTheMapKeepsItsTracesBitForBit) {
+  struct Case {
+    const char* what;
+    const char* originX;  // the 15 columns of the origin's X; nullptr: as laid out
+    const char* box;      // the start box from its first numbers; nullptr: none
+  } cases[] = {
+      {"the true origin", nullptr, nullptr},
+      {"X 0", "         0.0000", "(X 0.0000, Y 6723400.0000) puts points of VK6X0003.TR1 and VK6X0003.TR2 as far as "},
+      {"X 99,999,999", "  99999999.0000", "(X 99999999.0000, Y 6723400.0000) puts points of VK6X0003.TR1 and "},
+      {"X -99,999,999", " -99999999.0000", "(X -99999999.0000, Y 6723400.0000) puts points of VK6X0003.TR1 and "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder();
+    if (c.originX) writeFile(d / "VK6X0000.PCF", pcfWithOriginX(d, c.originX));
+    const std::string pcf = readFile(d / "VK6X0000.PCF");
+    const std::vector<std::string> before = storedTraces(d, "VK6X0003");
+    TilkRun r = tilk(d, kAddPolyline, {"FL=DOPITS"});
+    ASSERT_EQ(r.status, 0);
+    const std::size_t box = r.find("box Velkrin Warning |  The origin in VK6X0000.PCF ");
+    if (c.box) {
+      EXPECT_LT(box, r.find("title Digitize"));
+      EXPECT_NE(r.log[std::min(box, r.log.size() - 1)].find(c.box), std::string::npos);
+    } else {
+      EXPECT_FALSE(r.hasStart("box "));
+    }
+    const std::vector<std::string> after = storedTraces(d, "VK6X0003");
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    const std::vector<Trace> traces = liveTraces(d, "VK6X0003");
+    ASSERT_EQ(traces.back().pts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto [x, y] = planClickInWorld(pcf, kClicks[i]);
+      EXPECT_NEAR(traces.back().pts[i].first, x, 1e-3) << i;
+      EXPECT_NEAR(traces.back().pts[i].second, y, 1e-3) << i;
+    }
   }
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "filecalls.h"
 #include "runtime/fileops.h"
 #include "tests/common/datatest.h"
 
@@ -155,7 +156,7 @@ std::string describe(const Folder& f) {
   return out;
 }
 
-class SaveCrash : public DataTest {
+class SaveCrashFiles : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
@@ -196,101 +197,214 @@ class SaveCrash : public DataTest {
   rt::FileCallFn previous_ = nullptr;
 };
 
-TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
-  // Three entries, compacted by a first session; the edit gives the second trace other points
-  // of the same count, so that the new pair has the old one's sizes.
-  resetBlocks();
-  gTraceBuffer.OpenSlot = 1;
-  ASSERT_EQ(common::OPNFIL(kMap, 1, "TR"), 0);
-  gTraceBuffer.KeepAttrs = 1;
-  gTraceBuffer.WriteSlot = 1;
-  setTrace("1250", {{1, 1}, {2, 2}, {3, 1}});
-  ASSERT_EQ(appendTrace(), 0);
-  setTrace("1260", {{4, 4}, {5, 5}});
-  ASSERT_EQ(appendTrace(), 0);
-  setTrace(common::kLocationMark.view(), {{10, 20}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
-  gTraceBuffer.LocationName = "DH-7";
-  gTraceBuffer.SlotRec[1] = 3;
-  ASSERT_EQ(common::WriteLocation(), 0);
-  rt::closeAllUnits();
-  ASSERT_EQ(load(), common::kCopyOk);
-  ASSERT_EQ(saveBack(), common::kCopyOk);
-  ASSERT_EQ(load(), common::kCopyOk);
-  gTraceBuffer.OpenSlot = 2;
-  ASSERT_EQ(common::OPNFIL(kWork, 0, "TR"), 0);
-  gTraceBuffer.WriteSlot = 2;
-  gTraceBuffer.ReadSlot = 2;
-  gTraceBuffer.SlotRec[2] = 2;
-  float a, b, c, d;
-  ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
-  setTrace("1260", {{4, 4}, {6, 7}});
-  gTraceBuffer.SlotRec[2] = 2;
-  ASSERT_EQ(common::WriteTrace(), 0);
-  rt::closeAllUnits();
-  // Files of other maps, and a stray file of no map, that nothing may touch.
-  writeBytes("VK6X0002.TR1", entry("1250", 0, 0, 0, 0, 1, 7, 1, 7));
-  writeBytes("VK6X0002.TR2", block("1250", 1, {{1, 1}}));
-  writeBytes("VK6X0009.TN2", block("1270", 1, {{3, 3}}));  // map 9 is not in the catalogue
-  writeBytes("VK6X0004.TR1", Bytes{});
-  writeBytes("VK6X0004.TR2", Bytes{});
-  const Folder before = folderNow();
-  const Bytes old1 = before.at("VK6X0003.TR1"), old2 = before.at("VK6X0003.TR2");
-  Folder others;
-  for (const auto& [name, bytes] : before)
-    if (name.starts_with("VK6X0002") || name.starts_with("VK6X0004") || name.starts_with("VK6X0009")) others[name] = bytes;
+// The two edits of a session whose saves are cut: the second trace given other points of the
+// same count (every file of the new pair differs from the old, with the old one's sizes), and
+// the location renamed (only the block file differs: the new TR1 is the old one byte for byte).
+enum class Edit { Points, RenameLocation };
 
-  resetBlocks();
-  const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
-  const Bytes new1 = save.end.at("VK6X0003.TR1"), new2 = save.end.at("VK6X0003.TR2");
-  ASSERT_EQ(new1.size(), old1.size());
-  ASSERT_EQ(new2.size(), old2.size());
-  ASSERT_NE(new2, old2);
+// What a box of a save or of a recovery says the pair holds: 1 the save's traces, -1 those
+// before it, 0 neither.
+int claimOf(const std::string& box) {
+  if (box.find("holds the traces of that save") != std::string::npos || box.find(" are saved") != std::string::npos)
+    return 1;
+  if (box.find("as they were before that save") != std::string::npos ||
+      box.find("the map's files are left unchanged") != std::string::npos)
+    return -1;
+  return 0;
+}
 
-  // The start after a cut: the pair wholly old or wholly new, every file of other maps as it
-  // was, nothing pending, and the map opens.
-  int neither = 0;
-  auto check = [&](const Folder& state, const std::string& what) {
+class SaveCrash : public SaveCrashFiles {
+ protected:
+  // Three entries, compacted by a first session, and a session with the edit in its working
+  // copy; files of other maps, and a stray file of no map, that nothing may touch.
+  void laySession(Edit edit) {
+    resetBlocks();
+    gTraceBuffer.OpenSlot = 1;
+    ASSERT_EQ(common::OPNFIL(kMap, 1, "TR"), 0);
+    gTraceBuffer.KeepAttrs = 1;
+    gTraceBuffer.WriteSlot = 1;
+    setTrace("1250", {{1, 1}, {2, 2}, {3, 1}});
+    ASSERT_EQ(appendTrace(), 0);
+    setTrace("1260", {{4, 4}, {5, 5}});
+    ASSERT_EQ(appendTrace(), 0);
+    setTrace(common::kLocationMark.view(), {{10, 20}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    gTraceBuffer.LocationName = "DH-7";
+    gTraceBuffer.SlotRec[1] = 3;
+    ASSERT_EQ(common::WriteLocation(), 0);
+    rt::closeAllUnits();
+    ASSERT_EQ(load(), common::kCopyOk);
+    ASSERT_EQ(saveBack(), common::kCopyOk);
+    ASSERT_EQ(load(), common::kCopyOk);
+    gTraceBuffer.OpenSlot = 2;
+    ASSERT_EQ(common::OPNFIL(kWork, 0, "TR"), 0);
+    gTraceBuffer.WriteSlot = 2;
+    gTraceBuffer.ReadSlot = 2;
+    const int edited = edit == Edit::Points ? 2 : 3;
+    gTraceBuffer.SlotRec[2] = edited;
+    float a, b, c, d;
+    ASSERT_EQ(common::ReadTraceHead(a, b, c, d), 0);
+    rt::Text<16> name;
+    ASSERT_EQ(common::ReadTracePoints(name), 0);
+    gTraceBuffer.SlotRec[2] = edited;
+    if (edit == Edit::Points) {
+      setTrace("1260", {{4, 4}, {6, 7}});
+      ASSERT_EQ(common::WriteTrace(), 0);
+    } else {
+      gTraceBuffer.LocationName = "DH-8";
+      ASSERT_EQ(common::WriteLocation(), 0);
+    }
+    rt::closeAllUnits();
+    writeBytes("VK6X0002.TR1", entry("1250", 0, 0, 0, 0, 1, 7, 1, 7));
+    writeBytes("VK6X0002.TR2", block("1250", 1, {{1, 1}}));
+    writeBytes("VK6X0009.TN2", block("1270", 1, {{3, 3}}));  // map 9 is not in the catalogue
+    writeBytes("VK6X0004.TR1", Bytes{});
+    writeBytes("VK6X0004.TR2", Bytes{});
+    before_ = folderNow();
+    old1_ = before_.at("VK6X0003.TR1");
+    old2_ = before_.at("VK6X0003.TR2");
+    for (const auto& [name, bytes] : before_)
+      if (name.starts_with("VK6X0002") || name.starts_with("VK6X0004") || name.starts_with("VK6X0009")) others_[name] = bytes;
+  }
+
+  // The start after a cut (or a failed last step): the pair wholly old or wholly new, each box
+  // true of it, every file of other maps as it was, nothing pending, and the map opens. True
+  // when the pair is old or new.
+  bool startFinds(const Folder& state, const std::string& what) {
     layFolder(state);
+    return startFindsFolder(what);
+  }
+  bool startFindsFolder(const std::string& what) {
     resetBlocks();
     kit::record::reset();
     common::RecoverPairs(4);
     const Folder after = folderNow();
     const auto at = [&](const char* name) { return after.count(name) ? after.at(name) : Bytes{1}; };
-    const bool isOld = at("VK6X0003.TR1") == old1 && at("VK6X0003.TR2") == old2;
-    const bool isNew = at("VK6X0003.TR1") == new1 && at("VK6X0003.TR2") == new2;
+    const bool isOld = at("VK6X0003.TR1") == old1_ && at("VK6X0003.TR2") == old2_;
+    const bool isNew = at("VK6X0003.TR1") == new1_ && at("VK6X0003.TR2") == new2_;
+    for (const std::string& box : kit::record::log()) {
+      const int claim = claimOf(box);
+      EXPECT_TRUE(claim == 0 || (claim > 0 ? isNew : isOld)) << what << ": " << box;
+    }
     bool othersKept = true;
-    for (const auto& [name, bytes] : others) othersKept = othersKept && after.count(name) && after.at(name) == bytes;
+    for (const auto& [name, bytes] : others_) othersKept = othersKept && after.count(name) && after.at(name) == bytes;
     const bool opens = !common::PairPending(kMap) && common::RecoverPairs(4) == 0 && load() == common::kCopyOk;
-    if (!isOld && !isNew) ++neither;
-    EXPECT_TRUE(isOld || isNew) << what << ": " << describe(state) << " -> " << describe(after);
+    EXPECT_TRUE(isOld || isNew) << what << ": " << describe(folderNow()) << " -> " << describe(after);
     EXPECT_TRUE(othersKept) << what;
     EXPECT_TRUE(opens) << what;
     return isOld || isNew;
-  };
-
-  std::set<Folder> seen;
-  for (const bool posix : {false, true}) {
-    const std::set<Folder> states = cutStates(save, posix);
-    int again = 0;
-    for (const Folder& state : states) {
-      if (!check(state, posix ? "POSIX cut" : "ordered cut")) continue;
-      // A second cut, during the recovery of that state.
-      layFolder(state);
-      resetBlocks();
-      const Recorded recovery = record([] { common::RecoverPairs(4); });
-      for (const bool posix2 : {false, true})
-        for (const Folder& cut : cutStates(recovery, posix2)) {
-          if (!seen.insert(cut).second || states.count(cut)) continue;
-          ++again;
-          check(cut, posix2 ? "POSIX cut of a recovery" : "ordered cut of a recovery");
-        }
-    }
-    std::cout << (posix ? "POSIX worst case" : "ordered metadata") << ": " << save.calls.size() << " file calls, "
-              << states.size() << " states after a cut of the save, " << again
-              << " further states after a cut of their recovery\n";
   }
-  std::cout << "states neither old nor new: " << neither << "\n";
-  EXPECT_EQ(neither, 0);
+
+  Folder before_;
+  Bytes old1_, old2_, new1_, new2_;
+  Folder others_;
+};
+
+TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
+  for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
+    SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
+    laySession(edit);
+    resetBlocks();
+    const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
+    new1_ = save.end.at("VK6X0003.TR1");
+    new2_ = save.end.at("VK6X0003.TR2");
+    ASSERT_EQ(new1_.size(), old1_.size());
+    ASSERT_EQ(new2_.size(), old2_.size());
+    ASSERT_NE(new2_, old2_);
+    ASSERT_EQ(new1_ == old1_, edit == Edit::RenameLocation);
+
+    int neither = 0;
+    std::set<Folder> seen;
+    for (const bool posix : {false, true}) {
+      const std::set<Folder> states = cutStates(save, posix);
+      int again = 0;
+      for (const Folder& state : states) {
+        if (!startFinds(state, posix ? "POSIX cut" : "ordered cut")) {
+          ++neither;
+          continue;
+        }
+        // A second cut, during the recovery of that state.
+        layFolder(state);
+        resetBlocks();
+        const Recorded recovery = record([] { common::RecoverPairs(4); });
+        for (const bool posix2 : {false, true})
+          for (const Folder& cut : cutStates(recovery, posix2)) {
+            if (!seen.insert(cut).second || states.count(cut)) continue;
+            ++again;
+            if (!startFinds(cut, posix2 ? "POSIX cut of a recovery" : "ordered cut of a recovery")) ++neither;
+          }
+      }
+      std::cout << (posix ? "POSIX worst case" : "ordered metadata") << ": " << save.calls.size() << " file calls, "
+                << states.size() << " states after a cut of the save, " << again
+                << " further states after a cut of their recovery\n";
+    }
+    std::cout << "states neither old nor new: " << neither << "\n";
+    EXPECT_EQ(neither, 0);
+  }
+}
+
+// The last steps of a save failing after both renames: the removal of TO1, the folder sync after
+// it (made when the new TR1 is the old one byte for byte), the removal of the journal. The save's
+// box says what is on disk, and the next start (without the fault) says truly what it found.
+TEST_F(SaveCrash, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
+  struct Case {
+    Edit edit;
+    const char* what;
+    rt::FileCall call;
+    const char* path;  // the last part of the call's path: the fault
+    const char* saveBox;
+    bool to1, tj1;  // left beside the new pair
+  } cases[] = {
+      {Edit::Points, "the removal of TO1", rt::FileCall::Remove, "VK6X0003.TO1",
+       "VK6X0003.TO1, their directory file as it was before this save, could not be removed: it is kept with the "
+       "save's journal VK6X0003.TJ1",
+       true, true},
+      {Edit::Points, "the removal of TJ1", rt::FileCall::Remove, "VK6X0003.TJ1",
+       "the save's journal VK6X0003.TJ1 could not be removed", false, true},
+      {Edit::RenameLocation, "the removal of TO1", rt::FileCall::Remove, "VK6X0003.TO1",
+       "VK6X0003.TO1, their directory file as it was before this save, could not be removed: it is kept with the "
+       "save's journal VK6X0003.TJ1",
+       true, true},
+      {Edit::RenameLocation, "the sync after the removal of TO1", rt::FileCall::Sync, ".",
+       "their folder could not be synced to the disk after VK6X0003.TO1 was removed: the save's journal "
+       "VK6X0003.TJ1 is kept",
+       false, true},
+      {Edit::RenameLocation, "the removal of TJ1", rt::FileCall::Remove, "VK6X0003.TJ1",
+       "the save's journal VK6X0003.TJ1 could not be removed", false, true},
+  };
+  static const Case* fault;
+  static bool to1Gone;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edit == Edit::Points ? "points changed: " : "location renamed: ") + c.what);
+    laySession(c.edit);
+    {
+      // A folder sync fails only once TO1 is gone, as the fault of that case.
+      vt_test::FileCalls calls;
+      fault = &c;
+      to1Gone = false;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        const std::string last = r.path.substr(r.path.rfind('/') + 1);
+        if (r.call == rt::FileCall::Remove && last == "VK6X0003.TO1") to1Gone = true;
+        if (r.call != fault->call || last != fault->path) return 0;
+        return fault->call == rt::FileCall::Sync && !to1Gone ? 0 : EIO;
+      });
+      resetBlocks();
+      kit::record::reset();
+      EXPECT_EQ(saveBack(), common::kCopyOk);
+    }
+    const Folder after = folderNow();
+    new1_ = after.at("VK6X0003.TR1");
+    new2_ = after.at("VK6X0003.TR2");
+    EXPECT_NE(new2_, old2_);
+    ASSERT_EQ(kit::record::log().size(), 1u);
+    const std::string box = kit::record::log()[0];
+    EXPECT_NE(box.find(std::string(" VK6X0003.TR1 and VK6X0003.TR2 are saved, but ") + c.saveBox), std::string::npos)
+        << box;
+    EXPECT_EQ(after.count("VK6X0003.TO1") == 1, c.to1);
+    EXPECT_EQ(after.count("VK6X0003.TJ1") == 1, c.tj1);
+    EXPECT_TRUE(startFindsFolder("the next start"));
+    EXPECT_TRUE(kit::record::log().empty() ||
+                kit::record::log()[0].find("had put its files in place") != std::string::npos);
+  }
 }
 
 }  // namespace

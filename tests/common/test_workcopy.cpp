@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -672,6 +673,87 @@ TEST_F(WorkCopy, CopyLeavesOutDeletedTracesAndOldBlocks) {
   EXPECT_TRUE(rt::unitOpen(8));
 }
 
+// Traces that a session does not change come back with their stored world coordinates bit for
+// bit, whatever the origin, in the working copy and in the saved pair; a trace digitized in the
+// session, and one it changed, are stored through their map coordinates. An origin that puts
+// the stored points where the map coordinates hold them only coarser than 0.01 is told at the
+// start, naming the project control file.
+TEST_F(WorkCopy, UntouchedTracesComeBackBitForBitWhateverTheOrigin) {
+  // Survey coordinates that no single-precision offset from a round origin gives exactly.
+  const double e = 451234.123456789, n = 6723456.987654321;
+  const Bytes trace = block("1250", 3, {{e, n}, {e + 10.000000001, n + 0.3}, {e + 3.25, n + 20.7}}, {"CREST"});
+  const Bytes location = block("DH-7", 5, {{e + 1.1, n + 2.2}, {0, 0}, {4, 0}, {0, 0}, {0, 0}});
+  const Bytes empty = block("1260", 0, {});
+  Bytes map1, map2 = trace;
+  append(map1, entry("1250", e, e + 10.000000001, n, n + 20.7, 1, 9, 1, 9));
+  append(map1, entry(common::kLocationMark.view(), e + 1.1, 1000, n + 2.2, 2000, 10, 20, 10, 20));
+  append(map1, entry("1260", 1e36, -1e36, 1e36, -1e36, 21, 26, 21, 26));
+  append(map2, location);
+  append(map2, empty);
+  // What each untouched entry holds apart from where its block lies, and its block's records.
+  auto stored = [](const Bytes& dir, const Bytes& blk, int k) {
+    const Bytes ent = slice(dir, std::size_t(k) * 64, 64);
+    const long long first = rt::getI4(ent, 48), last = rt::getI4(ent, 52);
+    Bytes out = slice(ent, 0, 48);
+    append(out, slice(blk, std::size_t(first - 1) * 16, std::size_t(last - first + 1) * 16));
+    return out;
+  };
+
+  struct Case {
+    const char* what;
+    double x0, y0;
+    const char* box;  // the start's box from its numbers on; nullptr: none
+  } cases[] = {
+      {"the true origin", 451000, 6723000, nullptr},
+      {"origin 0", 0, 0, "(X 0.0000, Y 0.0000) puts points of VK6X0003.TR1 and VK6X0003.TR2 as far as 6723478 from it, "
+                         "where the session's map coordinates hold a point only to 0.25."},
+      {"origin 99,999,999", 99999999, 99999999, "as far as 99548768 from it, where the session's map coordinates hold a "
+                                                "point only to 4."},
+      {"origin -99,999,999", -99999999, -99999999, "as far as 106723480 from it, where the session's map coordinates "
+                                                   "hold a point only to 4."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layPairs(map1, map2, {}, {});
+    fs::remove("TILK.TR1");
+    fs::remove("TILK.TR2");
+    common::gProjectParams.ProjX0 = c.x0;
+    common::gProjectParams.ProjY0 = c.y0;
+    ASSERT_EQ(load(), common::kCopyOk);
+    common::CloseSlot(1);
+    const std::string box = " The origin in VK6X0000.PCF ";
+    EXPECT_EQ(logHas(box), c.box != nullptr);
+    if (c.box) EXPECT_TRUE(logHas(c.box));
+    const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(stored(work1, work2, k), stored(map1, map2, k)) << "working copy, entry " << k + 1;
+
+    // The session changes the empty trace (a rename) and digitizes a new one.
+    gTraceBuffer.ReadSlot = gTraceBuffer.WriteSlot = 2;
+    gTraceBuffer.SlotRec[2] = 3;
+    float a, b, cc, d;
+    ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+    setTrace("1265", {{500, 350}});
+    gTraceBuffer.SlotRec[2] = 3;
+    ASSERT_EQ(common::WriteTrace(), 0);
+    setTrace("1270", {{500.25f, 350.5f}, {-20, 7}});
+    ASSERT_EQ(appendTrace(), 0);
+    common::CloseSlot(2);
+    ASSERT_EQ(saveBack(), common::kCopyOk);
+    rt::closeAllUnits();
+    const Bytes saved1 = fileBytes("VK6X0003.TR1"), saved2 = fileBytes("VK6X0003.TR2");
+    ASSERT_EQ(saved1.size(), 4u * 64);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(stored(saved1, saved2, k), stored(map1, map2, k)) << "saved, entry " << k + 1;
+    // The changed and the new trace: the origin plus the single-precision map point, exactly.
+    const auto point = [&](int k, int i) {
+      const std::size_t at = std::size_t(rt::getI4(saved1, std::size_t(k) * 64 + 48) - 1 + 5 + i) * 16;
+      return std::pair{rt::getR8(saved2, at), rt::getR8(saved2, at + 8)};
+    };
+    EXPECT_EQ(point(2, 1), std::pair(c.x0 + 500.0, c.y0 + 350.0));
+    EXPECT_EQ(point(3, 1), std::pair(c.x0 + 500.25, c.y0 + 350.5));
+    EXPECT_EQ(point(3, 2), std::pair(c.x0 - 20.0, c.y0 + 7.0));
+  }
+}
+
 TEST_F(WorkCopy, SaveBackReplacesTheMapPair) {
   writeMapPair();
   ASSERT_EQ(load(), common::kCopyOk);
@@ -814,6 +896,57 @@ TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
     EXPECT_EQ(kept2, std::string("VK6X0003.TR2") + suffix);
     EXPECT_EQ(fileBytes(kept1), dir);
     EXPECT_EQ(fileBytes(kept2), blk);
+  }
+}
+
+// A directory file cut at a whole entry leaves blocks that no entry reaches: the start says how
+// many, and counts them so that the save keeps the pair. The blocks that rewrites leave behind
+// in a whole pair (the first trace of writeMapPair is rewritten three times) are no such sign.
+TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
+  writeMapPair();
+  // Blocks: 1-8, 9-17, 18-26, 27-35 the first trace (the entry at the last, the one before it
+  // kept as its previous), 36-43 and 44-51 the deleted trace, 52-62 the location.
+  const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
+  ASSERT_EQ(dir.size(), 3u * 64);
+  ASSERT_EQ(blk.size(), 62u * 16);
+  Bytes astray = dir;  // the deleted entry's block numbers damaged
+  for (std::size_t off : {48u, 52u, 56u, 60u}) rt::putI4(astray, 64 + off, off == 48 ? -5 : INT_MAX);
+  Bytes badCount = blk;  // and the deleted trace's first count beyond its run
+  rt::putI4(badCount, 36 * 16, 1000000);
+  struct Case {
+    const char* what;
+    Bytes dir, blk;
+    int lost;  // blocks no entry reaches past the rewrites
+    const char* box;
+  } cases[] = {
+      {"whole", dir, blk, 0, nullptr},
+      {"two entries", slice(dir, 0, 128), blk, 1,
+       "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 1 block of VK6X0003.TR2 is reached by no entry of "
+       "VK6X0003.TR1, as when it is cut short at a whole entry. Its 2 entries are read"},
+      {"one entry", slice(dir, 0, 64), blk, 3,
+       "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 3 blocks of VK6X0003.TR2 are reached by no entry of "
+       "VK6X0003.TR1, as when it is cut short at a whole entry. Its one entry is read"},
+      {"an entry pointing outside the file", astray, blk, 2, "2 blocks of VK6X0003.TR2 are reached by no entry"},
+      {"a count beyond its run", astray, badCount, 1, "1 block of VK6X0003.TR2 is reached by no entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::closeAllUnits();
+    kit::record::reset();
+    writeBytes("VK6X0003.TR1", c.dir);
+    writeBytes("VK6X0003.TR2", c.blk);
+    int unreadable = -1;
+    gTraceBuffer.ReadSlot = 1;
+    gTraceBuffer.WriteSlot = 2;
+    gTraceBuffer.KeepAttrs = 1;
+    ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
+    EXPECT_EQ(unreadable, c.lost);
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.dir.size() == 3 * 64 ? 2 : 1);  // the deleted trace is left out
+    if (c.box) {
+      EXPECT_TRUE(logHas(c.box));
+    } else {
+      EXPECT_TRUE(kit::record::log().empty());
+    }
   }
 }
 

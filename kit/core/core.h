@@ -56,7 +56,11 @@ struct FieldState {
   std::map<int, ColumnRes> columns;
   int page = 1;  // tabs
   Rgb swatch{255, 255, 255};
+  void* view = nullptr;  // the backend's widget of the control, while its dialog is made
   std::string& cell(int col, int row) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+  const std::string& cell(int col, int row) const {
+    return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
+  }
 };
 
 struct DialogState {

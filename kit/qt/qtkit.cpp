@@ -1025,16 +1025,8 @@ bool QtBackend::screenshot(const std::string& path) {
   // The dialogs shown over the root window are part of what the user sees.
   QPainter p(&pm);
   const QPoint origin = root_->mapToGlobal(QPoint(0, 0));
-  std::vector<QWidget*> shown;
-  for (const auto& [id, d] : state().dialogs) {
-    auto* w = static_cast<QWidget*>(d->view);
-    if (d->shown && w && w->isVisible()) shown.push_back(w);
-  }
   // In the order they lie on the screen: the one shown last on top.
-  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
-    return a->property("kitRaised").toLongLong() < b->property("kitRaised").toLongLong();
-  });
-  for (QWidget* w : shown) p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+  for (QWidget* w : shownDialogs()) p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
   p.end();
   return pm.save(qs(path), "PNG");
 }
@@ -1158,8 +1150,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
     swatch_ = nullptr;
     return;
   }
-  long long key = d->id * 100000LL + f->id;
-  QImage& img = swatches_[key];
+  QImage& img = swatches_[swatchKey(d->id, f->id)];
   QWidget* w = fieldWidget(*d, f->id);
   QSize size = w && w->width() > 4 ? w->size() : QSize(40, 20);
   if (img.size() != size) {
@@ -1167,7 +1158,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
     img.fill(Qt::white);
   }
   swatch_ = &img;
-  if (w) w->setProperty("kitSwatch", key);
+  showSwatchDrawing(*d, f->id);
   swatchWidget_ = w;
 }
 

@@ -1406,6 +1406,11 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
     default: {
       QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));
       pageImage_ = QImage(size, QImage::Format_RGB32);
+      // The file declares the resolution it was made at (PNG's pHYs, the bitmap header's pixels
+      // per metre), so that it prints at the paper's size.
+      const int perMetre = static_cast<int>(std::lround(o.dpi / 0.0254));
+      pageImage_.setDotsPerMeterX(perMetre);
+      pageImage_.setDotsPerMeterY(perMetre);
       pageImage_.fill(Qt::white);
       break;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +342,73 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
       if (!magics.count(ext)) continue;
       EXPECT_EQ(readFile(e.path()).substr(0, magics.at(ext).size()), magics.at(ext)) << e.path();
     }
+  }
+}
+
+// A PNG or BMP print declares the resolution it was made at, so that it prints at the paper's
+// size: the pixels per metre of its pHYs chunk (PNG) or of its bitmap header (BMP), read from
+// the file's bytes, with the pixels of an A4 page (595 by 842 points) at that resolution.
+TEST_F(OutputRun, ImagePrintsDeclareTheirResolution) {
+  auto be32 = [](const std::string& b, std::size_t o) {
+    return std::uint32_t(std::uint8_t(b[o])) << 24 | std::uint32_t(std::uint8_t(b[o + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[o + 2])) << 8 | std::uint8_t(b[o + 3]);
+  };
+  auto le32 = [](const std::string& b, std::size_t o) {
+    return std::uint32_t(std::uint8_t(b[o])) | std::uint32_t(std::uint8_t(b[o + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[o + 2])) << 16 | std::uint32_t(std::uint8_t(b[o + 3])) << 24;
+  };
+  struct Declared {
+    std::uint32_t width = 0, height = 0, xPerMetre = 0, yPerMetre = 0;
+  };
+  // The PNG's size from IHDR and its pHYs in pixels per metre (unit 1).
+  auto png = [&](const std::string& b) {
+    Declared d;
+    for (std::size_t o = 8; o + 12 <= b.size();) {
+      const std::uint32_t len = be32(b, o);
+      const std::string type = b.substr(o + 4, 4);
+      if (type == "IHDR") d.width = be32(b, o + 8), d.height = be32(b, o + 12);
+      if (type == "pHYs" && len == 9 && b[o + 16] == 1) d.xPerMetre = be32(b, o + 8), d.yPerMetre = be32(b, o + 12);
+      o += 12 + len;
+    }
+    return d;
+  };
+  // The bitmap's size and its biXPelsPerMeter and biYPelsPerMeter.
+  auto bmp = [&](const std::string& b) {
+    Declared d;
+    if (b.size() < 54) return d;
+    d.width = le32(b, 18);
+    d.height = le32(b, 22);
+    d.xPerMetre = le32(b, 38);
+    d.yPerMetre = le32(b, 42);
+    return d;
+  };
+  const struct Case {
+    int device, dpi;
+    const char* file;
+    std::uint32_t width, height, perMetre;
+  } cases[] = {
+      {3, 100, "HARDCOPY.PNG", 826, 1169, 3937},
+      {4, 100, "HARDCOPY.BMP", 826, 1169, 3937},
+      {3, 300, "HARDCOPY.PNG", 2479, 3508, 11811},
+      {4, 300, "HARDCOPY.BMP", 2479, 3508, 11811},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.dpi) + " dpi");
+    fs::remove(dir_ / c.file);
+    writeFile(share() / "VANTEROS" / "General" / "HARDCOPY.ANS",
+              "device=" + std::to_string(c.device) + "\nfile=" + c.file + "\nlandscape=0\npaper=A4\ndpi=" +
+                  std::to_string(c.dpi) + "\n");
+    EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+    const std::string bytes = readFile(dir_ / c.file);
+    const Declared d = c.device == 3 ? png(bytes) : bmp(bytes);
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    EXPECT_EQ(d.xPerMetre, c.perMetre);
+    EXPECT_EQ(d.yPerMetre, c.perMetre);
+    // So it prints on A4, 210 by 297 mm.
+    ASSERT_GT(d.xPerMetre * d.yPerMetre, 0u);
+    EXPECT_NEAR(1000.0 * d.width / d.xPerMetre, 210, 0.5);
+    EXPECT_NEAR(1000.0 * d.height / d.yPerMetre, 297, 0.5);
   }
 }
 

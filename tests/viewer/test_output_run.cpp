@@ -207,6 +207,17 @@ TEST_F(OutputRun, PrintToScaleWritesPdf) {
   EXPECT_GT(inkOnFirstPage(pdf), 0);
 }
 
+// Without a title-block scale (PREVIEW) the scale stays at 1: the page, a tiny window at a
+// corner of the plot, holds nothing of it. The print says so and leaves no file.
+TEST_F(OutputRun, PrintToScaleBesideThePlotSaysSoAndWritesNothing) {
+  fs::path pdf = dir_ / "SCALE.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
+  EXPECT_TRUE(logHas("box MIRRANE: Print Error | Nothing of the plots falls on the page: it would show X ")) << log();
+  EXPECT_TRUE(logHas(" plot units to the inch of paper.  Nothing was printed. | 1")) << log();
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
 // F9 keeps the screen in "DEL.BMP" and prints to fit.
 TEST_F(OutputRun, F9SavesScreenAndPrints) {
   fs::path pdf = dir_ / "F9.PDF";

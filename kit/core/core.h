@@ -219,6 +219,7 @@ struct State {
   bool beepOn = true;
   HardcopyOptions hc;
   bool hcActive = false;
+  std::string hcError;  // why the last hardcopy that failed could not open or write its file
   double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page
   int surfaceDialog = 0, surfaceField = 0;  // drawing into a swatch field
   double rootArea[4] = {0, 0, 1, 1}, rootUnits[4] = {0, 1, 0, 1};  // kept while on a field

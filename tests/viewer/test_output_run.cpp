@@ -5,14 +5,17 @@
 
 #include "runprogram.h"
 
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -299,7 +302,8 @@ TEST_F(OutputRun, PrintThatCannotBeWrittenIsReported) {
 // The print options as a user leaves them in the options file: the print goes to a file of the
 // device's format whose name says so (a kept PNG device with the PDF's name writes HARDCOPY.PNG
 // and leaves an earlier PDF as it was), on a page of the paper's size; a file in a missing
-// folder is named in the box and nothing is written. Every file holds what its extension says.
+// folder, or one whose name is a folder's, is named in the box with the system's reason and the
+// folder, and nothing is written. Every file holds what its extension says.
 TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
   const struct Case {
     std::string options;  // HARDCOPY.ANS (@D@: the project folder)
@@ -314,10 +318,22 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
       {"device=4\nfile=HARDCOPY.SVG\nlandscape=1\npaper=Letter\ndpi=30\n", "HARDCOPY.BMP", "BM", 0, 0, nullptr},
       {"device=3\nfile=@D@/no such folder/P.PNG\ndpi=30\n", nullptr, "", 0, 0,
        "box MIRRANE: Print Error | The print could not be made: the output file @D@/no such folder/P.PNG could not "
-       "be opened or written."},
+       "be opened or written.\\nReason: @ENOENT@\\nFolder: @D@/no such folder | 1"},
+      {"device=1\nfile=SUB.PDF\n", nullptr, "", 0, 0,
+       "box MIRRANE: Print Error | The print could not be made: the output file SUB.PDF could not be opened or "
+       "written.\\nReason: @EISDIR@\\nFolder: @D@ | 1"},
   };
+  fs::create_directory(dir_ / "SUB.PDF");
+  // The reasons as the system gives them in the language of the program's environment.
+  const locale_t messages = newlocale(LC_MESSAGES_MASK, "", locale_t(nullptr));
+  const std::map<std::string, std::string> says = {
+      {"@D@", dir_.string()},
+      {"@ENOENT@", messages ? strerror_l(ENOENT, messages) : std::strerror(ENOENT)},
+      {"@EISDIR@", messages ? strerror_l(EISDIR, messages) : std::strerror(EISDIR)}};
+  if (messages) freelocale(messages);
   auto withDir = [&](std::string s) {
-    for (std::size_t p; (p = s.find("@D@")) != std::string::npos;) s.replace(p, 3, dir_.string());
+    for (const auto& [mark, text] : says)
+      for (std::size_t p; (p = s.find(mark)) != std::string::npos;) s.replace(p, mark.size(), text);
     return s;
   };
   const std::string earlier = "%PDF-1.4\n% an earlier print\n";
@@ -348,6 +364,7 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
     }
     // Every file of the folder holds what its extension says.
     for (const auto& e : fs::directory_iterator(dir_)) {
+      if (!e.is_regular_file()) continue;
       std::string ext = e.path().extension().string();
       for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
       if (!magics.count(ext)) continue;

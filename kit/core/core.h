@@ -93,7 +93,7 @@ class Backend {
   // Root window.
   virtual void openRoot(const RootWindowSpec&) = 0;
   virtual void rootTitle(const std::string&) = 0;
-  virtual void statusParts(const std::vector<int>&) = 0;
+  virtual void statusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) = 0;
   virtual void statusText(int, const std::string&) = 0;
   virtual int windowInfo(int code) = 0;
   virtual void menuRebuild() = 0;
@@ -175,6 +175,7 @@ struct State {
   RootWindowSpec root;
   bool rootOpen = false, rootHidden = true;
   std::vector<int> statusWidths;
+  std::vector<std::string> statusLongest;
   std::map<int, std::string> status;
   std::string title;
   int menuId = 0;

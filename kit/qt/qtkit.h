@@ -33,7 +33,7 @@ class QtBackend : public core::Backend {
   void shutdown() override;
   void openRoot(const RootWindowSpec&) override;
   void rootTitle(const std::string&) override;
-  void statusParts(const std::vector<int>&) override;
+  void statusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) override;
   void statusText(int, const std::string&) override;
   int windowInfo(int code) override;
   void menuRebuild() override;

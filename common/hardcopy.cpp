@@ -1,11 +1,14 @@
 #include "common/hardcopy.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/settings.h"
 #include "kit/dialog.h"
 #include "kit/hardcopy.h"
 #include "kit/msgbox.h"
+#include "kit/os.h"
 
 namespace common {
 
@@ -22,8 +25,16 @@ void HardcopyFailedBox(std::string_view title) {
   const std::string what = o.device != kit::DevicePrinter ? "the output file " + o.file
                            : o.printer.empty()              ? std::string("the default printer")
                                                             : "the printer " + o.printer;
-  kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "The print could not be made: " + what + " could not be opened or written.", title);
+  std::string text = "The print could not be made: " + what + " could not be opened or written.";
+  // A file: why, as the system says it, and the folder it was to go into.
+  if (o.device != kit::DevicePrinter) {
+    const std::string why = kit::hardcopyError();
+    if (!why.empty()) text += "\rReason: " + why;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(o.file, ec).parent_path();
+    text += "\rFolder: " + (ec ? kit::currentFolder() : folder.lexically_normal().string());
+  }
+  kit::messageBox(kit::BoxOk, kit::IconExclamation, text, title);
 }
 
 }  // namespace common

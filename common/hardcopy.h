@@ -11,7 +11,7 @@ namespace common {
 // the dialog was closed with OK.
 bool HardcopyOptionsDialog();
 // The warning box after the hardcopy device could not be opened or written; it names the output
-// file or the printer.
+// file (with the system's reason and the folder) or the printer.
 void HardcopyFailedBox(std::string_view title);
 
 }  // namespace common

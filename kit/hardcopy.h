@@ -49,5 +49,9 @@ bool beginHardcopy();
 void endPage();  // the next drawing goes on a new page
 // Closes the device (writes the file); false when writing failed.
 bool finishHardcopy();
+// Why the last beginHardcopy or finishHardcopy that failed could not open or write its file, as
+// the system says it ("Permission denied"); "" after one that did not fail, for the printer, or
+// when the system gives no reason (a disk that filled up).
+std::string hardcopyError();
 
 }  // namespace kit

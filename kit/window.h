@@ -44,8 +44,10 @@ bool canShowWindows();
 std::string windowModule();
 void setWindowTitle(std::string_view title);  // log: title TEXT
 
-// Status bar: parts with proportional widths (any units), text per part (1-based).
-void setStatusParts(const std::vector<int>& widths);
+// Status bar: parts with proportional widths (any units), text per part (1-based). `longest`
+// gives for each part the widest texts it shows, one per line (a read-out in each of its
+// forms at its widest); a part with "" (or beyond the list) shows free text, a prompt or a name.
+void setStatusParts(const std::vector<int>& widths, const std::vector<std::string>& longest = {});
 void setStatusText(int part, std::string_view text);  // log: status PART | TEXT
 std::string statusText(int part);
 

@@ -1,9 +1,11 @@
 #include "viewer/mirrane.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/palette.h"
 #include "common/plotrecord.h"
@@ -15,8 +17,10 @@
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
+#include "viewer/navigation.h"
 #include "viewer/output.h"
 #include "viewer/projinfo.h"
+#include "viewer/readout.h"
 #include "viewer/stop.h"
 #include "viewer/ui.h"
 
@@ -97,7 +101,12 @@ bool oneFile() {
     scanFileArguments();
   }
 
-  kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000});
+  // The read-outs and the measure keep room for their widest texts; the plot name takes what is
+  // left.
+  const std::array<std::string, 6> readout = WidestReadoutTexts();
+  std::vector<std::string> widest(readout.begin(), readout.end());
+  widest.push_back(WidestMeasure());
+  kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000}, widest);
   common::ReadScreenPal();
   d.PXMIN = d.PYMIN = 999999;
   d.PXMAX = d.PYMAX = -999999;

@@ -126,12 +126,23 @@ float AZIMUTH(float DX, float DY) {
   return a;
 }
 
+namespace {
+const char* const kPlanMeasure = "('DX:',F9.1,' DY:',F9.1,' Dist: ',F9.1,' Azm: ',F5.1)";
+const char* const kSectionMeasure = "('DX:',F9.1,' DZ:',F9.1,' Dist: ',F9.1,' Dip: ',F5.1)";
+}  // namespace
+
 std::string RunningMeasure(float dx, float dy, bool planPlot) {
   float dist = std::sqrt(dx * dx + dy * dy);
   float azi = AZIMUTH(dx, dy);
-  if (planPlot) return rt::format("('DX:',F9.1,' DY:',F9.1,' Dist: ',F9.1,' Azm: ',F5.1)", {dx, dy, dist, azi});
+  if (planPlot) return rt::format(kPlanMeasure, {dx, dy, dist, azi});
   float dip = azi <= 180.0f ? 90.0f - azi : azi - 270.0f;
-  return rt::format("('DX:',F9.1,' DZ:',F9.1,' Dist: ',F9.1,' Dip: ',F5.1)", {dx, dy, dist, dip});
+  return rt::format(kSectionMeasure, {dx, dy, dist, dip});
+}
+
+std::string WidestMeasure() {
+  // Every field full of digits; the final measure is the running one without its angle.
+  const float n = 8888888.0f, angle = 888.8f;
+  return rt::format(kPlanMeasure, {n, n, n, angle}) + "\n" + rt::format(kSectionMeasure, {n, n, n, angle});
 }
 
 std::string FinalMeasure(float dx, float dy, bool planPlot, bool noElev, double cornX, double cornY,

@@ -76,6 +76,8 @@ float AZIMUTH(float DX, float DY);
 // Status part 7 texts of the measuring line from the anchor to the moving corner.
 // The running measure while the mouse moves (plan: azimuth; section: dip).
 std::string RunningMeasure(float dx, float dy, bool planPlot);
+// The widest texts of the measure, one per line: the plan and the section form, every field full.
+std::string WidestMeasure();
 // The final measure after the second click. For NOELEV plots the graph's scale comes from the
 // first geometry point (cornX, cornY); ok is false ("Bad Variogram COORDS") unless both are
 // above 0, and the text is then empty.

@@ -13,6 +13,7 @@
 #include "kit/msgbox.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
+#include "runtime/text.h"
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
@@ -39,7 +40,26 @@ std::string AlignmentPath() {
   return path;
 }
 
-void PrintFailed() { common::HardcopyFailedBox("MIRRANE: Print Error"); }
+const char* const kPrintError = "MIRRANE: Print Error";
+
+void PrintFailed() { common::HardcopyFailedBox(kPrintError); }
+
+// A real as the dialogs show it, without the blanks of its field.
+std::string Number(float v) {
+  const std::string t = rt::format(common::rfmt(v).trimmed(), {v});
+  const std::size_t first = t.find_first_not_of(' ');
+  return first == std::string::npos ? t : std::string(rt::trimRight(t.substr(first)));
+}
+
+// The box of a print whose page would show nothing of the plots printed: what the page would
+// have held, and at which scale.
+void NothingOnThePage(float X1, float X2, float Y1, float Y2, bool toScale, bool severalPlots) {
+  const std::string what = severalPlots ? "plots" : "plot";
+  std::string text = "Nothing of the " + what + " falls on the page: it would show X " + Number(X1) + " to " +
+                     Number(X2) + " and Y " + Number(Y1) + " to " + Number(Y2) + " of the " + what;
+  if (toScale) text += ", at " + Number(gPlotReaderState.SCOLD) + " plot units to the inch of paper";
+  kit::messageBox(kit::BoxOk, kit::IconExclamation, text + ".  Nothing was printed.", kPrintError);
+}
 
 }  // namespace
 
@@ -214,17 +234,36 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     area = FitPageArea(X1, X2, Y1, Y2, kit::hardcopyInfo(kit::HcAspect) / 100.0f);
   }
 
+  // The counts bound what GETVECT and GETPOLY hand out; each plot sets them to its own.
+  const int keepVectors = d.NVECT, keepPolygons = d.NPOLY;
+  // Whether plot k is printed; when it is, the counts are set to it.
+  auto takePlot = [&](int k) {
+    if (!allPlots && k != plot) return false;
+    d.NVECT = d.IVLAST[k];
+    d.NPOLY = d.IPGLAST[k];
+    return true;
+  };
+  auto restore = [&] {
+    d.NVECT = keepVectors;
+    d.NPOLY = keepPolygons;
+  };
+  // A page that would hold nothing of the plots printed (a scale that puts the paper beside
+  // the plot) is not printed blank without a word.
+  const ViewWindow view{X1, Y1, X2, Y2};
+  bool shows = false;
+  for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, view);
+  restore();
+  if (!shows) {
+    NothingOnThePage(X1, X2, Y1, Y2, toScale, allPlots && d.NSECT > 1);
+    return;
+  }
+
   if (!kit::beginHardcopy()) {
     PrintFailed();
     return;
   }
-  // The counts bound what GETVECT and GETPOLY hand out; each page sets them to its plot.
-  int keepVectors = d.NVECT, keepPolygons = d.NPOLY;
-  ViewWindow view{X1, Y1, X2, Y2};
   for (int k = 1; k <= d.NSECT && k <= kMaxPlots; ++k) {
-    if (!allPlots && k != plot) continue;
-    d.NVECT = d.IVLAST[k];
-    d.NPOLY = d.IPGLAST[k];
+    if (!takePlot(k)) continue;
     kit::setDrawingArea(area.left, area.bottom, area.right, area.top);
     kit::setUserUnits(X1, X2, Y1, Y2);
     kit::setPlotMode('N');
@@ -232,8 +271,7 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     DrawPlotAll(k, view);
     kit::endPage();
   }
-  d.NVECT = keepVectors;
-  d.NPOLY = keepPolygons;
+  restore();
   if (!kit::finishHardcopy()) PrintFailed();
 }
 

@@ -76,17 +76,28 @@ std::string gridText(double loc, float size, int maxGrid) {
   if (!BlockIndex(loc, size, n) || n < -99 || n > maxGrid) return "----";
   return rt::format("(I4)", {n});
 }
+
+const char* const kLabels[6] = {"X: ", "Y: ", "Z: ", "Col: ", "Row: ", "Lev: "};
 }  // namespace
 
 std::array<std::string, 6> ReadoutTexts(const ReadoutGeometry& g, double GX, double GY, int maxGrid) {
   WorldPoint p = CursorWorld(g, GX, GY);
   std::array<std::string, 6> t;
-  t[0] = "X: " + NumberField(p.XECHO, p.XECHO);
-  t[1] = "Y: " + NumberField(p.YECHO, p.YECHO);
-  t[2] = "Z: " + NumberField(p.ZECHO, 100.0 * p.ZECHO);
-  t[3] = "Col: " + gridText(p.XLOC, g.DX, maxGrid);
-  t[4] = "Row: " + gridText(p.YLOC, g.DY, maxGrid);
-  t[5] = "Lev: " + gridText(p.ZLOC, g.DZ, maxGrid);
+  t[0] = kLabels[0] + NumberField(p.XECHO, p.XECHO);
+  t[1] = kLabels[1] + NumberField(p.YECHO, p.YECHO);
+  t[2] = kLabels[2] + NumberField(p.ZECHO, 100.0 * p.ZECHO);
+  t[3] = kLabels[3] + gridText(p.XLOC, g.DX, maxGrid);
+  t[4] = kLabels[4] + gridText(p.YLOC, g.DY, maxGrid);
+  t[5] = kLabels[5] + gridText(p.ZLOC, g.DZ, maxGrid);
+  return t;
+}
+
+std::array<std::string, 6> WidestReadoutTexts() {
+  std::array<std::string, 6> t;
+  // A number below 1E8 takes at most twelve characters ("(F12.3)"); 1E8 itself takes eleven
+  // behind the blanks of "(F15.1)". A block index takes four.
+  for (int i = 0; i < 3; ++i) t[i] = kLabels[i] + std::string("88888888.888\n") + kLabels[i] + NumberField(1e8, 1e8);
+  for (int i = 3; i < 6; ++i) t[i] = kLabels[i] + std::string("8888");
   return t;
 }
 

@@ -35,6 +35,8 @@ bool BlockIndex(double loc, float size, long long& index);
 // "Lev: ..."). Grid numbers outside -99 to maxGrid (1999 after a redraw, 2048 on a mouse move)
 // show "----".
 std::array<std::string, 6> ReadoutTexts(const ReadoutGeometry& g, double GX, double GY, int maxGrid);
+// The widest texts each of status parts 1 to 6 shows, one per line.
+std::array<std::string, 6> WidestReadoutTexts();
 
 // A value written into a 15-character field with the format rfmtdbl chooses for formatValue,
 // without the trailing blanks (the leading blanks stay).

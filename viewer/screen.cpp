@@ -102,13 +102,33 @@ void PrepareRedraw(ViewHistory& history) {
   kit::setEventDelivery(kit::MouseMove, true);
 }
 
+bool VectorInView(const Vector& v, const ViewWindow& view, bool textOff) {
+  if (v.chr == 0 && v.kind != VectorKind::Char)
+    return !((v.X1 <= view.ViewXMin && v.X2 <= view.ViewXMin) || (v.Y1 <= view.ViewYMin && v.Y2 <= view.ViewYMin) ||
+             (v.X1 >= view.ViewXMax && v.X2 >= view.ViewXMax) || (v.Y1 >= view.ViewYMax && v.Y2 >= view.ViewYMax));
+  // One character of text; its cell may reach beyond the vector, hence the margin.
+  float R = 0;
+  if (!textOff) {
+    float dx = v.X2 - v.X1, dy = v.Y2 - v.Y1;
+    R = 2.0f * std::sqrt(dx * dx + dy * dy);
+  }
+  return !((v.X1 <= view.ViewXMin - R && v.X2 <= view.ViewXMin - R) ||
+           (v.Y1 <= view.ViewYMin - R && v.Y2 <= view.ViewYMin - R) ||
+           (v.X1 >= view.ViewXMax + R && v.X2 >= view.ViewXMax + R) ||
+           (v.Y1 >= view.ViewYMax + R && v.Y2 >= view.ViewYMax + R));
+}
+
+bool PolygonInView(const Polygon& p, const ViewWindow& view) {
+  if (p.XMAX < view.ViewXMin || p.XMIN > view.ViewXMax || p.YMAX < view.ViewYMin || p.YMIN > view.ViewYMax)
+    return false;
+  return p.IPPTS >= 1 && p.IPPTS < kMaxPolygonVectors;
+}
+
 void DrawVector(const Vector& vin, const ViewWindow& view, bool textOff, bool shown) {
   Vector v = vin;
   if (v.chr == 9) v.chr = 32;
+  if (!VectorInView(v, view, textOff)) return;
   if (v.chr == 0 && v.kind != VectorKind::Char) {
-    if ((v.X1 <= view.ViewXMin && v.X2 <= view.ViewXMin) || (v.Y1 <= view.ViewYMin && v.Y2 <= view.ViewYMin) ||
-        (v.X1 >= view.ViewXMax && v.X2 >= view.ViewXMax) || (v.Y1 >= view.ViewYMax && v.Y2 >= view.ViewYMax))
-      return;
     if (v.kind == VectorKind::Rect) {
       kit::setFillStyle(kit::FillSolid);
       common::SelectPen(-v.pen);
@@ -119,17 +139,6 @@ void DrawVector(const Vector& vin, const ViewWindow& view, bool textOff, bool sh
     }
     return;
   }
-  // One character of text; its cell may reach beyond the vector, hence the margin.
-  float R = 0;
-  if (!textOff) {
-    float dx = v.X2 - v.X1, dy = v.Y2 - v.Y1;
-    R = 2.0f * std::sqrt(dx * dx + dy * dy);
-  }
-  if ((v.X1 <= view.ViewXMin - R && v.X2 <= view.ViewXMin - R) ||
-      (v.Y1 <= view.ViewYMin - R && v.Y2 <= view.ViewYMin - R) ||
-      (v.X1 >= view.ViewXMax + R && v.X2 >= view.ViewXMax + R) ||
-      (v.Y1 >= view.ViewYMax + R && v.Y2 >= view.ViewYMax + R))
-    return;
   if (!shown) return;
   common::SelectPen(v.pen);
   if (textOff)
@@ -139,9 +148,7 @@ void DrawVector(const Vector& vin, const ViewWindow& view, bool textOff, bool sh
 }
 
 void DrawPolygon(const Polygon& p, const ViewWindow& view, bool shown) {
-  if (p.XMAX < view.ViewXMin || p.XMIN > view.ViewXMax || p.YMAX < view.ViewYMin || p.YMIN > view.ViewYMax)
-    return;
-  if (p.IPPTS >= kMaxPolygonVectors || p.IPPTS < 1) return;
+  if (!PolygonInView(p, view)) return;
   std::vector<float> x, y;
   x.reserve(std::size_t(p.IPPTS) + 1);
   y.reserve(std::size_t(p.IPPTS) + 1);
@@ -202,6 +209,21 @@ void DrawPlotAll(int k, const ViewWindow& view) {
   Polygon p;
   for (int j = d.IPGFIRST[k]; j <= d.IPGLAST[k]; ++j)
     if (GETPOLY(p, j) == 0) DrawPolygon(p, view, true);
+}
+
+bool PlotShowsIn(int k, const ViewWindow& view) {
+  const DisplayList& d = gDisplayList;
+  if (k < 1 || k > kMaxPlots) return false;
+  Vector v;
+  for (int j = d.IVFIRST[k]; j <= d.IVLAST[k]; ++j) {
+    if (GETVECT(v, j) != 0) continue;
+    if (v.chr == 9) v.chr = 32;
+    if (VectorInView(v, view, gWindowFlags.TEXTOFF)) return true;
+  }
+  Polygon p;
+  for (int j = d.IPGFIRST[k]; j <= d.IPGLAST[k]; ++j)
+    if (GETPOLY(p, j) == 0 && PolygonInView(p, view)) return true;
+  return false;
 }
 
 }  // namespace viewer

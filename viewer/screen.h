@@ -45,9 +45,15 @@ void CursorReadout(double GX, double GY, bool afterRedraw);
 // window; nothing wholly outside it is drawn. With `shown` false only the skipping is done.
 void DrawVector(const Vector& v, const ViewWindow& view, bool textOff, bool shown);
 void DrawPolygon(const Polygon& p, const ViewWindow& view, bool shown);
+// Whether the vector (a tab as its character already taken as a blank) or the polygon is drawn
+// in the view: not wholly outside it, text cells with their margin, no polygon too big to draw.
+bool VectorInView(const Vector& v, const ViewWindow& view, bool textOff);
+bool PolygonInView(const Polygon& p, const ViewWindow& view);
 
 // Printing: every vector of plot k in order, then every polygon, into the current drawing area
 // and user units `view`; the merged-plot switches are not consulted.
 void DrawPlotAll(int k, const ViewWindow& view);
+// Whether DrawPlotAll of plot k draws anything in `view`.
+bool PlotShowsIn(int k, const ViewWindow& view);
 
 }  // namespace viewer

@@ -56,7 +56,11 @@ struct FieldState {
   std::map<int, ColumnRes> columns;
   int page = 1;  // tabs
   Rgb swatch{255, 255, 255};
+  void* view = nullptr;  // the backend's widget of the control, while its dialog is made
   std::string& cell(int col, int row) { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+  const std::string& cell(int col, int row) const {
+    return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
+  }
 };
 
 struct DialogState {
@@ -89,7 +93,7 @@ class Backend {
   // Root window.
   virtual void openRoot(const RootWindowSpec&) = 0;
   virtual void rootTitle(const std::string&) = 0;
-  virtual void statusParts(const std::vector<int>&) = 0;
+  virtual void statusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) = 0;
   virtual void statusText(int, const std::string&) = 0;
   virtual int windowInfo(int code) = 0;
   virtual void menuRebuild() = 0;
@@ -171,6 +175,7 @@ struct State {
   RootWindowSpec root;
   bool rootOpen = false, rootHidden = true;
   std::vector<int> statusWidths;
+  std::vector<std::string> statusLongest;
   std::map<int, std::string> status;
   std::string title;
   int menuId = 0;
@@ -215,6 +220,7 @@ struct State {
   bool beepOn = true;
   HardcopyOptions hc;
   bool hcActive = false;
+  std::string hcError;  // why the last hardcopy that failed could not open or write its file
   double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page
   int surfaceDialog = 0, surfaceField = 0;  // drawing into a swatch field
   double rootArea[4] = {0, 0, 1, 1}, rootUnits[4] = {0, 1, 0, 1};  // kept while on a field

@@ -1,8 +1,13 @@
 // Graphics state (drawing area, user units, pen, plot mode) and the figures in pixels of the
 // current surface; hardcopy options.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -320,6 +325,22 @@ bool sameNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Why the file of a file device cannot be opened for writing, as the system says it ("" when it
+// can, or for the printer): an existing file is opened without being cut short, and for a
+// missing one its folder is asked whether it takes a new file. Nothing is made or changed.
+std::string whyNotWritable(const HardcopyOptions& o) {
+  if (o.device == DevicePrinter) return "";
+  const int fd = ::open(o.file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return "";
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::size_t slash = o.file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : o.file.substr(0, slash);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
 // The file device whose extension the name has, or DevicePrinter when it has none of theirs.
 int deviceOfExtension(std::string_view file) {
   const std::size_t dot = extensionDot(file);
@@ -423,10 +444,16 @@ bool hardcopyDialog() {
 
 int hardcopyInfo(HardcopyInfo code) { return core::backend().hcInfo(state().hc, code); }
 
+std::string hardcopyError() { return state().hcError; }
+
 bool beginHardcopy() {
   core::State& s = state();
   if (s.hcActive) return false;
-  if (!core::backend().hcBegin(s.hc)) return false;
+  s.hcError.clear();
+  if (!core::backend().hcBegin(s.hc)) {
+    s.hcError = whyNotWritable(s.hc);
+    return false;
+  }
   s.hcActive = true;
   std::copy(s.area, s.area + 4, s.screenArea);
   std::copy(s.units, s.units + 4, s.screenUnits);
@@ -441,6 +468,7 @@ bool finishHardcopy() {
   core::State& s = state();
   if (!s.hcActive) return false;
   bool ok = core::backend().hcFinish();
+  if (!ok) s.hcError = whyNotWritable(s.hc);
   s.hcActive = false;
   std::copy(s.screenArea, s.screenArea + 4, s.area);
   std::copy(s.screenUnits, s.screenUnits + 4, s.units);

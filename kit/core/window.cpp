@@ -118,9 +118,10 @@ void setWindowTitle(std::string_view title) {
   core::logLine("title " + t);
 }
 
-void setStatusParts(const std::vector<int>& widths) {
+void setStatusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) {
   state().statusWidths = widths;
-  core::backend().statusParts(widths);
+  state().statusLongest = longest;
+  core::backend().statusParts(widths, longest);
 }
 
 void setStatusText(int part, std::string_view text) {

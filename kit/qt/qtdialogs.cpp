@@ -55,12 +55,6 @@ QString lines(const std::string& s) {
   return q;
 }
 
-// A grid shows up to 20 rows without scrolling.
-void fitGridHeight(QTableWidget* t) {
-  t->setMinimumHeight(std::min(t->rowCount(), 20) * t->verticalHeader()->defaultSectionSize() +
-                      t->property("kitHeadHeight").toInt());
-}
-
 core::DialogState* dialogOf(int id) {
   auto& ds = state().dialogs;
   auto it = ds.find(id);
@@ -70,16 +64,60 @@ core::DialogState* dialogOf(int id) {
 // How long after a dialog is shown its moves are the window manager's placing it.
 constexpr qint64 kSettleMs = 500;
 
+// One control of a dialog: the widget its kind made, what stands for it in the layout (the
+// widget, or a holder round it), and how it shows the state of its field. Each kind of control
+// is a type of its own, which makes its widget and keeps what it needs to show the field again.
+class Control {
+ public:
+  virtual ~Control() = default;
+  QWidget* widget() const { return w_; }
+  QWidget* place() const { return place_ ? place_ : w_; }
+  // Shows the field: the kind's own part, then whether it is enabled and visible.
+  void show(const core::FieldState& f) {
+    QSignalBlocker block(w_);
+    update(f);
+    w_->setEnabled(f.enabled);
+    w_->setVisible(f.visible);
+    if (place_) {
+      place_->setEnabled(f.enabled);
+      place_->setVisible(f.visible);
+    }
+  }
+  // The width its contents need beyond its least width when the dialog is shown.
+  virtual int contentsWidth() const { return 0; }
+
+  int least = -1;  // the least width in pixels (from width=), -1 none
+
+ protected:
+  virtual void update(const core::FieldState& f) = 0;
+  QWidget* w_ = nullptr;
+  QWidget* place_ = nullptr;
+};
+
 class KitDialog : public QDialog {
  public:
   KitDialog(int id, QWidget* parent) : QDialog(parent), id_(id) {}
-  std::map<int, QWidget*> widgets;
-  std::map<int, QButtonGroup*> groups;
-  std::map<int, QWidget*> holders;  // check boxes and radio buttons with a wrapped text beside them
+  // The widgets go before the controls that their signals reach.
+  ~KitDialog() override { delete body; }
+  int id() const { return id_; }
+  Control* control(int field) const {
+    auto it = fields.find(field);
+    return it == fields.end() ? nullptr : it->second;
+  }
+  // The field whose control the widget is (0: none).
+  int fieldOf(const QWidget* w) const {
+    auto it = widgetFields.find(w);
+    return it == widgetFields.end() ? 0 : it->second;
+  }
+
+  std::vector<std::unique_ptr<Control>> controls;  // every control made, in resource order
+  std::map<int, Control*> fields;                  // the first control of each field number
+  std::map<const QWidget*, int> widgetFields;      // the field of each numbered control's widget
   QWidget* body = nullptr;           // the controls; inside a scroll area when the screen is too small
   QScrollArea* scroll = nullptr;
   bool updating = false;
   QElapsedTimer sinceShown;  // since the kit last showed the dialog
+  long long raised = 0;      // dialogs shown later lie over those shown before
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -135,15 +173,6 @@ class ButtonText : public QLabel {
 
 // A one-line text wider than this many average characters wraps.
 constexpr int kWrapChars = 60;
-
-class Swatch : public QWidget {
- public:
-  explicit Swatch(QWidget* parent) : QWidget(parent) { setMinimumSize(40, 20); }
-  QColor colour = Qt::white;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-};
 
 int charWidth(QWidget* w) { return w->fontMetrics().horizontalAdvance('M'); }
 
@@ -206,11 +235,6 @@ Sink blockSink(QWidget* holder, int cols) {
   return s;
 }
 
-void tag(QWidget* w, int dialog, int field) {
-  w->setProperty("kitDialog", dialog);
-  w->setProperty("kitField", field);
-}
-
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -230,13 +254,17 @@ bool laidOutWithBlanks(const QString& text) {
   return false;
 }
 
-// Such a text keeps its columns in a fixed-pitch font; any other text takes the dialog's font.
-void pitchFor(QWidget* w, const QString& text) {
-  const bool fixed = laidOutWithBlanks(text);
-  if (fixed == w->property("kitFixedPitch").toBool()) return;
-  w->setProperty("kitFixedPitch", fixed);
-  w->setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
-}
+// The font of a text control: a text laid out in columns keeps them in a fixed-pitch font; any
+// other text takes the dialog's font.
+struct Pitch {
+  bool fixed = false;
+  void follow(QWidget* w, const QString& text) {
+    const bool want = laidOutWithBlanks(text);
+    if (want == fixed) return;
+    fixed = want;
+    w->setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+  }
+};
 
 // Grid columns are at least their width= (dialog units, a quarter of an average character), as
 // wide as their heading, and read-only columns (the row labels) as wide as their widest cell, so
@@ -263,74 +291,10 @@ void fitGridColumns(QTableWidget* t, const std::map<int, core::ColumnRes>* colum
   t->setMinimumWidth(std::min(width, 1100));
 }
 
-}  // namespace
-
-namespace {
-std::map<long long, QImage>* gSwatches = nullptr;
-}
-
-void Swatch::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QVariant key = property("kitSwatch");
-  if (key.isValid() && gSwatches) {
-    auto it = gSwatches->find(key.toLongLong());
-    if (it != gSwatches->end() && !it->second.isNull()) {
-      qtBackend().endPainter();
-      p.drawImage(rect(), it->second);
-      return;
-    }
-  }
-  p.fillRect(rect(), colour);
-  p.setPen(Qt::gray);
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-// A text area sized to its text: its longest line, wrapped at the largest width, as many lines
-// as that takes up to the largest height (then it scrolls).
-static void fitText(QLabel* l, QWidget* holder) {
-  auto* area = qobject_cast<QScrollArea*>(holder);
-  if (!area) return;
-  const QFontMetrics fm = l->fontMetrics();
-  const int maxWidth = l->property("kitFitWidth").toInt(), maxHeight = l->property("kitFitHeight").toInt();
-  int natural = 0;
-  for (const QString& line : l->text().split('\n')) natural = std::max(natural, fm.horizontalAdvance(line));
-  const QMargins m = l->contentsMargins();
-  int width = natural + m.left() + m.right() + 2 * l->margin() + 2;
-  if (maxWidth > 0) width = std::min(width, maxWidth);
-  // A word longer than the area (a long path) scrolls sideways.
-  const bool sideways = l->minimumSizeHint().width() > width;
-  area->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  int height = l->heightForWidth(sideways ? l->minimumSizeHint().width() : width);
-  if (height < 0) height = l->sizeHint().height();
-  if (sideways) height += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  if (maxHeight > 0 && height > maxHeight) {
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    width += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    height = maxHeight;
-  } else {
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  area->setMinimumWidth(width);
-  area->setFixedHeight(height);
-  if (area->window()->isVisible()) area->window()->adjustSize();
-}
-
-// The caption of a check box or radio button: on the button, or on the wrapped text beside it.
-static void choiceText(KitDialog& dlg, QAbstractButton* b, const core::FieldState& f) {
-  const QString t = lines(f.text);
-  auto holder = dlg.holders.find(f.id);
-  QLabel* beside = holder != dlg.holders.end() ? holder->second->findChild<QLabel*>() : nullptr;
-  if (beside) {
-    if (beside->text() != t) beside->setText(t);
-  } else if (b->text() != t) {
-    b->setText(t);
-  }
-}
-
 // The dialog's title shows whole in its title bar: the dialog is at least as wide as the title in
 // a bold face of its font (the window manager's own font is not known) with room beside it for the
 // frame's icon and buttons, as far as the screen allows.
-static void fitTitle(QDialog* dlg, const QRect& avail) {
+void fitTitle(QDialog* dlg, const QRect& avail) {
   QFont bold = dlg->font();
   bold.setBold(true);
   const QFontMetrics fm(bold);
@@ -341,22 +305,6 @@ static void fitTitle(QDialog* dlg, const QRect& avail) {
     dlg->resize(want, dlg->height());
   }
 }
-
-QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
-  auto* dlg = static_cast<KitDialog*>(d.view);
-  if (!dlg) return nullptr;
-  auto it = dlg->widgets.find(id);
-  return it == dlg->widgets.end() ? nullptr : it->second;
-}
-
-namespace {
-
-// A control as its factory made it: the widget, and what goes into the layout (the widget, or
-// a holder around it; nullptr: the widget).
-struct Made {
-  QWidget* w = nullptr;
-  QWidget* place = nullptr;
-};
 
 // The radio buttons of one block: consecutive ones form a group, `first` starts a new one.
 struct BlockState {
@@ -371,174 +319,314 @@ struct DialogBuild {
 
   void block(Sink& into, const std::vector<core::ControlRes>& controls, bool inRow);
   void alignedRows(Sink& into, const std::vector<core::ControlRes>& controls, std::size_t from, std::size_t last);
-  void addControl(Sink& into, const core::ControlRes& c, const Made& m, bool inRow, bool& wide);
+  void addControl(Sink& into, const core::ControlRes& c, std::unique_ptr<Control> made, bool inRow, bool& wide);
 };
 
-using Factory = Made (*)(DialogBuild&, const core::ControlRes&, BlockState&);
-
-Made makeGroup(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* g = new QGroupBox(lines(c.text), b.dlg);
-  Sink v = blockSink(g, c.cols);
-  b.block(v, c.children, false);
-  return {g};
-}
-
-Made makeTabs(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* t = new QTabWidget(b.dlg);
-  for (const auto& page : c.children) {
-    auto* pw = new QWidget(t);
-    Sink v = blockSink(pw, page.cols);
-    b.block(v, page.children, false);
-    if (v.grid) v.grid->setRowStretch(v.grid->rowCount(), 1);
-    else v.addStretch();
-    t->addTab(pw, qs(page.text));
+// A group box round a block of its own.
+class GroupControl : public Control {
+ public:
+  GroupControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    box_ = new QGroupBox(lines(c.text), b.dlg);
+    w_ = box_;
+    Sink v = blockSink(box_, c.cols);
+    b.block(v, c.children, false);
   }
-  const int did = b.did, fid = c.id;
-  QObject::connect(t, &QTabWidget::currentChanged, [did, fid](int i) {
-    if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
-  });
-  return {t};
-}
+
+ protected:
+  void update(const core::FieldState& f) override { box_->setTitle(lines(f.text)); }
+
+ private:
+  QGroupBox* box_;
+};
+
+// Tabs, each page a block of its own.
+class TabsControl : public Control {
+ public:
+  TabsControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    tabs_ = new QTabWidget(b.dlg);
+    w_ = tabs_;
+    for (const auto& page : c.children) {
+      auto* pw = new QWidget(tabs_);
+      Sink v = blockSink(pw, page.cols);
+      b.block(v, page.children, false);
+      if (v.grid) v.grid->setRowStretch(v.grid->rowCount(), 1);
+      else v.addStretch();
+      tabs_->addTab(pw, qs(page.text));
+    }
+    const int did = b.did, fid = c.id;
+    QObject::connect(tabs_, &QTabWidget::currentChanged, [did, fid](int i) {
+      if (core::DialogState* ds = dialogOf(did)) core::userTab(*ds, fid, i + 1);
+    });
+  }
+
+ protected:
+  void update(const core::FieldState& f) override { tabs_->setCurrentIndex(f.page - 1); }
+
+ private:
+  QTabWidget* tabs_;
+};
 
 // `label` and `text` (a message area; with `fit` it takes the size of its text).
-Made makeLabel(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  const bool area = c.kind == ControlKind::Text;
-  auto* l = new QLabel(lines(c.text), b.dlg);
-  if (area) {
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (c.lines && !c.fit) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 30));
+class LabelControl : public Control {
+ public:
+  LabelControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    const bool area = c.kind == ControlKind::Text;
+    label_ = new QLabel(lines(c.text), b.dlg);
+    w_ = label_;
+    if (area) {
+      label_->setWordWrap(true);
+      label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      if (c.lines && !c.fit) label_->setMinimumHeight(label_->fontMetrics().lineSpacing() * std::min(c.lines, 30));
+    }
+    if (c.align == 1) label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (c.align == 2) label_->setAlignment(Qt::AlignCenter);
+    if (!area || !c.fit) return;
+    // The area takes the size of its text up to its largest size; a longer text scrolls.
+    area_ = new QScrollArea(b.dlg);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->viewport()->setAutoFillBackground(false);
+    label_->setAutoFillBackground(false);
+    area_->setWidget(label_);
+    fitWidth_ = c.width > 0 ? c.width * charWidth(label_) * 3 / 4 + 12 : 0;
+    fitHeight_ = c.lines > 0 ? c.lines * label_->fontMetrics().lineSpacing() : 0;
+    place_ = area_;
   }
-  if (c.align == 1) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  if (c.align == 2) l->setAlignment(Qt::AlignCenter);
-  if (!area || !c.fit) return {l};
-  // The area takes the size of its text up to its largest size; a longer text scrolls.
-  auto* scroll = new QScrollArea(b.dlg);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  l->setAutoFillBackground(false);
-  scroll->setWidget(l);
-  l->setProperty("kitFitWidth", c.width > 0 ? c.width * charWidth(l) * 3 / 4 + 12 : 0);
-  l->setProperty("kitFitHeight", c.lines > 0 ? c.lines * l->fontMetrics().lineSpacing() : 0);
-  if (c.id) b.dlg->holders[c.id] = scroll;
-  return {l, scroll};
-}
+
+ protected:
+  void update(const core::FieldState& f) override {
+    label_->setText(lines(f.text));
+    if (label_->wordWrap()) pitch_.follow(label_, label_->text());
+    if (area_) fitText();
+  }
+
+ private:
+  // The area sized to its text: its longest line, wrapped at the largest width, as many lines
+  // as that takes up to the largest height (then it scrolls).
+  void fitText() {
+    const QFontMetrics fm = label_->fontMetrics();
+    int natural = 0;
+    for (const QString& line : label_->text().split('\n')) natural = std::max(natural, fm.horizontalAdvance(line));
+    const QMargins m = label_->contentsMargins();
+    int width = natural + m.left() + m.right() + 2 * label_->margin() + 2;
+    if (fitWidth_ > 0) width = std::min(width, fitWidth_);
+    // A word longer than the area (a long path) scrolls sideways.
+    const bool sideways = label_->minimumSizeHint().width() > width;
+    area_->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    int height = label_->heightForWidth(sideways ? label_->minimumSizeHint().width() : width);
+    if (height < 0) height = label_->sizeHint().height();
+    if (sideways) height += area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitHeight_ > 0 && height > fitHeight_) {
+      area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      width += area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      height = fitHeight_;
+    } else {
+      area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    area_->setMinimumWidth(width);
+    area_->setFixedHeight(height);
+    if (area_->window()->isVisible()) area_->window()->adjustSize();
+  }
+
+  QLabel* label_;
+  QScrollArea* area_ = nullptr;     // the fitted area's scroll area
+  int fitWidth_ = 0, fitHeight_ = 0;  // its largest size (0: no limit)
+  Pitch pitch_;
+};
 
 // `edit`, `integer` and `real`: one line of text; numbers right-aligned.
-Made makeLineEdit(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* e = new QLineEdit(b.dlg);
-  if (c.maxLen > 0) e->setMaxLength(c.maxLen);
-  e->setReadOnly(c.readOnly);
-  if (c.kind != ControlKind::Edit) e->setAlignment(Qt::AlignRight);
-  const int did = b.did, fid = c.id;
-  QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
-    core::DialogState* ds = dialogOf(did);
-    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-    if (!fs) return;
-    fs->text = ss(t);
-    if (fs->upper) {
-      fs->text = upper(fs->text);
-      int pos = e->cursorPosition();
-      QSignalBlocker blocker(e);
-      e->setText(qs(fs->text));
-      e->setCursorPosition(pos);
-    }
-    core::userSetsField(*ds, fid);
-  });
-  return {e};
-}
+class LineEditControl : public Control {
+ public:
+  LineEditControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    auto* e = edit_ = new QLineEdit(b.dlg);
+    w_ = e;
+    if (c.maxLen > 0) e->setMaxLength(c.maxLen);
+    e->setReadOnly(c.readOnly);
+    if (c.kind != ControlKind::Edit) e->setAlignment(Qt::AlignRight);
+    const int did = b.did, fid = c.id;
+    QObject::connect(e, &QLineEdit::textEdited, [did, fid, e](const QString& t) {
+      core::DialogState* ds = dialogOf(did);
+      core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+      if (!fs) return;
+      fs->text = ss(t);
+      if (fs->upper) {
+        fs->text = upper(fs->text);
+        int pos = e->cursorPosition();
+        QSignalBlocker blocker(e);
+        e->setText(qs(fs->text));
+        e->setCursorPosition(pos);
+      }
+      core::userSetsField(*ds, fid);
+    });
+  }
 
-Made makeMultiline(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* e = new QPlainTextEdit(b.dlg);
-  e->setReadOnly(c.readOnly);
-  if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(e, &QPlainTextEdit::textChanged, [did, fid, e, dlg] {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-    if (!fs) return;
-    fs->text = ss(e->toPlainText());
-    core::userSetsField(*ds, fid);
-  });
-  return {e};
-}
+ protected:
+  void update(const core::FieldState& f) override {
+    if (edit_->text() != qs(f.text)) edit_->setText(qs(f.text));
+    edit_->setReadOnly(f.readOnly);
+  }
+
+ private:
+  QLineEdit* edit_;
+};
+
+class MultilineControl : public Control {
+ public:
+  MultilineControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    auto* e = edit_ = new QPlainTextEdit(b.dlg);
+    w_ = e;
+    e->setReadOnly(c.readOnly);
+    if (c.lines) e->setMinimumHeight(e->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+    const int did = b.did, fid = c.id;
+    KitDialog* dlg = b.dlg;
+    QObject::connect(e, &QPlainTextEdit::textChanged, [did, fid, e, dlg] {
+      if (dlg->updating) return;
+      core::DialogState* ds = dialogOf(did);
+      core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+      if (!fs) return;
+      fs->text = ss(e->toPlainText());
+      core::userSetsField(*ds, fid);
+    });
+  }
+  int contentsWidth() const override { return textWidth_; }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    QString t = lines(f.text);
+    if (edit_->toPlainText() != t) edit_->setPlainText(t);
+    pitch_.follow(edit_, t);
+    // A text laid out in columns shows its longest line whole beside the scroll bar.
+    textWidth_ = 0;
+    if (pitch_.fixed) {
+      for (const QString& line : t.split('\n')) textWidth_ = std::max(textWidth_, edit_->fontMetrics().horizontalAdvance(line));
+      textWidth_ += 2 * edit_->frameWidth() + 2 * static_cast<int>(edit_->document()->documentMargin()) + 4 +
+                    edit_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    edit_->setMinimumWidth(std::max(std::max(least, 0), textWidth_));
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+  Pitch pitch_;
+  int textWidth_ = 0;  // the longest line of a text laid out in columns
+};
 
 // A check box or radio button: the focus moves with the click itself (not with the mouse
 // press), so that the click is reported once: as the move of the focus, or as a change of the
 // focused control. A text too long for one line wraps beside the button.
-Made clickable(DialogBuild& b, const core::ControlRes& c, QAbstractButton* button) {
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  button->setFocusPolicy(Qt::TabFocus);
-  QObject::connect(button, &QAbstractButton::clicked, [did, fid, dlg, button] {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    if (!ds) return;
-    const bool changed = button->property("kitToggled").toBool();
-    button->setProperty("kitToggled", false);
-    core::userClicks(*ds, fid, changed);
-    dlg->updating = true;
-    button->setFocus(Qt::MouseFocusReason);
-    dlg->updating = false;
-  });
-  QString text = button->text();
-  if (button->fontMetrics().horizontalAdvance(text) <= kWrapChars * button->fontMetrics().averageCharWidth()) return {button};
-  button->setText(QString());
-  auto* holder = new QWidget(dlg);
-  auto* h = new QHBoxLayout(holder);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(button->style()->pixelMetric(c.kind == ControlKind::Radio ? QStyle::PM_RadioButtonLabelSpacing
-                                                                          : QStyle::PM_CheckBoxLabelSpacing));
-  h->addWidget(button, 0, Qt::AlignTop);
-  auto* label = new ButtonText(text, button, holder);
-  label->setMinimumWidth(std::min(button->fontMetrics().horizontalAdvance(text),
-                                  kWrapChars * 2 / 3 * button->fontMetrics().averageCharWidth()));
-  h->addWidget(label, 1);
-  if (c.id) dlg->holders[c.id] = holder;
-  return {button, holder};
-}
-
-Made makeCheck(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
-  // The caption the program gave before the dialog was first shown, else the resource's.
-  auto* box = new QCheckBox(lines(f ? f->text : c.text), b.dlg);
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(box, &QCheckBox::toggled, [did, fid, dlg, box](bool on) {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
-    box->setProperty("kitToggled", true);
-  });
-  return clickable(b, c, box);
-}
-
-Made makeRadio(DialogBuild& b, const core::ControlRes& c, BlockState& block) {
-  const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
-  auto* button = new QRadioButton(lines(f ? f->text : c.text), b.dlg);
-  if (!block.radios || c.firstRadio) {
-    block.radios = new QButtonGroup(b.dlg);
-    block.radios->setExclusive(true);
+class ChoiceControl : public Control {
+ protected:
+  void clickable(DialogBuild& b, const core::ControlRes& c, QAbstractButton* button) {
+    button_ = button;
+    w_ = button;
+    const int did = b.did, fid = c.id;
+    KitDialog* dlg = b.dlg;
+    button->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(button, &QAbstractButton::clicked, [this, did, fid, dlg, button] {
+      if (dlg->updating) return;
+      core::DialogState* ds = dialogOf(did);
+      if (!ds) return;
+      const bool changed = toggled_;
+      toggled_ = false;
+      core::userClicks(*ds, fid, changed);
+      dlg->updating = true;
+      button->setFocus(Qt::MouseFocusReason);
+      dlg->updating = false;
+    });
+    QString text = button->text();
+    if (button->fontMetrics().horizontalAdvance(text) <= kWrapChars * button->fontMetrics().averageCharWidth()) return;
+    button->setText(QString());
+    auto* holder = new QWidget(dlg);
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(button->style()->pixelMetric(c.kind == ControlKind::Radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                                            : QStyle::PM_CheckBoxLabelSpacing));
+    h->addWidget(button, 0, Qt::AlignTop);
+    beside_ = new ButtonText(text, button, holder);
+    beside_->setMinimumWidth(std::min(button->fontMetrics().horizontalAdvance(text),
+                                      kWrapChars * 2 / 3 * button->fontMetrics().averageCharWidth()));
+    h->addWidget(beside_, 1);
+    place_ = holder;
   }
-  block.radios->addButton(button);
-  if (f) b.dlg->groups[f->group] = block.radios;
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(button, &QRadioButton::toggled, [did, fid, dlg, button](bool on) {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-    if (!fs) return;
-    fs->check = on;
-    if (on) button->setProperty("kitToggled", true);
-  });
-  return clickable(b, c, button);
-}
+  // The caption: on the button, or on the wrapped text beside it.
+  void caption(const core::FieldState& f) {
+    const QString t = lines(f.text);
+    if (beside_) {
+      if (beside_->text() != t) beside_->setText(t);
+    } else if (button_->text() != t) {
+      button_->setText(t);
+    }
+  }
+
+  QAbstractButton* button_ = nullptr;
+  ButtonText* beside_ = nullptr;
+  bool toggled_ = false;  // the user's click changed the state
+};
+
+class CheckControl : public ChoiceControl {
+ public:
+  CheckControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
+    // The caption the program gave before the dialog was first shown, else the resource's.
+    box_ = new QCheckBox(lines(f ? f->text : c.text), b.dlg);
+    const int did = b.did, fid = c.id;
+    KitDialog* dlg = b.dlg;
+    QObject::connect(box_, &QCheckBox::toggled, [this, did, fid, dlg](bool on) {
+      if (dlg->updating) return;
+      core::DialogState* ds = dialogOf(did);
+      if (core::FieldState* fs = ds ? ds->field(fid) : nullptr) fs->check = on;
+      toggled_ = true;
+    });
+    clickable(b, c, box_);
+  }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    box_->setChecked(f.check != 0);
+    caption(f);
+  }
+
+ private:
+  QCheckBox* box_;
+};
+
+class RadioControl : public ChoiceControl {
+ public:
+  RadioControl(DialogBuild& b, const core::ControlRes& c, BlockState& block) {
+    const core::FieldState* f = c.id ? b.d.field(c.id) : nullptr;
+    radio_ = new QRadioButton(lines(f ? f->text : c.text), b.dlg);
+    if (!block.radios || c.firstRadio) {
+      block.radios = new QButtonGroup(b.dlg);
+      block.radios->setExclusive(true);
+    }
+    block.radios->addButton(radio_);
+    const int did = b.did, fid = c.id;
+    KitDialog* dlg = b.dlg;
+    QObject::connect(radio_, &QRadioButton::toggled, [this, did, fid, dlg](bool on) {
+      if (dlg->updating) return;
+      core::DialogState* ds = dialogOf(did);
+      core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+      if (!fs) return;
+      fs->check = on;
+      if (on) toggled_ = true;
+    });
+    clickable(b, c, radio_);
+  }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    QButtonGroup* g = radio_->group();
+    if (g) g->setExclusive(false);
+    radio_->setChecked(f.check != 0);
+    if (g) g->setExclusive(true);
+    caption(f);
+  }
+
+ private:
+  QRadioButton* radio_;
+};
 
 // A list or drop-down: the entry the user picks (from 0) is the field's selection (from 1).
 template <typename Widget, typename Signal>
@@ -552,108 +640,231 @@ void followSelection(DialogBuild& b, const core::ControlRes& c, Widget* w, Signa
   });
 }
 
-Made makeList(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* l = new QListWidget(b.dlg);
-  if (c.lines) l->setMinimumHeight(l->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
-  QFont mono("Monospace");
-  mono.setStyleHint(QFont::TypeWriter);
-  l->setFont(mono);
-  followSelection(b, c, l, &QListWidget::currentRowChanged);
-  return {l};
-}
-
-Made makeCombo(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* cb = new QComboBox(b.dlg);
-  followSelection(b, c, cb, &QComboBox::currentIndexChanged);
-  return {cb};
-}
-
-Made makeButton(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  auto* button = new QPushButton(qs(c.text), b.dlg);
-  button->setDefault(c.isDefault);
-  button->setAutoDefault(c.isDefault);
-  // Room around the text, and one width for the short ones (OK, Cancel, Help).
-  button->setMinimumWidth(
-      std::max(80, button->fontMetrics().horizontalAdvance(button->text().remove('&')) + 2 * charWidth(button)));
-  const int did = b.did, fid = c.id;
-  QObject::connect(button, &QPushButton::clicked, [did, fid] {
-    if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
-  });
-  return {button};
-}
-
-Made makeGrid(DialogBuild& b, const core::ControlRes& c, BlockState&) {
-  const core::DialogState& d = b.d;
-  // The rows the program gave the grid before it was shown.
-  const core::FieldState* gf = b.d.field(c.id);
-  const int rows = gf ? gf->rows : c.rows;
-  auto* t = new QTableWidget(rows, c.cols, b.dlg);
-  const auto columns = d.res.columns.find(c.id);
-  const std::map<int, core::ColumnRes>* spec = columns == d.res.columns.end() ? nullptr : &columns->second;
-  QStringList heads;
-  bool anyHead = false;
-  for (int col = 1; col <= c.cols; ++col) {
-    QString h;
-    if (spec) {
-      auto ct = spec->find(col);
-      if (ct != spec->end()) h = qs(ct->second.heading);
-    }
-    anyHead = anyHead || !h.isEmpty();
-    heads << h;
+class ListControl : public Control {
+ public:
+  ListControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    list_ = new QListWidget(b.dlg);
+    w_ = list_;
+    if (c.lines) list_->setMinimumHeight(list_->fontMetrics().lineSpacing() * std::min(c.lines, 40) + 8);
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    list_->setFont(mono);
+    followSelection(b, c, list_, &QListWidget::currentRowChanged);
   }
-  t->setHorizontalHeaderLabels(heads);
-  t->horizontalHeader()->setVisible(anyHead);
-  t->verticalHeader()->setVisible(false);
-  for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
-  const int did = b.did, fid = c.id;
-  KitDialog* dlg = b.dlg;
-  QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
-    if (dlg->updating) return;
-    core::DialogState* ds = dialogOf(did);
-    core::FieldState* fs = ds ? ds->field(fid) : nullptr;
-    if (!fs) return;
-    const std::string v = core::typeIntoCell(*fs, item->column() + 1, item->row() + 1, ss(item->text()));
-    QSignalBlocker blocker(t);
-    item->setText(qs(v));
-    core::userSetsField(*ds, fid);
-  });
-  // Rows a line of text high; up to 20 rows show without scrolling.
-  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
-  fitGridColumns(t, spec, rows);
-  const int frame = 2 * t->frameWidth();
-  t->setProperty("kitHeadHeight", (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + frame);
-  fitGridHeight(t);
-  return {t};
+
+ protected:
+  void update(const core::FieldState& f) override {
+    list_->clear();
+    for (const auto& i : f.items) list_->addItem(qs(i));
+    list_->setCurrentRow(f.sel - 1);
+  }
+
+ private:
+  QListWidget* list_;
+};
+
+class ComboControl : public Control {
+ public:
+  ComboControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    combo_ = new QComboBox(b.dlg);
+    w_ = combo_;
+    followSelection(b, c, combo_, &QComboBox::currentIndexChanged);
+  }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    combo_->clear();
+    for (const auto& i : f.items) combo_->addItem(qs(i));
+    combo_->setCurrentIndex(f.sel - 1);
+  }
+
+ private:
+  QComboBox* combo_;
+};
+
+class ButtonControl : public Control {
+ public:
+  ButtonControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    button_ = new QPushButton(qs(c.text), b.dlg);
+    w_ = button_;
+    button_->setDefault(c.isDefault);
+    button_->setAutoDefault(c.isDefault);
+    // Room around the text, and one width for the short ones (OK, Cancel, Help).
+    button_->setMinimumWidth(
+        std::max(80, button_->fontMetrics().horizontalAdvance(button_->text().remove('&')) + 2 * charWidth(button_)));
+    const int did = b.did, fid = c.id;
+    QObject::connect(button_, &QPushButton::clicked, [did, fid] {
+      if (core::DialogState* ds = dialogOf(did)) core::userPushes(*ds, fid);
+    });
+  }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    if (!f.text.empty()) button_->setText(qs(f.text));
+  }
+
+ private:
+  QPushButton* button_;
+};
+
+class GridControl : public Control {
+ public:
+  GridControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    const core::DialogState& d = b.d;
+    // The rows the program gave the grid before it was shown.
+    const core::FieldState* gf = b.d.field(c.id);
+    const int rows = gf ? gf->rows : c.rows;
+    auto* t = table_ = new QTableWidget(rows, c.cols, b.dlg);
+    w_ = t;
+    const auto columns = d.res.columns.find(c.id);
+    const std::map<int, core::ColumnRes>* spec = columns == d.res.columns.end() ? nullptr : &columns->second;
+    QStringList heads;
+    bool anyHead = false;
+    for (int col = 1; col <= c.cols; ++col) {
+      QString h;
+      if (spec) {
+        auto ct = spec->find(col);
+        if (ct != spec->end()) h = qs(ct->second.heading);
+      }
+      anyHead = anyHead || !h.isEmpty();
+      heads << h;
+    }
+    t->setHorizontalHeaderLabels(heads);
+    t->horizontalHeader()->setVisible(anyHead);
+    t->verticalHeader()->setVisible(false);
+    for (int r = 0; r < rows; ++r)
+      for (int col = 0; col < c.cols; ++col) t->setItem(r, col, new QTableWidgetItem());
+    const int did = b.did, fid = c.id;
+    KitDialog* dlg = b.dlg;
+    QObject::connect(t, &QTableWidget::itemChanged, [did, fid, dlg, t](QTableWidgetItem* item) {
+      if (dlg->updating) return;
+      core::DialogState* ds = dialogOf(did);
+      core::FieldState* fs = ds ? ds->field(fid) : nullptr;
+      if (!fs) return;
+      const std::string v = core::typeIntoCell(*fs, item->column() + 1, item->row() + 1, ss(item->text()));
+      QSignalBlocker blocker(t);
+      item->setText(qs(v));
+      core::userSetsField(*ds, fid);
+    });
+    // Rows a line of text high; up to 20 rows show without scrolling.
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+    fitGridColumns(t, spec, rows);
+    headHeight_ = (anyHead ? t->horizontalHeader()->sizeHint().height() : 0) + 2 * t->frameWidth();
+    fitHeight();
+  }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    QTableWidget* t = table_;
+    if (t->rowCount() != f.rows) {
+      const int had = t->rowCount();
+      t->setRowCount(f.rows);
+      for (int r = had; r < f.rows; ++r)
+        for (int c = 0; c < f.cols; ++c) t->setItem(r, c, new QTableWidgetItem());
+      fitHeight();
+    }
+    for (int r = 1; r <= f.rows; ++r)
+      for (int c = 1; c <= f.cols; ++c) {
+        QTableWidgetItem* item = t->item(r - 1, c - 1);
+        if (!item) continue;
+        item->setText(qs(f.cell(c, r)));
+        auto ct = f.columns.find(c);
+        bool ro = ct != f.columns.end() && ct->second.readOnly;
+        item->setFlags(ro ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        int align = ct != f.columns.end() ? ct->second.align : 0;
+        if (ct != f.columns.end() && ct->second.kind != core::CellKind::Text && align == 0) align = 1;
+        item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      }
+    fitGridColumns(t, &f.columns, f.rows);
+  }
+
+ private:
+  // Up to 20 rows show without scrolling.
+  void fitHeight() {
+    table_->setMinimumHeight(std::min(table_->rowCount(), 20) * table_->verticalHeader()->defaultSectionSize() + headHeight_);
+  }
+
+  QTableWidget* table_;
+  int headHeight_ = 0;  // the heading and the frame
+};
+
+// A colour swatch: its field's colour, or what the program drew into it.
+class Swatch : public QWidget {
+ public:
+  Swatch(QWidget* parent, long long key) : QWidget(parent), key_(key) { setMinimumSize(40, 20); }
+  QColor colour = Qt::white;
+  bool showsDrawing = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (showsDrawing) {
+      if (const QImage* drawn = qtBackend().swatchDrawing(key_); drawn && !drawn->isNull()) {
+        qtBackend().endPainter();
+        p.drawImage(rect(), *drawn);
+        return;
+      }
+    }
+    p.fillRect(rect(), colour);
+    p.setPen(Qt::gray);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  long long key_;  // of its drawing among the backend's swatch surfaces
+};
+
+class SwatchControl : public Control {
+ public:
+  SwatchControl(DialogBuild& b, const core::ControlRes& c, BlockState&) {
+    swatch_ = new Swatch(b.dlg, QtBackend::swatchKey(b.did, c.id));
+    w_ = swatch_;
+  }
+  Swatch* swatch() const { return swatch_; }
+
+ protected:
+  void update(const core::FieldState& f) override {
+    swatch_->colour = QColor(f.swatch.r, f.swatch.g, f.swatch.b);
+    swatch_->showsDrawing = false;
+    swatch_->update();
+  }
+
+ private:
+  Swatch* swatch_;
+};
+
+using Factory = std::unique_ptr<Control> (*)(DialogBuild&, const core::ControlRes&, BlockState&);
+
+template <typename Kind>
+std::unique_ptr<Control> make(DialogBuild& b, const core::ControlRes& c, BlockState& block) {
+  return std::make_unique<Kind>(b, c, block);
 }
 
-Made makeSwatch(DialogBuild& b, const core::ControlRes&, BlockState&) { return {new Swatch(b.dlg)}; }
-
-// The factory of each kind of control; rows are laid out by the block itself, pages by their tabs.
+// The type of each kind of control; rows are laid out by the block itself, pages by their tabs.
 Factory factoryOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Group: return makeGroup;
-    case ControlKind::Tabs: return makeTabs;
+    case ControlKind::Group: return make<GroupControl>;
+    case ControlKind::Tabs: return make<TabsControl>;
     case ControlKind::Label:
-    case ControlKind::Text: return makeLabel;
+    case ControlKind::Text: return make<LabelControl>;
     case ControlKind::Edit:
     case ControlKind::Integer:
-    case ControlKind::Real: return makeLineEdit;
-    case ControlKind::Multiline: return makeMultiline;
-    case ControlKind::Check: return makeCheck;
-    case ControlKind::Radio: return makeRadio;
-    case ControlKind::List: return makeList;
-    case ControlKind::Combo: return makeCombo;
-    case ControlKind::Button: return makeButton;
-    case ControlKind::Grid: return makeGrid;
-    case ControlKind::Swatch: return makeSwatch;
+    case ControlKind::Real: return make<LineEditControl>;
+    case ControlKind::Multiline: return make<MultilineControl>;
+    case ControlKind::Check: return make<CheckControl>;
+    case ControlKind::Radio: return make<RadioControl>;
+    case ControlKind::List: return make<ListControl>;
+    case ControlKind::Combo: return make<ComboControl>;
+    case ControlKind::Button: return make<ButtonControl>;
+    case ControlKind::Grid: return make<GridControl>;
+    case ControlKind::Swatch: return make<SwatchControl>;
     case ControlKind::Row:
     case ControlKind::Page: return nullptr;
   }
   return nullptr;
 }
 
-// The controls of a block, stacked (or in a row), each made by the factory of its kind.
+// The controls of a block, stacked (or in a row), each made by the type of its kind.
 void DialogBuild::block(Sink& into, const std::vector<core::ControlRes>& controls, bool inRow) {
   BlockState state;
   bool onlyButtons = inRow;
@@ -677,9 +888,7 @@ void DialogBuild::block(Sink& into, const std::vector<core::ControlRes>& control
       into.add(h.box);
       continue;
     }
-    const Factory make = factoryOf(c.kind);
-    const Made m = make ? make(*this, c, state) : Made{};
-    if (m.w) addControl(into, c, m, inRow, wide);
+    if (const Factory made = factoryOf(c.kind)) addControl(into, c, made(*this, c, state), inRow, wide);
   }
   // A row without a widening control keeps its controls together at the left.
   if (inRow && !onlyButtons && !wide) into.addStretch();
@@ -710,23 +919,29 @@ void DialogBuild::alignedRows(Sink& into, const std::vector<core::ControlRes>& c
   into.add(g);
 }
 
-// A made control into its block: its least width, its tags, and its share of a row's width.
-void DialogBuild::addControl(Sink& into, const core::ControlRes& c, const Made& m, bool inRow, bool& wide) {
-  QWidget* w = m.w;
-  QWidget* place = m.place ? m.place : w;
+// A made control into its block: its least width, its field, and its share of a row's width.
+void DialogBuild::addControl(Sink& into, const core::ControlRes& c, std::unique_ptr<Control> made, bool inRow,
+                             bool& wide) {
+  Control& m = *made;
+  QWidget* w = m.widget();
+  QWidget* place = m.place();
   if (c.width > 0 && c.kind == ControlKind::List) {
     // Lists show fixed-pitch lines: width= characters of them beside the scroll bar.
     auto* l = static_cast<QListWidget*>(w);
-    w->setProperty("kitWidth", c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
-                                   l->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m.least = c.width * l->fontMetrics().horizontalAdvance('0') + 2 * l->frameWidth() + 8 +
+              l->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   } else if (c.width > 0 && !c.fit) {
-    w->setProperty("kitWidth", c.width * charWidth(w) * 3 / 4 + 12);
+    m.least = c.width * charWidth(w) * 3 / 4 + 12;
   }
-  if (w->property("kitWidth").isValid()) w->setMinimumWidth(w->property("kitWidth").toInt());
+  if (m.least >= 0) w->setMinimumWidth(m.least);
   if (c.id) {
-    tag(w, did, c.id);
-    if (!dlg->widgets.count(c.id)) dlg->widgets[c.id] = w;
+    dlg->widgetFields[w] = c.id;
+    if (!dlg->fields.count(c.id)) {
+      dlg->fields[c.id] = &m;
+      if (core::FieldState* f = d.field(c.id)) f->view = w;
+    }
   }
+  dlg->controls.push_back(std::move(made));
   if (inRow) {
     if (widens(c.kind) || place != w) wide = true;
     else w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
@@ -738,8 +953,30 @@ void DialogBuild::addControl(Sink& into, const core::ControlRes& c, const Made& 
 
 }  // namespace
 
+QWidget* QtBackend::fieldWidget(core::DialogState& d, int id) {
+  const core::FieldState* f = d.view ? d.field(id) : nullptr;
+  return f ? static_cast<QWidget*>(f->view) : nullptr;
+}
+
+QWidget* QtBackend::showSwatchDrawing(core::DialogState& d, int id) {
+  auto* dlg = static_cast<KitDialog*>(d.view);
+  auto* c = dlg ? dynamic_cast<SwatchControl*>(dlg->control(id)) : nullptr;
+  if (!c) return nullptr;
+  c->swatch()->showsDrawing = true;
+  return c->swatch();
+}
+
+std::vector<QWidget*> QtBackend::shownDialogs() {
+  std::vector<KitDialog*> shown;
+  for (const auto& [id, d] : state().dialogs) {
+    auto* w = static_cast<KitDialog*>(d->view);
+    if (d->shown && w && w->isVisible()) shown.push_back(w);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](KitDialog* a, KitDialog* b) { return a->raised < b->raised; });
+  return {shown.begin(), shown.end()};
+}
+
 QDialog* QtBackend::buildDialog(core::DialogState& d) {
-  gSwatches = &swatches_;
   auto* dlg = new KitDialog(d.id, root_);
   dlg->setWindowTitle(qs(d.title));
   dlg->setSizeGripEnabled(false);
@@ -754,102 +991,20 @@ QDialog* QtBackend::buildDialog(core::DialogState& d) {
   top.box->setContentsMargins(margin, margin, margin, margin);
   DialogBuild build{d, dlg, d.id};
   build.block(top, d.res.controls, false);
-  // Nothing but push buttons takes Enter as a push of the default button.
-  for (auto& [id, w] : dlg->widgets) {
-    if (auto* cell = qobject_cast<QTableWidget*>(w)) cell->setProperty("kitField", id);
-  }
   d.view = dlg;
   for (auto& [id, f] : d.fields) fieldUpdated(d, f);
   // Swatches drawn into before the dialog was first shown show that drawing.
-  for (auto& [id, w] : dlg->widgets)
-    if (dynamic_cast<Swatch*>(w) && swatches_.count(d.id * 100000LL + id)) w->setProperty("kitSwatch", d.id * 100000LL + id);
+  for (const auto& [id, c] : dlg->fields)
+    if (swatches_.count(swatchKey(d.id, id))) showSwatchDrawing(d, id);
   return dlg;
 }
 
 void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
   auto* dlg = static_cast<KitDialog*>(d.view);
-  if (!dlg) return;
-  auto it = dlg->widgets.find(f.id);
-  if (it == dlg->widgets.end()) return;
-  QWidget* w = it->second;
+  Control* c = dlg ? dlg->control(f.id) : nullptr;
+  if (!c) return;
   dlg->updating = true;
-  QSignalBlocker block(w);
-  if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(lines(f.text));
-    if (l->wordWrap()) pitchFor(l, l->text());
-    if (l->property("kitFitWidth").isValid()) fitText(l, dlg->holders[f.id]);
-  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    if (e->text() != qs(f.text)) e->setText(qs(f.text));
-    e->setReadOnly(f.readOnly);
-  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-    QString t = lines(f.text);
-    if (m->toPlainText() != t) m->setPlainText(t);
-    pitchFor(m, t);
-    // A text laid out in columns shows its longest line whole beside the scroll bar.
-    int least = 0;
-    if (m->property("kitFixedPitch").toBool()) {
-      for (const QString& line : t.split('\n')) least = std::max(least, m->fontMetrics().horizontalAdvance(line));
-      least += 2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin()) + 4 +
-               m->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    }
-    m->setProperty("kitTextWidth", least);
-    m->setMinimumWidth(std::max(m->property("kitWidth").toInt(), least));
-  } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-    QButtonGroup* g = r->group();
-    if (g) g->setExclusive(false);
-    r->setChecked(f.check != 0);
-    if (g) g->setExclusive(true);
-    choiceText(*dlg, r, f);
-  } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-    c->setChecked(f.check != 0);
-    choiceText(*dlg, c, f);
-  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-    l->clear();
-    for (const auto& i : f.items) l->addItem(qs(i));
-    l->setCurrentRow(f.sel - 1);
-  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-    cb->clear();
-    for (const auto& i : f.items) cb->addItem(qs(i));
-    cb->setCurrentIndex(f.sel - 1);
-  } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-    if (!f.text.empty()) b->setText(qs(f.text));
-  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-    g->setTitle(lines(f.text));
-  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
-    t->setCurrentIndex(f.page - 1);
-  } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
-    if (t->rowCount() != f.rows) {
-      const int had = t->rowCount();
-      t->setRowCount(f.rows);
-      for (int r = had; r < f.rows; ++r)
-        for (int c = 0; c < f.cols; ++c) t->setItem(r, c, new QTableWidgetItem());
-      fitGridHeight(t);
-    }
-    for (int r = 1; r <= f.rows; ++r)
-      for (int c = 1; c <= f.cols; ++c) {
-        QTableWidgetItem* item = t->item(r - 1, c - 1);
-        if (!item) continue;
-        item->setText(qs(f.cell(c, r)));
-        auto ct = f.columns.find(c);
-        bool ro = ct != f.columns.end() && ct->second.readOnly;
-        item->setFlags(ro ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
-        int align = ct != f.columns.end() ? ct->second.align : 0;
-        if (ct != f.columns.end() && ct->second.kind != core::CellKind::Text && align == 0) align = 1;
-        item->setTextAlignment(align == 1 ? Qt::AlignRight | Qt::AlignVCenter : align == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-      }
-    fitGridColumns(t, &f.columns, f.rows);
-  } else if (auto* s = dynamic_cast<Swatch*>(w)) {
-    s->colour = QColor(f.swatch.r, f.swatch.g, f.swatch.b);
-    s->setProperty("kitSwatch", QVariant());
-    s->update();
-  }
-  w->setEnabled(f.enabled);
-  w->setVisible(f.visible);
-  auto holder = dlg->holders.find(f.id);
-  if (holder != dlg->holders.end()) {
-    holder->second->setEnabled(f.enabled);
-    holder->second->setVisible(f.visible);
-  }
+  c->show(f);
   dlg->updating = false;
 }
 
@@ -858,10 +1013,11 @@ void QtBackend::fieldUpdated(core::DialogState& d, core::FieldState& f) {
 void QtBackend::focusMoved(QWidget* from, QWidget* to) {
   auto fieldOf = [](QWidget* w, int& dialog) {
     for (; w; w = w->parentWidget()) {
-      QVariant f = w->property("kitField");
-      if (f.isValid()) {
-        dialog = w->property("kitDialog").toInt();
-        return f.toInt();
+      if (auto* dlg = dynamic_cast<KitDialog*>(w->window())) {
+        if (const int f = dlg->fieldOf(w)) {
+          dialog = dlg->id();
+          return f;
+        }
       }
       if (w->isWindow()) break;
     }
@@ -891,11 +1047,9 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   dlg->updating = true;
   dlg->setWindowModality(d.mode == ShowModal ? Qt::ApplicationModal : Qt::NonModal);
   // width= is the least width; contents that need more (a long drop-down entry) get it.
-  for (auto& [id, w] : dlg->widgets) {
-    QVariant least = w->property("kitWidth");
-    if (least.isValid())
-      w->setMinimumWidth(std::max({least.toInt(), w->property("kitTextWidth").toInt(), w->minimumSizeHint().width()}));
-  }
+  for (const auto& [id, c] : dlg->fields)
+    if (c->least >= 0)
+      c->widget()->setMinimumWidth(std::max({c->least, c->contentsWidth(), c->widget()->minimumSizeHint().width()}));
   dlg->adjustSize();
   // Wrapped texts need the height they take at the dialog's width. The size is settled before
   // the window is shown: a resize of a window the window manager is still framing would place
@@ -920,8 +1074,7 @@ void QtBackend::dialogShow(core::DialogState& d, int x, int y) {
   dlg->raise();
   dlg->activateWindow();
   // The dialog shown last lies over the others (in the playback's shots too).
-  static long long shown = 0;
-  dlg->setProperty("kitRaised", ++shown);
+  dlg->raised = ++raisedCount_;
   QApplication::processEvents();
   // The window frame is known once the dialog is shown: the frame stays on the screen too. The
   // place is the one the kit gave: while a window manager frames a window shown again, the place
@@ -994,6 +1147,7 @@ void QtBackend::dialogDestroy(core::DialogState& d) {
     dlg->deleteLater();
   }
   d.view = nullptr;
+  for (auto& [id, f] : d.fields) f.view = nullptr;
   for (auto it = swatches_.begin(); it != swatches_.end();) {
     if (it->first / 100000 == d.id) it = swatches_.erase(it);
     else ++it;

@@ -246,32 +246,41 @@ class DrawArea : public QWidget {
   }
 };
 
-// The parts of the status bar, side by side. Each part is at least as wide as its text; the
-// read-out parts (all but the one of the largest share, the prompt) keep the widest text they
-// have shown, so that their numbers do not push the prompt to and fro. The width left over is
-// shared in the proportions the program gave, so a part with room to spare gives way first. When
-// the bar is too narrow for every text, the parts whose text has no digit are cut first, then the
-// others from the widest share down: numbers are the last to lose room. A cut part shows its
-// whole text as its tooltip.
+// The parts of the status bar, side by side. Each part is at least as wide as its text. A part
+// the program gave its widest texts (a read-out) is a read-out; while the bar has room, it keeps
+// the width of its widest text, so that nothing moves as its numbers change or show. Without
+// such texts the part of the largest share is taken for the prompt and the others for read-outs,
+// which keep the widest text they have shown. The width left over is shared in the proportions
+// the program gave, so a part with room to spare gives way first. When the bar is too narrow for
+// every text, the parts of free text are cut first (without widest texts: those whose text has
+// no digit), then the others from the widest share down: numbers are the last to lose room. A
+// cut part shows its whole text as its tooltip.
 class StatusRow : public QWidget {
  public:
   explicit StatusRow(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
 
-  void setParts(const std::vector<int>& weights) {
+  void setParts(const std::vector<int>& weights, const std::vector<QString>& widest = {}) {
     for (QLabel* l : parts_) delete l;
     parts_.clear();
     weights_.clear();
     kept_.clear();
     number_.clear();
-    for (int w : weights) {
+    widestTexts_.clear();
+    widest_.clear();
+    readouts_ = false;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
       auto* l = new QLabel(this);
       l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       l->show();
       parts_.push_back(l);
-      weights_.push_back(std::max(1, w));
+      weights_.push_back(std::max(1, weights[i]));
       kept_.push_back(0);
       number_.push_back(false);
+      widestTexts_.push_back(i < widest.size() ? widest[i].split('\n', Qt::SkipEmptyParts) : QStringList());
+      widest_.push_back(0);
+      if (!widestTexts_.back().isEmpty()) readouts_ = true;
     }
+    measuredDpi_ = 0;
     prompt_ = static_cast<std::size_t>(std::max_element(weights_.begin(), weights_.end()) - weights_.begin());
     updateGeometry();
     place();
@@ -283,7 +292,7 @@ class StatusRow : public QWidget {
     QLabel* l = parts_[i];
     if (l->text() == t) return;
     l->setText(t);
-    if (keep && i != prompt_) {
+    if (keep && !readouts_ && i != prompt_) {
       kept_[i] = std::max(kept_[i], l->sizeHint().width());
       if (hasDigit(t)) number_[i] = true;
     }
@@ -312,40 +321,73 @@ class StatusRow : public QWidget {
   static bool hasDigit(const QString& t) {
     return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
   }
+  // A part that shows numbers: a read-out the program named, or else one whose text (or an
+  // earlier text, while it is blank) has a digit.
+  bool number(std::size_t i) const {
+    return readouts_ ? !widestTexts_[i].isEmpty() : number_[i] || hasDigit(parts_[i]->text());
+  }
+  // The widths of the widest texts, measured as the parts show them, again when the font or the
+  // screen's resolution changed.
+  void measureWidest() {
+    if (measuredDpi_ == logicalDpiY() && measuredFont_ == font()) return;
+    measuredDpi_ = logicalDpiY();
+    measuredFont_ = font();
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      QLabel* l = parts_[i];
+      const QString shown = l->text();
+      widest_[i] = 0;
+      for (const QString& t : widestTexts_[i]) {
+        l->setText(t);
+        widest_[i] = std::max(widest_[i], need(l));
+      }
+      l->setText(shown);
+    }
+  }
+
+  // Shares in proportion to the weights; a part whose share is below its least takes its least,
+  // and the others share what is left, until every share holds its least.
+  std::vector<int> share(const std::vector<int>& least, long long avail) const {
+    const std::size_t n = parts_.size();
+    std::vector<int> w(n, 0);
+    std::vector<bool> fixed(n, false);
+    for (bool again = true; again;) {
+      again = false;
+      long long free = avail, weights = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (fixed[i]) free -= least[i];
+        else weights += weights_[i];
+      }
+      for (std::size_t i = 0; i < n; ++i)
+        if (!fixed[i]) {
+          w[i] = static_cast<int>(free * weights_[i] / std::max(1LL, weights));
+          if (w[i] < least[i]) {
+            fixed[i] = again = true;
+            w[i] = least[i];
+          }
+        }
+    }
+    return w;
+  }
 
   void place() {
     const std::size_t n = parts_.size();
     if (!n) return;
     const int avail = std::max(0, width() - kGap * static_cast<int>(n - 1));
-    std::vector<int> needs(n), w(n, 0);
-    long long total = 0;
-    for (std::size_t i = 0; i < n; ++i) total += needs[i] = std::max(need(parts_[i]), kept_[i]);
-    if (total <= avail) {
-      // Shares in proportion to the weights; a part whose share is below its need takes its
-      // need, and the others share what is left, until every share holds its text.
-      std::vector<bool> fixed(n, false);
-      for (bool again = true; again;) {
-        again = false;
-        long long free = avail, weights = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-          if (fixed[i]) free -= needs[i];
-          else weights += weights_[i];
-        }
-        for (std::size_t i = 0; i < n; ++i)
-          if (!fixed[i]) {
-            w[i] = static_cast<int>(free * weights_[i] / std::max(1LL, weights));
-            if (w[i] < needs[i]) {
-              fixed[i] = again = true;
-              w[i] = needs[i];
-            }
-          }
-      }
+    if (readouts_) measureWidest();
+    std::vector<int> needs(n), wants(n), w;
+    long long total = 0, wanted = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      total += needs[i] = std::max(need(parts_[i]), kept_[i]);
+      wanted += wants[i] = std::max(needs[i], widest_[i]);
+    }
+    if (wanted <= avail) {
+      w = share(wants, avail);
+    } else if (total <= avail) {
+      w = share(needs, avail);
     } else {
       w = needs;
       std::vector<std::size_t> order(n);
       for (std::size_t i = 0; i < n; ++i) order[i] = i;
-      // A read-out part that has shown a number counts as one while it is blank.
-      auto number = [&](std::size_t i) { return number_[i] || hasDigit(parts_[i]->text()); };
       std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (number(a) != number(b)) return !number(a);
         return weights_[a] > weights_[b];
@@ -374,8 +416,13 @@ class StatusRow : public QWidget {
 
   std::vector<QLabel*> parts_;
   std::vector<int> weights_;
-  std::vector<int> kept_;  // the widest text each read-out part has shown
-  std::vector<bool> number_;  // a read-out part that has shown a number
+  std::vector<int> kept_;     // the widest text each read-out part has shown (no widest texts given)
+  std::vector<bool> number_;  // a read-out part that has shown a number (no widest texts given)
+  std::vector<QStringList> widestTexts_;  // each part's widest texts, as the program gave them
+  std::vector<int> widest_;               // their width (0: none)
+  bool readouts_ = false;                 // the program named its read-outs by their widest texts
+  int measuredDpi_ = 0;                   // the resolution and font widest_ was measured at
+  QFont measuredFont_;
   std::size_t prompt_ = 0;
 };
 
@@ -612,13 +659,15 @@ void QtBackend::rootTitle(const std::string& t) {
   if (root_) root_->setWindowTitle(qs(t));
 }
 
-void QtBackend::statusParts(const std::vector<int>& widths) {
+void QtBackend::statusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) {
   if (!root_) return;
   if (!statusRow_) {
     statusRow_ = new StatusRow(root_);
     root_->statusBar()->addWidget(statusRow_, 1);
   }
-  statusRow_->setParts(widths);
+  std::vector<QString> widest;
+  for (const std::string& t : longest) widest.push_back(qs(t));
+  statusRow_->setParts(widths, widest);
   // The texts shown before: they are no read-out of the new parts' own.
   for (auto& [part, text] : state().status) statusRow_->setText(part, qs(text), false);
   settle();
@@ -1025,16 +1074,8 @@ bool QtBackend::screenshot(const std::string& path) {
   // The dialogs shown over the root window are part of what the user sees.
   QPainter p(&pm);
   const QPoint origin = root_->mapToGlobal(QPoint(0, 0));
-  std::vector<QWidget*> shown;
-  for (const auto& [id, d] : state().dialogs) {
-    auto* w = static_cast<QWidget*>(d->view);
-    if (d->shown && w && w->isVisible()) shown.push_back(w);
-  }
   // In the order they lie on the screen: the one shown last on top.
-  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
-    return a->property("kitRaised").toLongLong() < b->property("kitRaised").toLongLong();
-  });
-  for (QWidget* w : shown) p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+  for (QWidget* w : shownDialogs()) p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
   p.end();
   return pm.save(qs(path), "PNG");
 }
@@ -1158,8 +1199,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
     swatch_ = nullptr;
     return;
   }
-  long long key = d->id * 100000LL + f->id;
-  QImage& img = swatches_[key];
+  QImage& img = swatches_[swatchKey(d->id, f->id)];
   QWidget* w = fieldWidget(*d, f->id);
   QSize size = w && w->width() > 4 ? w->size() : QSize(40, 20);
   if (img.size() != size) {
@@ -1167,7 +1207,7 @@ void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
     img.fill(Qt::white);
   }
   swatch_ = &img;
-  if (w) w->setProperty("kitSwatch", key);
+  showSwatchDrawing(*d, f->id);
   swatchWidget_ = w;
 }
 
@@ -1415,6 +1455,11 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
     default: {
       QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));
       pageImage_ = QImage(size, QImage::Format_RGB32);
+      // The file declares the resolution it was made at (PNG's pHYs, the bitmap header's pixels
+      // per metre), so that it prints at the paper's size.
+      const int perMetre = static_cast<int>(std::lround(o.dpi / 0.0254));
+      pageImage_.setDotsPerMeterX(perMetre);
+      pageImage_.setDotsPerMeterY(perMetre);
       pageImage_.fill(Qt::white);
       break;
     }

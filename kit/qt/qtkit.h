@@ -33,7 +33,7 @@ class QtBackend : public core::Backend {
   void shutdown() override;
   void openRoot(const RootWindowSpec&) override;
   void rootTitle(const std::string&) override;
-  void statusParts(const std::vector<int>&) override;
+  void statusParts(const std::vector<int>& widths, const std::vector<std::string>& longest) override;
   void statusText(int, const std::string&) override;
   int windowInfo(int code) override;
   void menuRebuild() override;
@@ -85,6 +85,17 @@ class QtBackend : public core::Backend {
   void endPainter();
   void commandFromUi(int id);
   QWidget* fieldWidget(core::DialogState& d, int id);
+  // The swatch widget of a field, which shows what was drawn into it from now on (nullptr when
+  // the field is no swatch or its dialog is not made yet).
+  QWidget* showSwatchDrawing(core::DialogState& d, int id);
+  // What was drawn into a swatch (nullptr: nothing).
+  const QImage* swatchDrawing(long long key) const {
+    auto it = swatches_.find(key);
+    return it == swatches_.end() ? nullptr : &it->second;
+  }
+  static long long swatchKey(int dialog, int field) { return dialog * 100000LL + field; }
+  // The dialogs on the screen, the one shown last at the end.
+  std::vector<QWidget*> shownDialogs();
   void focusMoved(QWidget* from, QWidget* to);  // QApplication::focusChanged
   bool settling() const { return settling_; }
   void settle();
@@ -130,7 +141,7 @@ class QtBackend : public core::Backend {
   std::map<int, QPointer<QWidget>> children_;
   int nextChild_ = 1;
   bool overrideCursor_ = false;
-  // Swatch surfaces: dialog * 100000 + field.
+  // Swatch surfaces by swatchKey.
   std::map<long long, QImage> swatches_;
   QImage* swatch_ = nullptr;
   QPointer<QWidget> swatchWidget_;  // the swatch drawn into, painted again when the drawing ends
@@ -143,6 +154,7 @@ class QtBackend : public core::Backend {
   bool hcOk_ = true;
   bool pageEnded_ = false;
   void nextPage();
+  long long raisedCount_ = 0;  // dialogs shown so far
   bool dirty_ = false;
   QElapsedTimer shown_;   // since the back buffer was last shown
   QElapsedTimer pumped_;  // since the window system was last asked for input

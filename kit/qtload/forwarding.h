@@ -44,8 +44,8 @@ class ForwardingBackend : public Backend {
   void rootTitle(const std::string& t) override {
     if (real_) real_->rootTitle(t);
   }
-  void statusParts(const std::vector<int>& w) override {
-    if (real_) real_->statusParts(w);
+  void statusParts(const std::vector<int>& w, const std::vector<std::string>& longest) override {
+    if (real_) real_->statusParts(w, longest);
   }
   void statusText(int part, const std::string& t) override {
     if (real_) real_->statusText(part, t);

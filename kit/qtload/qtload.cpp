@@ -130,7 +130,7 @@ class LazyBackend : public ForwardingBackend {
       spec.title = s.title;
       real_->openRoot(spec);
       if (s.menuId) real_->menuRebuild();
-      if (!s.statusWidths.empty()) real_->statusParts(s.statusWidths);
+      if (!s.statusWidths.empty()) real_->statusParts(s.statusWidths, s.statusLongest);
       if (s.toolbarId) {
         const auto& tbs = programResources().toolbars;
         const auto it = tbs.find(s.toolbarId);

@@ -26,7 +26,7 @@ class RecordBackend : public Backend {
   // No window: the menu, the status bar, the toolbar and the dialogs live in the kit's state only.
   void openRoot(const RootWindowSpec&) override {}
   void rootTitle(const std::string&) override {}
-  void statusParts(const std::vector<int>&) override {}
+  void statusParts(const std::vector<int>&, const std::vector<std::string>&) override {}
   void statusText(int, const std::string&) override {}
   void menuRebuild() override {}
   void menuItemChanged(int) override {}

@@ -17,6 +17,7 @@
 #include "kit/events.h"
 #include "kit/resources.h"
 #include "kit/window.h"
+#include "qtfields.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ class QtDialogEvents : public ::testing::Test {
     ASSERT_TRUE(kit::loadDialog(620));
     kit::showDialog(kit::ShowModeless);
     kit::setEventDelivery(kit::FieldChanged, true);
-    // The dialog shown now: the widgets of the one unloaded by the test before may not be
-    // deleted yet.
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->property("kitDialog").toInt() == 620 && w->window()->isVisible()) field[w->property("kitField").toInt()] = w;
+    field = kit_test::fieldWidgets(620);
     ASSERT_TRUE(field[11] && field[12] && field[13] && field[14] && field[1] && field[7]);
     taken();
   }
@@ -154,12 +152,8 @@ TEST_F(QtDialogEvents, ClickOnOkWithAWordInANumberIsRefusedAndTheFocusGoesBack) 
                                 "  row\n    button 1 \"OK\" default\n    button 2 \"Cancel\"\n  end\n  set 32 1\nend\n"));
   ASSERT_TRUE(kit::loadDialog(621));
   kit::showDialog(kit::ShowModeless);
-  QWidget *edit = nullptr, *ok = nullptr;
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->property("kitDialog").toInt() == 621) {
-      if (w->property("kitField").toInt() == 32) edit = w;
-      if (w->property("kitField").toInt() == 1) ok = w;
-    }
+  QWidget* edit = kit_test::fieldWidget(621, 32);
+  QWidget* ok = kit_test::fieldWidget(621, 1);
   ASSERT_TRUE(edit && ok);
   const auto enter = [&](const QString& text) {
     edit->setFocus();

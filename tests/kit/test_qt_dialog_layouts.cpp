@@ -37,14 +37,16 @@
 #include "kit/graphics.h"
 #include "kit/resources.h"
 #include "kit/window.h"
+#include "qtfields.h"
 
 namespace {
 
+using kit_test::fieldWidget;
+using kit_test::fieldWidgets;
+
 QDialog* shownDialog(int id) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->property("kitDialog").toInt() == id && w->isVisible())
-      if (auto* d = qobject_cast<QDialog*>(w->window())) return d;
-  return nullptr;
+  QDialog* d = kit_test::dialogWindow(id);
+  return d && d->isVisible() ? d : nullptr;
 }
 
 // Plausible contents, so that the layout is judged with texts and numbers in it.
@@ -151,11 +153,11 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
       }
       EXPECT_TRUE(wholeTitle(dlg)) << dlg->windowTitle().toStdString() << " in " << dlg->width();
       // The dialog's own controls: each at least its smallest readable size, none over another.
-      std::vector<QWidget*> fields;
-      for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (w->property("kitDialog").toInt() == id && w->isVisible()) fields.push_back(w);
-      for (QWidget* w : fields) {
-        SCOPED_TRACE("field " + std::to_string(w->property("kitField").toInt()));
+      std::map<QWidget*, int> fields;
+      for (const auto& [field, w] : fieldWidgets(id))
+        if (w->isVisible()) fields[w] = field;
+      for (const auto& [w, field] : fields) {
+        SCOPED_TRACE("field " + std::to_string(field));
         QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
         EXPECT_GE(w->width(), least.width());
         EXPECT_GE(w->height(), least.height());
@@ -164,10 +166,9 @@ TEST_F(QtDialogLayouts, EveryDialogFitsAndNothingOverlaps) {
           EXPECT_TRUE(wholeLabel(l)) << l->text().toStdString();
         }
         if (auto* t = qobject_cast<QTableWidget*>(w)) expectWholeGrid(t);
-        for (QWidget* o : fields)
+        for (const auto& [o, other] : fields)
           if (o != w && o->parentWidget() == w->parentWidget()) {
-            EXPECT_FALSE(w->geometry().intersects(o->geometry()))
-                << "over field " << o->property("kitField").toInt();
+            EXPECT_FALSE(w->geometry().intersects(o->geometry())) << "over field " << other;
           }
       }
       kit::unloadDialog(id);
@@ -199,8 +200,7 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   QDialog* dlg = shownDialog(613);
   ASSERT_NE(dlg, nullptr);
   QApplication::processEvents();
-  std::map<int, QWidget*> f;
-  for (QWidget* w : dlg->findChildren<QWidget*>()) f[w->property("kitField").toInt()] = w;
+  std::map<int, QWidget*> f = fieldWidgets(613);
   auto* one = qobject_cast<QRadioButton*>(f[11]);
   auto* two = qobject_cast<QRadioButton*>(f[12]);
   auto* check = qobject_cast<QCheckBox*>(f[13]);
@@ -285,8 +285,7 @@ TEST_F(QtDialogLayouts, SwatchDrawnIntoOnTheScreenIsRepainted) {
   QDialog* dlg = shownDialog(616);
   ASSERT_NE(dlg, nullptr);
   QApplication::processEvents();
-  std::map<int, QWidget*> f;
-  for (QWidget* w : dlg->findChildren<QWidget*>()) f[w->property("kitField").toInt()] = w;
+  std::map<int, QWidget*> f = fieldWidgets(616);
   ASSERT_TRUE(f[1] && f[2]);
   PaintCounter one, two;
   f[1]->installEventFilter(&one);
@@ -329,9 +328,7 @@ TEST_F(QtDialogLayouts, ShotShowsTheDialogShownLastOnTop) {
   QApplication::processEvents();
   QDialog* top = shownDialog(614);
   ASSERT_NE(top, nullptr);
-  QWidget* swatch = nullptr;
-  for (QWidget* w : top->findChildren<QWidget*>())
-    if (w->property("kitField").toInt() == 1) swatch = w;
+  QWidget* swatch = fieldWidget(614, 1);
   ASSERT_NE(swatch, nullptr);
   const auto file = std::filesystem::temp_directory_path() / ("kit-shot-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(kit::core::backend().screenshot(file.string()));
@@ -377,9 +374,7 @@ TEST_F(QtDialogLayouts, MessageBoxTextFitsItsMessage) {
     QDialog* dlg = shownDialog(c.dialog);
     ASSERT_NE(dlg, nullptr);
     QApplication::processEvents();
-    QLabel* text = nullptr;
-    for (QLabel* l : dlg->findChildren<QLabel*>())
-      if (l->property("kitField").toInt() == c.field) text = l;
+    auto* text = qobject_cast<QLabel*>(fieldWidget(c.dialog, c.field));
     ASSERT_NE(text, nullptr);
     auto* area = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
     ASSERT_NE(area, nullptr);
@@ -423,8 +418,7 @@ TEST_F(QtDialogLayouts, TabPageLaysItsControlsInColumns) {
   kit::showDialog(kit::ShowSemiModeless);
   QDialog* dlg = shownDialog(611);
   ASSERT_NE(dlg, nullptr);
-  std::map<int, QWidget*> f;
-  for (QWidget* w : dlg->findChildren<QWidget*>()) f[w->property("kitField").toInt()] = w;
+  std::map<int, QWidget*> f = fieldWidgets(611);
   ASSERT_TRUE(f[11] && f[12] && f[13] && f[21]);
   EXPECT_EQ(f[12]->y(), f[11]->y());
   EXPECT_GT(f[12]->x(), f[11]->x());
@@ -445,7 +439,8 @@ TEST_F(QtDialogLayouts, PenPickerIsCompactAndItsPensAreOneGroup) {
   EXPECT_LT(dlg->height(), 900);
   EXPECT_LT(dlg->width(), 900);
   std::map<int, QRadioButton*> pens;
-  for (QWidget* w : dlg->findChildren<QRadioButton*>()) pens[w->property("kitField").toInt()] = qobject_cast<QRadioButton*>(w);
+  for (const auto& [field, w] : fieldWidgets(20010))
+    if (auto* r = qobject_cast<QRadioButton*>(w)) pens[field] = r;
   ASSERT_EQ(pens.size(), 100u);
   // Ten to a line: pen 11 stands below pen 1, pen 2 beside it.
   EXPECT_EQ(pens[9011]->x(), pens[9001]->x());
@@ -524,9 +519,7 @@ TEST_F(QtDialogLayouts, TextLaidOutWithBlanksIsFixedPitch) {
     QDialog* dlg = shownDialog(c.dialog);
     ASSERT_NE(dlg, nullptr);
     QApplication::processEvents();
-    QWidget* w = nullptr;
-    for (QWidget* f : dlg->findChildren<QWidget*>())
-      if (f->property("kitField").toInt() == c.field) w = f;
+    QWidget* w = fieldWidget(c.dialog, c.field);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(QFontInfo(w->font()).fixedPitch(), c.fixed);
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
@@ -556,9 +549,7 @@ TEST_F(QtDialogLayouts, ADialogBiggerThanTheScreenScrollsOnIt) {
   EXPECT_TRUE(screen.contains(dlg->frameGeometry()));
   auto* area = dlg->findChild<QScrollArea*>();
   ASSERT_NE(area, nullptr);
-  QWidget* ok = nullptr;
-  for (QWidget* f : dlg->findChildren<QWidget*>())
-    if (f->property("kitField").toInt() == 1) ok = f;
+  QWidget* ok = fieldWidget(612, 1);
   ASSERT_NE(ok, nullptr);
   EXPECT_TRUE(area->widget()->isAncestorOf(ok));
   EXPECT_TRUE(area->verticalScrollBar()->isVisible());

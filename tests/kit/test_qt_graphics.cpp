@@ -31,6 +31,7 @@
 #include "kit/msgbox.h"
 #include "kit/resources.h"
 #include "kit/window.h"
+#include "qtfields.h"
 
 namespace {
 
@@ -348,19 +349,13 @@ TEST_F(QtKit, TypedFieldValueArrivesBeforeThePushButton) {
   kit::putText(1002, "2.5");
   kit::setEventDelivery(kit::FieldChanged, true);
   kit::showDialog(kit::ShowSemiModeless);
-  QLineEdit* name = nullptr;
-  QPushButton* ok = nullptr;
-  for (QWidget* w : QApplication::allWidgets()) {
-    if (w->property("kitDialog").toInt() != 610) continue;
-    if (w->property("kitField").toInt() == 1001) name = qobject_cast<QLineEdit*>(w);
-    if (w->property("kitField").toInt() == 1) ok = qobject_cast<QPushButton*>(w);
-  }
+  auto* name = qobject_cast<QLineEdit*>(kit_test::fieldWidget(610, 1001));
+  auto* ok = qobject_cast<QPushButton*>(kit_test::fieldWidget(610, 1));
+  auto* real = qobject_cast<QLineEdit*>(kit_test::fieldWidget(610, 1002));
   ASSERT_NE(name, nullptr);
   ASSERT_NE(ok, nullptr);
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->property("kitField").toInt() == 1002 && w->property("kitDialog").toInt() == 610) {
-      EXPECT_EQ(qobject_cast<QLineEdit*>(w)->text(), "2.5");
-    }
+  ASSERT_NE(real, nullptr);
+  EXPECT_EQ(real->text(), "2.5");
   QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"), b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
   QApplication::sendEvent(name, &a);
   QApplication::sendEvent(name, &b);

@@ -1,6 +1,6 @@
 // The Qt kit's status bar offscreen: every part is wide enough for its text at the widths the
-// programs run at, the proportions hold where there is room, and a bar too narrow for all texts
-// cuts a text part before a number.
+// programs run at, the proportions hold where there is room, parts given their widest texts keep
+// room for them, and a bar too narrow for all texts cuts a text part before a number.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -160,6 +160,33 @@ TEST_F(QtStatusBar, ANarrowBarCutsTextsBeforeNumbers) {
   ASSERT_EQ(p.size(), texts.size());
   for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(holds(p[i])) << "part " << i + 1;
   EXPECT_FALSE(holds(p[7]));
+  EXPECT_LE(p[7]->x() + p[7]->width(), rootWindow()->statusBar()->width());
+  widen(796);
+}
+
+// Parts given their widest texts (MIRRANE's read-outs and measure): where the bar has room they
+// keep it before the texts show, so that the plot name does not move when a measure appears;
+// where it has not, the part of free text gives way first, though its text has a number and its
+// share is not the largest, and the read-outs and the measure keep their whole texts.
+TEST_F(QtStatusBar, WidestTextsKeepTheirRoomAndFreeTextGivesWay) {
+  const std::string number = "88888888.888\n", measure = "DX:8888888.0 DY:8888888.0 Dist: 8888888.0 Azm: 888.8";
+  kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000},
+                      {"X: " + number, "Y: " + number, "Z: " + number, "Col: 8888", "Row: 8888", "Lev: 8888", measure});
+  const std::vector<std::string> texts = {"X:  451801.07", "Y: 6723505.90", "Z:      1200.", "Col:   34",
+                                          "Row:   24",     "Lev:    7",     "",              "PLAN 1200 BENCH"};
+  for (std::size_t i = 0; i < texts.size(); ++i) kit::setStatusText(int(i) + 1, texts[i]);
+  widen(1600);
+  const int nameAt = parts(rootWindow())[7]->x();
+  kit::setStatusText(7, "DX:    100.0 DY:    100.0 Dist:     141.4 Azm:  45.0");
+  std::vector<QLabel*> p = parts(rootWindow());
+  ASSERT_EQ(p.size(), 8u);
+  EXPECT_EQ(p[7]->x(), nameAt);
+  for (QLabel* l : p) EXPECT_TRUE(holds(l)) << l->text().toStdString();
+  widen(860);
+  p = parts(rootWindow());
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(holds(p[i])) << "part " << i + 1 << ": " << p[i]->width() << " px";
+  EXPECT_FALSE(holds(p[7]));
+  EXPECT_EQ(p[7]->toolTip().toStdString(), "PLAN 1200 BENCH");
   EXPECT_LE(p[7]->x() + p[7]->width(), rootWindow()->statusBar()->width());
   widen(796);
 }

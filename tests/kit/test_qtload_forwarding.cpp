@@ -41,7 +41,9 @@ class Module : public Backend {
   void shutdown() override { note("shutdown"); }
   void openRoot(const kit::RootWindowSpec& s) override { note("openRoot " + s.title); }
   void rootTitle(const std::string& t) override { note("rootTitle " + t); }
-  void statusParts(const std::vector<int>& w) override { note("statusParts " + std::to_string(w.size())); }
+  void statusParts(const std::vector<int>& w, const std::vector<std::string>& longest) override {
+    note("statusParts " + std::to_string(w.size()) + " " + std::to_string(longest.size()));
+  }
   void statusText(int part, const std::string& t) override { note("statusText " + std::to_string(part) + " " + t); }
   int windowInfo(int code) override { return note("windowInfo " + std::to_string(code)), 640; }
   void menuRebuild() override { note("menuRebuild"); }
@@ -164,7 +166,7 @@ std::vector<Call> allCalls() {
          b.openRoot(s);
        }},
       {"rootTitle T", false, [](Backend& b) { b.rootTitle("T"); }},
-      {"statusParts 3", false, [](Backend& b) { b.statusParts({1, 2, 3}); }},
+      {"statusParts 3 1", false, [](Backend& b) { b.statusParts({1, 2, 3}, {"X: 0.0"}); }},
       {"statusText 2 ready", false, [](Backend& b) { b.statusText(2, "ready"); }},
       {"windowInfo 4", true, [](Backend& b) { EXPECT_EQ(b.windowInfo(4), 640); }},
       {"menuRebuild", false, [](Backend& b) { b.menuRebuild(); }},

@@ -2,12 +2,14 @@
 // damaged plot file ends the run with its message and a failure status.
 #include <gtest/gtest.h>
 
+#include "pngread.h"
 #include "runprogram.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +78,93 @@ TEST_F(MirraneRun, WithoutADisplayOrPlaybackItSaysWhyAndEnds) {
   const std::string err = readFile(dir_ / "err.txt");
   EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
   EXPECT_NE(err.find("KIT_PLAYBACK"), std::string::npos) << err;
+}
+
+// The parts of the status bar in a shot, left to right: each part's frame (its top edge, a run
+// of grey in the row that holds most of it near the bottom) and the ink of its text (the first
+// and last column with a dark pixel inside the frame; -1 when there is none).
+struct ShotPart {
+  int left, right, inkLeft = -1, inkRight = -1;
+};
+
+std::vector<ShotPart> statusParts(const vt_test::Picture& shot) {
+  auto grey = [&](unsigned x, unsigned y) {
+    const std::uint32_t c = shot.at(x, y);
+    const int sum = int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255);
+    return sum >= 300 && sum < 600;
+  };
+  auto dark = [&](unsigned x, unsigned y) {
+    const std::uint32_t c = shot.at(x, y);
+    return int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255) < 300;
+  };
+  unsigned top = 0;
+  int most = -1;
+  for (unsigned y = shot.height - 40; y < shot.height; ++y) {
+    int n = 0;
+    for (unsigned x = 0; x < shot.width; ++x) n += grey(x, y);
+    if (n > most) most = n, top = y;
+  }
+  std::vector<ShotPart> parts;
+  for (unsigned x = 0; x < shot.width;) {
+    if (!grey(x, top)) {
+      ++x;
+      continue;
+    }
+    ShotPart p{int(x), int(x)};
+    while (x < shot.width && grey(x, top)) p.right = int(x++);
+    for (int c = p.left + 1; c <= p.right; ++c)
+      for (unsigned y = top + 1; y < top + 18 && y < shot.height; ++y)
+        if (dark(unsigned(c), y)) {
+          if (p.inkLeft < 0) p.inkLeft = c;
+          p.inkRight = c;
+        }
+    if (p.right - p.left >= 4) parts.push_back(p);
+  }
+  return parts;
+}
+
+// MIRRANE's status bar while the measuring line runs, at 1024 x 768 with the font at 96 and at
+// 120 dots per inch (a desktop's larger text) and in the 800 x 600 of a headless run: the
+// measure shows whole beside the six read-outs of the cursor, and the plot name gives way. Each
+// text is compared with the same text in a shot of a window wide enough for every text at the
+// same font: the ink of a whole text is as wide (to a pixel), and ends inside its part.
+TEST_F(MirraneRun, TheMeasureShowsWholeBesideTheReadOuts) {
+  ASSERT_EQ(runIn(dir_, bin_ + "/vt-demo", {dir_.string()}, {}), 0);
+  auto shotAt = [&](int width, int height, int dpi) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(dpi);
+    const fs::path screen = dir_ / ("screen" + size + ".json"), shot = dir_ / ("measure" + size + ".png");
+    writeFile(screen, "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": " + std::to_string(width) +
+                          ", \"height\": " + std::to_string(height) + ", \"logicalDpi\": " + std::to_string(dpi) +
+                          ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    writeFile(dir_ / "play.txt", "idle\nclick 300 300 2\nmove 400 400\nidle\nshot " + shot.string() + "\nclose\n");
+    EXPECT_EQ(runIn(dir_, bin_ + "/mirrane", {"FN=DEMOPLOT", "PREVIEW"},
+                    {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
+                     "QT_QPA_PLATFORM=offscreen:configfile=" + screen.string(), "ASAN_OPTIONS=detect_leaks=0"}),
+              0)
+        << log();
+    EXPECT_NE(log().find("status 7 | DX:    100.0 DY:    100.0 Dist:     141.4 Azm:  45.0"), std::string::npos)
+        << log();
+    return statusParts(vt_test::readPng(shot));
+  };
+  const struct {
+    int width, height, dpi;
+  } cases[] = {{1024, 768, 96}, {1024, 768, 120}, {800, 600, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.dpi) + " dpi");
+    const std::vector<ShotPart> wide = shotAt(2000, 1500, c.dpi), shown = shotAt(c.width, c.height, c.dpi);
+    ASSERT_EQ(wide.size(), 8u);
+    ASSERT_EQ(shown.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+      SCOPED_TRACE("part " + std::to_string(i + 1));
+      ASSERT_GE(wide[i].inkLeft, 0);
+      EXPECT_LT(wide[i].inkRight, wide[i].right - 1) << "whole in the wide window";
+      if (i == 7) continue;  // the plot name gives way
+      ASSERT_GE(shown[i].inkLeft, 0);
+      // A glyph may fall a pixel wider on another place of the row; a cut text loses glyphs.
+      EXPECT_NEAR(shown[i].inkRight - shown[i].inkLeft, wide[i].inkRight - wide[i].inkLeft, 1);
+      EXPECT_LT(shown[i].inkRight, shown[i].right - 1);
+    }
+  }
 }
 
 TEST_F(MirraneRun, ADamagedPlotFileEndsWithItsMessage) {

@@ -5,13 +5,17 @@
 
 #include "runprogram.h"
 
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -206,6 +210,17 @@ TEST_F(OutputRun, PrintToScaleWritesPdf) {
   EXPECT_GT(inkOnFirstPage(pdf), 0);
 }
 
+// Without a title-block scale (PREVIEW) the scale stays at 1: the page, a tiny window at a
+// corner of the plot, holds nothing of it. The print says so and leaves no file.
+TEST_F(OutputRun, PrintToScaleBesideThePlotSaysSoAndWritesNothing) {
+  fs::path pdf = dir_ / "SCALE.PDF";
+  printToPdf(pdf);
+  EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
+  EXPECT_TRUE(logHas("box MIRRANE: Print Error | Nothing of the plots falls on the page: it would show X ")) << log();
+  EXPECT_TRUE(logHas(" plot units to the inch of paper.  Nothing was printed. | 1")) << log();
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
 // F9 keeps the screen in "DEL.BMP" and prints to fit.
 TEST_F(OutputRun, F9SavesScreenAndPrints) {
   fs::path pdf = dir_ / "F9.PDF";
@@ -287,7 +302,8 @@ TEST_F(OutputRun, PrintThatCannotBeWrittenIsReported) {
 // The print options as a user leaves them in the options file: the print goes to a file of the
 // device's format whose name says so (a kept PNG device with the PDF's name writes HARDCOPY.PNG
 // and leaves an earlier PDF as it was), on a page of the paper's size; a file in a missing
-// folder is named in the box and nothing is written. Every file holds what its extension says.
+// folder, or one whose name is a folder's, is named in the box with the system's reason and the
+// folder, and nothing is written. Every file holds what its extension says.
 TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
   const struct Case {
     std::string options;  // HARDCOPY.ANS (@D@: the project folder)
@@ -302,10 +318,22 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
       {"device=4\nfile=HARDCOPY.SVG\nlandscape=1\npaper=Letter\ndpi=30\n", "HARDCOPY.BMP", "BM", 0, 0, nullptr},
       {"device=3\nfile=@D@/no such folder/P.PNG\ndpi=30\n", nullptr, "", 0, 0,
        "box MIRRANE: Print Error | The print could not be made: the output file @D@/no such folder/P.PNG could not "
-       "be opened or written."},
+       "be opened or written.\\nReason: @ENOENT@\\nFolder: @D@/no such folder | 1"},
+      {"device=1\nfile=SUB.PDF\n", nullptr, "", 0, 0,
+       "box MIRRANE: Print Error | The print could not be made: the output file SUB.PDF could not be opened or "
+       "written.\\nReason: @EISDIR@\\nFolder: @D@ | 1"},
   };
+  fs::create_directory(dir_ / "SUB.PDF");
+  // The reasons as the system gives them in the language of the program's environment.
+  const locale_t messages = newlocale(LC_MESSAGES_MASK, "", locale_t(nullptr));
+  const std::map<std::string, std::string> says = {
+      {"@D@", dir_.string()},
+      {"@ENOENT@", messages ? strerror_l(ENOENT, messages) : std::strerror(ENOENT)},
+      {"@EISDIR@", messages ? strerror_l(EISDIR, messages) : std::strerror(EISDIR)}};
+  if (messages) freelocale(messages);
   auto withDir = [&](std::string s) {
-    for (std::size_t p; (p = s.find("@D@")) != std::string::npos;) s.replace(p, 3, dir_.string());
+    for (const auto& [mark, text] : says)
+      for (std::size_t p; (p = s.find(mark)) != std::string::npos;) s.replace(p, mark.size(), text);
     return s;
   };
   const std::string earlier = "%PDF-1.4\n% an earlier print\n";
@@ -336,11 +364,79 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
     }
     // Every file of the folder holds what its extension says.
     for (const auto& e : fs::directory_iterator(dir_)) {
+      if (!e.is_regular_file()) continue;
       std::string ext = e.path().extension().string();
       for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
       if (!magics.count(ext)) continue;
       EXPECT_EQ(readFile(e.path()).substr(0, magics.at(ext).size()), magics.at(ext)) << e.path();
     }
+  }
+}
+
+// A PNG or BMP print declares the resolution it was made at, so that it prints at the paper's
+// size: the pixels per metre of its pHYs chunk (PNG) or of its bitmap header (BMP), read from
+// the file's bytes, with the pixels of an A4 page (595 by 842 points) at that resolution.
+TEST_F(OutputRun, ImagePrintsDeclareTheirResolution) {
+  auto be32 = [](const std::string& b, std::size_t o) {
+    return std::uint32_t(std::uint8_t(b[o])) << 24 | std::uint32_t(std::uint8_t(b[o + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[o + 2])) << 8 | std::uint8_t(b[o + 3]);
+  };
+  auto le32 = [](const std::string& b, std::size_t o) {
+    return std::uint32_t(std::uint8_t(b[o])) | std::uint32_t(std::uint8_t(b[o + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[o + 2])) << 16 | std::uint32_t(std::uint8_t(b[o + 3])) << 24;
+  };
+  struct Declared {
+    std::uint32_t width = 0, height = 0, xPerMetre = 0, yPerMetre = 0;
+  };
+  // The PNG's size from IHDR and its pHYs in pixels per metre (unit 1).
+  auto png = [&](const std::string& b) {
+    Declared d;
+    for (std::size_t o = 8; o + 12 <= b.size();) {
+      const std::uint32_t len = be32(b, o);
+      const std::string type = b.substr(o + 4, 4);
+      if (type == "IHDR") d.width = be32(b, o + 8), d.height = be32(b, o + 12);
+      if (type == "pHYs" && len == 9 && b[o + 16] == 1) d.xPerMetre = be32(b, o + 8), d.yPerMetre = be32(b, o + 12);
+      o += 12 + len;
+    }
+    return d;
+  };
+  // The bitmap's size and its biXPelsPerMeter and biYPelsPerMeter.
+  auto bmp = [&](const std::string& b) {
+    Declared d;
+    if (b.size() < 54) return d;
+    d.width = le32(b, 18);
+    d.height = le32(b, 22);
+    d.xPerMetre = le32(b, 38);
+    d.yPerMetre = le32(b, 42);
+    return d;
+  };
+  const struct Case {
+    int device, dpi;
+    const char* file;
+    std::uint32_t width, height, perMetre;
+  } cases[] = {
+      {3, 100, "HARDCOPY.PNG", 826, 1169, 3937},
+      {4, 100, "HARDCOPY.BMP", 826, 1169, 3937},
+      {3, 300, "HARDCOPY.PNG", 2479, 3508, 11811},
+      {4, 300, "HARDCOPY.BMP", 2479, 3508, 11811},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.dpi) + " dpi");
+    fs::remove(dir_ / c.file);
+    writeFile(share() / "VANTEROS" / "General" / "HARDCOPY.ANS",
+              "device=" + std::to_string(c.device) + "\nfile=" + c.file + "\nlandscape=0\npaper=A4\ndpi=" +
+                  std::to_string(c.dpi) + "\n");
+    EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+    const std::string bytes = readFile(dir_ / c.file);
+    const Declared d = c.device == 3 ? png(bytes) : bmp(bytes);
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    EXPECT_EQ(d.xPerMetre, c.perMetre);
+    EXPECT_EQ(d.yPerMetre, c.perMetre);
+    // So it prints on A4, 210 by 297 mm.
+    ASSERT_GT(d.xPerMetre * d.yPerMetre, 0u);
+    EXPECT_NEAR(1000.0 * d.width / d.xPerMetre, 210, 0.5);
+    EXPECT_NEAR(1000.0 * d.height / d.yPerMetre, 297, 0.5);
   }
 }
 

@@ -184,6 +184,45 @@ TEST_F(Pages, ToScaleWindowCoversThePaper) {
   EXPECT_EQ(lines[0].substr(0, 9), "line 900 ");
 }
 
+// A print whose page would hold nothing of the plots printed (at 1 plot unit per inch the page
+// of 11 by 8.5 inches beside the plot, or a view that the plots miss) says so in a box and
+// begins no hardcopy; one whose page holds anything of a plot printed prints every page asked
+// for. Plot k is a line at height k from x 0 to 200; a line on the page's edge is not drawn.
+TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
+  const struct Case {
+    const char* name;
+    float window[4];  // X1, X2, Y1, Y2 as the window gives them
+    bool toScale;
+    const char* script;  // options, then the every-plot question: 1 all, 2 the current plot (2)
+    int pages;           // 0: the box, and no hardcopy
+  } cases[] = {
+      {"ToScaleBesideThePlot", {500, 600, 0, 20}, true, "answer 1\nanswer 2\n", 0},
+      {"ToScaleOnThePlot", {0, 50, 0, 20}, true, "answer 1\nanswer 2\n", 1},
+      {"ToFitAViewTheyMiss", {0, 50, 10, 20}, false, "answer 1\nanswer 1\n", 0},
+      {"AllPlotsOneOnThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 1\n", 3},
+      {"CurrentPlotBelowThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 2\n", 0},
+      {"OnlyOnThePagesEdge", {0, 50, 3, 20}, true, "answer 1\nanswer 1\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::record::reset();
+    viewer::INITDISPLAY();
+    viewer::ResetPlotRanges();
+    addPlots(3);
+    kit::record::playback(c.script);
+    viewer::HCPLOT(c.window[0], c.window[1], c.window[2], c.window[3], 2, c.toScale);
+    const std::vector<std::string> boxes = logLines("box MIRRANE: Print Error | Nothing");
+    EXPECT_EQ(boxes.size(), c.pages == 0 ? 1u : 0u);
+    EXPECT_EQ(drawn("hardcopy begin").size(), c.pages == 0 ? 0u : 1u);
+    EXPECT_EQ(drawn("hardcopy page").size(), std::size_t(c.pages));
+  }
+  // The box says what the page would have shown, and at which scale.
+  EXPECT_EQ(logLines("box MIRRANE: Print Error"),
+            std::vector<std::string>{"box MIRRANE: Print Error | Nothing of the plots falls on the page: it would "
+                                     "show X 0. to 11.0 and Y 3.00 to 11.5 of the plots, at 1.00 plot units to the inch of "
+                                     "paper.  Nothing was printed. | 1"});
+}
+
 // Every page is cleared white, whatever the screen's background; a plot drawn in a white pen
 // prints black, one in another pen in its own colour.
 TEST_F(Pages, EveryPageIsWhitePaper) {

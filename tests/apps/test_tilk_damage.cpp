@@ -618,6 +618,8 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     EXPECT_TRUE(r.hasStart(c.box));
     EXPECT_TRUE(fs::is_fifo(d / c.file));
     EXPECT_TRUE(mapFiles(d) == before);
+  }
+}
 
 // --- A pair cut at a whole entry, and an origin far from the map's points ---
 

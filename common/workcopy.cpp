@@ -770,7 +770,11 @@ bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unrea
 // A single-precision map coordinate this far from the origin holds a point only to half the
 // spacing of the reals there; a map whose points lie where that is coarser than 0.01 is told
 // at the start of its session, naming the project control file whose origin puts them there.
+// An origin that was not read from the file (missing, unopened, its line cut) is the default,
+// already told at start-up; the save is refused then, and this box would blame the file's origin.
 void farOriginBox(const std::string& pair, float farthest) {
+  const int unread = PlacingLineUnread();
+  if (unread == kFileUnopened || unread == 2) return;
   const double half = (double(std::nextafter(farthest, INFINITY)) - farthest) / 2;
   if (!(half > 0.01)) return;
   auto number = [](double v) {

@@ -523,6 +523,8 @@ TEST(TilkDamage, AControlFileMissingOrCutSavesOnlyWhatItPlaces) {
     if (c.refusal) {
       EXPECT_TRUE(r.hasStart(std::string("box Map Not Saved | The map is not saved: ") + c.refusal));
       EXPECT_TRUE(mapFiles(d) == files);
+      // The origin in use is not the file's: no box blames the file's origin for where points lie.
+      EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The origin in VK6X0000.PCF"));
     } else {
       EXPECT_FALSE(r.hasStart("box Map Not Saved"));
       const std::vector<Trace> after = liveTraces(d, "VK6X0003");

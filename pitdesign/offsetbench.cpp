@@ -83,7 +83,8 @@ bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
 // the stretches of the buffer's boundary along the raw offset.
-std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w) {
+std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w,
+                                    const std::vector<std::pair<float, float>>& fixed) {
   const bool closed = s.closed;
   const int lineEnd = closed ? 0 : w.n();
   RawWinding winding = RawWinding::NonZero;
@@ -107,13 +108,19 @@ std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLin
   for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
     if (!closed && withinAnEnd(line, s, f)) continue;
     BenchLine c;
+    std::vector<double> ex{0}, ey{0};  // the points before rounding
     c.x.reserve(line.x.size() + 1);
     c.y.reserve(line.x.size() + 1);
     for (std::size_t i = 0; i < line.x.size(); ++i) {
       const int raw = line.raw[i];
-      c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(line.x[i] + f.cx));
-      c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(line.y[i] + f.cy));
+      ex.push_back((raw > 0 ? double(w.x[std::size_t(raw)]) : line.x[i]) + f.cx);
+      ey.push_back((raw > 0 ? double(w.y[std::size_t(raw)]) : line.y[i]) + f.cy);
+      c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(ex.back()));
+      c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(ey.back()));
     }
+    // Far from the map's origin, rounding can lay stretches a hair apart onto each other (the
+    // sides of a neck): there they are rounded the other way.
+    RoundApart(c.x, c.y, line.closed, ex, ey, fixed);
     if (dropRoundingFolds(c)) parts.push_back(std::move(c));
   }
   return parts;
@@ -146,8 +153,11 @@ BenchOutcome BenchParts(const BenchSource& s) {
     out.road = k;
     return out;
   }
+  // The roads' points stay where they are when rounding makes a line meet itself or another.
+  std::vector<std::pair<float, float>> fixed;
+  for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
   std::vector<std::int8_t> flags;
-  std::vector<BenchLine> cleaned = cleanedParts(s, n, f, w);
+  std::vector<BenchLine> cleaned = cleanedParts(s, n, f, w, fixed);
   out.cleaned = int(cleaned.size());
   for (BenchLine& c : cleaned) {
     if (c.n() > kMaxPolylinePoints) {
@@ -167,17 +177,23 @@ BenchOutcome BenchParts(const BenchSource& s) {
     c.x.resize(std::size_t(kept) + 1);
     c.y.resize(std::size_t(kept) + 1);
     // Rounding to the map's reals far from its origin can make a written line cross or touch
-    // itself: those loops are taken out.
-    if (!dropRoundingFolds(c) || !TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) continue;
+    // itself: those loops are taken out, and a lobe left hanging at a point, which rounding could
+    // not hold apart, is a part of its own.
+    std::vector<SplitLine> lobes;
+    if (!dropRoundingFolds(c) || !TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back(), &lobes)) continue;
     out.parts.push_back(std::move(c));
+    for (SplitLine& l : lobes) {
+      BenchLine part;
+      part.x = std::move(l.x);
+      part.y = std::move(l.y);
+      out.parts.push_back(std::move(part));
+    }
   }
   // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {
     std::vector<PartPoints> lines;
     for (BenchLine& c : out.parts) lines.push_back({&c.x, &c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back()});
-    std::vector<std::pair<float, float>> fixed;
-    for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
     SeparateParts(lines, fixed);
   }
   return out;

@@ -10,6 +10,13 @@ namespace pitdesign {
 // more than what a digitizer resolves, so that no drawn detail is ever merged away.
 constexpr double kNearShare = 2e-5;
 constexpr double kDigitizerResolution = 0.01;
+// A segment shorter than this that turns back on the one before it is a back-step of the
+// digitizer, not drawn: densify takes its vertex out (thinning takes it out within its 0.25
+// band). Segments this short have no direction the bench can follow: the azimuth takes any whose
+// northing changes by 0.001 or less as due east or west, which turns one of 0.05 by up to a
+// degree, one of 0.002 by up to 30, so that a turn back can read as a turn on. Taking it out moves
+// the line by less than this, a fifth of the thinning's band.
+constexpr double kBackStep = 0.05;
 
 namespace offset {
 

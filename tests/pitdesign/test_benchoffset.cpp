@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pitdesign/benchoffset.h"
+#include "pitdesign/offsetloops.h"
 
 using namespace pitdesign;
 
@@ -290,6 +291,71 @@ TEST(DensifyPolyline, ShortLinesAndTheLimit) {
             kPolylineTooLong);
   EXPECT_EQ(big.n, 3);
   EXPECT_EQ(big.x[1], -7);
+}
+
+// A segment under 0.05 that turns back against the one before it (the first: against the one
+// after) loses its far end, or its near end where the far end ends the line; a road vertex
+// stays, and so does a longer step back. Densify 1000: nothing is put in.
+TEST(DensifyPolyline, BackStepsOfTheDigitizerGo) {
+  using Pts = std::vector<std::pair<float, float>>;
+  struct Case {
+    const char* what;
+    Pts in;
+    std::vector<int> flagged;
+    Pts out;
+  } cases[] = {
+      {"the first segment back", {{100, 100}, {99.998f, 99.999f}, {100.56f, 100.006f}}, {}, {{100, 100}, {100.56f, 100.006f}}},
+      {"a step back between",
+       {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}},
+       {},
+       {{400, 300}, {300, 300}, {200, 300}}},
+      {"the last segment back", {{0, 0}, {50, 0}, {49.97f, 0.01f}}, {}, {{0, 0}, {49.97f, 0.01f}}},
+      {"across a closed contour's closing point",
+       {{0, 0}, {-0.03f, 0.001f}, {0, 40}, {-40, 40}, {-40, 0}, {0, 0}},
+       {},
+       {{0, 0}, {0, 40}, {-40, 40}, {-40, 0}, {0, 0}}},
+      {"road vertices stay", {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}}, {2, 3},
+       {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}}},
+      {"0.06 back is drawn", {{400, 300}, {300, 300}, {300.06f, 300}, {200, 300}}, {},
+       {{400, 300}, {300, 300}, {300.06f, 300}, {200, 300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.in);
+    for (int i : c.flagged) in.flag[std::size_t(i)] = 1;
+    Line out({}, 16);
+    ASSERT_EQ(DensifyPolyline(in.x.data(), in.y.data(), in.n, 1000, in.flag.data(), out.x.data(), out.y.data(), out.n),
+              kPolylineOk);
+    EXPECT_EQ(out.points(), c.out);
+  }
+}
+
+// At a northing of 7,000,000 the reals are 0.5 apart: points put in every unit along the two
+// sides of a thin tip round onto the tip's own line. Those that fold the ring back or make it meet
+// itself are left out; every digitized point stays, in order, and each point put in lies within
+// the reals' spacing of its segment.
+TEST(DensifyPolyline, PointsPutInNeverFoldTheLine) {
+  const std::vector<std::pair<float, float>> tip = {
+      {301407.688f, 7000297.5f}, {301467.469f, 7000308.5f}, {301467.969f, 7000289.5f}, {301407.688f, 7000297.5f}};
+  Line in(tip);
+  Line out({}, 400);
+  ASSERT_EQ(DensifyPolyline(in.x.data(), in.y.data(), in.n, 1, nullptr, out.x.data(), out.y.data(), out.n), kPolylineOk);
+  std::vector<float> x(out.x.begin(), out.x.begin() + out.n + 1), y(out.y.begin(), out.y.begin() + out.n + 1);
+  EXPECT_TRUE(IsSimpleLine(x, y, true));
+  EXPECT_GT(out.n, 140);  // about one a unit still
+  std::size_t next = 0;
+  for (int i = 1; i <= out.n; ++i) {
+    if (next < tip.size() && out.x[std::size_t(i)] == tip[next].first && out.y[std::size_t(i)] == tip[next].second) {
+      ++next;
+      continue;
+    }
+    ASSERT_GT(next, 0u);
+    const auto [ax, ay] = tip[next - 1];
+    const auto [bx, by] = tip[next];
+    const double cross = (double(out.x[std::size_t(i)]) - ax) * (double(by) - ay) - (double(out.y[std::size_t(i)]) - ay) * (double(bx) - ax);
+    EXPECT_LT(std::fabs(cross) / std::hypot(double(bx) - ax, double(by) - ay), 0.5) << "point " << i;
+  }
+  EXPECT_EQ(next, tip.size());
 }
 
 TEST(ThinPolyline, NoisyLineShrinksToItsEndsAndRoadVerticesStay) {

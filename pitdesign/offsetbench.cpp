@@ -139,8 +139,9 @@ int firstNonFinite(const float* x, const float* y, int n) {
 
 }  // namespace
 
-BenchOutcome BenchParts(const BenchSource& s) {
+BenchOutcome BenchParts(const BenchSource& source) {
   BenchOutcome out;
+  const BenchSource s = withoutShallowConcaves(source);
   const int n = s.closed ? s.npt + 1 : s.npt;
   const bool roads = !s.roadCode.empty();
   // The raw offset of each source, its storage kept from bench to bench.

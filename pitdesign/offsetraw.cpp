@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pitdesign/benchoffset.h"
+#include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign::offset {
@@ -168,6 +169,85 @@ void joinThroughVertex(RawLine& w, const MitreCorner& m) {
 }
 
 }  // namespace
+
+BenchSource withoutShallowConcaves(const BenchSource& s) {
+  const int npt = s.npt;
+  if (npt < (s.closed ? 5 : 3)) return s;
+  const bool roads = !s.roadCode.empty();
+  const auto deletable = [&](int a, int v, int b) {
+    if (roads && s.roadCode[std::size_t(v)] != 0) return false;
+    const double ax = s.x[std::size_t(a)], ay = s.y[std::size_t(a)], vx = s.x[std::size_t(v)], vy = s.y[std::size_t(v)];
+    const double bx = s.x[std::size_t(b)], by = s.y[std::size_t(b)];
+    const double run = std::min({s.runs[std::size_t(a)], s.runs[std::size_t(v)], s.runs[std::size_t(b)]},
+                                [](float p, float q) { return std::fabs(p) < std::fabs(q); });
+    // Concave on the offset side: the contour turns towards it (left for a run to the left).
+    const double turn = (vx - ax) * (by - vy) - (vy - ay) * (bx - vx);
+    if (!(run > 0 ? turn > 0 : run < 0 && turn < 0)) return false;
+    const double D = std::fabs(run), cx = bx - ax, cy = by - ay, chord = std::sqrt(cx * cx + cy * cy);
+    if (chord == 0) return false;
+    const double depth = std::fabs((vx - ax) * cy - (vy - ay) * cx) / chord;
+    const double past = chord < 2 * D ? std::sqrt(D * D + chord * chord / 4) - D : depth;
+    return std::min(depth, past) <= kShallowShare * D;
+  };
+  // The vertices kept, 1 .. npt. Of two neighbours at most one goes, so that each is judged by
+  // neighbours that stay and the offset moves by the share once, not again and again.
+  // An open line's end offsets go square to its first and last segments: their inner ends stay.
+  const int from = s.closed ? 2 : 3, to = s.closed ? npt - 1 : npt - 2;
+  std::vector<int> kept{1};
+  for (int v = 2; v < npt; ++v) {
+    if (v >= from && v <= to && kept.back() == v - 1 && deletable(v - 1, v, v + 1)) continue;
+    kept.push_back(v);
+  }
+  kept.push_back(npt);
+  if (int(kept.size()) < (s.closed ? 4 : 2)) return s;
+  if (int(kept.size()) == npt) return s;
+  BenchSource out = s;
+  const int m = int(kept.size());
+  out.npt = m;
+  out.x.assign(std::size_t(m) + 2, 0);
+  out.y.assign(std::size_t(m) + 2, 0);
+  out.runs.assign(std::size_t(m) + 2, 0);
+  if (roads) out.roadCode.assign(std::size_t(m) + 2, 0);
+  for (int i = 1; i <= m; ++i) {
+    const std::size_t k = std::size_t(kept[std::size_t(i - 1)]);
+    out.x[std::size_t(i)] = s.x[k];
+    out.y[std::size_t(i)] = s.y[k];
+    out.runs[std::size_t(i)] = s.runs[k];
+    if (roads) out.roadCode[std::size_t(i)] = s.roadCode[k];
+  }
+  // The spare points as the engine sets them: 0 the last point, m + 1 point 2 of a closed contour
+  // or the last segment of an open one continued.
+  const auto spare = [&](std::size_t to, std::size_t from) {
+    out.x[to] = out.x[from];
+    out.y[to] = out.y[from];
+    out.runs[to] = out.runs[from];
+    if (roads) out.roadCode[to] = out.roadCode[from];
+  };
+  spare(0, std::size_t(m));
+  if (s.closed) {
+    spare(std::size_t(m) + 1, 2);
+  } else {
+    out.x[std::size_t(m) + 1] = 2 * out.x[std::size_t(m)] - out.x[std::size_t(m) - 1];
+    out.y[std::size_t(m) + 1] = 2 * out.y[std::size_t(m)] - out.y[std::size_t(m) - 1];
+    out.runs[std::size_t(m) + 1] = s.runs[std::size_t(npt) + 1];
+  }
+  // A chord that cuts across another stretch of the contour (in a narrow place, past a spiral's
+  // next turn) would make it meet itself, and a sliver of a closed contour could come out turned
+  // the other way: then, and for a contour that meets itself already, the source stays as it is.
+  const auto simple = [](const BenchSource& c) {
+    return IsSimpleLine(std::vector<float>(c.x.begin(), c.x.begin() + c.npt + 1),
+                        std::vector<float>(c.y.begin(), c.y.begin() + c.npt + 1), c.closed);
+  };
+  const auto area = [](const BenchSource& c) {
+    double a = 0;
+    for (int i = 1; i < c.npt; ++i)
+      a += (double(c.x[std::size_t(i)]) - c.x[1]) * (double(c.y[std::size_t(i) + 1]) - c.y[1]) -
+           (double(c.x[std::size_t(i) + 1]) - c.x[1]) * (double(c.y[std::size_t(i)]) - c.y[1]);
+    return a;
+  };
+  if (s.closed && !(area(out) * area(s) > 0)) return s;
+  return simple(out) && simple(s) ? out : s;
+}
 
 // The raw offset of the source contour (with its spare points) on one side: side 1 the run's
 // own, -1 the other (the far side of the buffer round an open contour, without roads). Every

@@ -51,6 +51,10 @@ constexpr double kInsideEnd = 1e-6;
 // A concave corner's mitre point stands for it up to a right angle, less this much of the
 // cosine for the rounding of the direction angles of a turn of just that.
 constexpr double kRightAngleSlack = 1e-6;
+// A concave vertex of the source goes before its raw offset is built where that moves the
+// offset by at most this share of the run: far below the corner arcs' chords, which lie up to
+// 0.5 % of it inside their circles; for a run of 15 it is 0.03, an eighth of the thinning's band.
+constexpr double kShallowShare = 0.002;
 // The chord speed-up's runs are at most this many steps long: long enough that the union sees
 // few points on a smooth line, short enough that a run's box stays near its points.
 constexpr int kRun = 64;

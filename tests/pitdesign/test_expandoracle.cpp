@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pitdesign/benchoffset.h"
@@ -732,6 +733,17 @@ std::vector<Row> edgeRows() {
       row("open, a back-step of 0.002", moved(step1, o), false, true, 1, d, 8.21, o);
       row("open, a back-step of 0.005", moved(step2, o), false, false, 1, d, 3.646, o);
     }
+  // Zigzags on a circle of radius 40 so crowded that their tips on the offset side go before
+  // the raw offset is built: grown at the origin, shrunk at a northing of 7,000,000.
+  for (auto [amplitude, up, o] : {std::tuple{2.0, true, Origin{0, 0}}, {0.5, false, kSurvey}}) {
+    pittest::Points z;
+    for (int i = 0; i < 600; ++i) {
+      const double a = 2 * M_PI * i / 600, r = 40 + (i % 2 ? amplitude : -amplitude);
+      z.emplace_back(float(o.x + r * std::cos(a)), float(o.y + r * std::sin(a)));
+    }
+    z.push_back(z.front());
+    row("a crowded zigzag", z, true, up, 2, 0, 10, o);
+  }
   // A fold at the closing point of a turned plan map's contour.
   for (auto [d, turned] : {std::pair{10, true}, {0, true}, {10, false}})
     row("a contour closing on a turned map", kClosureFold, true, true, 4, d, 15, {0, 0}, turned);

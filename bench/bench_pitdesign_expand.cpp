@@ -4,9 +4,10 @@
 // expanded with 200 narrow notches, each closing on a bench, where the cleaning drops its loop.
 // Four random contours of 2,000 points (notches and spikes of random width and depth, two grown
 // and two shrunk) are expanded beside their own limit, the same I/O for their four expansions.
-// At the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at
-// most 10), and the 8,000-point runs, plain and notched, and the random contours against their
-// limits (goal: at most 3).
+// A zigzag on a circle is grown by one bench at 4,000 and 20,000 points. At the end the ratios
+// are printed: the 8,000-point run against the 1,000-point run (goal: at most 10), the
+// 8,000-point runs, plain and notched, and the random contours against their limits (goal: at
+// most 3), and the zigzag of 20,000 points against that of 4,000 (goal: at most 6).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -79,6 +80,21 @@ void setRandomContour(int k) {
     const double a = -2 * M_PI * i / (n - 1);
     const double r = 10000 + 0.25 * spacing * std::sin(2 * M_PI * i / 8.0) + (left > 0 ? pull : 0);
     if (left > 0) --left;
+    t.TraceX[i + 1] = float(r * std::cos(a));
+    t.TraceY[i + 1] = float(r * std::sin(a));
+  }
+  t.TraceX[n] = t.TraceX[1];
+  t.TraceY[n] = t.TraceY[1];
+  t.TraceNpt = n;
+}
+
+// A zigzag on a clockwise circle of radius 600: every other point 2 out, the others 2 in. Offset
+// by 10, the raw offset's loops cross the more, the closer its points crowd.
+void setZigzag(int n) {
+  auto& t = gTraceBuffer;
+  t.TraceName = "1160";
+  for (int i = 0; i < n - 1; ++i) {
+    const double a = -2 * M_PI * i / (n - 1), r = 600 + (i % 2 == 0 ? 2 : -2);
     t.TraceX[i + 1] = float(r * std::cos(a));
     t.TraceY[i + 1] = float(r * std::sin(a));
   }
@@ -226,11 +242,34 @@ void BM_ExpandRandomLimit(benchmark::State& state) {
   }
 }
 
+// One bench of 10 (up: the zigzag grows) from the zigzag of n points.
+void BM_ExpandZigzag(benchmark::State& state) {
+  prepare();
+  const int n = int(state.range(0));
+  int points = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    openWorkingPair();
+    setZigzag(n);
+    request(10);
+    pitdesign::gExpandRequest.ReqExpansions = 1;
+    pitdesign::ExpandOptions opt;
+    state.ResumeTiming();
+    if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+      state.SkipWithError("the expansion did not finish");
+      return;
+    }
+    points = gTraceBuffer.TraceNpt;
+  }
+  state.counters["points of the bench"] = points;
+}
+
 BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandNotched)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandRandomLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandZigzag)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -252,6 +291,8 @@ int main(int argc, char** argv) {
               ratio("BM_ExpandNotched/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
   std::printf("random contours against their own: %.2f (goal at most 3)\n",
               ratio("BM_ExpandRandom/iterations:3", "BM_ExpandRandomLimit/iterations:3"));
+  std::printf("zigzag, 20,000 against 4,000:      %.2f (goal at most 6)\n",
+              ratio("BM_ExpandZigzag/20000/iterations:1", "BM_ExpandZigzag/4000/iterations:1"));
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

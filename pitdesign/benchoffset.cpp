@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -88,6 +91,118 @@ void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFla
   n = k;
 }
 
+namespace {
+
+// A line of points 1 .. n with a road flag each (element 0 unused), as densify works on it.
+struct FlaggedLine {
+  std::vector<float> x{0}, y{0};
+  std::vector<std::int8_t> flag{0};
+  std::vector<char> inserted{0};  // a point densify put in
+  int n() const { return int(x.size()) - 1; }
+  void add(float px, float py, std::int8_t f, bool in) {
+    x.push_back(px);
+    y.push_back(py);
+    flag.push_back(f);
+    inserted.push_back(in);
+  }
+  void erase(int i) {
+    x.erase(x.begin() + i);
+    y.erase(y.begin() + i);
+    flag.erase(flag.begin() + i);
+    inserted.erase(inserted.begin() + i);
+  }
+};
+
+// Point c seen from b turns back against the way from a to b: by more than a right angle.
+bool turnsBack(const FlaggedLine& l, int a, int b, int c) {
+  const double ux = double(l.x[std::size_t(b)]) - l.x[std::size_t(a)], uy = double(l.y[std::size_t(b)]) - l.y[std::size_t(a)];
+  const double vx = double(l.x[std::size_t(c)]) - l.x[std::size_t(b)], vy = double(l.y[std::size_t(c)]) - l.y[std::size_t(b)];
+  return ux * vx + uy * vy < 0;
+}
+
+bool shortStep(const FlaggedLine& l, int a, int b) {
+  return std::hypot(double(l.x[std::size_t(a)]) - l.x[std::size_t(b)], double(l.y[std::size_t(a)]) - l.y[std::size_t(b)]) <
+         kBackStep;
+}
+
+// Back-steps taken out: a segment shorter than kBackStep that turns back against the one before
+// it (the first of an open line: against the one after it) loses its far end, or its near end
+// where the far end ends the line; a road vertex stays, and so does a line too short to lose a
+// point.
+void dropBackSteps(FlaggedLine& l, bool closed) {
+  const int least = closed ? 4 : 2;  // the points a line keeps
+  const auto dropOne = [&](int prefer, int other) {
+    for (const int i : {prefer, other})
+      if (i > 1 && i < l.n() && l.flag[std::size_t(i)] == 0) {
+        l.erase(i);
+        return true;
+      }
+    return false;
+  };
+  for (int i = 2; i <= l.n() && l.n() > least;) {
+    // Segment i - 1 -> i against the one before (or, the first of an open line, after) it.
+    const bool first = i == 2;
+    bool back = false;
+    if (first && closed) back = l.n() > 2 && shortStep(l, 1, 2) && turnsBack(l, l.n() - 1, 1, 2);
+    else if (first) back = l.n() > 2 && shortStep(l, 1, 2) && turnsBack(l, 1, 2, 3);
+    else back = shortStep(l, i - 1, i) && turnsBack(l, i - 2, i - 1, i);
+    if (back && (first || i < l.n() ? dropOne(i, i - 1) : dropOne(i - 1, i))) {
+      i = std::max(2, i - 1);  // the segment now ending at i - 1 or i is looked at again
+      continue;
+    }
+    ++i;
+  }
+}
+
+// Points densify put in that rounding to the map's reals puts on or behind the point before
+// them, on or past the end of their segment, or where the line meets itself (a fold onto a tip's
+// own line, a crossing of two stretches within the reals' spacing) are taken out: they only
+// spread the points, and the line between the digitized ones stays as it was.
+void dropMisplacedInserts(FlaggedLine& l, bool closed) {
+  // Along each segment: a point put in is kept when it lies ahead of the point kept before it
+  // and before the segment's end.
+  FlaggedLine kept;
+  int end = 1;  // the digitized point the segment runs to
+  for (int i = 1; i <= l.n(); ++i) {
+    const std::size_t k = std::size_t(i);
+    if (l.inserted[k]) {
+      if (end <= i)
+        for (end = i + 1; l.inserted[std::size_t(end)];) ++end;
+      const std::size_t e = std::size_t(end), p = std::size_t(kept.n());
+      const double dx = double(l.x[e]) - kept.x[p], dy = double(l.y[e]) - kept.y[p];
+      const double on = (double(l.x[k]) - kept.x[p]) * dx + (double(l.y[k]) - kept.y[p]) * dy;
+      const double before = (double(l.x[e]) - l.x[k]) * dx + (double(l.y[e]) - l.y[k]) * dy;
+      if (on <= 0 || before <= 0) continue;
+    }
+    kept.add(l.x[k], l.y[k], l.flag[k], l.inserted[k]);
+  }
+  l = std::move(kept);
+  for (int rounds = l.n(); rounds > 0; --rounds) {
+    const std::vector<std::pair<int, int>> meets = MeetingSegments(l.x, l.y, closed);
+    std::vector<char> drop(l.x.size(), 0);
+    bool any = false;
+    for (const auto& [a, b] : meets) {
+      // An inserted end of either segment, the ones they do not share first.
+      for (const int i : {a, b + 1, a + 1, b}) {
+        if (i >= 1 && i <= l.n() && l.inserted[std::size_t(i)]) {
+          drop[std::size_t(i)] = 1;
+          any = true;
+          break;
+        }
+      }
+    }
+    if (!any) return;
+    FlaggedLine kept;
+    for (int i = 1; i <= l.n(); ++i) {
+      const std::size_t k = std::size_t(i);
+      if (!drop[k]) kept.add(l.x[k], l.y[k], l.flag[k], l.inserted[k]);
+    }
+    l = std::move(kept);
+  }
+}
+
+}  // namespace
+
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN) {
   if (n < 2) {
@@ -99,52 +214,51 @@ int DensifyPolyline(const float* x, const float* y, int n, float interval,
     }
     return kPolylineOk;
   }
+  const bool closed = n > 2 && x[1] == x[n] && y[1] == y[n];
+  FlaggedLine src;
+  for (int i = 1; i <= n; ++i) src.add(x[i], y[i], flagged(roadFlag, i) ? 1 : 0, false);
+  dropBackSteps(src, closed);
   const float d2 = interval * interval;
-  // Two passes: the count is known before a point is written, so a result that would not fit
-  // leaves the output untouched.
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool write = pass == 1;
-    int q = 1;
-    if (write) {
-      outX[1] = x[1];
-      outY[1] = y[1];
+  // The points each segment gets (counted in single precision); the total is known before a
+  // point is made, so a result that would not fit leaves the output untouched.
+  const auto inserts = [&](int i, bool& copy) {
+    const float dx = src.x[std::size_t(i) + 1] - src.x[std::size_t(i)];
+    const float dy = src.y[std::size_t(i) + 1] - src.y[std::size_t(i)];
+    const float l2 = dx * dx + dy * dy;
+    copy = true;
+    if (src.flag[std::size_t(i)] && src.flag[std::size_t(i) + 1]) return 0;
+    if (!(l2 > d2)) {
+      copy = l2 > 0.0f;
+      return 0;
     }
-    for (int i = 1; i < n; ++i) {
-      const float dx = x[i + 1] - x[i];
-      const float dy = y[i + 1] - y[i];
-      const float l2 = dx * dx + dy * dy;
-      bool copy = true;
-      if (!(flagged(roadFlag, i) && flagged(roadFlag, i + 1))) {
-        if (l2 > d2) {
-          const float l = std::sqrt(l2);
-          int k = int(l / interval);
-          if (k < 1) k = 1;
-          for (int j = 1; j <= k; ++j) {
-            ++q;
-            if (write) {
-              const float f = float(j) / float(k + 1);
-              outX[q] = x[i] + f * dx;
-              outY[q] = y[i] + f * dy;
-            } else if (q > kMaxPolylinePoints) {
-              return kPolylineTooLong;
-            }
-          }
-        } else {
-          copy = l2 > 0.0f;
-        }
-      }
-      if (copy) {
-        ++q;
-        if (write) {
-          outX[q] = x[i + 1];
-          outY[q] = y[i + 1];
-        } else if (q > kMaxPolylinePoints) {
-          return kPolylineTooLong;
-        }
-      }
-    }
-    outN = q;
+    return std::max(1, int(std::sqrt(l2) / interval));
+  };
+  long long count = 1;
+  for (int i = 1; i < src.n(); ++i) {
+    bool copy = true;
+    count += inserts(i, copy) + (copy ? 1 : 0);
+    if (count > kMaxPolylinePoints) return kPolylineTooLong;
   }
+  // Each point put in worked in double precision and rounded once.
+  FlaggedLine dense;
+  dense.add(src.x[1], src.y[1], src.flag[1], false);
+  for (int i = 1; i < src.n(); ++i) {
+    bool copy = true;
+    const int k = inserts(i, copy);
+    const double ax = src.x[std::size_t(i)], ay = src.y[std::size_t(i)];
+    const double dx = double(src.x[std::size_t(i) + 1]) - ax, dy = double(src.y[std::size_t(i) + 1]) - ay;
+    for (int j = 1; j <= k; ++j) {
+      const double f = double(j) / double(k + 1);
+      dense.add(float(ax + f * dx), float(ay + f * dy), 0, true);
+    }
+    if (copy) dense.add(src.x[std::size_t(i) + 1], src.y[std::size_t(i) + 1], src.flag[std::size_t(i) + 1], false);
+  }
+  dropMisplacedInserts(dense, closed);
+  for (int i = 1; i <= dense.n(); ++i) {
+    outX[i] = dense.x[std::size_t(i)];
+    outY[i] = dense.y[std::size_t(i)];
+  }
+  outN = dense.n();
   return kPolylineOk;
 }
 

@@ -32,9 +32,14 @@ enum PolylineStatus : int {
 };
 
 // Inserts evenly spaced points into every segment longer than interval (k = trunc(L / D), at
-// least 1, points at j / (k + 1)); segments whose two ends carry a road flag keep their shape;
-// repeated points are dropped. roadFlag may be null (no roads). The output arrays must differ
-// from the input. A result past kMaxPolylinePoints is refused before anything is written.
+// least 1, points at j / (k + 1), each worked in double precision and rounded once); segments
+// whose two ends carry a road flag keep their shape; repeated points are dropped. First the
+// digitizer's back-steps go (a segment under kBackStep turning back on the one before it loses
+// a vertex that is no road vertex); then a point put in that rounding to single precision lays
+// on or behind its neighbours, or where the line meets itself, is left out, so that densifying
+// never folds a line the digitized points keep apart. roadFlag may be null (no roads). The output
+// arrays must differ from the input. A result past kMaxPolylinePoints is refused before anything
+// is written.
 int DensifyPolyline(const float* x, const float* y, int n, float interval,
                     const std::int8_t* roadFlag, float* outX, float* outY, int& outN);
 

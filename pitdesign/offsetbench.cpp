@@ -79,11 +79,18 @@ bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
   return false;
 }
 
+// A part of the new bench line back on the map's reals, and its points before rounding.
+struct RoundedPart {
+  BenchLine line;
+  std::vector<double> ex{0}, ey{0};
+  bool closed = false;
+};
+
 // The parts of the new bench line: the raw offset w of the source cleaned, each point back on
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
 // the stretches of the buffer's boundary along the raw offset.
-std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w) {
+std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w) {
   const bool closed = s.closed;
   const int lineEnd = closed ? 0 : w.n();
   RawWinding winding = RawWinding::NonZero;
@@ -103,18 +110,22 @@ std::vector<BenchLine> cleanedParts(const BenchSource& s, int n, Frame f, RawLin
     for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
     capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6);
   }
-  std::vector<BenchLine> parts;
+  std::vector<RoundedPart> parts;
   for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
     if (!closed && withinAnEnd(line, s, f)) continue;
-    BenchLine c;
+    RoundedPart p;
+    p.closed = line.closed;
+    BenchLine& c = p.line;
     c.x.reserve(line.x.size() + 1);
     c.y.reserve(line.x.size() + 1);
     for (std::size_t i = 0; i < line.x.size(); ++i) {
       const int raw = line.raw[i];
-      c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(line.x[i] + f.cx));
-      c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(line.y[i] + f.cy));
+      p.ex.push_back((raw > 0 ? double(w.x[std::size_t(raw)]) : line.x[i]) + f.cx);
+      p.ey.push_back((raw > 0 ? double(w.y[std::size_t(raw)]) : line.y[i]) + f.cy);
+      c.x.push_back(raw > 0 ? w.x[std::size_t(raw)] + f.cx : float(p.ex.back()));
+      c.y.push_back(raw > 0 ? w.y[std::size_t(raw)] + f.cy : float(p.ey.back()));
     }
-    if (dropRoundingFolds(c)) parts.push_back(std::move(c));
+    parts.push_back(std::move(p));
   }
   return parts;
 }
@@ -128,8 +139,9 @@ int firstNonFinite(const float* x, const float* y, int n) {
 
 }  // namespace
 
-BenchOutcome BenchParts(const BenchSource& s) {
+BenchOutcome BenchParts(const BenchSource& source) {
   BenchOutcome out;
+  const BenchSource s = withoutShallowConcaves(source);
   const int n = s.closed ? s.npt + 1 : s.npt;
   const bool roads = !s.roadCode.empty();
   // The raw offset of each source, its storage kept from bench to bench.
@@ -146,15 +158,13 @@ BenchOutcome BenchParts(const BenchSource& s) {
     out.road = k;
     return out;
   }
+  // The roads' points stay where they are when rounding makes a line meet itself or another.
+  std::vector<std::pair<float, float>> fixed;
+  for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
+  // A part as written: rounding folds taken out, thinned with the road segments kept through it.
+  // False when too few points are left.
   std::vector<std::int8_t> flags;
-  std::vector<BenchLine> cleaned = cleanedParts(s, n, f, w);
-  out.cleaned = int(cleaned.size());
-  for (BenchLine& c : cleaned) {
-    if (c.n() > kMaxPolylinePoints) {
-      out.fault = BenchFault::TooLong;
-      return out;
-    }
-    // The road segments kept through the thinning.
+  const auto thinned = [&](BenchLine& c) {
     flags.assign(std::size_t(c.n()) + 2, 0);
     for (int i = 1; i < c.n(); ++i)
       for (const auto& seg : s.keepSegments)
@@ -166,18 +176,41 @@ BenchOutcome BenchParts(const BenchSource& s) {
                  c.y.data(), kept);
     c.x.resize(std::size_t(kept) + 1);
     c.y.resize(std::size_t(kept) + 1);
-    // Rounding to the map's reals far from its origin can make a written line cross or touch
-    // itself: those loops are taken out.
-    if (!dropRoundingFolds(c) || !TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) continue;
+    return dropRoundingFolds(c);
+  };
+  for (RoundedPart& part : cleanedParts(s, n, f, w)) {
+    BenchLine c = part.line;
+    if (!dropRoundingFolds(c)) continue;
+    ++out.cleaned;
+    if (c.n() > kMaxPolylinePoints) {
+      out.fault = BenchFault::TooLong;
+      return out;
+    }
+    if (!thinned(c)) continue;
+    const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
+    std::vector<SplitLine> lobes;
+    if (!IsSimpleLine(c.x, c.y, closed)) {
+      // Rounding to the map's reals far from its origin made the line meet itself. Where it laid
+      // stretches a hair apart onto each other (the sides of a neck), they are rounded the other
+      // way; the loops left are taken out, and a lobe left hanging at a point is a part of its own.
+      BenchLine r = part.line;
+      RoundApart(r.x, r.y, part.closed, part.ex, part.ey, fixed);
+      if (dropRoundingFolds(r) && thinned(r)) c = std::move(r);
+      if (!TakeOutLoops(c.x, c.y, closed, &lobes)) continue;
+    }
     out.parts.push_back(std::move(c));
+    for (SplitLine& l : lobes) {
+      BenchLine lobe;
+      lobe.x = std::move(l.x);
+      lobe.y = std::move(l.y);
+      out.parts.push_back(std::move(lobe));
+    }
   }
   // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {
     std::vector<PartPoints> lines;
     for (BenchLine& c : out.parts) lines.push_back({&c.x, &c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back()});
-    std::vector<std::pair<float, float>> fixed;
-    for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
     SeparateParts(lines, fixed);
   }
   return out;

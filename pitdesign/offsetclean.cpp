@@ -189,6 +189,31 @@ Mitres mitresOf(const Raw& r, const RawPieces& pieces) {
   return m;
 }
 
+// Whether the segments (a, b) and (c, d) cross or touch.
+bool segmentsMeet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+  const auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
+    const double v = (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+  };
+  const int d1 = side(cx, cy, dx, dy, ax, ay), d2 = side(cx, cy, dx, dy, bx, by);
+  const int d3 = side(ax, ay, bx, by, cx, cy), d4 = side(ax, ay, bx, by, dx, dy);
+  if (d1 * d2 > 0 || d3 * d4 > 0) return false;
+  if (d1 == 0 && d2 == 0)  // on one line: they meet where their boxes do
+    return std::max(std::min(ax, bx), std::min(cx, dx)) <= std::min(std::max(ax, bx), std::max(cx, dx)) &&
+           std::max(std::min(ay, by), std::min(cy, dy)) <= std::min(std::max(ay, by), std::max(cy, dy));
+  return true;
+}
+
+// Ring point i moved to (px, py) would make the ring cross itself next to it: one of its two
+// segments meets the segment beyond the other one.
+bool foldsAt(const RingPoints& pts, std::size_t i, double px, double py) {
+  const std::size_t m = pts.x.size();
+  if (m < 5) return false;
+  const std::size_t a = (i + m - 2) % m, b = (i + m - 1) % m, c = (i + 1) % m, d = (i + 2) % m;
+  return segmentsMeet(pts.x[b], pts.y[b], px, py, pts.x[c], pts.y[c], pts.x[d], pts.y[d]) ||
+         segmentsMeet(px, py, pts.x[c], pts.y[c], pts.x[a], pts.y[a], pts.x[b], pts.y[b]);
+}
+
 // Crossing points put back on the pieces of the raw line they belong to: the mitre point of a
 // corner joined through its vertex where its two offset segments cross, and the arcs' circles
 // (or a circle and the other stretch's line) next to where arc chords cross.
@@ -263,8 +288,10 @@ void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
       if (A == 0 || disc < 0) continue;
       for (double t : {(-B - std::sqrt(disc)) / A, (-B + std::sqrt(disc)) / A}) take(ax + t * dx, ay + t * dy);
     }
-    // Only a small step: the circles cross next to the chords, or the crossing is not theirs.
-    if (best <= kCircleStep * std::max(p.r, q.r)) {
+    // Only a small step: the circles cross next to the chords, or the crossing is not theirs. And
+    // not past the ring's next points: where the circles cross at a shallow angle, another
+    // stretch can cut the few chords' widths between (the point would turn back across it).
+    if (best <= kCircleStep * std::max(p.r, q.r) && !foldsAt(pts, i, bestX, bestY)) {
       pts.x[i] = bestX;
       pts.y[i] = bestY;
     }

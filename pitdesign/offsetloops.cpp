@@ -65,10 +65,12 @@ bool meet(const std::vector<float>& x, const std::vector<float>& y, int a, int b
   return meetSegments(x[i], y[i], x[i + 1], y[i + 1], x[j], y[j], x[j + 1], y[j + 1], neighbours, m);
 }
 
-// The first meeting found, by a sweep over the segments' boxes in order of their west edge.
-bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool closed, Meet& m) {
+// Every meeting of two segments, by a sweep over the segments' boxes in order of their west edge:
+// visit(m) for each (the last segment of a closed line, meeting the first, as m.a).
+template <class Visit>
+void sweepMeets(const std::vector<float>& x, const std::vector<float>& y, bool closed, Visit visit) {
   const int n = int(x.size()) - 1, segments = n - 1;
-  if (segments < 2) return false;
+  if (segments < 2) return;
   // The segments' boxes in order of their west edge, side by side in memory; the storage stays.
   struct Box {
     float x0, x1, y0, y1;
@@ -82,8 +84,6 @@ bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool cl
   }
   std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.s < q.s); });
   const auto adjacent = [&](int p, int q) { return q == p + 1 || (closed && p == 1 && q == segments); };
-  bool found = false;
-  Meet best;
   for (std::size_t u = 0; u < boxes.size(); ++u) {
     const Box& bs = boxes[u];
     for (std::size_t v = u + 1; v < boxes.size() && boxes[v].x0 <= bs.x1; ++v) {
@@ -93,15 +93,28 @@ bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool cl
       const bool nb = adjacent(a, b);
       if (closed && a == 1 && b == segments) std::swap(a, b);  // the last segment runs into the first
       Meet here;
-      if (!meet(x, y, a, b, nb, here)) continue;
-      // The earliest along the line, so that the loops come out in a fixed order.
-      if (!found || std::min(here.a, here.b) < std::min(best.a, best.b) ||
-          (std::min(here.a, here.b) == std::min(best.a, best.b) && std::max(here.a, here.b) < std::max(best.a, best.b)))
-        best = here, found = true;
+      if (meet(x, y, a, b, nb, here)) visit(here);
     }
   }
+}
+
+// The meeting earliest along the line (so that the loops come out in a fixed order) that `take`
+// takes.
+template <class Take>
+bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool closed, Meet& m, Take take) {
+  bool found = false;
+  Meet best;
+  sweepMeets(x, y, closed, [&](const Meet& here) {
+    if (found && (std::min(here.a, here.b) > std::min(best.a, best.b) ||
+                  (std::min(here.a, here.b) == std::min(best.a, best.b) && std::max(here.a, here.b) >= std::max(best.a, best.b))))
+      return;
+    if (take(here)) best = here, found = true;
+  });
   m = best;
   return found;
+}
+bool firstMeet(const std::vector<float>& x, const std::vector<float>& y, bool closed, Meet& m) {
+  return firstMeet(x, y, closed, m, [](const Meet&) { return true; });
 }
 
 // Twice the signed area of the loop closed by points from .. to and the place (x0, y0).
@@ -115,6 +128,35 @@ double loopArea(const std::vector<float>& x, const std::vector<float>& y, int fr
   return a;
 }
 
+double ringArea(const std::vector<float>& x, const std::vector<float>& y) {
+  return loopArea(x, y, 1, int(x.size()) - 2, x[1], y[1]);
+}
+
+// Where a closed line touches itself (no crossing, no fold), the loop between (points a + 1 .. b
+// and the place) and the rest both turn as the line turns: a lobe hanging at that place, which
+// bounds area of its own.
+bool isLobe(const std::vector<float>& x, const std::vector<float>& y, const Meet& m) {
+  if (m.cross || m.fold || m.a > m.b) return false;
+  const double all = ringArea(x, y), in = loopArea(x, y, m.a + 1, m.b, float(m.x), float(m.y));
+  const double rest = all - in;
+  return in != 0 && rest != 0 && (in > 0) == (all > 0) && (rest > 0) == (all > 0);
+}
+
+// Repeated points taken out, a closed line closed again.
+void dropRepeats(std::vector<float>& x, std::vector<float>& y, bool closed) {
+  std::size_t k = 1;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (k > 1 && x[k - 1] == x[i] && y[k - 1] == y[i]) continue;
+    x[k] = x[i], y[k] = y[i], ++k;
+  }
+  x.resize(k);
+  y.resize(k);
+  if (closed && x.size() > 1 && !(x.back() == x[1] && y.back() == y[1])) {
+    x.push_back(x[1]);
+    y.push_back(y[1]);
+  }
+}
+
 }  // namespace
 
 bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool closed) {
@@ -122,23 +164,43 @@ bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool
   return !firstMeet(x, y, closed, m);
 }
 
-namespace {
-double ringArea(const std::vector<float>& x, const std::vector<float>& y) {
-  return loopArea(x, y, 1, int(x.size()) - 2, x[1], y[1]);
+std::vector<std::pair<int, int>> MeetingSegments(const std::vector<float>& x, const std::vector<float>& y, bool closed) {
+  std::vector<std::pair<int, int>> out;
+  sweepMeets(x, y, closed, [&](const Meet& m) { out.emplace_back(m.a, m.b); });
+  std::sort(out.begin(), out.end());
+  return out;
 }
-}  // namespace
 
-bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed) {
+bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed, std::vector<SplitLine>* lobes) {
   const std::size_t least = closed ? 5 : 3;  // with element 0
   // A crossing is first undone by turning the stretch between round (the points stay, each at
   // its run; two stretches rounding swapped stop crossing, and a small loop turned against the
   // line becomes a lobe turned with it). Each turn shortens the line, so they end; past a
   // bound, and wherever the line touches itself, the loop is cut out, taking out at least one
-  // point each time.
+  // point each time. A lobe stays (unless it is split off).
   int turns = 4 * int(x.size()) + 16;
-  for (Meet m; x.size() >= least && firstMeet(x, y, closed, m);) {
+  const auto take = [&](const Meet& m) { return lobes || !closed || !isLobe(x, y, m); };
+  for (Meet m; x.size() >= least && firstMeet(x, y, closed, m, take);) {
     const int n = int(x.size()) - 1;
     const float mx = float(m.x), my = float(m.y);
+    if (lobes && closed && isLobe(x, y, m)) {
+      // The lobe, points a + 1 .. b from the place back to it, becomes a line of its own.
+      SplitLine lobe;
+      lobe.x.assign({0, mx});
+      lobe.y.assign({0, my});
+      lobe.x.insert(lobe.x.end(), x.begin() + m.a + 1, x.begin() + m.b + 1);
+      lobe.y.insert(lobe.y.end(), y.begin() + m.a + 1, y.begin() + m.b + 1);
+      lobe.x.push_back(mx);
+      lobe.y.push_back(my);
+      dropRepeats(lobe.x, lobe.y, true);
+      x.erase(x.begin() + m.a + 1, x.begin() + m.b + 1);
+      y.erase(y.begin() + m.a + 1, y.begin() + m.b + 1);
+      x.insert(x.begin() + m.a + 1, mx);
+      y.insert(y.begin() + m.a + 1, my);
+      dropRepeats(x, y, true);
+      if (TakeOutLoops(lobe.x, lobe.y, true, lobes)) lobes->push_back(std::move(lobe));
+      continue;
+    }
     if (m.cross && turns-- > 0) {
       const double before = closed ? ringArea(x, y) : 0;
       std::reverse(x.begin() + m.a + 1, x.begin() + m.b + 1);
@@ -189,18 +251,7 @@ bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed) {
       x = std::move(nx);
       y = std::move(ny);
     }
-    // Repeated points the cut left.
-    std::size_t k = 1;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-      if (k > 1 && x[k - 1] == x[i] && y[k - 1] == y[i]) continue;
-      x[k] = x[i], y[k] = y[i], ++k;
-    }
-    x.resize(k);
-    y.resize(k);
-    if (closed && x.size() > 1 && !(x.back() == x[1] && y.back() == y[1])) {
-      x.push_back(x[1]);
-      y.push_back(y[1]);
-    }
+    dropRepeats(x, y, closed);  // repeated points the cut left
   }
   return x.size() >= least;
 }
@@ -317,6 +368,48 @@ bool stepClear(const std::vector<PartPoints>& parts, std::size_t k, int i, const
   return false;
 }
 
+// Point i lies on a segment of the line other than its own two.
+bool liesOnLine(const std::vector<float>& x, const std::vector<float>& y, bool closed, int i) {
+  const int n = int(x.size()) - 1;
+  const double px = x[std::size_t(i)], py = y[std::size_t(i)];
+  for (int s = 1; s < n; ++s) {
+    if (s == i || s + 1 == i || (closed && (i == 1 || i == n) && (s == 1 || s == n - 1))) continue;
+    const double ax = x[std::size_t(s)], ay = y[std::size_t(s)], bx = x[std::size_t(s) + 1], by = y[std::size_t(s) + 1];
+    if (orient(ax, ay, bx, by, px, py) == 0 && within(ax, bx, px) && within(ay, by, py)) return true;
+  }
+  return false;
+}
+
+// The point before or after i along the line (round a closed one), 0 past an open line's end.
+int along(int n, bool closed, int i, int by) {
+  const int j = i + by, ring = n - 1;
+  if (closed) return (j - 1 + ring) % ring + 1;
+  return j >= 1 && j <= n ? j : 0;
+}
+
+// The points that may be rounded the other way where segments a and b touch: each of their four
+// ends alone, then either segment with the points on from it that lie on the rest of the line (a
+// stretch rounded onto another, such as the two sides of a neck).
+std::vector<std::vector<int>> roundingCandidates(const std::vector<float>& x, const std::vector<float>& y, bool closed,
+                                                 const Meet& m) {
+  const int n = int(x.size()) - 1;
+  std::vector<std::vector<int>> out{{m.a}, {m.a + 1}, {m.b}, {m.b + 1}};
+  for (const int s : {m.a, m.b}) {
+    std::vector<int> stretch{s, along(n, closed, s, 1)};
+    for (int j = along(n, closed, s, -1); j > 0 && int(stretch.size()) < n - 2 && liesOnLine(x, y, closed, j);
+         j = along(n, closed, j, -1))
+      stretch.insert(stretch.begin(), j);
+    for (int j = along(n, closed, stretch.back(), 1); j > 0 && int(stretch.size()) < n - 2 && liesOnLine(x, y, closed, j);
+         j = along(n, closed, j, 1))
+      stretch.push_back(j);
+    if (stretch.back() > 0) out.push_back(stretch);
+  }
+  return out;
+}
+
+// The real next to v on the side of e (v itself when e is v).
+float otherWay(float v, double e) { return e > v ? std::nextafter(v, HUGE_VALF) : e < v ? std::nextafter(v, -HUGE_VALF) : v; }
+
 }  // namespace
 
 bool SeparateParts(const std::vector<PartPoints>& parts, const std::vector<std::pair<float, float>>& fixed) {
@@ -334,6 +427,62 @@ bool SeparateParts(const std::vector<PartPoints>& parts, const std::vector<std::
       if ((moved = stepClear(parts, std::size_t(k), i, fixed))) break;
     if (!moved) return false;
   }
+}
+
+bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
+                const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed) {
+  const std::vector<PartPoints> line{{&x, &y, closed}};
+  const int n = int(x.size()) - 1;
+  const auto isFixed = [&](int i) {
+    for (const auto& [fx, fy] : fixed)
+      if (fx == x[std::size_t(i)] && fy == y[std::size_t(i)]) return true;
+    return false;
+  };
+  // The same point twice in a row: a rounding fold, which is taken out, not rounded apart.
+  const auto repeats = [&](int i) {
+    for (const int j : {along(n, closed, i, -1), along(n, closed, i, 1)})
+      if (j > 0 && j != i && x[std::size_t(j)] == x[std::size_t(i)] && y[std::size_t(j)] == y[std::size_t(i)]) return true;
+    return false;
+  };
+  const auto put = [&](int i, float px, float py) {
+    x[std::size_t(i)] = px, y[std::size_t(i)] = py;
+    if (closed && (i == 1 || i == n)) x[1] = x[std::size_t(n)] = px, y[1] = y[std::size_t(n)] = py;
+  };
+  // Each placing rounds some of the coordinates the other way: y, x, or both.
+  const auto tryApart = [&](const std::vector<int>& points) {
+    for (const int i : points)
+      if (isFixed(i)) return false;
+    for (const auto& [turnX, turnY] : {std::pair{false, true}, {true, false}, {true, true}}) {
+      std::vector<std::pair<float, float>> was;
+      bool moved = false;
+      for (const int i : points) {
+        const std::size_t k = std::size_t(i);
+        const float px = turnX ? otherWay(x[k], ex[k]) : x[k], py = turnY ? otherWay(y[k], ey[k]) : y[k];
+        moved = moved || px != x[k] || py != y[k];
+        was.emplace_back(x[k], y[k]);
+        put(i, px, py);
+      }
+      bool clear = moved;
+      for (const int i : points) clear = clear && !repeats(i) && pointClear(line, 0, i);
+      if (clear) return true;
+      for (std::size_t j = points.size(); j-- > 0;) put(points[j], was[j].first, was[j].second);
+    }
+    return false;
+  };
+  for (int left = 16 + n / 4; left > 0; --left) {
+    // The touches rounding made; crossings are turned round, folds taken out (TakeOutLoops).
+    std::vector<Meet> touches;
+    sweepMeets(x, y, closed, [&](const Meet& m) {
+      if (!m.cross && !m.fold && !repeats(m.a) && !repeats(m.a + 1) && !repeats(m.b) && !repeats(m.b + 1)) touches.push_back(m);
+    });
+    if (touches.empty()) return true;
+    bool any = false;
+    for (std::size_t t = 0; t < touches.size() && !any; ++t)
+      for (const std::vector<int>& points : roundingCandidates(x, y, closed, touches[t]))
+        if ((any = tryApart(points))) break;
+    if (!any) return false;
+  }
+  return false;
 }
 
 }  // namespace pitdesign

@@ -10,18 +10,40 @@
 
 namespace pitdesign {
 
+// A closed line split off another: points 1 .. n (element 0 is not read), the last repeating the
+// first.
+struct SplitLine {
+  std::vector<float> x, y;
+};
+
 // Takes the loops out, in place. Where two segments cross, the stretch between them is turned
 // round (a closed line keeps its sense): the points stay and stop crossing there. Where the line
 // touches itself (a vertex on another segment; a segment folding back along the one before, whose
 // vertex goes), or after many turns, the points between are replaced by that place, rounded to
 // single precision: of a closed line the smaller of the two loops (by area), of an open line the
-// loop between. False when too few points are left for a line (2 for an open one, 4 for a closed
-// one).
-bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed);
+// loop between. A closed line touching itself at a place where both loops turn as it turns (a
+// lobe hanging there) bounds the area of both: the lobe stays, or with `lobes` given is split off
+// into a line of its own there (its own loops taken out), so that none is left touching. False
+// when too few points are left for a line (2 for an open one, 4 for a closed one).
+bool TakeOutLoops(std::vector<float>& x, std::vector<float>& y, bool closed, std::vector<SplitLine>* lobes = nullptr);
 
 // True when the polyline neither crosses nor touches itself (its neighbouring segments share
 // their end point only).
 bool IsSimpleLine(const std::vector<float>& x, const std::vector<float>& y, bool closed);
+
+// The pairs of segments that cross, touch or fold back along each other (segment a from point a
+// to a + 1; the last segment of a closed line meeting its first comes as that pair reversed), in
+// order.
+std::vector<std::pair<int, int>> MeetingSegments(const std::vector<float>& x, const std::vector<float>& y, bool closed);
+
+// A line rounded to single precision from the points ex, ey (1 .. n, as x and y): where rounding
+// made it touch itself (the sides of a neck narrower than the reals' spacing laid onto one line,
+// a vertex onto another segment), points there are rounded the other way instead, each
+// coordinate to the real on the other side of its exact value, so still within one spacing of
+// it: one point, or a stretch rounded onto another. The points in `fixed` stay. False when a
+// touch is left that no such rounding undoes.
+bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
+                const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed = {});
 
 // One part of a line of several parts: its points and whether it is closed.
 struct PartPoints {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pitdesign/benchoffset.h"
+#include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign::offset {
@@ -62,8 +63,191 @@ bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, floa
   return cosTurn >= -offset::kRightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
 }
 
+// The source contour about the frame's origin (points 0 .. npt + 1), the run at each point on
+// the side offset, and the direction angles of each segment, from point s to s + 1 and back.
+// The storage stays for the next bench.
+struct Contour {
+  std::vector<float> x, y, runs, ahead, back;
+  float X(int i) const { return x[std::size_t(i)]; }
+  float Y(int i) const { return y[std::size_t(i)]; }
+  float run(int i) const { return runs[std::size_t(i)]; }
+};
+
+const Contour& contourAbout(const BenchSource& s, int n, Frame f, int side) {
+  static thread_local Contour c;
+  const int npt = s.npt;
+  c.x.resize(std::size_t(npt) + 2);
+  c.y.resize(std::size_t(npt) + 2);
+  for (int i = 0; i <= npt + 1; ++i) {
+    c.x[std::size_t(i)] = s.x[std::size_t(i)] - f.cx;
+    c.y[std::size_t(i)] = s.y[std::size_t(i)] - f.cy;
+  }
+  c.runs.resize(std::size_t(npt) + 2);
+  for (int i = 0; i <= npt + 1; ++i) c.runs[std::size_t(i)] = float(side) * s.runs[std::size_t(i)];
+  c.ahead.resize(std::size_t(n) + 1);
+  c.back.resize(std::size_t(n) + 1);
+  for (int i = 1; i < n; ++i)
+    DirectionAngles(c.X(i + 1) - c.X(i), c.Y(i + 1) - c.Y(i), c.ahead[std::size_t(i)], c.back[std::size_t(i)]);
+  return c;
+}
+
+// Road |code|'s points in place of vertex v, in order or reversed; the rest of the road (also
+// across the closing point) is marked consumed.
+void addRoad(const BenchSource& s, Frame f, int v, int code, std::vector<std::int8_t>& consumed, RawLine& w) {
+  const int npt = s.npt;
+  const std::size_t k = std::size_t(code < 0 ? -code : code);
+  const auto& road = s.roadPoints[k];
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    const auto& [rx, ry] = road[code > 0 ? i : road.size() - 1 - i];
+    w.add(rx - f.cx, ry - f.cy, int(k));
+  }
+  for (int u = v + 1; u <= npt && consumed[std::size_t(u)] == code; ++u) consumed[std::size_t(u)] = 4;
+  for (int u = npt; u >= v + 1 && consumed[std::size_t(u)] == code; --u) consumed[std::size_t(u)] = 4;
+}
+
+// A corner given by its mitre point: where it went in the raw line, and how to join it through
+// its vertex instead.
+struct MitreCorner {
+  int index = 0;
+  VertexOffsetResult r;
+  float mx = 0, my = 0, px = 0, py = 0;
+};
+
+enum class Corner { None, Mitre, Other };
+
+// The pieces of the corner at vertex v: none for a straight vertex; the mitre point of a turn
+// within the rounding of straight whose offset points come one behind the other; the corner arc
+// of a convex corner (arc id); the mitre point of a concave corner whose kite it stands for (in
+// `mitre`); else the corner joined through its vertex, its mitre point noted.
+Corner addCorner(const Contour& c, int v, int id, CornerArcSlots& arc, MitreCorner& mitre, RawLine& w) {
+  VertexOffsetResult r;
+  if (VertexOffset(c.X(v), c.Y(v), c.ahead[std::size_t(v - 1)], c.back[std::size_t(v)], c.run(v), 0.0f, r) == 1)
+    return Corner::None;
+  const float x0 = c.X(v - 1), y0 = c.Y(v - 1), px = c.X(v), py = c.Y(v), x2 = c.X(v + 1), y2 = c.Y(v + 1);
+  // A turn within the rounding of straight can be flagged convex while its offset points come
+  // one behind the other: there the offset lines meet, at the mitre point.
+  float mx = 0, my = 0;
+  if (r.convex && !arcRunsOn(x0, y0, px, py, x2, y2, r)) {
+    MitrePoint(px, py, r, mx, my);
+    if (std::isfinite(mx) && std::isfinite(my)) {
+      w.add(mx, my);
+      return Corner::Other;
+    }
+  }
+  if (r.convex) {
+    const int step = CornerArc(px, py, r, 2, arc);
+    for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], id, px, py);
+    return Corner::Other;
+  }
+  MitrePoint(px, py, r, mx, my);
+  if (mitreHolds(x0, y0, px, py, x2, y2, r.dist, mx, my) && !linesPart(x0, y0, px, py, x2, y2, r, mx, my)) {
+    mitre = {w.n() + 1, r, mx, my, px, py};
+    w.add(mx, my);
+    return Corner::Mitre;
+  }
+  // Joined through the vertex: where the offset segments on either side cross at the mitre
+  // point, the cleaning takes that point as it is.
+  w.add(r.q1x, r.q1y);
+  if (!linesPart(x0, y0, px, py, x2, y2, r, mx, my)) w.addJoined(px, py, mx, my);
+  w.add(r.q2x, r.q2y);
+  return Corner::Other;
+}
+
+// The raw line with the corner given by its mitre point joined through its vertex instead.
+void joinThroughVertex(RawLine& w, const MitreCorner& m) {
+  RawLine joined;
+  for (int i = 1; i <= w.n(); ++i) {
+    if (i != m.index) {
+      joined.addFrom(w, i);
+      continue;
+    }
+    joined.add(m.r.q1x, m.r.q1y);
+    joined.addJoined(m.px, m.py, m.mx, m.my);
+    joined.add(m.r.q2x, m.r.q2y);
+  }
+  w = std::move(joined);
+}
 
 }  // namespace
+
+BenchSource withoutShallowConcaves(const BenchSource& s) {
+  const int npt = s.npt;
+  if (npt < (s.closed ? 5 : 3)) return s;
+  const bool roads = !s.roadCode.empty();
+  const auto deletable = [&](int a, int v, int b) {
+    if (roads && s.roadCode[std::size_t(v)] != 0) return false;
+    const double ax = s.x[std::size_t(a)], ay = s.y[std::size_t(a)], vx = s.x[std::size_t(v)], vy = s.y[std::size_t(v)];
+    const double bx = s.x[std::size_t(b)], by = s.y[std::size_t(b)];
+    const double run = std::min({s.runs[std::size_t(a)], s.runs[std::size_t(v)], s.runs[std::size_t(b)]},
+                                [](float p, float q) { return std::fabs(p) < std::fabs(q); });
+    // Concave on the offset side: the contour turns towards it (left for a run to the left).
+    const double turn = (vx - ax) * (by - vy) - (vy - ay) * (bx - vx);
+    if (!(run > 0 ? turn > 0 : run < 0 && turn < 0)) return false;
+    const double D = std::fabs(run), cx = bx - ax, cy = by - ay, chord = std::sqrt(cx * cx + cy * cy);
+    if (chord == 0) return false;
+    const double depth = std::fabs((vx - ax) * cy - (vy - ay) * cx) / chord;
+    const double past = chord < 2 * D ? std::sqrt(D * D + chord * chord / 4) - D : depth;
+    return std::min(depth, past) <= kShallowShare * D;
+  };
+  // The vertices kept, 1 .. npt. Of two neighbours at most one goes, so that each is judged by
+  // neighbours that stay and the offset moves by the share once, not again and again.
+  // An open line's end offsets go square to its first and last segments: their inner ends stay.
+  const int from = s.closed ? 2 : 3, to = s.closed ? npt - 1 : npt - 2;
+  std::vector<int> kept{1};
+  for (int v = 2; v < npt; ++v) {
+    if (v >= from && v <= to && kept.back() == v - 1 && deletable(v - 1, v, v + 1)) continue;
+    kept.push_back(v);
+  }
+  kept.push_back(npt);
+  if (int(kept.size()) < (s.closed ? 4 : 2)) return s;
+  if (int(kept.size()) == npt) return s;
+  BenchSource out = s;
+  const int m = int(kept.size());
+  out.npt = m;
+  out.x.assign(std::size_t(m) + 2, 0);
+  out.y.assign(std::size_t(m) + 2, 0);
+  out.runs.assign(std::size_t(m) + 2, 0);
+  if (roads) out.roadCode.assign(std::size_t(m) + 2, 0);
+  for (int i = 1; i <= m; ++i) {
+    const std::size_t k = std::size_t(kept[std::size_t(i - 1)]);
+    out.x[std::size_t(i)] = s.x[k];
+    out.y[std::size_t(i)] = s.y[k];
+    out.runs[std::size_t(i)] = s.runs[k];
+    if (roads) out.roadCode[std::size_t(i)] = s.roadCode[k];
+  }
+  // The spare points as the engine sets them: 0 the last point, m + 1 point 2 of a closed contour
+  // or the last segment of an open one continued.
+  const auto spare = [&](std::size_t to, std::size_t from) {
+    out.x[to] = out.x[from];
+    out.y[to] = out.y[from];
+    out.runs[to] = out.runs[from];
+    if (roads) out.roadCode[to] = out.roadCode[from];
+  };
+  spare(0, std::size_t(m));
+  if (s.closed) {
+    spare(std::size_t(m) + 1, 2);
+  } else {
+    out.x[std::size_t(m) + 1] = 2 * out.x[std::size_t(m)] - out.x[std::size_t(m) - 1];
+    out.y[std::size_t(m) + 1] = 2 * out.y[std::size_t(m)] - out.y[std::size_t(m) - 1];
+    out.runs[std::size_t(m) + 1] = s.runs[std::size_t(npt) + 1];
+  }
+  // A chord that cuts across another stretch of the contour (in a narrow place, past a spiral's
+  // next turn) would make it meet itself, and a sliver of a closed contour could come out turned
+  // the other way: then, and for a contour that meets itself already, the source stays as it is.
+  const auto simple = [](const BenchSource& c) {
+    return IsSimpleLine(std::vector<float>(c.x.begin(), c.x.begin() + c.npt + 1),
+                        std::vector<float>(c.y.begin(), c.y.begin() + c.npt + 1), c.closed);
+  };
+  const auto area = [](const BenchSource& c) {
+    double a = 0;
+    for (int i = 1; i < c.npt; ++i)
+      a += (double(c.x[std::size_t(i)]) - c.x[1]) * (double(c.y[std::size_t(i) + 1]) - c.y[1]) -
+           (double(c.x[std::size_t(i) + 1]) - c.x[1]) * (double(c.y[std::size_t(i)]) - c.y[1]);
+    return a;
+  };
+  if (s.closed && !(area(out) * area(s) > 0)) return s;
+  return simple(out) && simple(s) ? out : s;
+}
 
 // The raw offset of the source contour (with its spare points) on one side: side 1 the run's
 // own, -1 the other (the far side of the buffer round an open contour, without roads). Every
@@ -72,115 +256,44 @@ bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, floa
 // its vertices. Arcs are numbered by their vertex, from arcBase on.
 void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t* code, RawLine& w, int arcBase) {
   const int npt = s.npt;
-  const bool closed = s.closed;
   w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
-  // The contour about the frame's origin, the run at each point and the direction angles of
-  // each segment, from point s to s + 1 and back; the storage stays for the next bench.
-  static thread_local std::vector<float> x, y, runs, ahead, back;
-  x.resize(std::size_t(npt) + 2);
-  y.resize(std::size_t(npt) + 2);
-  for (int i = 0; i <= npt + 1; ++i) {
-    x[std::size_t(i)] = s.x[std::size_t(i)] - f.cx;
-    y[std::size_t(i)] = s.y[std::size_t(i)] - f.cy;
-  }
-  runs.resize(std::size_t(npt) + 2);
-  for (int i = 0; i <= npt + 1; ++i) runs[std::size_t(i)] = float(side) * s.runs[std::size_t(i)];
-  const auto run = [&](int i) { return runs[std::size_t(i)]; };
-  const auto X = [&](int i) { return x[std::size_t(i)]; };
-  const auto Y = [&](int i) { return y[std::size_t(i)]; };
-  ahead.resize(std::size_t(n) + 1);
-  back.resize(std::size_t(n) + 1);
-  for (int s = 1; s < n; ++s)
-    DirectionAngles(X(s + 1) - X(s), Y(s + 1) - Y(s), ahead[std::size_t(s)], back[std::size_t(s)]);
-  if (!closed) {
-    float ox = 0, oy = 0;
-    EndOffset(X(1), Y(1), X(2), Y(2), run(1), EndMode::First, ox, oy);
+  const Contour& c = contourAbout(s, n, f, side);
+  float ox = 0, oy = 0;
+  if (!s.closed) {
+    EndOffset(c.X(1), c.Y(1), c.X(2), c.Y(2), c.run(1), EndMode::First, ox, oy);
     w.add(ox, oy);
   }
   std::vector<std::int8_t> consumed;
   if (code) consumed.assign(code, code + npt + 2);
   CornerArcSlots arc;
   // Corners given by their mitre point, the first of them, and the pieces of any other kind.
-  struct {
-    int index = 0;
-    VertexOffsetResult r;
-    float mx = 0, my = 0, px = 0, py = 0;
-  } firstMitre;
+  MitreCorner firstMitre, mitre;
   int mitres = 0, others = 0;
   for (int v = 2; v <= n - 1; ++v) {
-    const int c = code ? consumed[std::size_t(v)] : 0;
-    if (c == 4) continue;
-    if (c != 0) {
-      // Road |c|: its points, in order or reversed, then the rest of the road (also across the
-      // closing point) consumed.
-      const std::size_t k = std::size_t(c < 0 ? -c : c);
-      const auto& road = s.roadPoints[k];
-      for (std::size_t i = 0; i < road.size(); ++i) {
-        const auto& [rx, ry] = road[c > 0 ? i : road.size() - 1 - i];
-        w.add(rx - f.cx, ry - f.cy, int(k));
-      }
-      for (int u = v + 1; u <= npt && consumed[std::size_t(u)] == c; ++u) consumed[std::size_t(u)] = 4;
-      for (int u = npt; u >= v + 1 && consumed[std::size_t(u)] == c; --u) consumed[std::size_t(u)] = 4;
+    const int k = code ? consumed[std::size_t(v)] : 0;
+    if (k == 4) continue;
+    if (k != 0) {
+      addRoad(s, f, v, k, consumed, w);
       ++others;
       continue;
     }
-    VertexOffsetResult r;
-    if (VertexOffset(X(v), Y(v), ahead[std::size_t(v - 1)], back[std::size_t(v)], run(v), 0.0f, r) == 1) continue;
-    // A turn within the rounding of straight can be flagged convex while its offset points come
-    // one behind the other: there the offset lines meet, at the mitre point.
-    float mx = 0, my = 0;
-    if (r.convex && !arcRunsOn(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r)) {
-      MitrePoint(X(v), Y(v), r, mx, my);
-      if (std::isfinite(mx) && std::isfinite(my)) {
-        w.add(mx, my);
-        ++others;
-        continue;
-      }
+    switch (addCorner(c, v, arcBase + v, arc, mitre, w)) {
+      case Corner::None: break;
+      case Corner::Mitre:
+        if (mitres++ == 0) firstMitre = mitre;
+        break;
+      case Corner::Other: ++others; break;
     }
-    if (r.convex) {
-      const int step = CornerArc(X(v), Y(v), r, 2, arc);
-      for (int i = 0; i <= 128; i += step) w.addOnArc(arc.x[std::size_t(i)], arc.y[std::size_t(i)], arcBase + v, X(v), Y(v));
-      ++others;
-      continue;
-    }
-    MitrePoint(X(v), Y(v), r, mx, my);
-    if (mitreHolds(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r.dist, mx, my) &&
-        !linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) {
-      if (mitres++ == 0) firstMitre = {w.n() + 1, r, mx, my, X(v), Y(v)};
-      w.add(mx, my);
-      continue;
-    }
-    ++others;
-    // Joined through the vertex: where the offset segments on either side cross at the mitre
-    // point, the cleaning takes that point as it is.
-    w.add(r.q1x, r.q1y);
-    if (!linesPart(X(v - 1), Y(v - 1), X(v), Y(v), X(v + 1), Y(v + 1), r, mx, my)) w.addJoined(X(v), Y(v), mx, my);
-    w.add(r.q2x, r.q2y);
   }
   // Kites all round a closed contour can overlap one another where the bench has no room left
   // (a square shrunk past its centre), and then their mitre points would wind round a bench that
   // is not there: one corner is joined through its vertex.
-  if (closed && others == 0 && mitres > 0) {
-    const std::size_t at = std::size_t(firstMitre.index);
-    RawLine joined;
-    for (int i = 1; i <= w.n(); ++i) {
-      if (std::size_t(i) != at) {
-        joined.addFrom(w, i);
-        continue;
-      }
-      joined.add(firstMitre.r.q1x, firstMitre.r.q1y);
-      joined.addJoined(firstMitre.px, firstMitre.py, firstMitre.mx, firstMitre.my);
-      joined.add(firstMitre.r.q2x, firstMitre.r.q2y);
-    }
-    w = std::move(joined);
-  }
-  if (!closed) {
-    float ox = 0, oy = 0;
-    EndOffset(X(npt - 1), Y(npt - 1), X(npt), Y(npt), run(npt), EndMode::Last, ox, oy);
+  if (s.closed && others == 0 && mitres > 0) joinThroughVertex(w, firstMitre);
+  if (!s.closed) {
+    EndOffset(c.X(npt - 1), c.Y(npt - 1), c.X(npt), c.Y(npt), c.run(npt), EndMode::Last, ox, oy);
     w.add(ox, oy);
   }
 }
-
 
 // The round end of the buffer about an open contour's end point P: half a circle from a (an end
 // offset) to the point opposite it, round the side the end's direction angle points to.

@@ -10,6 +10,13 @@ namespace pitdesign {
 // more than what a digitizer resolves, so that no drawn detail is ever merged away.
 constexpr double kNearShare = 2e-5;
 constexpr double kDigitizerResolution = 0.01;
+// A segment shorter than this that turns back on the one before it is a back-step of the
+// digitizer, not drawn: densify takes its vertex out (thinning takes it out within its 0.25
+// band). Segments this short have no direction the bench can follow: the azimuth takes any whose
+// northing changes by 0.001 or less as due east or west, which turns one of 0.05 by up to a
+// degree, one of 0.002 by up to 30, so that a turn back can read as a turn on. Taking it out moves
+// the line by less than this, a fifth of the thinning's band.
+constexpr double kBackStep = 0.05;
 
 namespace offset {
 
@@ -44,6 +51,10 @@ constexpr double kInsideEnd = 1e-6;
 // A concave corner's mitre point stands for it up to a right angle, less this much of the
 // cosine for the rounding of the direction angles of a turn of just that.
 constexpr double kRightAngleSlack = 1e-6;
+// A concave vertex of the source goes before its raw offset is built where that moves the
+// offset by at most this share of the run: far below the corner arcs' chords, which lie up to
+// 0.5 % of it inside their circles; for a run of 15 it is 0.03, an eighth of the thinning's band.
+constexpr double kShallowShare = 0.002;
 // The chord speed-up's runs are at most this many steps long: long enough that the union sees
 // few points on a smooth line, short enough that a run's box stays near its points.
 constexpr int kRun = 64;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "pitdesign/benchoffset.h"
+#include "pitdesign/offsetbench.h"
+#include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetraw.h"
 
 using namespace pitdesign;
 
@@ -290,6 +293,138 @@ TEST(DensifyPolyline, ShortLinesAndTheLimit) {
             kPolylineTooLong);
   EXPECT_EQ(big.n, 3);
   EXPECT_EQ(big.x[1], -7);
+}
+
+// A segment under 0.05 that turns back against the one before it (the first: against the one
+// after) loses its far end, or its near end where the far end ends the line; a road vertex
+// stays, and so does a longer step back. Densify 1000: nothing is put in.
+TEST(DensifyPolyline, BackStepsOfTheDigitizerGo) {
+  using Pts = std::vector<std::pair<float, float>>;
+  struct Case {
+    const char* what;
+    Pts in;
+    std::vector<int> flagged;
+    Pts out;
+  } cases[] = {
+      {"the first segment back", {{100, 100}, {99.998f, 99.999f}, {100.56f, 100.006f}}, {}, {{100, 100}, {100.56f, 100.006f}}},
+      {"a step back between",
+       {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}},
+       {},
+       {{400, 300}, {300, 300}, {200, 300}}},
+      {"the last segment back", {{0, 0}, {50, 0}, {49.97f, 0.01f}}, {}, {{0, 0}, {49.97f, 0.01f}}},
+      {"across a closed contour's closing point",
+       {{0, 0}, {-0.03f, 0.001f}, {0, 40}, {-40, 40}, {-40, 0}, {0, 0}},
+       {},
+       {{0, 0}, {0, 40}, {-40, 40}, {-40, 0}, {0, 0}}},
+      {"road vertices stay", {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}}, {2, 3},
+       {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}}},
+      {"0.06 back is drawn", {{400, 300}, {300, 300}, {300.06f, 300}, {200, 300}}, {},
+       {{400, 300}, {300, 300}, {300.06f, 300}, {200, 300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.in);
+    for (int i : c.flagged) in.flag[std::size_t(i)] = 1;
+    Line out({}, 16);
+    ASSERT_EQ(DensifyPolyline(in.x.data(), in.y.data(), in.n, 1000, in.flag.data(), out.x.data(), out.y.data(), out.n),
+              kPolylineOk);
+    EXPECT_EQ(out.points(), c.out);
+  }
+}
+
+// At a northing of 7,000,000 the reals are 0.5 apart: points put in every unit along the two
+// sides of a thin tip round onto the tip's own line. Those that fold the ring back or make it meet
+// itself are left out; every digitized point stays, in order, and each point put in lies within
+// the reals' spacing of its segment.
+TEST(DensifyPolyline, PointsPutInNeverFoldTheLine) {
+  const std::vector<std::pair<float, float>> tip = {
+      {301407.688f, 7000297.5f}, {301467.469f, 7000308.5f}, {301467.969f, 7000289.5f}, {301407.688f, 7000297.5f}};
+  Line in(tip);
+  Line out({}, 400);
+  ASSERT_EQ(DensifyPolyline(in.x.data(), in.y.data(), in.n, 1, nullptr, out.x.data(), out.y.data(), out.n), kPolylineOk);
+  std::vector<float> x(out.x.begin(), out.x.begin() + out.n + 1), y(out.y.begin(), out.y.begin() + out.n + 1);
+  EXPECT_TRUE(IsSimpleLine(x, y, true));
+  EXPECT_GT(out.n, 140);  // about one a unit still
+  std::size_t next = 0;
+  for (int i = 1; i <= out.n; ++i) {
+    if (next < tip.size() && out.x[std::size_t(i)] == tip[next].first && out.y[std::size_t(i)] == tip[next].second) {
+      ++next;
+      continue;
+    }
+    ASSERT_GT(next, 0u);
+    const auto [ax, ay] = tip[next - 1];
+    const auto [bx, by] = tip[next];
+    const double cross = (double(out.x[std::size_t(i)]) - ax) * (double(by) - ay) - (double(out.y[std::size_t(i)]) - ay) * (double(bx) - ax);
+    EXPECT_LT(std::fabs(cross) / std::hypot(double(bx) - ax, double(by) - ay), 0.5) << "point " << i;
+  }
+  EXPECT_EQ(next, tip.size());
+}
+
+// A source of a bench: points 1 .. n, the spare points set as the engine sets them, one run.
+BenchSource sourceOf(const std::vector<std::pair<float, float>>& pts, bool closed, float run) {
+  BenchSource s;
+  const int n = int(pts.size());
+  s.npt = n;
+  s.closed = closed;
+  s.x.resize(std::size_t(n) + 2);
+  s.y.resize(std::size_t(n) + 2);
+  for (int i = 0; i < n; ++i) s.x[std::size_t(i) + 1] = pts[std::size_t(i)].first, s.y[std::size_t(i) + 1] = pts[std::size_t(i)].second;
+  s.x[0] = s.x[std::size_t(n)], s.y[0] = s.y[std::size_t(n)];
+  s.x[std::size_t(n) + 1] = closed ? s.x[2] : 2 * s.x[std::size_t(n)] - s.x[std::size_t(n) - 1];
+  s.y[std::size_t(n) + 1] = closed ? s.y[2] : 2 * s.y[std::size_t(n)] - s.y[std::size_t(n) - 1];
+  s.runs.assign(std::size_t(n) + 2, run);
+  return s;
+}
+
+// Every other point of a counter-clockwise circle of radius 40 pulled in by 2, the others out.
+std::vector<std::pair<float, float>> zigzag(int n, bool closed) {
+  std::vector<std::pair<float, float>> z;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n, r = 40 + (i % 2 ? -2 : 2);
+    z.emplace_back(float(r * std::cos(a)), float(r * std::sin(a)));
+  }
+  if (closed) z.push_back(z.front());
+  return z;
+}
+
+// Grown by 10 (to the right of a counter-clockwise contour), the inner tips of a zigzag 0.42
+// apart go: the offset moves by sqrt(10^2 + 0.42^2) - 10 = 0.009, under 0.2 % of 10. Spaced
+// 4.2 apart they stay (0.8), and so do the outer tips, a road vertex, an open line's second and
+// last but one points, and a sliver whose last vertex holds its area.
+TEST(WithoutShallowConcaves, CrowdedInnerTipsGoAndNothingElse) {
+  using offset::withoutShallowConcaves;
+  const BenchSource crowded = sourceOf(zigzag(600, true), true, -10);
+  const BenchSource thin = withoutShallowConcaves(crowded);
+  EXPECT_EQ(thin.npt, 301);
+  for (int i = 1; i <= thin.npt; ++i)
+    EXPECT_NEAR(std::hypot(thin.x[std::size_t(i)], thin.y[std::size_t(i)]), 42, 1e-3) << i;
+  EXPECT_EQ(thin.x[0], thin.x[std::size_t(thin.npt)]);
+  EXPECT_EQ(thin.x[std::size_t(thin.npt) + 1], thin.x[2]);
+  // Shrunk, the outer tips are the concave ones: all but the closing point go.
+  const BenchSource shrunk = withoutShallowConcaves(sourceOf(zigzag(600, true), true, 10));
+  EXPECT_EQ(shrunk.npt, 302);
+  for (int i = 2; i < shrunk.npt; ++i)
+    EXPECT_NEAR(std::hypot(shrunk.x[std::size_t(i)], shrunk.y[std::size_t(i)]), 38, 1e-3) << i;
+
+  EXPECT_EQ(withoutShallowConcaves(sourceOf(zigzag(60, true), true, -10)).npt, 61);
+
+  BenchSource road = crowded;
+  road.roadCode.assign(std::size_t(road.npt) + 2, 0);
+  road.roadCode[4] = 1;  // an inner tip
+  const BenchSource kept = withoutShallowConcaves(road);
+  EXPECT_EQ(kept.npt, 302);
+  EXPECT_EQ(kept.roadCode[3], 1);
+  EXPECT_EQ(kept.x[3], road.x[4]);
+
+  const BenchSource line = sourceOf(zigzag(600, false), false, -10);
+  const BenchSource open = withoutShallowConcaves(line);
+  EXPECT_EQ(open.npt, 302);  // all inner tips but point 2 (point 600, one too, ends the line)
+  EXPECT_EQ(open.x[2], line.x[2]);
+  EXPECT_EQ(open.x[std::size_t(open.npt)], line.x[600]);
+
+  const std::vector<std::pair<float, float>> sliver = {
+      {71.852f, 17.781f}, {71.180f, 18.938f}, {70.938f, 19.367f}, {68.070f, 18.359f}, {71.852f, 17.781f}};
+  EXPECT_EQ(withoutShallowConcaves(sourceOf(sliver, true, 15)).npt, 5);
 }
 
 TEST(ThinPolyline, NoisyLineShrinksToItsEndsAndRoadVerticesStay) {

@@ -1,7 +1,9 @@
 // EXPANDUP and EXPANDDOWN on contours as planners digitize them, held to an independent
 // answer: every bench the engine writes (read back from the trace files by this test's own
 // reader) is compared with GEOS's offset, round on the convex side, of the bench written before
-// it. A table of random contours over fixed seeds, and the contours found wrong in the field.
+// it. A table of random contours over fixed seeds, the contours found wrong in the field, and
+// families at the edges of digitizing (a lobe hanging at a point, densified back-steps, necks
+// narrower than the reals' spacing).
 //
 // Checks per bench: no ring crosses itself or another; every vertex lies within 0.35 of the run
 // D from the bench before and on the side the bench grows to; the bench and the true offset are
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pitdesign/benchoffset.h"
@@ -643,6 +646,254 @@ std::vector<Row> jitterRows() {
   return rows;
 }
 
+// The angle of the face that gives a run of D for the interval of these rows.
+float angleFor(double D) { return float(std::atan(double(kInterval) / D) * 180 / M_PI); }
+
+pittest::Points moved(pittest::Points p, Origin o) {
+  for (auto& [x, y] : p) x = float(x + o.x), y = float(y + o.y);
+  return p;
+}
+
+// A dumbbell: a square of side `side` and a circle of radius `radius` (32 chords), `gap` apart,
+// joined by a straight neck `waist` wide along y = 0; counter-clockwise, the square's west edge
+// at x = 0.
+Line dumbbellOf(double side, double radius, double gap, double waist) {
+  const double cx = side + gap + radius;
+  Line circle;
+  for (int i = 0; i < 32; ++i) circle.push_back({cx + radius * std::cos(2 * M_PI * i / 32), radius * std::sin(2 * M_PI * i / 32)});
+  const Geom a = go::region({closeRing({{0, -side / 2}, {side, -side / 2}, {side, side / 2}, {0, side / 2}})});
+  const Geom bar = go::region({closeRing({{side / 2, -waist / 2}, {cx, -waist / 2}, {cx, waist / 2}, {side / 2, waist / 2}})});
+  Geom u(GEOSUnion_r(go::ctx(), a.get(), go::region({closeRing(circle)}).get()));
+  Geom all(GEOSUnion_r(go::ctx(), u.get(), bar.get()));
+  const auto ps = go::parts(all);
+  return ps.size() == 1 ? counterClockwise(ps[0].outer) : Line{};
+}
+
+// The contour a planner's first bench folded at its closing point on a turned plan map
+// (clockwise, 100 points).
+const pittest::Points kClosureFold = {
+    {261.311f, 252.506f}, {262.206f, 255.571f}, {262.258f, 258.603f}, {261.52f, 261.888f},
+    {259.894f, 265.214f}, {257.338f, 268.339f}, {254.638f, 270.524f}, {251.402f, 272.292f},
+    {247.697f, 273.52f}, {240.39f, 274.061f}, {235.96f, 273.311f}, {232.626f, 272.202f}, {228.294f, 269.976f},
+    {225.22f, 267.747f}, {219.826f, 261.921f}, {216.418f, 255.815f}, {214.3f, 248.798f}, {213.702f, 241.154f},
+    {214.432f, 234.815f}, {216.939f, 226.929f}, {220.23f, 220.902f}, {225.898f, 214.062f},
+    {231.582f, 209.396f}, {239.93f, 204.88f}, {247.41f, 202.526f}, {257.445f, 201.377f}, {265.75f, 202.014f},
+    {274.039f, 204.092f}, {282.059f, 207.624f}, {289.552f, 212.574f}, {296.266f, 218.86f}, {301.96f, 226.357f},
+    {306.415f, 234.896f}, {309.443f, 244.267f}, {310.683f, 251.697f}, {310.866f, 261.924f},
+    {309.303f, 272.252f}, {305.965f, 282.379f}, {302.312f, 289.658f}, {295.964f, 298.695f},
+    {288.043f, 306.699f}, {278.72f, 313.394f}, {270.938f, 317.407f}, {262.6f, 320.454f}, {256.791f, 321.911f},
+    {244.747f, 323.36f}, {232.413f, 322.771f}, {220.049f, 320.061f}, {217.625f, 328.561f},
+    {231.256f, 331.535f}, {245.067f, 332.195f}, {258.58f, 330.568f}, {271.424f, 326.772f}, {283.259f, 320.98f},
+    {293.785f, 313.421f}, {302.749f, 304.363f}, {309.948f, 294.112f}, {314.101f, 285.839f},
+    {317.902f, 274.302f}, {319.688f, 262.506f}, {319.477f, 250.794f}, {318.054f, 242.264f},
+    {314.568f, 231.478f}, {309.424f, 221.62f}, {302.829f, 212.937f}, {295.028f, 205.633f}, {286.29f, 199.861f},
+    {276.904f, 195.729f}, {267.165f, 193.287f}, {257.369f, 192.537f}, {252.539f, 192.783f},
+    {245.477f, 193.899f}, {236.567f, 196.704f}, {226.57f, 202.113f}, {219.725f, 207.734f},
+    {212.858f, 216.022f}, {208.845f, 223.373f}, {205.768f, 233.059f}, {204.865f, 240.902f},
+    {205.612f, 250.436f}, {208.282f, 259.272f}, {212.621f, 267.044f}, {215.895f, 271.069f},
+    {219.577f, 274.553f}, {223.586f, 277.459f}, {229.292f, 280.39f}, {233.729f, 281.866f},
+    {239.694f, 282.875f}, {245.536f, 282.821f}, {251.074f, 281.775f}, {257.326f, 279.225f},
+    {262.591f, 275.524f}, {266.677f, 270.966f}, {269.865f, 264.809f}, {270.922f, 260.551f},
+    {271.146f, 256.358f}, {270.587f, 252.384f}, {268.956f, 248.03f}, {261.044f, 251.97f}, {261.311f, 252.506f}};
+
+// Contours at the edges of what planners digitize, each found wrong in an audit, with its
+// controls (the same contour without densify, at the origin).
+std::vector<Row> edgeRows() {
+  std::vector<Row> rows;
+  constexpr Origin kSurvey{300000, 7000000};
+  auto row = [&](std::string what, pittest::Points pts, bool closed, bool up, int benches, int densify, double D,
+                 Origin o = {0, 0}, bool turned = false) {
+    Row r;
+    r.what = std::move(what);
+    r.pts = std::move(pts);
+    r.closed = closed;
+    r.up = up;
+    r.benches = benches;
+    r.densify = densify;
+    r.angle = angleFor(D);
+    r.turned = turned;
+    r.origin = o;
+    rows.push_back(r);
+  };
+  // A rectangle with a lobe hanging at (300, 310), turned with it.
+  const pittest::Points lobe = {{300, 300}, {400, 300}, {400, 320}, {300, 320}, {300, 310}, {293, 312},
+                                {290, 310}, {293, 308}, {300, 310}, {300, 300}};
+  for (Origin o : {Origin{0, 0}, kSurvey})
+    for (int d : {0, 1}) row("a lobe hanging at one point", moved(lobe, o), true, false, 1, d, 5, o);
+  // A thin tip whose densified points, rounded to the reals at a northing of 7,000,000, land on
+  // its own line.
+  const pittest::Points tip = {{1407.688f, 297.5f}, {1467.469f, 308.5f}, {1467.969f, 289.5f}, {1407.688f, 297.5f}};
+  for (Origin o : {Origin{0, 0}, kSurvey})
+    for (int d : {0, 1}) row("a thin tip densified", moved(tip, o), true, true, 1, d, 12 / std::tan(34.9 * M_PI / 180), o);
+  // Open lines with a back-step under 0.05.
+  const pittest::Points step1 = {{100, 100}, {99.998f, 99.999f}, {100.56f, 100.006f}};
+  const pittest::Points step2 = {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}};
+  for (Origin o : {Origin{0, 0}, kSurvey})
+    for (int d : {0, 5}) {
+      row("open, a back-step of 0.002", moved(step1, o), false, true, 1, d, 8.21, o);
+      row("open, a back-step of 0.005", moved(step2, o), false, false, 1, d, 3.646, o);
+    }
+  // Zigzags on a circle of radius 40 so crowded that their tips on the offset side go before
+  // the raw offset is built: grown at the origin, shrunk at a northing of 7,000,000.
+  for (auto [amplitude, up, o] : {std::tuple{2.0, true, Origin{0, 0}}, {0.5, false, kSurvey}}) {
+    pittest::Points z;
+    for (int i = 0; i < 600; ++i) {
+      const double a = 2 * M_PI * i / 600, r = 40 + (i % 2 ? amplitude : -amplitude);
+      z.emplace_back(float(o.x + r * std::cos(a)), float(o.y + r * std::sin(a)));
+    }
+    z.push_back(z.front());
+    row("a crowded zigzag", z, true, up, 2, 0, 10, o);
+  }
+  // A fold at the closing point of a turned plan map's contour.
+  for (auto [d, turned] : {std::pair{10, true}, {0, true}, {10, false}})
+    row("a contour closing on a turned map", kClosureFold, true, true, 4, d, 15, {0, 0}, turned);
+  return rows;
+}
+
+// Families of the same edges over fixed seeds: contours with a lobe hanging at one point, or on
+// a tongue narrower than the reals' spacing at a northing of 7,000,000 (its two sides rounded
+// onto one line); open lines densified with back-steps of 0.001 to 0.05 at the three
+// coordinate scales; dumbbells whose neck a shrink narrows to less than that spacing.
+
+// The contour as it is stored (moved, rounded to the map's reals), left as it comes out,
+// touching itself or not.
+pittest::Points stored(const Line& local, bool clockwise, Origin o) {
+  Line l = counterClockwise(local);
+  if (clockwise) std::reverse(l.begin(), l.end());
+  return toMap(l, o);
+}
+
+// A kite hanging at vertex v of the counter-clockwise ring, out along the outward normal, turned
+// with it; empty when it meets the ring anywhere else.
+Line withLobe(const Line& ring, std::size_t v, double size, double spread) {
+  const P a = ring[v - 1], p = ring[v], b = ring[v + 1];
+  const auto unit = [](double x, double y) {
+    const double l = std::hypot(x, y);
+    return P{x / l, y / l};
+  };
+  const P t1 = unit(p.x - a.x, p.y - a.y), t2 = unit(b.x - p.x, b.y - p.y);
+  const P t = unit(t1.x + t2.x, t1.y + t2.y), n{t.y, -t.x};  // the right of travel: outside
+  const auto at = [&](double along, double across) { return P{p.x + along * n.x + across * t.x, p.y + along * n.y + across * t.y}; };
+  Line kite{p, at(0.6 * size, -spread * size / 2), at(size, 0), at(0.6 * size, spread * size / 2), p};
+  if (go::signedArea2(kite) < 0) std::reverse(kite.begin(), kite.end());
+  Geom meet(GEOSIntersection_r(go::ctx(), go::polygon(ring).get(), go::polygon(kite).get()));
+  if (!meet || meet.area() > 0 || GEOSGeomTypeId_r(go::ctx(), meet.get()) != GEOS_POINT) return {};
+  Line out(ring.begin(), ring.begin() + std::ptrdiff_t(v) + 1);
+  out.insert(out.end(), kite.begin() + 1, kite.end());
+  out.insert(out.end(), ring.begin() + std::ptrdiff_t(v) + 1, ring.end());
+  return out;
+}
+
+// A rectangle with a tongue `width` wide out of the middle of its east edge (along y = 0), a
+// kite at its end.
+Line withTongue(double w, double h, double length, double width, double size) {
+  const double x = w / 2, y = width / 2;
+  return {{-x, -h / 2}, {x, -h / 2}, {x, -y}, {x + length, -y}, {x + length + 0.6 * size, -size / 3},
+          {x + length + size, 0}, {x + length + 0.6 * size, size / 3}, {x + length, y}, {x, y}, {x, h / 2},
+          {-x, h / 2}, {-x, -h / 2}};
+}
+
+std::vector<Row> touchingRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 36; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4000000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Row row;
+    Rng r(seed);
+    const bool tongue = i % 3 == 2, clockwise = i % 2 == 1;
+    row.up = (i / 3) % 2 == 1;
+    row.densify = std::array{0, 1, 10}[std::size_t((i / 6) % 3)];
+    row.benches = r.pick(1, 3);
+    row.origin = tongue || i % 9 >= 3 ? Origin{300000, 7000000} : Origin{0, 0};
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      Line local;
+      if (tongue) {
+        local = withTongue(r.uni(80, 200), r.uni(60, 160), r.uni(5, 40), r.uni(0.05, 0.45), r.uni(8, 40));
+      } else {
+        const Line ring = counterClockwise(r.chance(0.5) ? convexRing(r) : starRing(r));
+        local = withLobe(ring, std::size_t(r.pick(1, int(ring.size()) - 2)), r.uni(3, 40), r.uni(0.3, 1.2));
+      }
+      if (local.size() >= 4) row.pts = stored(local, clockwise, row.origin);
+    }
+    row.what = "seed " + std::to_string(seed) + (tongue ? " a lobe on a tongue" : " a lobe at a point") +
+               (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<Row> backStepRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 24; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4100000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Row row;
+    Rng r(seed);
+    row.closed = false;
+    row.up = i % 2 == 1;
+    row.densify = std::array{1, 5, 10}[std::size_t((i / 2) % 3)];
+    row.origin = kOrigins[std::size_t(i / 6) % 3];
+    row.benches = r.pick(1, 2);
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      Line l = r.chance(0.5) ? openOfKind(kWalk, r) : noisyOpen(r, false);
+      // One to three back-steps: after a point, a point a hair back the way the line came (within
+      // 15 degrees), then on; the first or the last step of the line may be one.
+      for (int k = r.pick(1, 3); k > 0; --k) {
+        const int n = int(l.size());
+        const int v = r.chance(0.3) ? 0 : r.chance(0.4) ? n - 1 : r.pick(1, n - 2);
+        const P from = l[std::size_t(v)], to = l[std::size_t(v == 0 ? 1 : v - 1)];
+        const double back = std::atan2(to.y - from.y, to.x - from.x) + (v == 0 ? M_PI : 0) + r.uni(-0.25, 0.25);
+        const double len = r.uni(0.001, 0.05);
+        l.insert(l.begin() + v + 1, P{from.x + len * std::cos(back), from.y + len * std::sin(back)});
+      }
+      row.pts = place(l, false, false, false, row.origin);
+    }
+    row.what = "seed " + std::to_string(seed) + " open with back-steps";
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<Row> neckRows() {
+  std::vector<Row> rows;
+  // Found in an audit: a dumbbell whose 16 waist a shrink of 7.879 narrows to 0.242; at the
+  // origin, and at a northing of 7,000,000 where the reals are 0.5 apart.
+  const Line bell = dumbbellOf(54.6, 18.1, 30, 16);
+  for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}})
+    for (int d : {0, 1}) {
+      Row row;
+      row.what = "a lobe behind a neck of 0.242";
+      row.pts = toMap(bell, o);
+      row.up = true;
+      row.densify = d;
+      row.angle = angleFor(7.879);
+      row.origin = o;
+      rows.push_back(row);
+    }
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 16; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4200000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Row row;
+    Rng r(seed);
+    // A whole waist, which the reals hold exactly, 0.02 to 0.45 wider than 2 D.
+    const double waist = r.pick(10, 30), D = (waist - r.uni(0.02, 0.45)) / 2;
+    row.angle = angleFor(D);
+    row.up = i % 2 == 0;  // counter-clockwise up, clockwise down: shrunk
+    row.densify = (i / 2) % 2 == 1 ? 1 : 0;
+    row.origin = i % 8 < 6 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = 1;
+    const Line bell = dumbbellOf(r.uni(2.2, 4) * D, r.uni(1.6, 3) * D, r.uni(5, 60), waist);
+    if (bell.empty()) continue;
+    row.pts = stored(bell, !row.up, row.origin);
+    row.what = "seed " + std::to_string(seed) + " a neck pinched below the reals' spacing";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
@@ -1154,12 +1405,24 @@ TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
   EXPECT_EQ(t.failed, 0) << t.report("jittered");
 }
 
+TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
+  std::vector<Row> rows = edgeRows();
+  for (auto family : {touchingRows, backStepRows, neckRows})
+    for (Row& r : family()) rows.push_back(std::move(r));
+  const Tally t = run(rows);
+  std::printf("%s\n", t.summary("edge").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("edge");
+}
+
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks
 // refuse is a wrong bench, not a strict check.
-void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what) {
+void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what, bool skipUnwritable = false) {
   Tally t;
   for (const Row& row : rows) {
     const Outcome o = trueOffsets(row);
+    if (skipUnwritable && std::any_of(o.benches.begin(), o.benches.end(),
+                                      [](const std::vector<Line>& b) { return !go::isSimple(go::multiLine(b)); }))
+      continue;
     dump(row, o);
     t.add(row, checkRow(row, o));
   }
@@ -1174,6 +1437,14 @@ TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
 }
 TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
 TEST(ExpandOracleChecks, TrueOffsetsOfCornerPointsPass) { expectTrueOffsetsPass(cornerRows(), "corner point, true offsets"); }
+// Not where the true offsets rounded to the nearest reals touch or cross themselves (a neck's
+// two sides laid onto one line), which a sound engine does not write: it rounds them apart.
+TEST(ExpandOracleChecks, TrueOffsetsOfEdgeContoursPass) {
+  std::vector<Row> rows = edgeRows();
+  for (auto family : {touchingRows, backStepRows, neckRows})
+    for (Row& r : family()) rows.push_back(std::move(r));
+  expectTrueOffsetsPass(rows, "edge, true offsets", true);
+}
 TEST(ExpandOracleChecks, TrueOffsetsOfJitteredContoursPass) {
   expectTrueOffsetsPass(jitterRows(), "jittered, true offsets");
 }

@@ -1,9 +1,11 @@
 // Loops taken out of a line: a crossing turned round with every point kept (two points rounding
 // swapped, a corner overshot and come back across), a vertex touching another segment cut to
-// that place, a segment folding back losing its vertex; parts of one line that meet once rounded
-// at a northing of 7,000,000 (reals 1/32 apart in x, 0.5 in y) moved apart by a step.
+// that place, a segment folding back losing its vertex, a lobe hanging at a point kept or split
+// off; a neck's two sides rounded onto one line rounded apart; parts of one line that meet once
+// rounded at a northing of 7,000,000 (reals 1/32 apart in x, 0.5 in y) moved apart by a step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,64 @@ TEST(TakeOutLoops, WorkedAnswers) {
     EXPECT_EQ(got, c.out);
     EXPECT_TRUE(IsSimpleLine(x, y, c.closed));
   }
+}
+
+// A rectangle with a lobe hanging at (300, 310), both turning as the line turns: the line bounds
+// both, and the lobe stays; asked for lobes (a line rounded for writing, which must touch
+// nothing), it is split off at that point into a line of its own.
+TEST(TakeOutLoops, ALobeHangingAtAPointStaysOrIsSplitOff) {
+  const Pts ring = {{300, 300}, {400, 300}, {400, 320}, {300, 320}, {300, 310}, {293, 312},
+                    {290, 310}, {293, 308}, {300, 310}, {300, 300}};
+  std::vector<float> x{0}, y{0};
+  for (auto [px, py] : ring) x.push_back(px), y.push_back(py);
+  EXPECT_FALSE(IsSimpleLine(x, y, true));
+  EXPECT_TRUE(TakeOutLoops(x, y, true));
+  Pts got;
+  for (std::size_t i = 1; i < x.size(); ++i) got.emplace_back(x[i], y[i]);
+  EXPECT_EQ(got, ring);
+
+  std::vector<SplitLine> lobes;
+  EXPECT_TRUE(TakeOutLoops(x, y, true, &lobes));
+  got.clear();
+  for (std::size_t i = 1; i < x.size(); ++i) got.emplace_back(x[i], y[i]);
+  EXPECT_EQ(got, (Pts{{300, 300}, {400, 300}, {400, 320}, {300, 320}, {300, 310}, {300, 300}}));
+  ASSERT_EQ(lobes.size(), 1u);
+  Pts lobe;
+  for (std::size_t i = 1; i < lobes[0].x.size(); ++i) lobe.emplace_back(lobes[0].x[i], lobes[0].y[i]);
+  EXPECT_EQ(lobe, (Pts{{300, 310}, {293, 312}, {290, 310}, {293, 308}, {300, 310}}));
+}
+
+// The two sides of a neck 0.242 wide at a northing of 7,000,000 (reals 0.5 apart) round onto one
+// line: the side rounded away from where it lies goes the other way, a real off; a touch that is
+// there before rounding stays.
+TEST(RoundApart, SidesLaidOntoOneLineGoBack) {
+  constexpr double X = 300000, Y = 7000000, h = 0.121;
+  const std::vector<std::pair<double, double>> neck = {
+      {X - 20, Y - 10}, {X, Y - 10}, {X, Y - h}, {X + 30, Y - h}, {X + 30, Y - 10}, {X + 50, Y - 10}, {X + 50, Y + 10},
+      {X + 30, Y + 10}, {X + 30, Y + h}, {X, Y + h}, {X, Y + 10}, {X - 20, Y + 10}, {X - 20, Y - 10}};
+  std::vector<double> ex{0}, ey{0};
+  std::vector<float> x{0}, y{0};
+  for (auto [px, py] : neck) ex.push_back(px), ey.push_back(py), x.push_back(float(px)), y.push_back(float(py));
+  ASSERT_EQ(y[3], y[10]);  // both sides on y = 7,000,000
+  EXPECT_FALSE(IsSimpleLine(x, y, true));
+  EXPECT_TRUE(RoundApart(x, y, true, ex, ey));
+  EXPECT_TRUE(IsSimpleLine(x, y, true));
+  // One side moved a real, towards where it lies; every other point as it was rounded.
+  int moved = 0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    EXPECT_EQ(x[i], float(ex[i])) << i;
+    if (y[i] != float(ey[i])) {
+      ++moved;
+      EXPECT_EQ(y[i], std::nextafter(float(ey[i]), ey[i] > Y ? HUGE_VALF : -HUGE_VALF)) << i;
+    }
+  }
+  EXPECT_EQ(moved, 2);
+
+  // The vertex (10, 0) on the segment from (0, 0) to (20, 0) as it was drawn: no rounding to undo.
+  std::vector<float> tx{0, 0, 20, 20, 10, 10, 0, 0}, ty{0, 0, 0, 10, 10, 0, 10, 0};
+  std::vector<double> tex(tx.begin(), tx.end()), tey(ty.begin(), ty.end());
+  EXPECT_FALSE(RoundApart(tx, ty, true, tex, tey));
+  EXPECT_EQ(tx, (std::vector<float>{0, 0, 20, 20, 10, 10, 0, 0}));
 }
 
 TEST(SeparateParts, WorkedAnswers) {

@@ -2,7 +2,7 @@
 function(vt_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(A_SOURCES)
-    add_library(${name} STATIC ${A_SOURCES})
+    add_library(${name} ${VT_LIBRARY_KIND} ${A_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()

@@ -99,274 +99,386 @@ struct XY {
 constexpr float kNearlyStraightTurn = 0.001f;
 float hdist(float ax, float ay, float bx, float by) { return std::hypot(bx - ax, by - ay); }
 
+// Road k on the source contour of the bench being built, as every stage of its ramp sees it.
+struct Road {
+  int number = 0;               // k
+  std::size_t slot = 0;         // its index in the request's road arrays
+  std::int8_t* code = nullptr;  // RoadCode of the source vertices, marked by the ramp
+  bool closed = false;
+  const float* x = nullptr;  // the source contour, points 0 .. n + 1
+  const float* y = nullptr;
+  int n = 0;
+  int unit = 0;        // EXPROADS.TMP
+  float width = 0;     // the length of the road segment
+  float grade = 0;     // percent
+  float interval = 0;  // of the benches, signed
+  int vertex = 0;      // the road segment runs from this vertex to vertex + 1
+  int nextVertex = 0;  // vertex + 1, wrapped round a closed contour
+  int firstRec = 0;    // the road's first record in EXPROADS.TMP
+  int doOffset = 0;
+  float offsetDistance = 0;
+
+  float run(int i) const { return SlopeRun(x[i], y[i], doOffset, offsetDistance); }
+  // The RoadCode of a vertex shaped by a walking ramp of that direction.
+  std::int8_t mark(int direction) const { return std::int8_t(direction * number); }
+};
+
+// Whether the offset side is the convex side at vertex i (wrapped) of the source contour; an
+// index out of range and a straight vertex count as convex.
+bool convexEnd(const Road& road, int i) {
+  const float* x = road.x;
+  const float* y = road.y;
+  int status = 0;
+  const int at = WrapIndex(road.n, road.closed, i, status);
+  if (status != 0) return true;
+  // An end of an open contour has no corner: it counts as straight (point 0, a copy of the
+  // far end, is no neighbour of the first point).
+  if (!road.closed && (at == 1 || at == road.n)) return true;
+  VertexOffsetResult r;
+  if (VertexOffset(x[at - 1], y[at - 1], x[at], y[at], x[at + 1], y[at + 1], road.run(at), 0.0f, r) == 1) return true;
+  // A cut of a straight side on a turned project is straight only up to the rounding of its
+  // coordinates: a turn that small counts as straight too, or one end of the road would walk.
+  return std::fabs(std::fabs(r.turn) - 180.0f) < kNearlyStraightTurn || r.convex;
+}
+
+// The road's walking direction from the corner types of its two ends: 0 when they are alike (a
+// straight ramp), +1 when only its first end is convex (the walk follows the contour), -1 when
+// only its second one is (the walk goes against it). The same going up and going down.
+int walkingDirection(const Road& road) {
+  const bool firstConvex = convexEnd(road, road.vertex), secondConvex = convexEnd(road, road.vertex + 1);
+  return firstConvex == secondConvex ? 0 : firstConvex ? 1 : -1;
+}
+
+// Straight up the face: a tongue as wide as the road reaching interval / grade x 100 out from
+// the road segment, in four records; its far side is the road segment of the next bench.
+void buildStraightRamp(const Road& road) {
+  ExpandRequest& q = gExpandRequest;
+  const float* x = road.x;
+  const float* y = road.y;
+  const int n = road.n, from = road.vertex, to = from + 1;
+  const float reach = road.interval / road.grade * 100.0f;
+  XY tipA, tipB;
+  EndOffset(x[from], y[from], x[to], y[to], reach, EndMode::First, tipA.x, tipA.y);
+  EndOffset(x[from], y[from], x[to], y[to], reach, EndMode::Last, tipB.x, tipB.y);
+  // The tongue's base points: where its sides meet the offset of the segments before and after
+  // the road. The point before the road wraps round a closed contour (point 0 is a copy of the
+  // closing point, not its neighbour); at an end of an open contour the base is the contour's
+  // own end offset.
+  XY baseA, baseB;
+  VertexOffsetResult r;
+  if (!road.closed && from == 1) {
+    EndOffset(x[1], y[1], x[2], y[2], road.run(1), EndMode::First, baseA.x, baseA.y);
+  } else {
+    int status = 0;
+    const int before = road.closed ? WrapIndex(n, road.closed, from - 1, status) : from - 1;
+    VertexOffset(x[before], y[before], x[from], y[from], tipA.x, tipA.y, road.run(from), 0.0f, r);
+    MitrePoint(x[from], y[from], r, baseA.x, baseA.y);
+  }
+  if (!road.closed && to == n) {
+    EndOffset(x[n - 1], y[n - 1], x[n], y[n], road.run(n), EndMode::Last, baseB.x, baseB.y);
+  } else {
+    VertexOffset(tipB.x, tipB.y, x[to], y[to], x[to + 1], y[to + 1], road.run(to), 0.0f, r);
+    MitrePoint(x[to], y[to], r, baseB.x, baseB.y);
+  }
+  const XY contour[4] = {baseA, tipA, tipB, baseB};
+  const XY edges[4] = {{x[from], y[from]}, tipA, tipB, {x[to], y[to]}};
+  for (int i = 0; i < 4; ++i) {
+    RoadRecord rec;
+    rec.x = contour[i].x;
+    rec.y = contour[i].y;
+    rec.ax = edges[i].x;
+    rec.ay = edges[i].y;
+    WriteRoadRecord(road.unit, road.firstRec + i, rec);
+  }
+  q.RoadLastRec[road.slot] = road.firstRec + 3;
+  road.code[from] = std::int8_t(road.number);
+  road.code[road.nextVertex] = std::int8_t(road.number);
+  // The closing point of a closed contour is one vertex, whichever copy the road starts at.
+  if (road.closed && from == 1) road.code[n] = std::int8_t(road.number);
+  q.RoadX1[road.slot] = tipA.x;
+  q.RoadY1[road.slot] = tipA.y;
+  q.RoadX2[road.slot] = tipB.x;
+  q.RoadY2[road.slot] = tipB.y;
+}
+
+// A walking ramp's pushed-out contour, its scratch polyline in the work buffer, and the records
+// it has written.
+struct Walk {
+  int direction = 0;  // +1 along the contour, -1 against it
+  float* wx = common::gWorkPoints.WorkX.data();
+  float* wy = common::gWorkPoints.WorkY.data();
+  int points = 1;  // work points 1 .. points
+  int lastRec = 0;
+  float oldLength = 0;  // of the source contour walked
+  float newLength = 0;  // of the work polyline
+  bool full = false;    // the work buffer is full: the road is cut short
+};
+
+// The walk's start: on the road line, as far beyond its convex end as the run at its first
+// vertex; the first work point and the road's first record, whose edges are the road's two ends.
+// Both road vertices are marked.
+Walk startWalk(const Road& road, int direction) {
+  const float* x = road.x;
+  const float* y = road.y;
+  const int from = road.vertex, to = from + 1;
+  const float run = road.run(from);
+  const float along = (std::fabs(run) + road.width) / road.width;
+  XY start;
+  if (direction == -1) {
+    start = {x[from] + (x[to] - x[from]) * along, y[from] + (y[to] - y[from]) * along};
+  } else {
+    start = {x[to] + (x[from] - x[to]) * along, y[to] + (y[from] - y[to]) * along};
+  }
+  Walk walk;
+  walk.direction = direction;
+  walk.wx[1] = start.x;
+  walk.wy[1] = start.y;
+  RoadRecord rec;
+  rec.x = start.x;
+  rec.y = start.y;
+  const int edgeA = direction == -1 ? from : to, edgeB = direction == -1 ? to : from;
+  rec.ax = x[edgeA];
+  rec.ay = y[edgeA];
+  rec.bx = x[edgeB];
+  rec.by = y[edgeB];
+  rec.vertex = direction == -1 ? from : road.nextVertex;
+  rec.offset = run;
+  WriteRoadRecord(road.unit, road.firstRec, rec);
+  walk.lastRec = road.firstRec;
+  road.code[from] = road.mark(direction);
+  road.code[road.nextVertex] = road.mark(direction);
+  return walk;
+}
+
+// Appends a point of the pushed-out contour: the next work point and its record (the source
+// segment walked to reach it, its vertex and the offset there), unless the work buffer is full.
+// A loop the point closes with the polyline is clipped off, and the new length measured again.
+void appendWalkPoint(const Road& road, Walk& walk, float px, float py, float oldSeg, int vertex, float offset) {
+  if (walk.points + 1 > kMaxPolylinePoints) {
+    walk.full = true;
+    return;
+  }
+  ++walk.points;
+  walk.wx[walk.points] = px;
+  walk.wy[walk.points] = py;
+  const float added = hdist(walk.wx[walk.points - 1], walk.wy[walk.points - 1], px, py);
+  walk.newLength += added;
+  RoadRecord rec;
+  rec.x = px;
+  rec.y = py;
+  rec.oldLen = oldSeg;
+  rec.newLen = added;
+  rec.vertex = vertex;
+  rec.offset = offset;
+  WriteRoadRecord(road.unit, ++walk.lastRec, rec);
+  if (ClipSelfCrossing(walk.wx, walk.wy, walk.points, ClipMode::Collapsing)) {
+    walk.newLength = 0;
+    for (int i = 2; i <= walk.points; ++i)
+      walk.newLength += hdist(walk.wx[i - 1], walk.wy[i - 1], walk.wx[i], walk.wy[i]);
+  }
+}
+
+// The walk along the contour from the road onwards, each vertex pushed out by the road width
+// beyond its offset: a mitre point where the vertex is concave, its corner arc in walking order
+// where it is convex. It ends once the source and the new contour both run past the ramp's
+// horizontal length and a tenth; kRampOffEnd when it runs off an end of an open contour.
+int walkContour(const Road& road, Walk& walk, CornerArcSlots& arc) {
+  const float* x = road.x;
+  const float* y = road.y;
+  const float maxLength = 1.1f * std::fabs(road.interval / (road.grade / 100.0f));
+  int next = walk.direction == 1 ? road.vertex + 2 : road.vertex - 1;
+  const int visits = walk.direction == 1 ? road.n : road.n + 1;
+  for (int visit = 1; visit <= visits && !walk.full; ++visit) {
+    int status = 0;
+    const int vertex = WrapIndex(road.n, road.closed, next, status);
+    if (status != 0) return kRampOffEnd;
+    const int prev = vertex - walk.direction;
+    const float seg = hdist(x[prev], y[prev], x[vertex], y[vertex]);
+    walk.oldLength += seg;
+    VertexOffsetResult r;
+    const int straight = VertexOffset(x[vertex - 1], y[vertex - 1], x[vertex], y[vertex], x[vertex + 1], y[vertex + 1],
+                                      road.run(vertex), road.width, r);
+    if (straight == 0 && !r.convex) {
+      float mx = 0, my = 0;
+      MitrePoint(x[vertex], y[vertex], r, mx, my);
+      appendWalkPoint(road, walk, mx, my, seg, vertex, r.dist);
+    } else {
+      const int step = CornerArc(x[vertex], y[vertex], r, 2, arc);
+      bool first = true;
+      for (int i = walk.direction == 1 ? 0 : 128; i >= 0 && i <= 128 && !walk.full; i += walk.direction * step) {
+        appendWalkPoint(road, walk, arc.x[std::size_t(i)], arc.y[std::size_t(i)], first ? seg : 0.0f, vertex, r.dist);
+        first = false;
+      }
+    }
+    if (walk.oldLength > maxLength && walk.newLength > maxLength) break;
+    next += walk.direction;
+  }
+  return kRampBuilt;
+}
+
+// The ramp's two edges at one record, heights above the source bench included.
+struct Edges {
+  Point3 a, b;
+};
+
+// The ramp reaches the new bench at record rec, whose edges are here (before: those of the
+// record before it). The road's two ends on the new bench, exactly its width apart, take the
+// place of that record, the records from it on moved two places up; they are the road segment
+// of the next bench. The rest of that vertex's arc goes back to the ordinary offset, and the
+// records of the vertices walked beyond are dropped.
+void endRampAt(const Road& road, int direction, int rec, int lastRec, int vertex, bool stretched, const Edges& before,
+               const Edges& here) {
+  ExpandRequest& q = gExpandRequest;
+  const float width = road.width;
+  const Point3 &prevA = before.a, &prevB = before.b, &edgeA = here.a, &edgeB = here.b;
+  // How far up this record's climb the new bench lies.
+  const float climbed = (road.interval - prevA.z) / (edgeA.z - prevA.z);
+  XY endA, endB;
+  const float lenA = hdist(prevA.x, prevA.y, edgeA.x, edgeA.y), lenB = hdist(prevB.x, prevB.y, edgeB.x, edgeB.y);
+  if (stretched) {
+    endA = {prevA.x + climbed * (edgeA.x - prevA.x), prevA.y + climbed * (edgeA.y - prevA.y)};
+    endB = lenB == 0 ? XY{edgeB.x, edgeB.y}
+                     : XY{edgeB.x - (edgeB.x - prevB.x) * (1 - climbed) * lenA / lenB,
+                          edgeB.y - (edgeB.y - prevB.y) * (1 - climbed) * lenA / lenB};
+  } else {
+    endB = {prevB.x + climbed * (edgeB.x - prevB.x), prevB.y + climbed * (edgeB.y - prevB.y)};
+    endA = lenA == 0 ? XY{edgeA.x, edgeA.y}
+                     : XY{edgeA.x - (edgeA.x - prevA.x) * (1 - climbed) * lenB / lenA,
+                          edgeA.y - (edgeA.y - prevA.y) * (1 - climbed) * lenB / lenA};
+  }
+  const float wide = hdist(endA.x, endA.y, endB.x, endB.y);
+  if (wide > 0) endA = {endB.x - (endB.x - endA.x) * width / wide, endB.y - (endB.y - endA.y) * width / wide};
+  for (int i = lastRec; i >= rec; --i) {
+    RoadRecord moved;
+    ReadRoadRecord(road.unit, i, moved);
+    WriteRoadRecord(road.unit, i + 2, moved);
+  }
+  const XY first = direction == 1 ? endB : endA, second = direction == 1 ? endA : endB;
+  q.RoadX1[road.slot] = first.x;
+  q.RoadY1[road.slot] = first.y;
+  q.RoadX2[road.slot] = second.x;
+  q.RoadY2[road.slot] = second.y;
+  RoadRecord end;
+  end.ax = endA.x;
+  end.ay = endA.y;
+  end.bx = endB.x;
+  end.by = endB.y;
+  end.vertex = vertex;
+  end.x = endB.x;
+  end.y = endB.y;
+  WriteRoadRecord(road.unit, rec, end);
+  end.x = endA.x;
+  end.y = endA.y;
+  WriteRoadRecord(road.unit, rec + 1, end);
+  // The rest of that vertex's arc back at the ordinary offset; later vertices dropped.
+  const float px = road.x[vertex], py = road.y[vertex];
+  int kept = rec + 1;
+  for (int i = rec + 2; i <= lastRec + 2; ++i) {
+    RoadRecord rest;
+    if (ReadRoadRecord(road.unit, i, rest) != rt::kOk || rest.vertex != vertex) break;
+    const float offset = rest.offset;
+    const float back = offset > 0 ? (offset - width) / offset : (width + offset) / offset;
+    rest.x = px + (rest.x - px) * back;
+    rest.y = py + (rest.y - py) * back;
+    WriteRoadRecord(road.unit, i, rest);
+    kept = i;
+  }
+  road.code[vertex] = road.mark(direction);
+  q.RoadLastRec[road.slot] = kept;
+}
+
+// The ramp's profile over the walk's records, the road's first to lastRec: edge A climbs from
+// the source bench at the grade, on the bench face where the contour is stretched (edge B
+// the road width outside it), edge B on the face where it is squeezed. Returns the record where
+// the ramp reaches the new bench (the ramp end), 0 when the records end before.
+int profileRamp(const Road& road, int direction, int lastRec) {
+  const float width = road.width, interval = road.interval;
+  RoadRecord first;
+  ReadRoadRecord(road.unit, road.firstRec, first);
+  Edges before{{first.ax, first.ay, 0}, {first.bx, first.by, 0}};
+  for (int i = road.firstRec + 1; i <= lastRec; ++i) {
+    RoadRecord rec;
+    if (ReadRoadRecord(road.unit, i, rec) != rt::kOk) break;
+    const int vertex = rec.vertex;
+    const float px = road.x[vertex], py = road.y[vertex], offset = rec.offset;
+    const float absOffset = std::fabs(offset);
+    const bool stretched = rec.newLen > rec.oldLen;
+    Edges here;
+    if (stretched) {
+      // The height the bench face would reach at the record's point if it went on.
+      const float faceHeight =
+          offset > 0 ? interval * offset / (offset - width) : interval * offset / (width + offset);
+      here.a = GradeCrossing({px, py, 0}, {rec.x, rec.y, faceHeight}, before.a, road.grade);
+      here.b = {here.a.x + (rec.x - px) * width / absOffset, here.a.y + (rec.y - py) * width / absOffset, here.a.z};
+    } else {
+      const float baseHeight = offset > 0 ? interval - interval * offset / (offset - width)
+                                          : interval - interval * offset / (width + offset);
+      here.b = GradeCrossing({px, py, baseHeight}, {rec.x, rec.y, interval}, before.b, road.grade);
+      here.a = {here.b.x + (px - rec.x) * width / absOffset, here.b.y + (py - rec.y) * width / absOffset, here.b.z};
+    }
+    rec.ax = here.a.x;
+    rec.ay = here.a.y;
+    rec.az = here.a.z;
+    rec.bx = here.b.x;
+    rec.by = here.b.y;
+    rec.bz = here.b.z;
+    WriteRoadRecord(road.unit, i, rec);
+    if (std::fabs(here.a.z) >= std::fabs(interval)) {
+      endRampAt(road, direction, i, lastRec, vertex, stretched, before, here);
+      return i;
+    }
+    road.code[vertex] = road.mark(direction);
+    before = here;
+  }
+  return 0;
+}
+
+// A closed contour's closing point is one vertex: when the ramp marked its first or its last
+// copy, both carry the mark.
+void joinClosingPoint(const Road& road, int direction) {
+  if (road.closed && (road.code[1] == direction * road.number || road.code[road.n] == direction * road.number))
+    road.code[1] = road.code[road.n] = road.mark(direction);
+}
+
 }  // namespace
 
 int BuildRamp(int k, std::int8_t* code, bool closed, CornerArcSlots& arc, int& rampEnd, int doOffset,
               float offsetDistance) {
   ExpandRequest& q = gExpandRequest;
-  common::TraceBuffer& t = common::gTraceBuffer;
-  float* x = t.TraceX.data();
-  float* y = t.TraceY.data();
-  const int n = t.TraceNpt;
-  const int unit = q.RoadsUnit;
-  const std::size_t kk = std::size_t(k);
-  const float W = q.RoadWidth[kk], g = q.ReqGrade[kk], h = q.ReqInterval;
-  const int s = q.RoadVertex[kk];
-  auto run = [&](int i) { return SlopeRun(x[i], y[i], doOffset, offsetDistance); };
-  int st = 0;
-  const int s1 = WrapIndex(n, closed, s + 1, st);
-
-  const int F = k == 1 ? 1 : q.RoadLastRec[kk - 1] + 1;
-  q.RoadFirstRec[kk] = F;
-  q.RoadLastRec[kk] = F;
+  const common::TraceBuffer& t = common::gTraceBuffer;
+  Road road;
+  road.number = k;
+  road.slot = std::size_t(k);
+  road.code = code;
+  road.closed = closed;
+  road.x = t.TraceX.data();
+  road.y = t.TraceY.data();
+  road.n = t.TraceNpt;
+  road.unit = q.RoadsUnit;
+  road.width = q.RoadWidth[road.slot];
+  road.grade = q.ReqGrade[road.slot];
+  road.interval = q.ReqInterval;
+  road.vertex = q.RoadVertex[road.slot];
+  int status = 0;
+  road.nextVertex = WrapIndex(road.n, closed, road.vertex + 1, status);
+  road.firstRec = k == 1 ? 1 : q.RoadLastRec[road.slot - 1] + 1;
+  road.doOffset = doOffset;
+  road.offsetDistance = offsetDistance;
+  q.RoadFirstRec[road.slot] = road.firstRec;
+  q.RoadLastRec[road.slot] = road.firstRec;
   rampEnd = 0;
 
-  // 1. Corner types of the two ends.
-  auto convexAt = [&](int i) {
-    int status = 0;
-    const int w = WrapIndex(n, closed, i, status);
-    if (status != 0) return true;
-    // An end of an open contour has no corner: it counts as straight (point 0, a copy of the
-    // far end, is no neighbour of the first point).
-    if (!closed && (w == 1 || w == n)) return true;
-    VertexOffsetResult r;
-    if (VertexOffset(x[w - 1], y[w - 1], x[w], y[w], x[w + 1], y[w + 1], run(w), 0.0f, r) == 1) return true;
-    // A cut of a straight side on a turned project is straight only up to the rounding of its
-    // coordinates: a turn that small counts as straight too, or one end of the road would walk.
-    return std::fabs(std::fabs(r.turn) - 180.0f) < kNearlyStraightTurn || r.convex;
-  };
-  const bool e1 = convexAt(s), e2 = convexAt(s + 1);
-  const int Q = e1 == e2 ? 0 : e1 ? 1 : -1;
-
-  if (Q == 0) {
-    // 2. Straight up the face: a tongue W wide reaching h / g out from the road segment.
-    const float runR = h / g * 100.0f;
+  const int direction = walkingDirection(road);
+  if (direction == 0) {
     rampEnd = -1;
-    XY A, B;
-    EndOffset(x[s], y[s], x[s + 1], y[s + 1], runR, EndMode::First, A.x, A.y);
-    EndOffset(x[s], y[s], x[s + 1], y[s + 1], runR, EndMode::Last, B.x, B.y);
-    // The tongue's base points: where its sides meet the offset of the segments before and
-    // after the road. The point before the road wraps round a closed contour (point 0 is a
-    // copy of the closing point, not its neighbour); at an end of an open contour the base is
-    // the contour's own end offset.
-    XY w1, w4;
-    VertexOffsetResult r;
-    if (!closed && s == 1) {
-      EndOffset(x[1], y[1], x[2], y[2], run(1), EndMode::First, w1.x, w1.y);
-    } else {
-      int ws = 0;
-      const int before = closed ? WrapIndex(n, closed, s - 1, ws) : s - 1;
-      VertexOffset(x[before], y[before], x[s], y[s], A.x, A.y, run(s), 0.0f, r);
-      MitrePoint(x[s], y[s], r, w1.x, w1.y);
-    }
-    if (!closed && s + 1 == n) {
-      EndOffset(x[n - 1], y[n - 1], x[n], y[n], run(n), EndMode::Last, w4.x, w4.y);
-    } else {
-      VertexOffset(B.x, B.y, x[s + 1], y[s + 1], x[s + 2], y[s + 2], run(s + 1), 0.0f, r);
-      MitrePoint(x[s + 1], y[s + 1], r, w4.x, w4.y);
-    }
-    const XY news[4] = {w1, A, B, w4};
-    const XY edges[4] = {{x[s], y[s]}, A, B, {x[s + 1], y[s + 1]}};
-    for (int i = 0; i < 4; ++i) {
-      RoadRecord rec;
-      rec.x = news[i].x;
-      rec.y = news[i].y;
-      rec.ax = edges[i].x;
-      rec.ay = edges[i].y;
-      WriteRoadRecord(unit, F + i, rec);
-    }
-    q.RoadLastRec[kk] = F + 3;
-    code[s] = std::int8_t(k);
-    code[s1] = std::int8_t(k);
-    // The closing point of a closed contour is one vertex, whichever copy the road starts at.
-    if (closed && s == 1) code[n] = std::int8_t(k);
-    q.RoadX1[kk] = A.x;
-    q.RoadY1[kk] = A.y;
-    q.RoadX2[kk] = B.x;
-    q.RoadY2[kk] = B.y;
+    buildStraightRamp(road);
     return kRampBuilt;
   }
-
-  // 3. Walking ramp: set-up.
-  float* wx = common::gWorkPoints.WorkX.data();
-  float* wy = common::gWorkPoints.WorkY.data();
-  const float d = run(s);
-  const float f = (std::fabs(d) + W) / W;
-  XY N0;
-  if (Q == -1) {
-    N0 = {x[s] + (x[s + 1] - x[s]) * f, y[s] + (y[s + 1] - y[s]) * f};
-  } else {
-    N0 = {x[s + 1] + (x[s] - x[s + 1]) * f, y[s + 1] + (y[s] - y[s + 1]) * f};
-  }
-  int nw = 1;
-  wx[1] = N0.x;
-  wy[1] = N0.y;
-  {
-    RoadRecord rec;
-    rec.x = N0.x;
-    rec.y = N0.y;
-    const int ea = Q == -1 ? s : s + 1, eb = Q == -1 ? s + 1 : s;
-    rec.ax = x[ea];
-    rec.ay = y[ea];
-    rec.bx = x[eb];
-    rec.by = y[eb];
-    rec.vertex = Q == -1 ? s : s1;
-    rec.offset = d;
-    WriteRoadRecord(unit, F, rec);
-  }
-  int last = F;
-  code[s] = std::int8_t(Q * k);
-  code[s1] = std::int8_t(Q * k);
-  const float lmax = 1.1f * std::fabs(h / (g / 100.0f));
-  int j = Q == 1 ? s + 2 : s - 1;
-  const int visits = Q == 1 ? n : n + 1;
-  float oldLen = 0, newLen = 0;
-  bool full = false;
-
-  // 4. The walk along the contour, pushed out by the road width.
-  for (int v = 1; v <= visits && !full; ++v) {
-    int status = 0;
-    const int jj = WrapIndex(n, closed, j, status);
-    if (status != 0) return kRampOffEnd;
-    const int prev = jj - Q;
-    const float seg = hdist(x[prev], y[prev], x[jj], y[jj]);
-    oldLen += seg;
-    VertexOffsetResult r;
-    const int straight = VertexOffset(x[jj - 1], y[jj - 1], x[jj], y[jj], x[jj + 1], y[jj + 1], run(jj), W, r);
-    auto append = [&](float px, float py, float oldSeg) {
-      if (nw + 1 > kMaxPolylinePoints) {
-        full = true;
-        return;
-      }
-      ++nw;
-      wx[nw] = px;
-      wy[nw] = py;
-      const float added = hdist(wx[nw - 1], wy[nw - 1], px, py);
-      newLen += added;
-      RoadRecord rec;
-      rec.x = px;
-      rec.y = py;
-      rec.oldLen = oldSeg;
-      rec.newLen = added;
-      rec.vertex = jj;
-      rec.offset = r.dist;
-      WriteRoadRecord(unit, ++last, rec);
-      if (ClipSelfCrossing(wx, wy, nw, ClipMode::Collapsing)) {
-        newLen = 0;
-        for (int i = 2; i <= nw; ++i) newLen += hdist(wx[i - 1], wy[i - 1], wx[i], wy[i]);
-      }
-    };
-    if (straight == 0 && !r.convex) {
-      float mx = 0, my = 0;
-      MitrePoint(x[jj], y[jj], r, mx, my);
-      append(mx, my, seg);
-    } else {
-      const int step = CornerArc(x[jj], y[jj], r, 2, arc);
-      bool first = true;
-      for (int i = Q == 1 ? 0 : 128; i >= 0 && i <= 128 && !full; i += Q * step) {
-        append(arc.x[std::size_t(i)], arc.y[std::size_t(i)], first ? seg : 0.0f);
-        first = false;
-      }
-    }
-    if (oldLen > lmax && newLen > lmax) break;
-    j += Q;
-  }
-  q.RoadLastRec[kk] = last;
-
-  // 5. The ramp's profile over the records: edge A climbs from 0 towards h at the grade.
-  RoadRecord first;
-  ReadRoadRecord(unit, F, first);
-  float pax = first.ax, pay = first.ay, paz = 0, pbx = first.bx, pby = first.by, pbz = 0;
-  for (int i = F + 1; i <= last; ++i) {
-    RoadRecord rec;
-    if (ReadRoadRecord(unit, i, rec) != rt::kOk) break;
-    const int jv = rec.vertex;
-    const float px = x[jv], py = y[jv], dd = rec.offset;
-    const float ad = std::fabs(dd);
-    const bool stretched = rec.newLen > rec.oldLen;
-    Point3 A, B;
-    if (stretched) {
-      const float zface = dd > 0 ? h * dd / (dd - W) : h * dd / (W + dd);
-      A = GradeCrossing({px, py, 0}, {rec.x, rec.y, zface}, {pax, pay, paz}, g);
-      B = {A.x + (rec.x - px) * W / ad, A.y + (rec.y - py) * W / ad, A.z};
-    } else {
-      const float zbase = dd > 0 ? h - h * dd / (dd - W) : h - h * dd / (W + dd);
-      B = GradeCrossing({px, py, zbase}, {rec.x, rec.y, h}, {pbx, pby, pbz}, g);
-      A = {B.x + (px - rec.x) * W / ad, B.y + (py - rec.y) * W / ad, B.z};
-    }
-    rec.ax = A.x;
-    rec.ay = A.y;
-    rec.az = A.z;
-    rec.bx = B.x;
-    rec.by = B.y;
-    rec.bz = B.z;
-    WriteRoadRecord(unit, i, rec);
-    if (std::fabs(A.z) >= std::fabs(h)) {
-      // 6. The ramp reaches the new bench here.
-      rampEnd = i;
-      const float tt = (h - paz) / (A.z - paz);
-      XY aEnd, bEnd;
-      const float lenA = hdist(pax, pay, A.x, A.y), lenB = hdist(pbx, pby, B.x, B.y);
-      if (stretched) {
-        aEnd = {pax + tt * (A.x - pax), pay + tt * (A.y - pay)};
-        bEnd = lenB == 0 ? XY{B.x, B.y}
-                         : XY{B.x - (B.x - pbx) * (1 - tt) * lenA / lenB, B.y - (B.y - pby) * (1 - tt) * lenA / lenB};
-      } else {
-        bEnd = {pbx + tt * (B.x - pbx), pby + tt * (B.y - pby)};
-        aEnd = lenA == 0 ? XY{A.x, A.y}
-                         : XY{A.x - (A.x - pax) * (1 - tt) * lenB / lenA, A.y - (A.y - pay) * (1 - tt) * lenB / lenA};
-      }
-      const float wide = hdist(aEnd.x, aEnd.y, bEnd.x, bEnd.y);
-      if (wide > 0) aEnd = {bEnd.x - (bEnd.x - aEnd.x) * W / wide, bEnd.y - (bEnd.y - aEnd.y) * W / wide};
-      for (int m = last; m >= i; --m) {
-        RoadRecord moved;
-        ReadRoadRecord(unit, m, moved);
-        WriteRoadRecord(unit, m + 2, moved);
-      }
-      const XY r1 = Q == 1 ? bEnd : aEnd, r2 = Q == 1 ? aEnd : bEnd;
-      q.RoadX1[kk] = r1.x;
-      q.RoadY1[kk] = r1.y;
-      q.RoadX2[kk] = r2.x;
-      q.RoadY2[kk] = r2.y;
-      RoadRecord e;
-      e.ax = aEnd.x;
-      e.ay = aEnd.y;
-      e.bx = bEnd.x;
-      e.by = bEnd.y;
-      e.vertex = jv;
-      e.x = bEnd.x;
-      e.y = bEnd.y;
-      WriteRoadRecord(unit, i, e);
-      e.x = aEnd.x;
-      e.y = aEnd.y;
-      WriteRoadRecord(unit, i + 1, e);
-      // The rest of that vertex's arc back at the ordinary offset; later vertices dropped.
-      int kept = i + 1;
-      for (int m = i + 2; m <= last + 2; ++m) {
-        RoadRecord rest;
-        if (ReadRoadRecord(unit, m, rest) != rt::kOk || rest.vertex != jv) break;
-        const float o = rest.offset;
-        const float fct = o > 0 ? (o - W) / o : (W + o) / o;
-        rest.x = px + (rest.x - px) * fct;
-        rest.y = py + (rest.y - py) * fct;
-        WriteRoadRecord(unit, m, rest);
-        kept = m;
-      }
-      code[jv] = std::int8_t(Q * k);
-      q.RoadLastRec[kk] = kept;
-      break;
-    }
-    code[jv] = std::int8_t(Q * k);
-    pax = A.x;
-    pay = A.y;
-    paz = A.z;
-    pbx = B.x;
-    pby = B.y;
-    pbz = B.z;
-  }
-
-  // 7. A closed contour's closing point counts as one vertex.
-  if (closed && (code[1] == Q * k || code[n] == Q * k)) code[1] = code[n] = std::int8_t(Q * k);
+  Walk walk = startWalk(road, direction);
+  if (walkContour(road, walk, arc) == kRampOffEnd) return kRampOffEnd;
+  q.RoadLastRec[road.slot] = walk.lastRec;
+  rampEnd = profileRamp(road, direction, walk.lastRec);
+  joinClosingPoint(road, direction);
   return kRampBuilt;
 }
 

@@ -535,6 +535,14 @@ int ExpandTrace(ExpandOptions& opt) {
         stoppedWarning(b, b - 1, asked);
         return finish(kExpandStopped);
       }
+      // A bench line that fails its check by both paths is not written: a wrong line in a pit
+      // design is worse than a missing one. The benches built stay, with their ramp lines.
+      if (bench.fault == BenchFault::CheckFailed) {
+        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": bench " + newName.str() + " fails its check (" +
+                    bench.why + "), and is not written.",
+                b - 1, asked, rampLinesBuilt > 0);
+        return finish(kExpandStopped, true);
+      }
       if (bench.cleaned == 0) ++ended;
       for (BenchLine& line : bench.parts) {
         Contour c;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <polyclipping/clipper.hpp>
+
+#include "pitdesign/benchcheck.h"
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
@@ -90,7 +93,7 @@ struct RoundedPart {
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
 // the stretches of the buffer's boundary along the raw offset.
-std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w) {
+std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w, bool chords) {
   const bool closed = s.closed;
   const int lineEnd = closed ? 0 : w.n();
   RawWinding winding = RawWinding::NonZero;
@@ -111,7 +114,7 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
     capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6);
   }
   std::vector<RoundedPart> parts;
-  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces())) {
+  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces(), chords)) {
     if (!closed && withinAnEnd(line, s, f)) continue;
     RoundedPart p;
     p.closed = line.closed;
@@ -139,29 +142,51 @@ int firstNonFinite(const float* x, const float* y, int n) {
 
 }  // namespace
 
-BenchOutcome BenchParts(const BenchSource& source) {
+namespace {
+
+// A written part's sense against its depth: a closed part of a closed contour's bench turns as
+// the contour does, a hole in it (inside one other part, or three) the other way. A crumb that
+// rounding to the map's reals turned over (a part a step or two across, far from the origin)
+// bounds nothing of the true offset: grown as a bench of its own it would grow where the bench
+// shrinks, below the pit bottom.
+void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
+  if (!s.closed) return;
+  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const auto closed = [](const BenchLine& c) { return c.x[1] == c.x.back() && c.y[1] == c.y.back(); };
+  const auto inside = [](const BenchLine& ring, float px, float py) {
+    bool in = false;
+    for (std::size_t i = 1; i + 1 < ring.x.size(); ++i) {
+      const double ax = ring.x[i], ay = ring.y[i], bx = ring.x[i + 1], by = ring.y[i + 1];
+      if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) in = !in;
+    }
+    return in;
+  };
+  std::vector<char> turned(parts.size(), 0);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (!closed(parts[p])) continue;
+    int depth = 0;
+    for (std::size_t q = 0; q < parts.size(); ++q)
+      if (q != p && closed(parts[q]) && inside(parts[q], parts[p].x[1], parts[p].y[1])) ++depth;
+    turned[p] = turnSense(parts[p].x.data(), parts[p].y.data(), parts[p].n()) != (depth % 2 == 0 ? sense : -sense);
+  }
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (!turned[p]) {
+      if (k != p) parts[k] = std::move(parts[p]);
+      ++k;
+    }
+  parts.resize(k);
+}
+
+// The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
+// thinned with the road segments kept through it, the loops rounding made taken out (a lobe
+// left hanging at a point a part of its own), crumbs turned over dropped, and parts that
+// rounding made meet stepped apart.
+BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned) {
   BenchOutcome out;
-  const BenchSource s = withoutShallowConcaves(source);
-  const int n = s.closed ? s.npt + 1 : s.npt;
-  const bool roads = !s.roadCode.empty();
-  // The raw offset of each source, its storage kept from bench to bench.
-  static thread_local RawLine w;
-  w.clear();
-  const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
-  rawOffset(s, n, f, 1, roads ? s.roadCode.data() : nullptr, w);
-  if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) {
-    out.fault = BenchFault::NoRun;
-    return out;
-  }
-  if (const int k = roads ? roadAcrossBench(w, s.closed) : 0; k > 0) {
-    out.fault = BenchFault::RoadAcross;
-    out.road = k;
-    return out;
-  }
   // The roads' points stay where they are when rounding makes a line meet itself or another.
   std::vector<std::pair<float, float>> fixed;
   for (const auto& seg : s.keepSegments) fixed.insert(fixed.end(), {{seg[0], seg[1]}, {seg[2], seg[3]}});
-  // A part as written: rounding folds taken out, thinned with the road segments kept through it.
   // False when too few points are left.
   std::vector<std::int8_t> flags;
   const auto thinned = [&](BenchLine& c) {
@@ -178,7 +203,7 @@ BenchOutcome BenchParts(const BenchSource& source) {
     c.y.resize(std::size_t(kept) + 1);
     return dropRoundingFolds(c);
   };
-  for (RoundedPart& part : cleanedParts(s, n, f, w)) {
+  for (RoundedPart& part : cleaned) {
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
     ++out.cleaned;
@@ -206,6 +231,7 @@ BenchOutcome BenchParts(const BenchSource& source) {
       out.parts.push_back(std::move(lobe));
     }
   }
+  dropTurnedParts(s, out.parts);
   // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {
@@ -214,6 +240,113 @@ BenchOutcome BenchParts(const BenchSource& source) {
     SeparateParts(lines, fixed);
   }
   return out;
+}
+
+// The raw offset of the source about its frame, or the fault that stops the bench there.
+BenchFault rawOf(const BenchSource& s, int n, Frame f, RawLine& w, int& road) {
+  w.clear();
+  const bool roads = !s.roadCode.empty();
+  rawOffset(s, n, f, 1, roads ? s.roadCode.data() : nullptr, w);
+  if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) return BenchFault::NoRun;
+  if (const int k = roads ? roadAcrossBench(w, s.closed) : 0; k > 0) {
+    road = k;
+    return BenchFault::RoadAcross;
+  }
+  return BenchFault::None;
+}
+
+// The same run at every point of the source.
+bool oneRun(const BenchSource& s) {
+  for (int i = 2; i <= s.npt; ++i)
+    if (s.runs[std::size_t(i)] != s.runs[1]) return false;
+  return s.runs[1] != 0;
+}
+
+// The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
+// double precision on integer points about the frame's origin: round corners within
+// kPlainArcShare of the run, every point of the contour seen.
+std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
+  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const double run = s.runs[1], D = std::fabs(run);
+  const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
+  const double reach = std::max({std::fabs(b.x0 - f.cx), std::fabs(b.x1 - f.cx), std::fabs(b.y0 - f.cy),
+                                 std::fabs(b.y1 - f.cy)}) + 2 * D + 1;
+  const double scale = kIntRange / reach;
+  ClipperLib::Path ring;
+  for (int i = 1; i < s.npt; ++i)
+    ring.emplace_back(ClipperLib::cInt(std::llround((double(s.x[std::size_t(i)]) - f.cx) * scale)),
+                      ClipperLib::cInt(std::llround((double(s.y[std::size_t(i)]) - f.cy) * scale)));
+  // The left of a counter-clockwise contour is its inside: a positive run there shrinks it.
+  const bool grow = sense * run < 0;
+  const double arc = kPlainArcShare * D * scale;
+  ClipperLib::Paths rings{ring};
+  // The region, then opened by a few steps of the reals: a tail of it narrower than that would be
+  // laid onto one line once rounded to them, and thinned into a chord across the gap it leaves.
+  float far = 0;
+  for (int i = 1; i <= s.npt; ++i) far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
+  const double open = kPlainOpenSteps * double(std::nextafter(far + float(D), 1e30f) - (far + float(D)));
+  for (const double delta : {(grow ? 1 : -1) * D, -open, open}) {
+    ClipperLib::ClipperOffset buffer(2.0, std::min(arc, 0.25 * open * scale));
+    buffer.AddPaths(rings, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    buffer.Execute(rings, delta * scale);
+  }
+  std::vector<RoundedPart> parts;
+  for (ClipperLib::Path& r : rings) {
+    // Clipper turns outer rings counter-clockwise and holes clockwise.
+    if (sense < 0) std::reverse(r.begin(), r.end());
+    RoundedPart p;
+    p.closed = true;
+    for (std::size_t i = 0; i <= r.size(); ++i) {
+      const ClipperLib::IntPoint& q = r[i % r.size()];
+      p.ex.push_back(double(q.X) / scale + f.cx);
+      p.ey.push_back(double(q.Y) / scale + f.cy);
+      p.line.x.push_back(float(p.ex.back()));
+      p.line.y.push_back(float(p.ey.back()));
+    }
+    parts.push_back(std::move(p));
+  }
+  return parts;
+}
+
+}  // namespace
+
+BenchOutcome FastBenchParts(const BenchSource& source) {
+  const BenchSource s = withoutShallowConcaves(source);
+  const int n = s.closed ? s.npt + 1 : s.npt;
+  // The raw offset of each source, its storage kept from bench to bench.
+  static thread_local RawLine w;
+  const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
+  BenchOutcome out;
+  if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
+  return writtenParts(s, cleanedParts(s, n, f, w, true));
+}
+
+BenchOutcome PlainBenchParts(const BenchSource& s) {
+  const int n = s.closed ? s.npt + 1 : s.npt;
+  RawLine w;
+  const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
+  BenchOutcome out;
+  if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
+  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f));
+  return writtenParts(s, cleanedParts(s, n, f, w, false));
+}
+
+BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {
+  BenchOutcome out = fast(source);
+  if (out.fault != BenchFault::None || CheckBench(source, out.parts).ok()) return out;
+  out = plain(source);
+  if (out.fault != BenchFault::None) return out;
+  if (const BenchCheck again = CheckBench(source, out.parts); !again.ok()) {
+
+    out.parts.clear();
+    out.fault = BenchFault::CheckFailed;
+    out.why = again.why;
+  }
+  return out;
+}
+
+BenchOutcome BenchParts(const BenchSource& source) {
+  return CheckedBenchParts(source, FastBenchParts, PlainBenchParts);
 }
 
 }  // namespace pitdesign

@@ -7,6 +7,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,15 +43,28 @@ enum class BenchFault {
   NoRun,       // the runs give a point that is no number
   RoadAcross,  // a road's section of the raw offset crosses the rest of it
   TooLong,     // a part would pass kMaxPolylinePoints
+  CheckFailed, // a part fails the check of a bench (benchcheck.h), by either path
 };
 
 struct BenchOutcome {
   std::vector<BenchLine> parts;  // none: no room is left for the bench
   int cleaned = 0;               // the parts of the cleaning, before thinning
   BenchFault fault = BenchFault::None;
-  int road = 0;  // the road of RoadAcross
+  int road = 0;     // the road of RoadAcross
+  std::string why;  // what is wrong with the bench of CheckFailed
 };
 
+// The bench as written: by the fast path, checked; where a part fails its check, by the plain
+// path, checked again; failing again, no parts and CheckFailed.
 BenchOutcome BenchParts(const BenchSource& source);
+
+// The two paths. The fast one takes the contour's shallow concave vertices out first and gives
+// Clipper the steady runs of the raw offset by their chords (offsetchords.h). The plain one sees
+// every point: a closed contour with one run and no road is offset by Clipper's own buffer in
+// double precision, any other by the raw offset cleaned point by point.
+using BenchPath = BenchOutcome (*)(const BenchSource&);
+BenchOutcome FastBenchParts(const BenchSource& source);
+BenchOutcome PlainBenchParts(const BenchSource& source);
+BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain);
 
 }  // namespace pitdesign

@@ -55,6 +55,23 @@ constexpr double kRightAngleSlack = 1e-6;
 // offset by at most this share of the run: far below the corner arcs' chords, which lie up to
 // 0.5 % of it inside their circles; for a run of 15 it is 0.03, an eighth of the thinning's band.
 constexpr double kShallowShare = 0.002;
+// The check of a bench before it is written (benchcheck.h): a vertex lies within this share of
+// the run of the distance it was offset by, and within this many steps of the map's reals at its
+// coordinates. The share is twice what the corner arcs' chords (0.5 %) and the shallow vertices
+// gone (0.2 %) move it by; the steps are rounding onto the reals (half a step each way), rounding
+// apart (one step) and parts stepped apart (one more).
+constexpr double kCheckShare = 0.01;
+constexpr double kCheckSteps = 3;
+// Between its vertices a bench line lies within this of the points thinning took out of it
+// (ThinPolyline, benchoffset.h).
+constexpr double kThinBand = 0.25;
+// The plain path's buffer (Clipper's own, offsetbench.h) rounds a corner in chords that cut at
+// most this share of the run inside its circle: a tenth of the check's share.
+constexpr double kPlainArcShare = 0.001;
+// The plain path's region is opened by this many steps of the map's reals at its coordinates
+// (shrunk by them and grown back): a tail narrower than that would be laid onto one line by
+// rounding. Less than the check's kCheckSteps, which the opening moves no point by.
+constexpr double kPlainOpenSteps = 1;
 // The chord speed-up's runs are at most this many steps long: long enough that the union sees
 // few points on a smooth line, short enough that a run's box stays near its points.
 constexpr int kRun = 64;

@@ -54,6 +54,7 @@ namespace go = geosoffset;
 
 constexpr double kVertexTolerance = 0.35;
 constexpr double kHausdorffTolerance = 0.5;
+constexpr double kThinBand = 0.25;  // thinning keeps a line within this of every point dropped
 constexpr int kSourceElevation = 1160;
 constexpr float kInterval = 15;
 
@@ -894,6 +895,59 @@ std::vector<Row> neckRows() {
   return rows;
 }
 
+// A C-shaped bay: a band of width w round an arc of radius R, open by `gap` radians, its ends
+// square; counter-clockwise.
+Line bayRing(double R, double w, double gap, int steps) {
+  Line outer, inner;
+  const double a0 = gap / 2, a1 = 2 * M_PI - gap / 2;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = a0 + (a1 - a0) * i / steps;
+    outer.push_back({(R + w / 2) * std::cos(a), (R + w / 2) * std::sin(a)});
+    inner.push_back({(R - w / 2) * std::cos(a), (R - w / 2) * std::sin(a)});
+  }
+  std::reverse(inner.begin(), inner.end());
+  outer.insert(outer.end(), inner.begin(), inner.end());
+  return closeRing(outer);
+}
+
+// Crumbs near the pit bottom: spirals at the origin and C-shaped bays at a northing of
+// 7,000,000, shrunk bench after bench until nothing is left, densified or not. The last benches
+// before the bottom leave crumbs a few reals across, which must neither turn against the contour
+// nor grow again below the bottom.
+std::vector<Row> crumbRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 32; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4300000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Row row;
+    Rng r(seed);
+    const bool bay = i % 2 == 1, clockwise = (i / 2) % 2 == 1;
+    row.up = !clockwise;  // counter-clockwise up, clockwise down: shrunk
+    row.densify = (i / 4) % 2 == 1 ? 1 : 0;
+    row.origin = bay ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = 8;
+    Line local;
+    if (bay) {
+      // Any width: a bench may narrow the band to a sliver, which leaves the crumbs.
+      const double w = r.uni(8, 30);
+      local = bayRing(r.uni(20, 60), w, r.uni(0.3, 1.5), r.pick(12, 48));
+      row.angle = angleFor(w / 2 * r.uni(0.15, 0.45));
+    } else {
+      // Spirals at the audit's face: interval 5 at 66.4 degrees.
+      Rng s(seed + 7);
+      s.D = 5 / std::tan(66.4 * M_PI / 180);
+      local = spiralRing(s);
+      row.angle = angleFor(s.D);
+    }
+    row.pts = stored(local, clockwise, row.origin);
+    row.what = "seed " + std::to_string(seed) + (bay ? " a C-shaped bay" : " a spiral") +
+               (clockwise ? " clockwise" : " anticlockwise") + " shrunk to the bottom";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
@@ -935,6 +989,7 @@ struct Verdict {
 
 struct Tolerance {
   double vertex = kVertexTolerance, hausdorff = kHausdorffTolerance;
+  double thin = kThinBand;  // the thinning's band and half a step of the reals
 };
 
 // The tolerances of a bench of a row: 0.35 and 0.5, plus the half spacing of 4-byte reals at the
@@ -949,7 +1004,7 @@ Tolerance toleranceOf(const Row& row) {
   const double hx = (std::nextafter(mx + float(reach), 1e30f) - (mx + float(reach))) / 2.0;
   const double hy = (std::nextafter(my + float(reach), 1e30f) - (my + float(reach))) / 2.0;
   const double grid = std::hypot(hx, hy);
-  return {kVertexTolerance + grid, kHausdorffTolerance + grid};
+  return {kVertexTolerance + grid, kHausdorffTolerance + grid, kThinBand + grid};
 }
 
 std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
@@ -978,13 +1033,14 @@ Geom clone(const Geom& g) { return Geom(GEOSGeom_clone_r(go::ctx(), g.get())); }
 // be there and whether the bottom is reached; they are made when asked for.
 class ClosedOracle {
  public:
-  ClosedOracle(const std::vector<Line>& before, double run, double tol)
+  ClosedOracle(const std::vector<Line>& before, double run, double tol, double thin)
       : grow(senseOf(before) * run < 0),  // the left of a clockwise ring is its outside
         D(std::fabs(run)),
         area(go::region(before)),
         offset(go::buffer(area, (grow ? 1 : -1) * D)),
         parts(go::parts(offset)),
-        tol_(tol) {}
+        tol_(tol),
+        thin_(thin) {}
 
   const bool grow;
   const double D;
@@ -1009,11 +1065,14 @@ class ClosedOracle {
     }
     return go::multiLine(rings);
   }
-  // The line work of every part that must be written, with the holes that must be there.
+  // The line work of every part that must be written, with the holes that must be there. Not a
+  // tail of the offset narrower than twice `thin` (the thinning's band and half a step of the
+  // reals): rounded and thinned it lies on one line, which no simple bench line can be.
   std::vector<Geom> required() const {
     std::vector<Geom> out;
-    const bool plain = parts.size() == 1 && parts[0].holes.empty();
-    for (const go::Part& p : parts) {
+    const std::vector<go::Part> held = go::parts(go::buffer(go::buffer(offset, -thin_), thin_));
+    const bool plain = held.size() == 1 && held[0].holes.empty();
+    for (const go::Part& p : held) {
       if (plain) {
         out.push_back(go::lineString(p.outer));
       } else if (grow) {
@@ -1032,7 +1091,7 @@ class ClosedOracle {
   }
 
  private:
-  double tol_;
+  double tol_, thin_;
   mutable Geom farther_, nearer_;
 };
 
@@ -1200,7 +1259,7 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
       before = written;
       continue;
     }
-    const ClosedOracle o(before, run, tol.vertex);
+    const ClosedOracle o(before, run, tol.vertex, tol.thin);
     if (written.empty() || (o.offset.isEmpty() && o.nearer().isEmpty())) {
       // The pit bottom: nothing here or below, and a box naming the last bench built.
       if (!written.empty())
@@ -1222,7 +1281,7 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
       std::vector<Line> one{*largest};
       for (const Line& r : before)
         if (&r != largest && vt_test::insidePolygon(*largest, r[0])) one.push_back(r);
-      const ClosedOracle o1(one, run, tol.vertex);
+      const ClosedOracle o1(one, run, tol.vertex, tol.thin);
       if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
     }
     res.push_back(v);
@@ -1407,7 +1466,7 @@ TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
 
 TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
   std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows})
+  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows})
     for (Row& r : family()) rows.push_back(std::move(r));
   const Tally t = run(rows);
   std::printf("%s\n", t.summary("edge").c_str());
@@ -1420,9 +1479,11 @@ void expectTrueOffsetsPass(const std::vector<Row>& rows, const char* what, bool 
   Tally t;
   for (const Row& row : rows) {
     const Outcome o = trueOffsets(row);
-    if (skipUnwritable && std::any_of(o.benches.begin(), o.benches.end(),
-                                      [](const std::vector<Line>& b) { return !go::isSimple(go::multiLine(b)); }))
-      continue;
+    const auto unwritable = [](const std::vector<Line>& b) {
+      return !go::isSimple(go::multiLine(b)) ||
+             std::any_of(b.begin(), b.end(), [](const Line& r) { return r.front() == r.back() && !closedRing(r); });
+    };
+    if (skipUnwritable && std::any_of(o.benches.begin(), o.benches.end(), unwritable)) continue;
     dump(row, o);
     t.add(row, checkRow(row, o));
   }
@@ -1438,10 +1499,11 @@ TEST(ExpandOracleChecks, TrueOffsetsOfOpenContoursPass) {
 TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass(foundRows(), "found, true offsets"); }
 TEST(ExpandOracleChecks, TrueOffsetsOfCornerPointsPass) { expectTrueOffsetsPass(cornerRows(), "corner point, true offsets"); }
 // Not where the true offsets rounded to the nearest reals touch or cross themselves (a neck's
-// two sides laid onto one line), which a sound engine does not write: it rounds them apart.
+// two sides laid onto one line), which a sound engine does not write: it rounds them apart; nor
+// where rounding leaves a crumb of a ring no area at all.
 TEST(ExpandOracleChecks, TrueOffsetsOfEdgeContoursPass) {
   std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows})
+  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows})
     for (Row& r : family()) rows.push_back(std::move(r));
   expectTrueOffsetsPass(rows, "edge, true offsets", true);
 }

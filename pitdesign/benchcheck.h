@@ -1,0 +1,29 @@
+// The check every bench passes before it is written: each part is simple, a closed part turns as
+// the true offset does (as its contour, a hole the other way), and every vertex lies within
+// kCheckShare of the run (plus two steps of the map's reals) of the distance it was offset by
+// from the bench before, on the side it was offset to. A wrong line in a pit design is worse
+// than a missing one: a bench that fails is computed again by the plain path, and failing again
+// is not written (offsetbench.h).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "pitdesign/offsetbench.h"
+
+namespace pitdesign {
+
+struct BenchCheck {
+  int part = 0;     // the first part that fails, from 1; 0 when every part passes
+  std::string why;  // what is wrong with it, for the box
+  bool ok() const { return part == 0; }
+};
+
+// The parts as they would be written, against the source they were offset from. Where a road
+// lies on the source its ramp's points lie off the run by design: such a bench is checked for
+// simple parts and their sense only. Where the runs differ from point to point (a slope
+// template, the dump surface) a vertex may lie at any distance between the least and the
+// greatest of them. An open contour's side is not checked: where the offsets of two of its
+// stretches meet, the nearest stretch may lie on either side.
+BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts);
+
+}  // namespace pitdesign

@@ -1,0 +1,178 @@
+// The check of a bench before it is written, on its own and as BenchParts takes it: a bench that
+// fails is computed again by the plain path, and failing again is refused. The plain path's
+// answers are held to GEOS's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pitdesign/benchcheck.h"
+#include "pitdesign/offsetbench.h"
+#include "tests/pitdesign/geosoffset.h"
+
+namespace {
+
+using namespace pitdesign;
+using Pts = std::vector<std::pair<float, float>>;
+namespace go = geosoffset;
+
+BenchSource sourceOf(const Pts& pts, bool closed, float run) {
+  BenchSource s;
+  const int n = int(pts.size());
+  s.npt = n;
+  s.closed = closed;
+  s.x.resize(std::size_t(n) + 2);
+  s.y.resize(std::size_t(n) + 2);
+  for (int i = 0; i < n; ++i) s.x[std::size_t(i) + 1] = pts[std::size_t(i)].first, s.y[std::size_t(i) + 1] = pts[std::size_t(i)].second;
+  s.x[0] = s.x[std::size_t(n)], s.y[0] = s.y[std::size_t(n)];
+  s.x[std::size_t(n) + 1] = closed ? s.x[2] : 2 * s.x[std::size_t(n)] - s.x[std::size_t(n) - 1];
+  s.y[std::size_t(n) + 1] = closed ? s.y[2] : 2 * s.y[std::size_t(n)] - s.y[std::size_t(n) - 1];
+  s.runs.assign(std::size_t(n) + 2, run);
+  return s;
+}
+
+BenchLine lineOf(const Pts& pts, float dx = 0, float dy = 0) {
+  BenchLine l;
+  for (auto [x, y] : pts) {
+    l.x.push_back(x + dx);
+    l.y.push_back(y + dy);
+  }
+  return l;
+}
+
+Pts square(float a, float b) { return {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}}; }
+
+// A counter-clockwise square 0 .. 100 shrunk by 10 (a positive run goes left, inside) is the
+// square 10 .. 90; grown by 10 its corners are arcs. Each row is one fault, with its words.
+TEST(BenchCheck, EachFaultOfAPartIsFound) {
+  const BenchSource shrink = sourceOf(square(0, 100), true, 10);
+  const BenchSource grow = sourceOf(square(0, 100), true, -10);
+  Pts pulled = square(10, 90);
+  pulled[2] = {87, 87};  // 13 from the contour
+  const Pts bowtie = {{10, 10}, {90, 10}, {10, 90}, {90, 90}, {10, 10}};
+  Pts reversed = square(10, 90);
+  std::reverse(reversed.begin(), reversed.end());
+  const Pts diagonal = {{10, 10}, {90, 10}, {90, 90}, {10, 10}};  // the diagonal passes 50 from it
+  Pts nan = square(10, 90);
+  nan[1].first = std::nanf("");
+  struct Case {
+    const char* what;
+    const BenchSource& source;
+    std::vector<BenchLine> parts;
+    int part;  // the part that fails, 0 none
+    const char* words;
+  } cases[] = {
+      {"the true bench", shrink, {lineOf(square(10, 90))}, 0, ""},
+      {"a hole where no offset lies", shrink,
+       {lineOf(square(10, 90)), lineOf({{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}})}, 2, "lies more than 10.10"},
+      {"a vertex 13 from the contour", shrink, {lineOf(pulled)}, 1, "from the bench before, not 10.00"},
+      {"a part that crosses itself", shrink, {lineOf(bowtie)}, 1, "crosses or touches itself"},
+      {"a part turned against its contour", shrink, {lineOf(reversed)}, 1, "turns against its contour"},
+      {"a segment far from its vertices' distance", shrink, {lineOf(diagonal)}, 1, "from the bench before"},
+      {"a point that is no number", shrink, {lineOf(nan)}, 1, "not a number"},
+      {"at the distance, on the wrong side", grow, {lineOf(square(10, 90))}, 1, "on the wrong side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BenchCheck r = CheckBench(c.source, c.parts);
+    EXPECT_EQ(r.part, c.part) << r.why;
+    EXPECT_NE(r.why.find(c.words), std::string::npos) << r.why;
+  }
+  // Far from the map's origin a vertex may lie off by the rounding onto the reals (0.5 apart at
+  // 7,000,000), not by more.
+  Pts far = square(0, 100), near = square(10, 90), off = square(10, 90);
+  for (auto* p : {&far, &near, &off})
+    for (auto& [x, y] : *p) x += 300000, y += 7000000;
+  off[1].second -= 1.0f;  // 1 nearer than 10, two steps of the reals
+  EXPECT_TRUE(CheckBench(sourceOf(far, true, 10), {lineOf(near)}).ok());
+  EXPECT_TRUE(CheckBench(sourceOf(far, true, 10), {lineOf(off)}).ok());
+  off[1].second -= 1.5f;  // 2.5 nearer: five steps
+  EXPECT_FALSE(CheckBench(sourceOf(far, true, 10), {lineOf(off)}).ok());
+}
+
+// The two paths as BenchParts takes them: a fast path that passes is kept as it is; one that
+// fails gives way to the plain path; both failing, the bench is refused with what is wrong.
+BenchOutcome turnedOver(const BenchSource& s) {
+  BenchOutcome out = PlainBenchParts(s);
+  for (BenchLine& l : out.parts) {
+    std::reverse(l.x.begin() + 1, l.x.end());
+    std::reverse(l.y.begin() + 1, l.y.end());
+  }
+  return out;
+}
+BenchOutcome pulledIn(const BenchSource& s) {
+  BenchOutcome out = FastBenchParts(s);
+  out.parts.front().x[2] = s.x[1];  // onto the contour itself
+  out.parts.front().y[2] = s.y[1];
+  return out;
+}
+
+TEST(BenchCheck, AFailingBenchIsComputedAgainOrRefused) {
+  const Pts star = {{0, 0}, {60, -20}, {120, 0}, {100, 50}, {130, 110}, {60, 80}, {-10, 100}, {20, 50}, {0, 0}};
+  const BenchSource s = sourceOf(star, true, 8);
+  const BenchOutcome fast = FastBenchParts(s), plain = PlainBenchParts(s);
+  ASSERT_TRUE(CheckBench(s, fast.parts).ok());
+  ASSERT_TRUE(CheckBench(s, plain.parts).ok());
+  const auto same = [](const BenchOutcome& a, const BenchOutcome& b) {
+    if (a.parts.size() != b.parts.size()) return false;
+    for (std::size_t i = 0; i < a.parts.size(); ++i)
+      if (a.parts[i].x != b.parts[i].x || a.parts[i].y != b.parts[i].y) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(BenchParts(s), fast));
+  const BenchOutcome again = CheckedBenchParts(s, pulledIn, PlainBenchParts);
+  EXPECT_EQ(again.fault, BenchFault::None);
+  EXPECT_TRUE(same(again, plain));
+  const BenchOutcome refused = CheckedBenchParts(s, pulledIn, turnedOver);
+  EXPECT_EQ(refused.fault, BenchFault::CheckFailed);
+  EXPECT_TRUE(refused.parts.empty());
+  EXPECT_EQ(refused.why, "a part turns against its contour");
+}
+
+// The plain path against GEOS: random star-shaped contours grown and shrunk, at the origin and
+// at survey coordinates, give the area GEOS's buffer gives (within the chords of both) and pass
+// the check.
+TEST(BenchCheck, ThePlainPathIsTheTrueOffset) {
+  std::mt19937_64 g(20261216);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 40; ++i) {
+    const double ox = i % 2 ? 300000 : 0, oy = i % 2 ? 7000000 : 0;
+    const int n = 8 + int(u(g) * 30);
+    go::Line local;
+    Pts pts;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * k / n, r = 60 + 140 * u(g);
+      const float x = float(ox + r * std::cos(a)), y = float(oy + r * std::sin(a));
+      pts.emplace_back(x, y);
+      local.push_back({double(x) - ox, double(y) - oy});
+    }
+    pts.push_back(pts.front());
+    local.push_back(local.front());
+    const float run = float((u(g) < 0.5 ? -1 : 1) * (3 + 17 * u(g)));
+    SCOPED_TRACE("contour " + std::to_string(i) + ", run " + std::to_string(run));
+    const BenchSource s = sourceOf(pts, true, run);
+    const BenchOutcome out = PlainBenchParts(s);
+    ASSERT_EQ(out.fault, BenchFault::None);
+    EXPECT_TRUE(CheckBench(s, out.parts).ok()) << CheckBench(s, out.parts).why;
+    std::vector<go::Line> rings;
+    for (const BenchLine& l : out.parts) {
+      go::Line r;
+      for (int k = 1; k <= l.n(); ++k) r.push_back({double(l.x[std::size_t(k)]) - ox, double(l.y[std::size_t(k)]) - oy});
+      rings.push_back(r);
+    }
+    // A positive run goes left: into a counter-clockwise contour.
+    const go::Geom truth = go::buffer(go::region({local}), run > 0 ? -std::fabs(run) : std::fabs(run));
+    const double want = truth.area(), got = go::region(rings).area();
+    // The chords of both, the thinning's band (0.25) along the line, and at survey coordinates
+    // the rounding onto reals 0.5 apart.
+    double length = 0;
+    GEOSLength_r(go::ctx(), truth.get(), &length);
+    EXPECT_NEAR(got, want, 0.002 * want + (0.125 + (i % 2 ? 0.25 : 0)) * length) << "of area " << want;
+  }
+}
+
+}  // namespace

@@ -365,37 +365,31 @@ int firstNonFinite(const float* x, const float* y, int n) {
   return 0;
 }
 
-}  // namespace
-
-int ExpandTrace(ExpandOptions& opt) {
-  auto& rq = gExpandRequest;
-  auto& t = tb();
-  float* tx = t.TraceX.data();
-  float* ty = t.TraceY.data();
-  const int roads = std::max(0, std::min(opt.RoadCount, kMaxRoads));
-
-  // Refusals, before anything is opened or written.
+// Refusals, before anything is opened or written: true when the request is refused (a box said
+// why).
+bool refuseRequest(const ExpandOptions& opt, int roads) {
+  const auto& rq = gExpandRequest;
+  const auto& t = tb();
   if (const char* fault = selectorFault(rq.ReqSlope, opt.DoOffset)) {
     errorBox(fault);
-    return kExpandRefused;
+    return true;
   }
   if (rq.ReqInterval == 0.0f) {
     errorBox(" The expansion interval must not be 0.  Expansion Aborted");
-    return kExpandRefused;
+    return true;
   }
   if (t.TraceNpt < 2) {
     errorBox(" The trace has too few points to expand.  Expansion Aborted");
-    return kExpandRefused;
+    return true;
   }
-  if (const int bad = firstNonFinite(tx, ty, t.TraceNpt); bad > 0) {
-    errorBox(" Point " + std::to_string(bad) + " of trace " + t.TraceName.str() +
-             " is not a number.  Expansion Aborted");
-    return kExpandRefused;
+  if (const int bad = firstNonFinite(t.TraceX.data(), t.TraceY.data(), t.TraceNpt); bad > 0) {
+    errorBox(" Point " + std::to_string(bad) + " of trace " + t.TraceName.str() + " is not a number.  Expansion Aborted");
+    return true;
   }
   float elevation = 0;
   if (opt.DoOffset == 0 && !nameValue(t.TraceName, elevation)) {
     errorBox(" Trace " + t.TraceName.str() + " is not named by an elevation.  Expansion Aborted");
-    return kExpandRefused;
+    return true;
   }
   // A road without width or grade has no ramp: its factors divide by zero.
   for (int k = 1; k <= roads; ++k) {
@@ -403,32 +397,28 @@ int ExpandTrace(ExpandOptions& opt) {
       errorBox(" Road " + std::to_string(k) +
                (rq.RoadWidth[std::size_t(k)] == 0.0f ? " has no width (its two ends coincide)." : " has a grade of 0.") +
                "  Expansion Aborted");
-      return kExpandRefused;
+      return true;
     }
   }
+  return false;
+}
 
-  // A. Slope source.
-  bool templateOpen = false;
-  if (rq.ReqSlope >= -5.0f && rq.ReqSlope <= -1.0f) {
-    if (OpenSlopeTemplate(int(-rq.ReqSlope)) != 0) return kExpandRefused;
-    templateOpen = true;
-  }
-  bool surfaceOpen = false;
-  if (rq.ReqSlope == -6.0f) {
-    // The waste dump design surface, averaged per block.
-    bool pcf = true, mined = false, grade = false, failed = false, average = true;
-    OPNTOPO(pcf, mined, grade, failed, average);
-    if (failed) {
-      errorBox(kSlopeFileFailed);
-      return kExpandRefused;
-    }
-    surfaceOpen = true;
-  }
+// One expansion: what it has open and what it carries from bench to bench.
+struct Expansion {
+  explicit Expansion(ExpandOptions& options) : opt(options) {}
+  ExpandOptions& opt;
+  int roads = 0;
+  int asked = 0;
+  bool templateOpen = false, surfaceOpen = false;
   // Ramp lines: those of the benches built are kept where a stop keeps the benches (the pit
   // bottom, a ramp that does not fit); the engine's own early ends drop them.
-  int rampUnit = 0;
-  int rampLines = 0, rampLinesBuilt = 0;
-  const auto finish = [&](int result, bool keepBuilt = false) {
+  int rampUnit = 0, rampLines = 0, rampLinesBuilt = 0;
+  std::array<bool, kMaxRoads + 1> live{};  // the roads still carried on
+  CornerArcSlots arc;
+
+  // The result, once the ramp lines are imported as it says and the files it opened are closed.
+  int finish(int result, bool keepBuilt = false) {
+    auto& rq = gExpandRequest;
     if (rampUnit > 0) {
       if (result == kExpandDone) importRampLines(rampUnit, opt, rampLines);
       else if (keepBuilt) importRampLines(rampUnit, opt, rampLinesBuilt);
@@ -441,146 +431,199 @@ int ExpandTrace(ExpandOptions& opt) {
       CloseTopo(mode);
     }
     return result;
-  };
+  }
+};
+
+// A. The slope source: the template asked for, or the waste dump design surface averaged per
+// block. False when it cannot be opened (a box said why).
+bool openSlopeSource(Expansion& e) {
+  const auto& rq = gExpandRequest;
+  if (rq.ReqSlope >= -5.0f && rq.ReqSlope <= -1.0f) {
+    if (OpenSlopeTemplate(int(-rq.ReqSlope)) != 0) return false;
+    e.templateOpen = true;
+  }
+  if (rq.ReqSlope == -6.0f) {
+    bool pcf = true, mined = false, grade = false, failed = false, average = true;
+    OPNTOPO(pcf, mined, grade, failed, average);
+    if (failed) {
+      errorBox(kSlopeFileFailed);
+      return false;
+    }
+    e.surfaceOpen = true;
+  }
+  return true;
+}
+
+// The names of bench b: the one built from and the new one, whose elevation the request holds
+// while the bench is built.
+struct BenchNames {
+  rt::Text<16> source, next;
+};
+BenchNames namesOf(const Expansion& e, const Contour& source) {
+  auto& rq = gExpandRequest;
+  BenchNames names{source.name, source.name};
+  if (e.opt.DoOffset == 0) {
+    // The source is a number: checked for the first bench, and every later source is named by
+    // this step or is an existing trace of that name.
+    float z = 0;
+    nameValue(names.source, z);
+    names.next = elevationName(z + rq.ReqInterval);
+  }
+  rq.BenchElevation = 0;
+  rt::formatReadText(names.next.view(), "(F16.0)", {rq.BenchElevation});
+  return names;
+}
+
+constexpr int kGoOn = -1;
+
+// C.1 for part p of the sources: its ramps, then its bench, whose parts go into `built`
+// (`ended` counts the parts that leave no room). kGoOn, or the result the expansion stops with.
+int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const std::array<int, kMaxRoads + 1>& onPart,
+                const BenchNames& names, std::vector<Contour>& built, int& ended) {
+  auto& t = tb();
+  float* tx = t.TraceX.data();
+  float* ty = t.TraceY.data();
+  toRecord(part);
+  const int npt = t.TraceNpt;
+  tx[0] = tx[npt];
+  ty[0] = ty[npt];
+  const bool closed = tx[1] == tx[npt] && ty[1] == ty[npt];
+  if (closed) {
+    if (npt + 1 > kMaxPolylinePoints) {
+      stoppedWarning(b, b - 1, e.asked);
+      return e.finish(kExpandStopped);
+    }
+    tx[npt + 1] = tx[2];
+    ty[npt + 1] = ty[2];
+  } else {
+    tx[npt + 1] = 2 * tx[npt] - tx[npt - 1];
+    ty[npt + 1] = 2 * ty[npt] - ty[npt - 1];
+  }
+
+  // Roads on this part: their ramps into EXPROADS.TMP, for this part of the bench only.
+  std::fill(gRoadCode.begin(), gRoadCode.begin() + npt + 2, std::int8_t(0));
+  std::array<bool, kMaxRoads + 1> roadsOn{};
+  for (int k = 1; k <= e.roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
+  PartRamps ramps{roadsOn, closed, names.source, names.next, e.rampUnit};
+  if (const int failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed != 0) {
+    if (failed < 0) {
+      errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
+    } else {
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed) +
+                  " cannot be built, its ramp runs off the end of the contour.",
+              b - 1, e.asked);
+    }
+    return e.finish(kExpandStopped);
+  }
+
+  // The bench from this part: its roads' points are read before their file goes.
+  const BenchSource src = benchSource(e.opt, closed, roadsOn, e.live, e.roads);
+  ramps.dropRoadsFile();
+  BenchOutcome bench = BenchParts(src);
+  const std::string at = "EXPAND stopped at bench " + std::to_string(b) + ": ";
+  switch (bench.fault) {
+    case BenchFault::None: break;
+    case BenchFault::NoRun:
+      stopBox(at + "the slope gives no run for a point of bench " + names.source.str() + ".", b - 1, e.asked);
+      return e.finish(kExpandStopped);
+    // A ramp that would cross the bench line stops the expansion; the benches built stay, with
+    // their ramp lines.
+    case BenchFault::RoadAcross:
+      stopBox(at + "road " + std::to_string(bench.road) + " does not fit, its ramp would cross the bench line.", b - 1,
+              e.asked, e.rampLinesBuilt > 0);
+      return e.finish(kExpandStopped, true);
+    case BenchFault::TooLong:
+      stoppedWarning(b, b - 1, e.asked);
+      return e.finish(kExpandStopped);
+    // A bench line that fails its check by both paths is not written: a wrong line in a pit
+    // design is worse than a missing one. The benches built stay, with their ramp lines.
+    case BenchFault::CheckFailed:
+      stopBox(at + "bench " + names.next.str() + " fails its check (" + bench.why + "), and is not written.", b - 1,
+              e.asked, e.rampLinesBuilt > 0);
+      return e.finish(kExpandStopped, true);
+  }
+  if (bench.cleaned == 0) ++ended;
+  for (BenchLine& line : bench.parts) {
+    Contour c;
+    c.name = names.next;
+    c.x = std::move(line.x);
+    c.y = std::move(line.y);
+    built.push_back(std::move(c));
+  }
+  return kGoOn;
+}
+
+// C.2 the parts built, each appended unless a contour of that name and points is there already;
+// they, or the contours found, are the sources of the next bench. kGoOn, or the result the
+// expansion stops with (the writer said why).
+int writeBench(Expansion& e, const std::vector<Contour>& built, std::vector<Contour>& sources) {
+  auto& t = tb();
+  sources.clear();
+  for (const Contour& c : built) {
+    if (!findDuplicate(c) && e.opt.RampOption != 2) {
+      t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
+      const int rec = t.SlotRec[t.WriteSlot];
+      if (common::WriteTrace() != 0) return e.finish(kExpandStopped);
+      if (e.opt.DrawNew) e.opt.DrawNew(rec);
+    }
+    sources.push_back(fromRecord());
+  }
+  e.rampLinesBuilt = e.rampLines;
+  return kGoOn;
+}
+
+}  // namespace
+
+int ExpandTrace(ExpandOptions& opt) {
+  auto& rq = gExpandRequest;
+  const int roads = std::max(0, std::min(opt.RoadCount, kMaxRoads));
+  if (refuseRequest(opt, roads)) return kExpandRefused;
+
+  Expansion e(opt);
+  e.roads = roads;
+  e.asked = rq.ReqExpansions;
+  if (!openSlopeSource(e)) return kExpandRefused;
 
   // B. The source contour, once per request.
-  const int asked = rq.ReqExpansions;
   gRoadCode.fill(0);
   if (!prepareSource(opt, roads)) {
-    stoppedWarning(1, 0, asked);
-    return finish(kExpandStopped);
+    stoppedWarning(1, 0, e.asked);
+    return e.finish(kExpandStopped);
   }
   if (roads > 0 && opt.RampOption >= 1) {
-    rampUnit = common::FreeUnit(20);
-    if (rt::openUnit(rampUnit, "", rt::FileStatus::Scratch) != rt::kOk) rampUnit = 0;
-    rq.RampUnit = rampUnit;
+    e.rampUnit = common::FreeUnit(20);
+    if (rt::openUnit(e.rampUnit, "", rt::FileStatus::Scratch) != rt::kOk) e.rampUnit = 0;
+    rq.RampUnit = e.rampUnit;
   }
 
   // C. One bench after the other. A bench that splits is written in all its parts, and each
   // part is carried on; a road stays with the part it lies on, and ends where it is lost.
   std::vector<Contour> sources{fromRecord()};
-  std::array<bool, kMaxRoads + 1> live{};
-  for (int k = 1; k <= roads; ++k) live[std::size_t(k)] = true;
-  CornerArcSlots arc;
-  for (int b = 1; b <= asked; ++b) {
-    const rt::Text<16> sourceName = sources.front().name;
-    rt::Text<16> newName = sourceName;
-    if (opt.DoOffset == 0) {
-      // The source is a number: checked above for the first bench, and every later source is
-      // named by this step or is an existing trace of that name.
-      float z = 0;
-      nameValue(sourceName, z);
-      newName = elevationName(z + rq.ReqInterval);
-    }
-    rq.BenchElevation = 0;
-    rt::formatReadText(newName.view(), "(F16.0)", {rq.BenchElevation});
-
-    const std::array<int, kMaxRoads + 1> onPart = roadParts(sources, roads, live);
-
+  for (int k = 1; k <= roads; ++k) e.live[std::size_t(k)] = true;
+  for (int b = 1; b <= e.asked; ++b) {
+    const BenchNames names = namesOf(e, sources.front());
+    const std::array<int, kMaxRoads + 1> onPart = roadParts(sources, roads, e.live);
     std::vector<Contour> built;
     int ended = 0;  // parts of the source that leave no room for this bench
-    for (std::size_t p = 0; p < sources.size(); ++p) {
-      toRecord(sources[p]);
-      const int npt = t.TraceNpt;
-      tx[0] = tx[npt];
-      ty[0] = ty[npt];
-      const bool closed = tx[1] == tx[npt] && ty[1] == ty[npt];
-      if (closed) {
-        if (npt + 1 > kMaxPolylinePoints) {
-          stoppedWarning(b, b - 1, asked);
-          return finish(kExpandStopped);
-        }
-        tx[npt + 1] = tx[2];
-        ty[npt + 1] = ty[2];
-      } else {
-        tx[npt + 1] = 2 * tx[npt] - tx[npt - 1];
-        ty[npt + 1] = 2 * ty[npt] - ty[npt - 1];
-      }
-
-      // Roads on this part: their ramps into EXPROADS.TMP, for this part of the bench only.
-      std::fill(gRoadCode.begin(), gRoadCode.begin() + npt + 2, std::int8_t(0));
-      std::array<bool, kMaxRoads + 1> roadsOn{};
-      for (int k = 1; k <= roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
-      PartRamps ramps{roadsOn, closed, sourceName, newName, rampUnit};
-      if (const int failed = buildRamps(ramps, roads, opt, arc, live, rampLines); failed != 0) {
-        if (failed < 0) {
-          errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
-        } else {
-          stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed) +
-                      " cannot be built, its ramp runs off the end of the contour.",
-                  b - 1, asked);
-        }
-        return finish(kExpandStopped);
-      }
-
-      // The bench from this part: its roads' points are read before their file goes.
-      const BenchSource src = benchSource(opt, closed, roadsOn, live, roads);
-      ramps.dropRoadsFile();
-      BenchOutcome bench = BenchParts(src);
-      if (bench.fault == BenchFault::NoRun) {
-        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": the slope gives no run for a point of bench " +
-                    sourceName.str() + ".",
-                b - 1, asked);
-        return finish(kExpandStopped);
-      }
-      // A ramp that would cross the bench line stops the expansion; the benches built stay,
-      // with their ramp lines.
-      if (bench.fault == BenchFault::RoadAcross) {
-        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(bench.road) +
-                    " does not fit, its ramp would cross the bench line.",
-                b - 1, asked, rampLinesBuilt > 0);
-        return finish(kExpandStopped, true);
-      }
-      if (bench.fault == BenchFault::TooLong) {
-        stoppedWarning(b, b - 1, asked);
-        return finish(kExpandStopped);
-      }
-      // A bench line that fails its check by both paths is not written: a wrong line in a pit
-      // design is worse than a missing one. The benches built stay, with their ramp lines.
-      if (bench.fault == BenchFault::CheckFailed) {
-        stopBox("EXPAND stopped at bench " + std::to_string(b) + ": bench " + newName.str() + " fails its check (" +
-                    bench.why + "), and is not written.",
-                b - 1, asked, rampLinesBuilt > 0);
-        return finish(kExpandStopped, true);
-      }
-      if (bench.cleaned == 0) ++ended;
-      for (BenchLine& line : bench.parts) {
-        Contour c;
-        c.name = newName;
-        c.x = std::move(line.x);
-        c.y = std::move(line.y);
-        built.push_back(std::move(c));
-      }
-    }
+    for (std::size_t p = 0; p < sources.size(); ++p)
+      if (const int r = benchOfPart(e, b, sources[p], p, onPart, names, built, ended); r != kGoOn) return r;
 
     // The pit bottom: no room for this bench anywhere, and nothing is written for it or below.
     if (built.empty()) {
-      const std::string last = b == 1 ? " on contour " + sourceName.str() + "."
-                                      : ", the last bench built is " + sourceName.str() + ".";
-      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": no room is left for bench " + newName.str() + last,
-              b - 1, asked, rampLinesBuilt > 0);
-      return finish(kExpandStopped, true);
+      const std::string last = b == 1 ? " on contour " + names.source.str() + "."
+                                      : ", the last bench built is " + names.source.str() + ".";
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": no room is left for bench " + names.next.str() + last,
+              b - 1, e.asked, e.rampLinesBuilt > 0);
+      return e.finish(kExpandStopped, true);
     }
     if (ended > 0) {
-      warningBox("No room is left for bench " + newName.str() + " on " + std::to_string(ended) + " of the " +
-                 std::to_string(sources.size()) + " parts of bench " + sourceName.str() + ": " +
+      warningBox("No room is left for bench " + names.next.str() + " on " + std::to_string(ended) + " of the " +
+                 std::to_string(sources.size()) + " parts of bench " + names.source.str() + ": " +
                  (ended == 1 ? "that part ends" : "those parts end") + " there.");
     }
-
-    // A contour that is there already is not written again; the next bench starts from it.
-    sources.clear();
-    for (const Contour& c : built) {
-      if (!findDuplicate(c) && opt.RampOption != 2) {
-        t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
-        const int rec = t.SlotRec[t.WriteSlot];
-        if (common::WriteTrace() != 0) return finish(kExpandStopped);  // the writer said why
-        if (opt.DrawNew) opt.DrawNew(rec);
-      }
-      sources.push_back(fromRecord());
-    }
-    rampLinesBuilt = rampLines;
+    if (const int r = writeBench(e, built, sources); r != kGoOn) return r;
   }
-  return finish(kExpandDone);
+  return e.finish(kExpandDone);
 }
 
 }  // namespace pitdesign

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "pitdesign/offsetloops.h"
@@ -14,29 +15,58 @@ namespace pitdesign {
 
 namespace {
 
+// Benches of this many vertices or more are looked at in two halves at once.
+constexpr std::size_t kHalvedFrom = 1024;
+
 struct Nearest {
   double distance = std::numeric_limits<double>::infinity();
+  int segment = 0;  // from point segment to segment + 1
+  double t = 0;     // where along it, 0 .. 1
+  int run = -1;     // the run of segments it is in (SegmentGrid)
 };
 
-// The segments of the source by the cells of a grid at least `reach` wide, so that the segments
-// within reach of a point are those of the cells round it.
+// The segments of the source in runs of a few, each run with its box, by the cells of a grid
+// about a third of `reach` wide: the nearest segment within reach of a point is in the cells
+// round it, nearest first; cells and runs farther than the best so far are left out.
 class SegmentGrid {
  public:
-  SegmentGrid(const BenchSource& s, double reach) : s_(s), reach_(reach) {
+  // The grid of the source s, its storage kept from bench to bench: every bench needs it again,
+  // at about the same size.
+  void reset(const BenchSource& s, double reach) {
+    reach_ = reach;
+    segs_.clear();
+    runs_.clear();
     const int n = s.npt;
+    for (int i = 1; i < n; ++i) {
+      const double ax = s.x[std::size_t(i)], ay = s.y[std::size_t(i)];
+      const double bx = s.x[std::size_t(i) + 1], by = s.y[std::size_t(i) + 1];
+      if (ax == bx && ay == by) continue;
+      // A run is a few segments whose box stays within the reach, so that the box tells.
+      if (runs_.empty() || runs_.back().end - runs_.back().begin == kRunLength ||
+          std::max({runs_.back().x1, ax, bx}) - std::min({runs_.back().x0, ax, bx}) > reach ||
+          std::max({runs_.back().y1, ay, by}) - std::min({runs_.back().y0, ay, by}) > reach)
+        runs_.push_back({ax, ay, ax, ay, int(segs_.size()), int(segs_.size())});
+      Run& r = runs_.back();
+      r.x0 = std::min({r.x0, ax, bx});
+      r.x1 = std::max({r.x1, ax, bx});
+      r.y0 = std::min({r.y0, ay, by});
+      r.y1 = std::max({r.y1, ay, by});
+      ++r.end;
+      segs_.push_back({ax, ay, bx - ax, by - ay, 1 / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), i});
+    }
     double x0 = s.x[1], x1 = x0, y0 = s.y[1], y1 = y0;
-    for (int i = 2; i <= n; ++i) {
-      x0 = std::min(x0, double(s.x[std::size_t(i)]));
-      x1 = std::max(x1, double(s.x[std::size_t(i)]));
-      y0 = std::min(y0, double(s.y[std::size_t(i)]));
-      y1 = std::max(y1, double(s.y[std::size_t(i)]));
+    for (const Run& r : runs_) {
+      x0 = std::min(x0, r.x0);
+      x1 = std::max(x1, r.x1);
+      y0 = std::min(y0, r.y0);
+      y1 = std::max(y1, r.y1);
     }
     x0_ = x0 - reach;
     y0_ = y0 - reach;
-    // Cells of the reach, fewer where a long contour would need too many.
+    // Cells of a third of the reach, fewer where a long contour would need too many.
     const double w = x1 - x0 + 2 * reach, h = y1 - y0 + 2 * reach;
-    const double most = std::max(4096.0, 4.0 * n);
-    cell_ = std::max(reach, std::sqrt(w * h / most));
+    const double most = std::max(4096.0, 16.0 * n);
+    cell_ = std::max(reach / 2, std::sqrt(w * h / most));
     if (!(cell_ > 0)) cell_ = 1;
     nx_ = std::max(1, int(std::ceil(w / cell_)));
     ny_ = std::max(1, int(std::ceil(h / cell_)));
@@ -45,55 +75,111 @@ class SegmentGrid {
       std::vector<int> at;
       if (pass == 1) {
         for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
-        segs_.assign(std::size_t(first_.back()), 0);
+        inCell_.assign(std::size_t(first_.back()), 0);
         at.assign(first_.begin(), first_.end() - 1);
       }
-      for (int i = 1; i < n; ++i) {
-        const double ax = s.x[std::size_t(i)], ay = s.y[std::size_t(i)];
-        const double bx = s.x[std::size_t(i) + 1], by = s.y[std::size_t(i) + 1];
-        if (ax == bx && ay == by) continue;
-        const int cx0 = col(std::min(ax, bx)), cx1 = col(std::max(ax, bx));
-        const int cy0 = row(std::min(ay, by)), cy1 = row(std::max(ay, by));
-        for (int cy = cy0; cy <= cy1; ++cy)
-          for (int cx = cx0; cx <= cx1; ++cx) {
+      for (std::size_t k = 0; k < runs_.size(); ++k) {
+        const Run& r = runs_[k];
+        for (int cy = row(r.y0); cy <= row(r.y1); ++cy)
+          for (int cx = col(r.x0); cx <= col(r.x1); ++cx) {
             const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
             if (pass == 0) ++first_[c + 1];
-            else segs_[std::size_t(at[c]++)] = i;
+            else inCell_[std::size_t(at[c]++)] = int(k);
           }
       }
     }
   }
 
-  // The nearest segment within reach of p (distance infinite when none is).
-  Nearest nearest(double px, double py) const {
+  // The nearest segment within reach of p (distance infinite when none is). `near` is the answer
+  // for a point close by (a bench line's vertex before), whose runs are looked at first: the best
+  // they give leaves most cells and runs out.
+  // What one caller's queries keep: the query that last looked at each run.
+  struct Scratch {
+    std::vector<unsigned> seen;
+    unsigned stamp = 0;
+  };
+  // The scratch of a caller, for this grid.
+  void fit(Scratch& sc) const {
+    if (sc.seen.size() < runs_.size()) sc.seen.resize(runs_.size(), sc.stamp);
+  }
+
+  Nearest nearest(double px, double py, const Nearest& near, Scratch& sc) const {
     Nearest best;
-    const int cx0 = col(px - reach_), cx1 = col(px + reach_), cy0 = row(py - reach_), cy1 = row(py + reach_);
-    for (int cy = cy0; cy <= cy1; ++cy)
-      for (int cx = cx0; cx <= cx1; ++cx) {
-        const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
-        for (int k = first_[c]; k < first_[c + 1]; ++k) {
-          const int i = segs_[std::size_t(k)];
-          const double ax = s_.x[std::size_t(i)], ay = s_.y[std::size_t(i)];
-          const double dx = double(s_.x[std::size_t(i) + 1]) - ax, dy = double(s_.y[std::size_t(i) + 1]) - ay;
-          const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-          const double d = std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-          best.distance = std::min(best.distance, d);
+    double best2 = std::numeric_limits<double>::infinity();
+    const unsigned stamp = ++sc.stamp;
+    const auto look = [&](int k) {
+      const Run& run = runs_[std::size_t(k)];
+      sc.seen[std::size_t(k)] = stamp;
+      for (int j = run.begin; j < run.end; ++j) {
+        const Seg& g = segs_[std::size_t(j)];
+        const double t = std::clamp(((px - g.ax) * g.dx + (py - g.ay) * g.dy) * g.inv, 0.0, 1.0);
+        const double qx = px - (g.ax + t * g.dx), qy = py - (g.ay + t * g.dy);
+        if (const double d2 = qx * qx + qy * qy; d2 < best2) {
+          best2 = d2;
+          best.segment = g.i;
+          best.t = t;
+          best.run = k;
         }
       }
+    };
+    const auto boxDistance2 = [&](double x0, double y0, double x1, double y1) {
+      const double ex = px < x0 ? x0 - px : px > x1 ? px - x1 : 0.0;
+      const double ey = py < y0 ? y0 - py : py > y1 ? py - y1 : 0.0;
+      return ex * ex + ey * ey;
+    };
+    if (near.run >= 0)
+      for (int k = std::max(0, near.run - 1); k <= std::min(int(runs_.size()) - 1, near.run + 1); ++k) look(k);
+    const int pcx = col(px), pcy = row(py);
+    // Ring r lies at least r - 1 cells from the point: those within reach are rings 0 .. rings.
+    const int rings = int(std::ceil(reach_ / cell_));
+    for (int r = 0; r <= rings; ++r) {
+      // Ring r lies at least r - 1 cells from the point: none of it can be nearer than the best.
+      if (r > 1 && double(r - 1) * cell_ * double(r - 1) * cell_ >= best2) break;
+      for (int cy = pcy - r; cy <= pcy + r; ++cy) {
+        if (cy < 0 || cy >= ny_) continue;
+        const bool edge = cy == pcy - r || cy == pcy + r;
+        for (int cx = pcx - r; cx <= pcx + r; cx += edge || r == 0 ? 1 : 2 * r) {
+          if (cx < 0 || cx >= nx_ ||
+              boxDistance2(x0_ + cx * cell_, y0_ + cy * cell_, x0_ + (cx + 1) * cell_, y0_ + (cy + 1) * cell_) >= best2)
+            continue;
+          const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
+          for (int k = first_[c]; k < first_[c + 1]; ++k) {
+            const int run = inCell_[std::size_t(k)];
+            const Run& b = runs_[std::size_t(run)];
+            if (sc.seen[std::size_t(run)] != stamp && boxDistance2(b.x0, b.y0, b.x1, b.y1) < best2) look(run);
+          }
+        }
+      }
+    }
+    best.distance = std::sqrt(best2);
     return best;
   }
 
  private:
+  static constexpr int kRunLength = 8;
+  // A segment as the queries take it: its start, its step, one over its squared length, and its
+  // number on the source.
+  struct Seg {
+    double ax = 0, ay = 0, dx = 0, dy = 0, inv = 0;
+    int i = 0;
+  };
+  // Segments begin .. end of segs_ and their box.
+  struct Run {
+    double x0, y0, x1, y1;
+    int begin, end;
+  };
   int col(double x) const { return std::clamp(int(std::floor((x - x0_) / cell_)), 0, nx_ - 1); }
   int row(double y) const { return std::clamp(int(std::floor((y - y0_) / cell_)), 0, ny_ - 1); }
 
-  const BenchSource& s_;
-  double reach_;
+  double reach_ = 1;
   double x0_ = 0, y0_ = 0, cell_ = 1;
   int nx_ = 1, ny_ = 1;
-  std::vector<int> first_;  // the segments of cell c are segs_[first_[c] .. first_[c + 1])
-  std::vector<int> segs_;
+  std::vector<Seg> segs_;
+  std::vector<Run> runs_;
+  std::vector<int> first_;   // the runs of cell c are inCell_[first_[c] .. first_[c + 1])
+  std::vector<int> inCell_;
 };
+
 
 // The winding number of the closed source about points, by rows: the segments that span each
 // row of the source's height, so that a ray from a point east crosses only those of its row.
@@ -136,11 +222,36 @@ class Winding {
   std::vector<std::vector<int>> segs_;
 };
 
+// The side of the closed source the point lies on as its nearest point there tells it: 1 the
+// left of travel, -1 the right, 0 where that does not tell (a vertex beside a segment of no
+// length). At a vertex, the side of the corner's bisector.
+int nearSide(const BenchSource& s, const Nearest& q, double px, double py) {
+  const auto at = [&](int i) { return std::pair{double(s.x[std::size_t(i)]), double(s.y[std::size_t(i)])}; };
+  const auto cross = [&](int a, int b, double ox, double oy) {
+    const auto [ax, ay] = at(a);
+    const auto [bx, by] = at(b);
+    const double l = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    return l > 0 ? ((bx - ax) * (py - oy) - (by - ay) * (px - ox)) / l : std::nan("");
+  };
+  double c = 0;
+  if (q.t > 0 && q.t < 1) {
+    const auto [ax, ay] = at(q.segment);
+    const auto [bx, by] = at(q.segment + 1);
+    c = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+  } else {
+    int v = q.t <= 0 ? q.segment : q.segment + 1;
+    if (v == s.npt) v = 1;  // the closing point is the first
+    const int prev = v == 1 ? s.npt - 1 : v - 1;
+    const auto [vx, vy] = at(v);
+    c = cross(prev, v, vx, vy) + cross(v, v + 1, vx, vy);
+  }
+  return c > 0 ? 1 : c < 0 ? -1 : 0;
+}
+
 // Twice the signed area of a closed line, points 1 .. n.
-double area2(const std::vector<float>& x, const std::vector<float>& y) {
+double area2(const float* x, const float* y, int n) {
   double a = 0;
-  const std::size_t n = x.size() - 1;
-  for (std::size_t i = 1; i < n; ++i)
+  for (int i = 1; i < n; ++i)
     a += (double(x[i]) - x[1]) * (double(y[i + 1]) - y[1]) - (double(x[i + 1]) - x[1]) * (double(y[i]) - y[1]);
   return a;
 }
@@ -183,11 +294,10 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
     for (int i = 1; i <= l.n(); ++i)
       if (!std::isfinite(l.x[std::size_t(i)]) || !std::isfinite(l.y[std::size_t(i)]))
         return fail(p, "a point is not a number");
-    if (!IsSimpleLine(l.x, l.y, isClosed(l))) return fail(p, "a part crosses or touches itself");
+    if (!l.simple && !IsSimpleLine(l.x, l.y, isClosed(l))) return fail(p, "a part crosses or touches itself");
   }
   if (s.npt < 2) return out;
-  const int sense = s.closed && area2(std::vector<float>(s.x.begin(), s.x.begin() + s.npt + 1),
-                                      std::vector<float>(s.y.begin(), s.y.begin() + s.npt + 1)) < 0 ? -1 : 1;
+  const int sense = s.closed && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
 
   // The sense: a closed part turns as the contour does, a hole (inside one other part, or three)
   // the other way.
@@ -197,7 +307,7 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
       int depth = 0;
       for (std::size_t q = 0; q < parts.size(); ++q)
         if (q != p && isClosed(parts[q]) && inside(parts[q], parts[p].x[1], parts[p].y[1])) ++depth;
-      const double a = area2(parts[p].x, parts[p].y);
+      const double a = area2(parts[p].x.data(), parts[p].y.data(), parts[p].n());
       if (a == 0 || (a < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
         return fail(p, depth % 2 == 0 ? "a part turns against its contour" : "a hole turns as its contour does");
     }
@@ -218,39 +328,78 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
   for (const BenchLine& l : parts) step = std::max(step, realStep(l));
   const double slack = offset::kCheckSteps * step;
   const double lo = least * (1 - offset::kCheckShare) - slack, hi = most * (1 + offset::kCheckShare) + slack;
-  const SegmentGrid grid(s, hi + offset::kThinBand);
+  static thread_local SegmentGrid kept;
+  SegmentGrid& grid = kept;  // the calling thread's, for both halves
+  grid.reset(s, hi + offset::kThinBand);
   // The offset side of a closed contour: the left of travel is the inside of a counter-clockwise
-  // one. By the winding number, which a contour that touches itself (a tongue whose two sides
-  // rounding laid onto one line) still tells.
+  // one. The nearest point tells the side of nearly every vertex; where it says the other side, or
+  // cannot say, the winding number is asked, which a contour that touches itself (a tongue whose
+  // two sides rounding laid onto one line) still tells.
   const bool closedSide = s.closed && sign != 0;
-  const std::optional<Winding> winding = closedSide ? std::optional<Winding>(std::in_place, s) : std::nullopt;
   const bool insideWanted = (sign > 0) == (sense > 0);
-  const auto wrongDistance = [&](std::size_t p, double d, double band) {
-    const std::string at = std::isfinite(d) ? number(d) : "more than " + number(hi + band);
-    return fail(p, "a point lies " + at + " from the bench before, not " +
-                       (least == most ? number(most) : number(least) + " to " + number(most)));
-  };
   // Between its vertices a part may lie off them by the thinning's band, and the corner arcs'
-  // chords cut inside their circles: points along each segment, a quarter of the run apart.
-  const double along = std::max(most / 4, 1e-3), band = offset::kThinBand;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    const BenchLine& l = parts[p];
-    for (int i = 1; i <= l.n(); ++i) {
+  // chords cut inside their circles: a segment longer than four runs is also looked at in its
+  // middle (a segment that cuts across where no bench lies is long against the run, and passes
+  // near the bench before there).
+  const double along = std::max(4 * most, 1e-3), band = offset::kThinBand;
+  const auto distanceWords = [&](double d, double b) {
+    const std::string at = std::isfinite(d) ? number(d) : "more than " + number(hi + b);
+    return "a point lies " + at + " from the bench before, not " +
+           (least == most ? number(most) : number(least) + " to " + number(most));
+  };
+  // The vertices of all parts one after the other, to the first that fails.
+  std::vector<std::size_t> starts{0};
+  for (const BenchLine& l : parts) starts.push_back(starts.back() + std::size_t(l.n()));
+  struct Failure {
+    std::size_t at = std::numeric_limits<std::size_t>::max();
+    std::size_t part = 0;
+    std::string why;
+  };
+  const auto look = [&](std::size_t from, std::size_t to) {
+    Failure f;
+    static thread_local SegmentGrid::Scratch sc;
+    grid.fit(sc);
+    std::optional<Winding> winding;
+    Nearest last;
+    std::size_t p = std::size_t(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
+    for (std::size_t at = from; at < to; ++at) {
+      while (at >= starts[p + 1]) ++p;
+      const BenchLine& l = parts[p];
+      const int i = int(at - starts[p]) + 1;
       const double px = l.x[std::size_t(i)], py = l.y[std::size_t(i)];
-      const Nearest q = grid.nearest(px, py);
-      if (q.distance < lo || q.distance > hi) return wrongDistance(p, q.distance, 0);
-      if (winding && q.distance > slack && (winding->at(px, py) != 0) != insideWanted)
-        return fail(p, "a point lies on the wrong side of the bench before");
-      if (i == l.n()) break;
+      const Nearest q = grid.nearest(px, py, last, sc);
+      last = q;
+      const auto failed = [&](std::string why) {
+        f = {at, p, std::move(why)};
+        return f;
+      };
+      if (q.distance < lo || q.distance > hi) return failed(distanceWords(q.distance, 0));
+      if (closedSide && q.distance > slack && nearSide(s, q, px, py) != sign) {
+        if (!winding) winding.emplace(s);
+        if ((winding->at(px, py) != 0) != insideWanted) return failed("a point lies on the wrong side of the bench before");
+      }
+      if (i == l.n()) continue;
       const double dx = double(l.x[std::size_t(i) + 1]) - px, dy = double(l.y[std::size_t(i) + 1]) - py;
-      const int steps = std::min(1000, int(std::hypot(dx, dy) / along));
-      for (int k = 1; k <= steps; ++k) {
-        const double t = double(k) / (steps + 1);
-        const double d = grid.nearest(px + t * dx, py + t * dy).distance;
-        if (d < lo - band || d > hi + band) return wrongDistance(p, d, band);
+      if (dx * dx + dy * dy > along * along) {
+        const double d = grid.nearest(px + dx / 2, py + dy / 2, last, sc).distance;
+        if (d < lo - band || d > hi + band) return failed(distanceWords(d, band));
       }
     }
+    return f;
+  };
+  // A long bench is looked at in two halves at once; the first failure in order is reported.
+  const std::size_t total = starts.back();
+  Failure first;
+  if (total < kHalvedFrom) {
+    first = look(0, total);
+  } else {
+    Failure second;
+    std::thread other([&] { second = look(total / 2, total); });
+    first = look(0, total / 2);
+    other.join();
+    if (second.at < first.at) first = std::move(second);
   }
+  if (first.at != std::numeric_limits<std::size_t>::max()) return fail(first.part, first.why);
   return out;
 }
 

@@ -1,9 +1,10 @@
 // The check every bench passes before it is written: each part is simple, a closed part turns as
 // the true offset does (as its contour, a hole the other way), and every vertex lies within
-// kCheckShare of the run (plus two steps of the map's reals) of the distance it was offset by
-// from the bench before, on the side it was offset to. A wrong line in a pit design is worse
-// than a missing one: a bench that fails is computed again by the plain path, and failing again
-// is not written (offsetbench.h).
+// kCheckShare of the run (plus kCheckSteps steps of the map's reals, offsettolerances.h) of the
+// distance it was offset by from the bench before, on the side it was offset to; so does the
+// middle of a segment longer than four runs, within the thinning's band more. A wrong line in a
+// pit design is worse than a missing one: a bench that fails is computed again by the plain path,
+// and failing again is not written (offsetbench.h).
 #pragma once
 #include <string>
 #include <vector>

@@ -214,7 +214,8 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     if (!thinned(c)) continue;
     const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
     std::vector<SplitLine> lobes;
-    if (!IsSimpleLine(c.x, c.y, closed)) {
+    c.simple = IsSimpleLine(c.x, c.y, closed);
+    if (!c.simple) {
       // Rounding to the map's reals far from its origin made the line meet itself. Where it laid
       // stretches a hair apart onto each other (the sides of a neck), they are rounded the other
       // way; the loops left are taken out, and a lobe left hanging at a point is a part of its own.
@@ -236,7 +237,10 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {
     std::vector<PartPoints> lines;
-    for (BenchLine& c : out.parts) lines.push_back({&c.x, &c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back()});
+    for (BenchLine& c : out.parts) {
+      lines.push_back({&c.x, &c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back()});
+      c.simple = false;  // its points may move
+    }
     SeparateParts(lines, fixed);
   }
   return out;

@@ -19,6 +19,8 @@ namespace pitdesign {
 // first.
 struct BenchLine {
   std::vector<float> x{0}, y{0};
+  // Found simple (IsSimpleLine) as it stands: the check of the bench need not look again.
+  bool simple = false;
   int n() const { return int(x.size()) - 1; }
 };
 

@@ -68,7 +68,7 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   } cases[] = {
       {"the true bench", shrink, {lineOf(square(10, 90))}, 0, ""},
       {"a hole where no offset lies", shrink,
-       {lineOf(square(10, 90)), lineOf({{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}})}, 2, "lies more than 10.10"},
+       {lineOf(square(10, 90)), lineOf({{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}})}, 2, "from the bench before, not 10.00"},
       {"a vertex 13 from the contour", shrink, {lineOf(pulled)}, 1, "from the bench before, not 10.00"},
       {"a part that crosses itself", shrink, {lineOf(bowtie)}, 1, "crosses or touches itself"},
       {"a part turned against its contour", shrink, {lineOf(reversed)}, 1, "turns against its contour"},

@@ -12,28 +12,15 @@
 
 #include "pitdesign/benchcheck.h"
 #include "pitdesign/offsetbench.h"
+#include "tests/pitdesign/benchsource.h"
 #include "tests/pitdesign/geosoffset.h"
 
 namespace {
 
 using namespace pitdesign;
+using pittest::sourceOf;
 using Pts = std::vector<std::pair<float, float>>;
 namespace go = geosoffset;
-
-BenchSource sourceOf(const Pts& pts, bool closed, float run) {
-  BenchSource s;
-  const int n = int(pts.size());
-  s.npt = n;
-  s.closed = closed;
-  s.x.resize(std::size_t(n) + 2);
-  s.y.resize(std::size_t(n) + 2);
-  for (int i = 0; i < n; ++i) s.x[std::size_t(i) + 1] = pts[std::size_t(i)].first, s.y[std::size_t(i) + 1] = pts[std::size_t(i)].second;
-  s.x[0] = s.x[std::size_t(n)], s.y[0] = s.y[std::size_t(n)];
-  s.x[std::size_t(n) + 1] = closed ? s.x[2] : 2 * s.x[std::size_t(n)] - s.x[std::size_t(n) - 1];
-  s.y[std::size_t(n) + 1] = closed ? s.y[2] : 2 * s.y[std::size_t(n)] - s.y[std::size_t(n) - 1];
-  s.runs.assign(std::size_t(n) + 2, run);
-  return s;
-}
 
 BenchLine lineOf(const Pts& pts, float dx = 0, float dy = 0) {
   BenchLine l;

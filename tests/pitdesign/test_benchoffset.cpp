@@ -7,10 +7,12 @@
 
 #include "pitdesign/benchoffset.h"
 #include "pitdesign/offsetbench.h"
+#include "tests/pitdesign/benchsource.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
 
 using namespace pitdesign;
+using pittest::sourceOf;
 
 namespace {
 
@@ -358,22 +360,6 @@ TEST(DensifyPolyline, PointsPutInNeverFoldTheLine) {
     EXPECT_LT(std::fabs(cross) / std::hypot(double(bx) - ax, double(by) - ay), 0.5) << "point " << i;
   }
   EXPECT_EQ(next, tip.size());
-}
-
-// A source of a bench: points 1 .. n, the spare points set as the engine sets them, one run.
-BenchSource sourceOf(const std::vector<std::pair<float, float>>& pts, bool closed, float run) {
-  BenchSource s;
-  const int n = int(pts.size());
-  s.npt = n;
-  s.closed = closed;
-  s.x.resize(std::size_t(n) + 2);
-  s.y.resize(std::size_t(n) + 2);
-  for (int i = 0; i < n; ++i) s.x[std::size_t(i) + 1] = pts[std::size_t(i)].first, s.y[std::size_t(i) + 1] = pts[std::size_t(i)].second;
-  s.x[0] = s.x[std::size_t(n)], s.y[0] = s.y[std::size_t(n)];
-  s.x[std::size_t(n) + 1] = closed ? s.x[2] : 2 * s.x[std::size_t(n)] - s.x[std::size_t(n) - 1];
-  s.y[std::size_t(n) + 1] = closed ? s.y[2] : 2 * s.y[std::size_t(n)] - s.y[std::size_t(n) - 1];
-  s.runs.assign(std::size_t(n) + 2, run);
-  return s;
 }
 
 // Every other point of a counter-clockwise circle of radius 40 pulled in by 2, the others out.

@@ -913,7 +913,8 @@ Line bayRing(double R, double w, double gap, int steps) {
 // Crumbs near the pit bottom: spirals at the origin and C-shaped bays at a northing of
 // 7,000,000, shrunk bench after bench until nothing is left, densified or not. The last benches
 // before the bottom leave crumbs a few reals across, which must neither turn against the contour
-// nor grow again below the bottom.
+// nor grow again below the bottom. Found so: seeds 4300001 and 4300017 (a crumb turned over at
+// bench 3 grew from bench 4 on), 4300003 (a bench thinned into a chord across a sliver's gap).
 std::vector<Row> crumbRows() {
   std::vector<Row> rows;
   const char* only = std::getenv("VT_ORACLE_SEED");

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "pitdesign/helperthread.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
 
@@ -26,8 +27,8 @@ struct Nearest {
 };
 
 // The segments of the source in runs of a few, each run with its box, by the cells of a grid
-// about a third of `reach` wide: the nearest segment within reach of a point is in the cells
-// round it, nearest first; cells and runs farther than the best so far are left out.
+// about half `reach` wide: the nearest segment within reach of a point is in the cells
+// round it; cells and runs farther than the best so far are left out.
 class SegmentGrid {
  public:
   // The grid of the source s, its storage kept from bench to bench: every bench needs it again,
@@ -37,22 +38,27 @@ class SegmentGrid {
     segs_.clear();
     runs_.clear();
     const int n = s.npt;
+    segs_.reserve(std::size_t(n));
+    runs_.reserve(std::size_t(n));
     for (int i = 1; i < n; ++i) {
       const double ax = s.x[std::size_t(i)], ay = s.y[std::size_t(i)];
       const double bx = s.x[std::size_t(i) + 1], by = s.y[std::size_t(i) + 1];
       if (ax == bx && ay == by) continue;
+      const double sx0 = ax < bx ? ax : bx, sx1 = ax < bx ? bx : ax, sy0 = ay < by ? ay : by, sy1 = ay < by ? by : ay;
       // A run is a few segments whose box stays within the reach, so that the box tells.
-      if (runs_.empty() || runs_.back().end - runs_.back().begin == kRunLength ||
-          std::max({runs_.back().x1, ax, bx}) - std::min({runs_.back().x0, ax, bx}) > reach ||
-          std::max({runs_.back().y1, ay, by}) - std::min({runs_.back().y0, ay, by}) > reach)
-        runs_.push_back({ax, ay, ax, ay, int(segs_.size()), int(segs_.size())});
-      Run& r = runs_.back();
-      r.x0 = std::min({r.x0, ax, bx});
-      r.x1 = std::max({r.x1, ax, bx});
-      r.y0 = std::min({r.y0, ay, by});
-      r.y1 = std::max({r.y1, ay, by});
-      ++r.end;
-      segs_.push_back({ax, ay, bx - ax, by - ay, 1 / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), i});
+      Run* r = runs_.empty() ? nullptr : &runs_.back();
+      if (!r || r->end - r->begin == kRunLength || std::max(r->x1, sx1) - std::min(r->x0, sx0) > reach ||
+          std::max(r->y1, sy1) - std::min(r->y0, sy0) > reach) {
+        runs_.push_back({sx0, sy0, sx1, sy1, int(segs_.size()), int(segs_.size())});
+        r = &runs_.back();
+      }
+      r->x0 = std::min(r->x0, sx0);
+      r->x1 = std::max(r->x1, sx1);
+      r->y0 = std::min(r->y0, sy0);
+      r->y1 = std::max(r->y1, sy1);
+      ++r->end;
+      const double dx = bx - ax, dy = by - ay;
+      segs_.push_back({ax, ay, dx, dy, 1 / (dx * dx + dy * dy), i});
     }
     double x0 = s.x[1], x1 = x0, y0 = s.y[1], y1 = y0;
     for (const Run& r : runs_) {
@@ -63,11 +69,12 @@ class SegmentGrid {
     }
     x0_ = x0 - reach;
     y0_ = y0 - reach;
-    // Cells of a third of the reach, fewer where a long contour would need too many.
+    // Cells of half the reach, fewer where a long contour would need too many.
     const double w = x1 - x0 + 2 * reach, h = y1 - y0 + 2 * reach;
-    const double most = std::max(4096.0, 16.0 * n);
+    const double most = std::max(4096.0, 4.0 * n);
     cell_ = std::max(reach / 2, std::sqrt(w * h / most));
     if (!(cell_ > 0)) cell_ = 1;
+    inv_ = 1 / cell_;
     nx_ = std::max(1, int(std::ceil(w / cell_)));
     ny_ = std::max(1, int(std::ceil(h / cell_)));
     first_.assign(std::size_t(nx_) * std::size_t(ny_) + 1, 0);
@@ -75,7 +82,7 @@ class SegmentGrid {
       std::vector<int> at;
       if (pass == 1) {
         for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
-        inCell_.assign(std::size_t(first_.back()), 0);
+        inCell_.assign(std::size_t(first_.back()), Entry{});
         at.assign(first_.begin(), first_.end() - 1);
       }
       for (std::size_t k = 0; k < runs_.size(); ++k) {
@@ -84,15 +91,12 @@ class SegmentGrid {
           for (int cx = col(r.x0); cx <= col(r.x1); ++cx) {
             const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
             if (pass == 0) ++first_[c + 1];
-            else inCell_[std::size_t(at[c]++)] = int(k);
+            else inCell_[std::size_t(at[c]++)] = {down(r.x0 - x0_), down(r.y0 - y0_), up(r.x1 - x0_), up(r.y1 - y0_), int(k)};
           }
       }
     }
   }
 
-  // The nearest segment within reach of p (distance infinite when none is). `near` is the answer
-  // for a point close by (a bench line's vertex before), whose runs are looked at first: the best
-  // they give leaves most cells and runs out.
   // What one caller's queries keep: the query that last looked at each run.
   struct Scratch {
     std::vector<unsigned> seen;
@@ -103,10 +107,17 @@ class SegmentGrid {
     if (sc.seen.size() < runs_.size()) sc.seen.resize(runs_.size(), sc.stamp);
   }
 
+  // The nearest segment within reach of p (distance infinite when none is). `near` is the answer
+  // for a point close by (a bench line's vertex before), whose runs are looked at first: the best
+  // they give leaves most cells and runs out.
   Nearest nearest(double px, double py, const Nearest& near, Scratch& sc) const {
     Nearest best;
     double best2 = std::numeric_limits<double>::infinity();
-    const unsigned stamp = ++sc.stamp;
+    if (++sc.stamp == 0) {  // the count came round: no run is marked by a query of this number
+      std::fill(sc.seen.begin(), sc.seen.end(), 0);
+      sc.stamp = 1;
+    }
+    const unsigned stamp = sc.stamp;
     const auto look = [&](int k) {
       const Run& run = runs_[std::size_t(k)];
       sc.seen[std::size_t(k)] = stamp;
@@ -129,28 +140,21 @@ class SegmentGrid {
     };
     if (near.run >= 0)
       for (int k = std::max(0, near.run - 1); k <= std::min(int(runs_.size()) - 1, near.run + 1); ++k) look(k);
-    const int pcx = col(px), pcy = row(py);
-    // Ring r lies at least r - 1 cells from the point: those within reach are rings 0 .. rings.
-    const int rings = int(std::ceil(reach_ / cell_));
-    for (int r = 0; r <= rings; ++r) {
-      // Ring r lies at least r - 1 cells from the point: none of it can be nearer than the best.
-      if (r > 1 && double(r - 1) * cell_ * double(r - 1) * cell_ >= best2) break;
-      for (int cy = pcy - r; cy <= pcy + r; ++cy) {
-        if (cy < 0 || cy >= ny_) continue;
-        const bool edge = cy == pcy - r || cy == pcy + r;
-        for (int cx = pcx - r; cx <= pcx + r; cx += edge || r == 0 ? 1 : 2 * r) {
-          if (cx < 0 || cx >= nx_ ||
-              boxDistance2(x0_ + cx * cell_, y0_ + cy * cell_, x0_ + (cx + 1) * cell_, y0_ + (cy + 1) * cell_) >= best2)
-            continue;
-          const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
-          for (int k = first_[c]; k < first_[c + 1]; ++k) {
-            const int run = inCell_[std::size_t(k)];
-            const Run& b = runs_[std::size_t(run)];
-            if (sc.seen[std::size_t(run)] != stamp && boxDistance2(b.x0, b.y0, b.x1, b.y1) < best2) look(run);
-          }
+    // The cells within reach, or within the best the runs looked at first gave.
+    const double r = std::min(reach_, std::sqrt(best2));
+    const double rx = px - x0_, ry = py - y0_;
+    for (int cy = row(py - r); cy <= row(py + r); ++cy)
+      for (int cx = col(px - r); cx <= col(px + r); ++cx) {
+        if (boxDistance2(x0_ + cx * cell_, y0_ + cy * cell_, x0_ + (cx + 1) * cell_, y0_ + (cy + 1) * cell_) >= best2)
+          continue;
+        const std::size_t c = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
+        for (int k = first_[c]; k < first_[c + 1]; ++k) {
+          const Entry& e = inCell_[std::size_t(k)];
+          const double ex = rx < e.x0 ? e.x0 - rx : rx > e.x1 ? rx - e.x1 : 0.0;
+          const double ey = ry < e.y0 ? e.y0 - ry : ry > e.y1 ? ry - e.y1 : 0.0;
+          if (ex * ex + ey * ey < best2 && sc.seen[std::size_t(e.run)] != stamp) look(e.run);
         }
       }
-    }
     best.distance = std::sqrt(best2);
     return best;
   }
@@ -168,16 +172,30 @@ class SegmentGrid {
     double x0, y0, x1, y1;
     int begin, end;
   };
-  int col(double x) const { return std::clamp(int(std::floor((x - x0_) / cell_)), 0, nx_ - 1); }
-  int row(double y) const { return std::clamp(int(std::floor((y - y0_) / cell_)), 0, ny_ - 1); }
+  static float down(double v) {
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  }
+  static float up(double v) {
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  }
+  int col(double x) const { return std::clamp(int(std::floor((x - x0_) * inv_)), 0, nx_ - 1); }
+  int row(double y) const { return std::clamp(int(std::floor((y - y0_) * inv_)), 0, ny_ - 1); }
 
   double reach_ = 1;
-  double x0_ = 0, y0_ = 0, cell_ = 1;
+  double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1;
   int nx_ = 1, ny_ = 1;
   std::vector<Seg> segs_;
   std::vector<Run> runs_;
   std::vector<int> first_;   // the runs of cell c are inCell_[first_[c] .. first_[c + 1])
-  std::vector<int> inCell_;
+  // A run in a cell, with its box about the grid's corner (rounded outwards by a step of the
+  // reals, so that it never lies nearer than the run's own box).
+  struct Entry {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int run = 0;
+  };
+  std::vector<Entry> inCell_;
 };
 
 
@@ -267,13 +285,6 @@ bool inside(const BenchLine& ring, double px, double py) {
 
 bool isClosed(const BenchLine& l) { return l.n() >= 2 && l.x[1] == l.x.back() && l.y[1] == l.y.back(); }
 
-// One step of the map's reals at the part's farthest coordinate.
-double realStep(const BenchLine& l) {
-  float m = 0;
-  for (int i = 1; i <= l.n(); ++i) m = std::max({m, std::fabs(l.x[std::size_t(i)]), std::fabs(l.y[std::size_t(i)])});
-  return double(std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
-}
-
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -282,7 +293,52 @@ std::string number(double v) {
 
 }  // namespace
 
-BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts) {
+// What the check needs of the source: its sense, the range of its runs and the band round them,
+// and the grid of its segments.
+struct BenchChecker::Ready {
+  const BenchSource* s = nullptr;
+  int sense = 1;  // of a closed source: 1 counter-clockwise
+  double least = 0, most = 0;
+  int sign = 0;  // the side all runs go to, 0 where they differ
+  double slack = 0, lo = 0, hi = 0;
+  bool distances = false;  // the distances and sides are checked (no road lies on the source)
+  SegmentGrid grid;
+};
+
+BenchChecker::BenchChecker() : ready_(std::make_unique<Ready>()) {}
+BenchChecker::~BenchChecker() = default;
+
+void BenchChecker::prepare(const BenchSource& s) {
+  Ready& r = *ready_;
+  r.s = &s;
+  r.sense = s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
+  // Not where a ramp's points lie on the bench.
+  r.distances = s.npt >= 2 && s.roadCode.empty();
+  if (!r.distances) return;
+  r.least = std::numeric_limits<double>::infinity();
+  r.most = 0;
+  r.sign = 0;
+  float far = 0;
+  for (int i = 1; i <= s.npt; ++i) {
+    const float run = s.runs[std::size_t(i)];
+    r.least = std::min(r.least, double(std::fabs(run)));
+    r.most = std::max(r.most, double(std::fabs(run)));
+    const int si = run > 0 ? 1 : run < 0 ? -1 : 0;
+    r.sign = i == 1 ? si : si == r.sign ? r.sign : 0;
+    far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
+  }
+  // The steps of the reals where the bench lies: at most a run and a little more out.
+  const float reach = far + float(2 * r.most + 1);
+  const double step = double(std::nextafter(reach, std::numeric_limits<float>::infinity()) - reach);
+  r.slack = offset::kCheckSteps * step;
+  r.lo = r.least * (1 - offset::kCheckShare) - r.slack;
+  r.hi = r.most * (1 + offset::kCheckShare) + r.slack;
+  r.grid.reset(s, r.hi + offset::kThinBand);
+}
+
+BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
+  const Ready& r = *ready_;
+  const BenchSource& s = *r.s;
   BenchCheck out;
   const auto fail = [&](std::size_t p, std::string why) {
     out.part = int(p) + 1;
@@ -297,7 +353,7 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
     if (!l.simple && !IsSimpleLine(l.x, l.y, isClosed(l))) return fail(p, "a part crosses or touches itself");
   }
   if (s.npt < 2) return out;
-  const int sense = s.closed && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
+  const int sense = r.sense;
 
   // The sense: a closed part turns as the contour does, a hole (inside one other part, or three)
   // the other way.
@@ -313,24 +369,10 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
     }
   }
 
-  // The distance and the side: not where a ramp's points lie on the bench.
-  if (!s.roadCode.empty()) return out;
-  double least = std::numeric_limits<double>::infinity(), most = 0;
-  int sign = 0;
-  for (int i = 1; i <= s.npt; ++i) {
-    const float r = s.runs[std::size_t(i)];
-    least = std::min(least, double(std::fabs(r)));
-    most = std::max(most, double(std::fabs(r)));
-    const int si = r > 0 ? 1 : r < 0 ? -1 : 0;
-    sign = i == 1 ? si : si == sign ? sign : 0;
-  }
-  double step = 0;
-  for (const BenchLine& l : parts) step = std::max(step, realStep(l));
-  const double slack = offset::kCheckSteps * step;
-  const double lo = least * (1 - offset::kCheckShare) - slack, hi = most * (1 + offset::kCheckShare) + slack;
-  static thread_local SegmentGrid kept;
-  SegmentGrid& grid = kept;  // the calling thread's, for both halves
-  grid.reset(s, hi + offset::kThinBand);
+  if (!r.distances) return out;
+  const double least = r.least, most = r.most, slack = r.slack, lo = r.lo, hi = r.hi;
+  const int sign = r.sign;
+  const SegmentGrid& grid = r.grid;
   // The offset side of a closed contour: the left of travel is the inside of a counter-clockwise
   // one. The nearest point tells the side of nearly every vertex; where it says the other side, or
   // cannot say, the winding number is asked, which a contour that touches itself (a tongue whose
@@ -394,13 +436,23 @@ BenchCheck CheckBench(const BenchSource& s, const std::vector<BenchLine>& parts)
     first = look(0, total);
   } else {
     Failure second;
-    std::thread other([&] { second = look(total / 2, total); });
-    first = look(0, total / 2);
-    other.join();
+    HelperThread& helper = HelperThread::mine();
+    helper.start([&] { second = look(total / 2, total); });
+    {
+      const HelperJob waited{helper};
+      first = look(0, total / 2);
+    }
     if (second.at < first.at) first = std::move(second);
   }
   if (first.at != std::numeric_limits<std::size_t>::max()) return fail(first.part, first.why);
   return out;
+}
+
+
+BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts) {
+  BenchChecker checker;
+  checker.prepare(source);
+  return checker.check(parts);
 }
 
 }  // namespace pitdesign

@@ -6,6 +6,7 @@
 // pit design is worse than a missing one: a bench that fails is computed again by the plain path,
 // and failing again is not written (offsetbench.h).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,22 @@ struct BenchCheck {
 // greatest of them. An open contour's side is not checked: where the offsets of two of its
 // stretches meet, the nearest stretch may lie on either side.
 BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts);
+
+// The same in two steps: what the check needs of the source, made ready (while the bench is
+// being offset, on another thread), then the check of the parts offset from it. The source must
+// stay where it is in between; the storage is kept from source to source.
+class BenchChecker {
+ public:
+  BenchChecker();
+  ~BenchChecker();
+  BenchChecker(const BenchChecker&) = delete;
+  BenchChecker& operator=(const BenchChecker&) = delete;
+  void prepare(const BenchSource& source);
+  BenchCheck check(const std::vector<BenchLine>& parts) const;
+
+ private:
+  struct Ready;
+  std::unique_ptr<Ready> ready_;
+};
 
 }  // namespace pitdesign

@@ -9,6 +9,7 @@
 
 #include "pitdesign/benchcheck.h"
 #include "pitdesign/benchoffset.h"
+#include "pitdesign/helperthread.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
@@ -336,11 +337,21 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
 }
 
 BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {
-  BenchOutcome out = fast(source);
-  if (out.fault != BenchFault::None || CheckBench(source, out.parts).ok()) return out;
+  // What the check needs of the source is made ready on a second thread while the fast path
+  // offsets it.
+  static thread_local BenchChecker kept;
+  BenchChecker& checker = kept;  // this thread's, prepared on the other
+  BenchOutcome out;
+  {
+    HelperThread& helper = HelperThread::mine();
+    helper.start([&checker, &source] { checker.prepare(source); });
+    const HelperJob waited{helper};
+    out = fast(source);
+  }
+  if (out.fault != BenchFault::None || checker.check(out.parts).ok()) return out;
   out = plain(source);
   if (out.fault != BenchFault::None) return out;
-  if (const BenchCheck again = CheckBench(source, out.parts); !again.ok()) {
+  if (const BenchCheck again = checker.check(out.parts); !again.ok()) {
 
     out.parts.clear();
     out.fault = BenchFault::CheckFailed;

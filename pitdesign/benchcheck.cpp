@@ -198,7 +198,6 @@ class SegmentGrid {
   std::vector<Entry> inCell_;
 };
 
-
 // The winding number of the closed source about points, by rows: the segments that span each
 // row of the source's height, so that a ray from a point east crosses only those of its row.
 class Winding {
@@ -328,9 +327,7 @@ void BenchChecker::prepare(const BenchSource& s) {
     far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
   }
   // The steps of the reals where the bench lies: at most a run and a little more out.
-  const float reach = far + float(2 * r.most + 1);
-  const double step = double(std::nextafter(reach, std::numeric_limits<float>::infinity()) - reach);
-  r.slack = offset::kCheckSteps * step;
+  r.slack = offset::kCheckSteps * offset::realStep(far + float(2 * r.most + 1));
   r.lo = r.least * (1 - offset::kCheckShare) - r.slack;
   r.hi = r.most * (1 + offset::kCheckShare) + r.slack;
   r.grid.reset(s, r.hi + offset::kThinBand);

@@ -283,15 +283,13 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
                       ClipperLib::cInt(std::llround((double(s.y[std::size_t(i)]) - f.cy) * scale)));
   // The left of a counter-clockwise contour is its inside: a positive run there shrinks it.
   const bool grow = sense * run < 0;
-  const double arc = kPlainArcShare * D * scale;
   ClipperLib::Paths rings{ring};
   // The region, then opened by a few steps of the reals: a tail of it narrower than that would be
   // laid onto one line once rounded to them, and thinned into a chord across the gap it leaves.
-  float far = 0;
-  for (int i = 1; i <= s.npt; ++i) far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
-  const double open = kPlainOpenSteps * double(std::nextafter(far + float(D), 1e30f) - (far + float(D)));
+  const double far = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+  const double open = kPlainOpenSteps * realStep(float(far + D));
   for (const double delta : {(grow ? 1 : -1) * D, -open, open}) {
-    ClipperLib::ClipperOffset buffer(2.0, std::min(arc, 0.25 * open * scale));
+    ClipperLib::ClipperOffset buffer(2.0, kPlainArcShare * std::fabs(delta) * scale);
     buffer.AddPaths(rings, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     buffer.Execute(rings, delta * scale);
   }

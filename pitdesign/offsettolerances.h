@@ -2,6 +2,7 @@
 // unless said otherwise; "integer units" are those of the raw line on Clipper's integer points
 // (offsetgrid.h), whose extent is scaled to about kIntRange.
 #pragma once
+#include <cmath>
 
 namespace pitdesign {
 
@@ -66,12 +67,17 @@ constexpr double kCheckSteps = 3;
 // (ThinPolyline, benchoffset.h).
 constexpr double kThinBand = 0.25;
 // The plain path's buffer (Clipper's own, offsetbench.h) rounds a corner in chords that cut at
-// most this share of the run inside its circle: a tenth of the check's share.
+// most this share of its radius inside its circle (the run, then the opening's few steps): a
+// tenth of the check's share.
 constexpr double kPlainArcShare = 0.001;
 // The plain path's region is opened by this many steps of the map's reals at its coordinates
 // (shrunk by them and grown back): a tail narrower than that would be laid onto one line by
 // rounding. Less than the check's kCheckSteps, which the opening moves no point by.
 constexpr double kPlainOpenSteps = 1;
+
+// One step of the map's 4-byte reals at the coordinate v (v >= 0): what rounding onto them moves
+// a point by, at most, there.
+inline double realStep(float v) { return double(std::nextafter(v, HUGE_VALF) - v); }
 // The chord speed-up's runs are at most this many steps long: long enough that the union sees
 // few points on a smooth line, short enough that a run's box stays near its points.
 constexpr int kRun = 64;

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -621,6 +623,71 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     EXPECT_TRUE(fs::is_fifo(d / c.file));
     EXPECT_TRUE(mapFiles(d) == before);
   }
+}
+
+// An answer file with a folder in its place holds no set: each program that reads it says so in
+// the box of an answer file that cannot be opened and goes on without it, instead of trying it
+// for ever. TILK at Redo Digitizer Setup and at a start with the digitizer in use keeps the
+// session and its edits; DELVOR started on a plot file, alone or by MIRRANE's F10, ends. A
+// program still running after a minute is killed.
+TEST(TilkDamage, AnAnswerFileThatIsAFolderIsRefusedAndTheWorkGoesOn) {
+  const std::string addAndSave = "idle\nkey Ctrl+P\nclick -100 1200\nclick -150 1210\nkey End\nkey F1\nidle\nmenu 40032\n";
+  struct Case {
+    const char* what;
+    bool digitizerInUse;
+    std::string play;
+  } cases[] = {
+      {"Redo Digitizer Setup", false, "idle\nmenu 40083\npush 10521 1\n" + addAndSave},
+      {"a start with the digitizer in use", true, "push 10521 1\n" + addAndSave},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder(c.digitizerInUse ? "_start" : "_menu");
+    fs::create_directory(d / "DIGSETUP.ANS");
+    if (c.digitizerInUse) {
+      const std::string ans = readFile(d / "PLYDIG.ANS");
+      patchAnswers(d / "PLYDIG.ANS", {{std::size_t(i4(ans, 0) - 1) * kAnsRecl + 72, 1}});
+    }
+    const std::size_t before = liveTraces(d, "VK6X0006").size();
+    TilkRun r = tilk(d, c.play, {}, {}, 60);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("dialog show 10521"));
+    EXPECT_EQ(liveTraces(d, "VK6X0006").size(), before + 1);
+    EXPECT_TRUE(fs::is_directory(d / "DIGSETUP.ANS"));
+  }
+
+  const fs::path d = demoFolder("_delvor");
+  fs::remove(d / "DELVOR.ANS");
+  fs::create_directory(d / "DELVOR.ANS");
+  const std::vector<std::string> env = {"KIT_PLAYBACK=box.play", "QT_QPA_PLATFORM=offscreen"};
+  writeFile(d / "box.play", "push 10521 1\n");
+  {
+    SCOPED_TRACE("delvor FN=DEMOPLOT");
+    std::vector<std::string> delvorEnv = env;
+    delvorEnv.push_back("KIT_LOG=delvor.log");
+    EXPECT_EQ(vt_test::runIn(d, binDir() + "/delvor", {"FN=DEMOPLOT"}, delvorEnv, {}, 60), 0);
+    const std::string log = readFile(d / "delvor.log");
+    EXPECT_NE(log.find("dialog show 10521\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("playback ended"), std::string::npos) << log;
+  }
+  {
+    SCOPED_TRACE("MIRRANE's F10");
+    writeFile(d / "m.play", "idle\nkey F10\nidle\nclose\n");
+    EXPECT_EQ(vt_test::runIn(d, binDir() + "/mirrane", {"FN=DEMOPLOT", "PREVIEW"},
+                             {"KIT_PLAYBACK=m.play", "KIT_LOG=m.log", "QT_QPA_PLATFORM=offscreen",
+                              "KIT_CHILD_PLAYBACK=" + (d / "box.play").string(), "KIT_CHILD_LOG=" + (d / "child.log").string()},
+                             {}, 60),
+              0);
+    // The converter runs on its own: its log tells when it has closed the box.
+    std::string log;
+    for (int i = 0; i < 600 && log.find("dialog hide 10521") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      log = fs::exists(d / "child.log") ? readFile(d / "child.log") : "";
+    }
+    EXPECT_NE(log.find("dialog show 10521\ndialog hide 10521"), std::string::npos) << log;
+  }
+  EXPECT_TRUE(fs::is_directory(d / "DELVOR.ANS"));
+  for (const auto& e : fs::directory_iterator(d)) EXPECT_NE(e.path().extension(), ".DXF") << e.path();
 }
 
 // --- A pair cut at a whole entry, and an origin far from the map's points ---

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -542,10 +543,9 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks, std
 
 // A directory file cut short lists only some of the map's traces: its whole entries are read,
 // and the box says what is lost to the session. Not a whole number of entries, or empty beside a
-// block file with blocks in it: 1 (one entry that could not be read, so that the save keeps the
-// pair as it is now). A whole number of entries with blocks that no entry reaches (cut at a whole
-// entry): the number of those blocks. 0 when the pair is whole. A pair whose check could not be
-// made is told so, and marked unchecked.
+// block file with blocks in it: one unread entry (so that the save keeps the pair as it is now).
+// A whole number of entries with blocks that no entry reaches (cut at a whole entry): those
+// blocks, unread. A pair whose check could not be made is told so, and marked unchecked.
 void cutDirectoryFile(const std::string& dir, const std::string& blocks, PairDamage& damage) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
   if (size < 0) return;
@@ -878,8 +878,9 @@ int copyFailed(int ws) {
 }
 
 // The map's own pair (read slot), opened for reading only: a missing one is made empty, after a
-// block file with traces in it is kept; a pair with temporaries of a save beside it is not
-// opened. A directory file cut short counts in `unreadable`.
+// block file with traces in it is kept; a pair with temporaries of a save beside it, or a file of
+// it that cannot be looked at, is not opened. A directory file cut short (or one that could not
+// be checked so) is told, and goes into `damage`.
 bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage& damage) {
   const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
   const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
@@ -942,7 +943,7 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
   const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
   PairDamage damage;
-  if (out) *out = damage;
+  if (out) *out = {};
   if (openSource && !openMapPair(source, kind, damage)) return kCopyOpenFailed;
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
   int count = b.SlotCount[rs];

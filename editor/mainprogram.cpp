@@ -328,7 +328,7 @@ bool keepDamagedPair() {
   std::string what;
   if (d.unread > 0) what += "Entries of the map that could not be read, left out of the save: " + std::to_string(d.unread) + ".\r";
   if (d.renamed > 0)
-    what += "Entries whose names differed from their blocks', saved with the names of the blocks: " +
+    what += "Entries whose names differed from their blocks', taken with the names of the blocks: " +
             std::to_string(d.renamed) + ".\r";
   if (d.unchecked) what += "The map's files could not be checked whole at the start of the session.\r";
   kit::messageBox(kit::BoxOk, kit::IconInformation,

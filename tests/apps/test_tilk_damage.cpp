@@ -819,7 +819,7 @@ TEST(TilkDamage, ANameDamagedInItsEntryIsTakenFromItsBlock) {
                                    "now as .BAD copies.");
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The origin in"));
-    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries whose names differed from their blocks', saved with the "
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries whose names differed from their blocks', taken with the "
                            "names of the blocks: 1.\\nThe map's files as they were are kept as " + stem + ".TR1.BAD and " +
                            stem + ".TR2.BAD."));
     EXPECT_TRUE(readFile(d / (stem + ".TR1.BAD")) == tr1);

@@ -1416,7 +1416,8 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
   file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 48);  // room for a path
   auto* paper = new QComboBox;
   paper->addItems({"Letter", "Legal", "Tabloid", "A4", "A3"});
-  paper->setCurrentText(qs(o.paper));
+  // The kept name in any case; another name is Letter, as it prints.
+  paper->setCurrentIndex(std::max(0, paper->findText(qs(o.paper), Qt::MatchFixedString)));
   auto* landscape = new QCheckBox("Landscape");
   landscape->setChecked(o.landscape);
   auto* printer = new QLineEdit(qs(o.printer));

@@ -441,6 +441,38 @@ TEST_F(QtKit, PrintFileNameFollowsTheDevice) {
   }
 }
 
+// A kept paper name in any case is offered as that paper and kept so by OK; a name the dialog
+// does not know is offered, and kept, as Letter, the paper it prints on.
+TEST_F(QtKit, KeptPaperNamesAreOfferedInAnyCase) {
+  const struct {
+    const char* kept;
+    const char* shown;
+  } cases[] = {{"a4", "A4"}, {"a3", "A3"}, {"tabloid", "Tabloid"}, {"LEGAL", "Legal"}, {"A3", "A3"}, {"Folio", "Letter"}};
+  const std::string path = work("PAPER.ANS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    std::ofstream(path, std::ios::trunc) << "device=1\nfile=HARDCOPY.PDF\npaper=" << c.kept << "\n";
+    kit::hardcopyOptions() = kit::HardcopyOptions();
+    ASSERT_TRUE(kit::loadHardcopyOptions(path));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      for (auto* box : dlg->findChildren<QComboBox*>())
+        if (box->itemText(0) == "Letter") shown = box->currentText();
+      if (const char* shots = std::getenv("KIT_DIALOG_SHOTS"))
+        dlg->grab().save(QString("%1/hardcopy_paper_%2.png").arg(shots, c.kept));
+      dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(kit::hardcopyDialog());
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    ASSERT_TRUE(kit::saveHardcopyOptions(path));
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(std::string("\npaper=") + c.shown + "\n"), std::string::npos) << text;
+  }
+}
+
 // A kept options file whose file name says another device's format is corrected when read.
 TEST_F(QtKit, KeptOptionsWithAnotherDevicesFileNameAreCorrected) {
   const struct {

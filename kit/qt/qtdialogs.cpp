@@ -700,7 +700,8 @@ class ButtonControl : public Control {
 
  protected:
   void update(const core::FieldState& f) override {
-    if (!f.text.empty()) button_->setText(qs(f.text));
+    // The field starts with the resource's caption: a blank text put since is shown blank.
+    button_->setText(qs(f.text));
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -301,6 +302,30 @@ TEST_F(QtKit, InputPollRunsWhileAMessageBoxWaits) {
   });
   kit::messageBox(kit::BoxOk, kit::IconInformation, "No poll", "Poll", 1);
   EXPECT_EQ(polls, 0);
+}
+
+// A path on a line of its own in a message box shows on one line, not broken at a slash or a
+// hyphen, where the screen has room for it.
+TEST_F(QtKit, APathOnALineOfItsOwnIsNotBroken) {
+  const std::string paths[] = {"/srv/open-pit-projects/north-wall-2024/phase-three-study",
+                               "/home/planner/mine-planning/projects/north-wall-2024/phase-three-study/survey"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    int width = 0, need = 0, lines = 0;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      ASSERT_NE(label, nullptr);
+      width = label->contentsRect().width();
+      need = label->fontMetrics().horizontalAdvance(QString::fromStdString(path));
+      lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+      box->close();
+    });
+    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, "Not in the folder\r" + path, "FILE Error", 1);
+    EXPECT_GE(width, need);
+    EXPECT_EQ(lines, 2) << "the message's short line and the path";
+  }
 }
 
 // What the window shows on the screen (the offscreen platform keeps the painted window), as

@@ -140,7 +140,19 @@ void readAnswerSet() {
   }
   rt::closeUnit(kAnswerUnit);
   if (!ok) {
-    fileErrorBox("Error in opening answer file - PLYDIG.ANS/PITDIG.ANS");
+    // The folder on a line of its own; where the file is missing, how a project is laid out.
+    const std::string folder = kit::currentFolder();
+    std::string text = "Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\r";
+    if (common::FileExists(name) == 1)
+      text += name + " in the folder\r" + folder + "\rcould not be read.";
+    else
+      text += name + " is not in the folder\r" + folder +
+              "\r\rA project is one folder, and TILK is started in it: the map catalogue " +
+              std::string(common::kMapNamesFile) + ", the control file " + std::string(common::kProjectFile) +
+              ", a trace file pair for each map and the answer files PLYDIG.ANS and PITDIG.ANS lie there. "
+              "No command makes a project: vt-demo FOLDER lays out the demo project in a new folder, to "
+              "start one of your own from.";
+    fileErrorBox(text);
     StopTilk(1);
   }
 }
@@ -203,7 +215,7 @@ void readSessionMap() {
   const int map = gAnswerSet.CurMap;
   if (!common::ReadMapRecord(map)) {
     if (common::FileExists(common::kMapNamesFile) != 1)
-      fileErrorBox("ERROR: The map names file " + std::string(common::kMapNamesFile) + " is not in the folder " +
+      fileErrorBox("ERROR: The map names file " + std::string(common::kMapNamesFile) + " is not in the folder\r" +
                    kit::currentFolder());
     else
       fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " +

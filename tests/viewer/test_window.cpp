@@ -402,7 +402,8 @@ TEST_F(Window, HelpTextLines) {
 // Printing from the home view: F9 prints the home extents, margin and all; "Print Screen To
 // Fit" and "Print Screen To Scale" print the plot's own extents, so that to fit the frame spans
 // the page and to scale the page starts at the plot's bottom left corner. The frame lies on the
-// print window's edges and is printed. The recording kit's page is 1100 by 850 pixels, the
+// print window's edges and is printed: on the page's right and bottom edges it is drawn on the
+// last pixels. The recording kit's page is 1100 by 850 pixels (0 to 1099 and 849), the
 // fixture's plot 0..100 by 0..50 with its frame along those extents.
 TEST_F(Window, PrintsFromTheHomeViewTakeTheirWindows) {
   // The settings folders in the test's folder, as they were afterwards.
@@ -420,11 +421,11 @@ TEST_F(Window, PrintsFromTheHomeViewTakeTheirWindows) {
     const char* script;
     double left;            // x of the frame's left edge on the page
     double bottom;          // y of its bottom edge, or -1: not looked at
-    bool spansThePage;      // the frame's top and bottom edges run from 0 to 1100
+    bool spansThePage;      // the frame's top and bottom edges run across the page
   } cases[] = {
       {"key F9\n", 1100 * 0.125 / 100.25, -1, false},
       {"menu 40003\n", 0, -1, true},
-      {"menu 40013\n", 0, 850, false},
+      {"menu 40013\n", 0, 849, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -445,7 +446,7 @@ TEST_F(Window, PrintsFromTheHomeViewTakeTheirWindows) {
     for (const auto& l : page) {
       if (l[0] == l[2]) left = std::min(left, l[0]);
       if (l[1] == l[3]) bottom = std::max(bottom, l[1]);
-      if (l[1] == l[3] && std::fabs(std::fabs(l[2] - l[0]) - 1100) < 0.01) ++spanning;
+      if (l[1] == l[3] && std::fabs(std::fabs(l[2] - l[0]) - 1099) < 0.01) ++spanning;
     }
     EXPECT_NEAR(left, c.left, 0.01);
     if (c.bottom >= 0) {

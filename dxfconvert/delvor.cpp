@@ -282,7 +282,12 @@ void readUnitsFile(const std::string& name) {
 
 void checkScaleFile() {
   std::string name = gConverterRun.ScaleFilePath.str();
-  if (!rt::pathExists(name)) FailRunBox("Could not find scale file " + name);
+  if (!rt::pathExists(name)) {
+    // Where it was looked for, and whether the plot file is missing too.
+    const std::string plot = gConverterRun.PlotFilePath.str();
+    FailRunBox("Could not find scale file " + name + " in the folder " + rt::folderOf(name) +
+               (rt::pathExists(plot) ? "." : "; the plot file " + plot + " is missing too."));
+  }
   int u = rt::firstFreeUnit(10);
   double v[4];
   if (rt::openUnit(u, name, rt::FileStatus::Old) != rt::kOk) FailRunBox("Could not read scale file " + name);

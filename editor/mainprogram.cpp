@@ -141,7 +141,19 @@ void readAnswerSet() {
   }
   rt::closeUnit(kAnswerUnit);
   if (!ok) {
-    fileErrorBox("Error in opening answer file - PLYDIG.ANS/PITDIG.ANS");
+    // The folder on a line of its own; where the file is missing, how a project is laid out.
+    const std::string folder = kit::currentFolder();
+    std::string text = "Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\r";
+    if (common::FileExists(name) == 1)
+      text += name + " in the folder\r" + folder + "\rcould not be read.";
+    else
+      text += name + " is not in the folder\r" + folder +
+              "\r\rA project is one folder, and TILK is started in it: the map catalogue " +
+              std::string(common::kMapNamesFile) + ", the control file " + std::string(common::kProjectFile) +
+              ", a trace file pair for each map and the answer files PLYDIG.ANS and PITDIG.ANS lie there. "
+              "No command makes a project: vt-demo FOLDER lays out the demo project in a new folder, to "
+              "start one of your own from.";
+    fileErrorBox(text);
     StopTilk(1);
   }
 }
@@ -207,10 +219,10 @@ void readSessionMap() {
     // What stands in the file's place, when it is not a file (a link that loops, a folder).
     const std::string why = rt::notAFile(rt::resolveExisting(file));
     if (common::FileExists(file) != 1 && why.empty())
-      fileErrorBox("ERROR: The map names file " + file + " is not in the folder " + kit::currentFolder());
+      fileErrorBox("ERROR: The map names file " + file + " is not in the folder\r" + kit::currentFolder());
     else if (common::FileExists(file) != 1)
-      fileErrorBox("ERROR: The map names file " + file + " in the folder " + kit::currentFolder() +
-                   " cannot be read: " + why);
+      fileErrorBox("ERROR: The map names file " + file + " in the folder\r" + kit::currentFolder() +
+                   "\rcannot be read: " + why);
     else
       fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " + file +
                    (why.empty() ? std::string() : " (" + why + ")"));

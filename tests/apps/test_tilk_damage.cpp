@@ -704,7 +704,7 @@ TEST(TilkDamage, ALinkThatLoopsInPlaceOfAnInputIsNamed) {
                        "is not opened, and its files are left as they are. | 1"},
       {"VK6X0006.TR2", "box Velkrin Error |  VK6X0006.TR2 cannot be read (Too many levels of symbolic links): the map "
                        "is not opened, and its files are left as they are. | 1"},
-      {"VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS in the folder @ cannot be read: Too many "
+      {"VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS in the folder\\n@\\ncannot be read: Too many "
                        "levels of symbolic links | 1"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "common/projectctl.h"
 #include "common/strokefont.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/bench.h"
@@ -26,7 +27,6 @@
 #include "editor/viewcalls.h"
 #include "kit/graphics.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 #include "runtime/fmt.h"
 
 namespace editor {
@@ -91,8 +91,7 @@ void readErrorBox(int slot, int count) {
   RedrawState& r = gRedrawState;
   if (r.ReadErrorShown[std::size_t(slot)]) return;
   r.ReadErrorShown[std::size_t(slot)] = true;
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOkCancel, kit::IconStop,
                   "PLOTITEM Read Error for Pair " + rt::format("(I3)", {slot}) + " NUMTRC(IN) " +
                       rt::format("(I6)", {count}),

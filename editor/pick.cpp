@@ -9,23 +9,18 @@
 #include "common/mapcoord.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/viewcalls.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 
 namespace editor {
 
 namespace {
 
 using common::tb;
-
-void beep() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 void noItemsBox() {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
@@ -38,7 +33,7 @@ void readErrorBox(const char* routine) {
   kit::messageBox(kit::BoxOkCancel, kit::IconStop,
                   std::string("INREC Read Error in FUNCTION ") + routine + "\rPlease contact Software Support",
                   "TILK Error");
-  beep();
+  common::ui::Beep();
 }
 
 bool mirrored(int type) { return type == 2 || type == 5; }
@@ -91,7 +86,7 @@ bool BestPick() {
   }
   p.NPick = 0;
   p.CurPick = 0;
-  beep();
+  common::ui::Beep();
   return false;
 }
 

@@ -37,9 +37,6 @@ using editor::A;
 using editor::cs;
 using editor::dig;
 
-int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }
-int pickedSeg() { return editor::gPickList.PickSeg[std::size_t(editor::gPickList.CurPick)]; }
-
 float segLength(int k) {
   const common::TraceBuffer& b = tb();
   const std::size_t i = std::size_t(k);
@@ -77,8 +74,8 @@ void tooManyBox() {
 
 // Points the kept part of the picked trace brings into the working line (without the cut).
 int keptCount() {
-  if (!ReadEditedRecord(pickedRec())) return 0;
-  const int n = tb().TraceNpt, s = pickedSeg();
+  if (!ReadEditedRecord(editor::PickedRec())) return 0;
+  const int n = tb().TraceNpt, s = editor::PickedSeg();
   if (gExtendState.ExtDir == 1) return s < 1 ? 0 : s;
   return s >= n ? 0 : n - s;
 }
@@ -87,17 +84,17 @@ int keptCount() {
 // deleted), drawn normally.
 void restorePicked() {
   const ExtendState& e = gExtendState;
-  if (!ReadEditedRecord(pickedRec())) return;
+  if (!ReadEditedRecord(editor::PickedRec())) return;
   common::TraceBuffer& b = tb();
   if (!(b.TraceName == b.DeletedName)) {
     UseEditedMap();
-    editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
+    editor::DrawRec(editor::PickedRec(), A().ColorTrace, A().ColorLocation);
     return;
   }
   // Its entry points back at the block it had, with its own attribute fields.
-  RestoreRecord(pickedRec(), e.ExtName);
+  RestoreRecord(editor::PickedRec(), e.ExtName);
   UseEditedMap();
-  editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
+  editor::DrawRec(editor::PickedRec(), A().ColorTrace, A().ColorLocation);
 }
 
 // Gives up the command after a failure its box has reported: the working line goes, the picked
@@ -190,9 +187,9 @@ void newPick() {
   if (!e.ExtToggle) {
     e.ExtToggle = true;
     UseEditedMap();
-    editor::DrawRec(pickedRec(), A().ColorHilite, A().ColorHilite);
+    editor::DrawRec(editor::PickedRec(), A().ColorHilite, A().ColorHilite);
     e.ExtDir = e.ExtDir == 1 ? 2 : 1;
-    if (!ReadEditedRecord(pickedRec())) {
+    if (!ReadEditedRecord(editor::PickedRec())) {
       ErrorBox("Unexpected End of File in S/R FindDirection!", kTitle, kit::IconQuestion, false);
       abandon(false);
       return;
@@ -278,7 +275,7 @@ void store(bool close) {
   const float endX = b.TraceX[end], endY = b.TraceY[end];
   d.NDig = 0;
   e.ExtToggle = false;
-  const int old = pickedRec();
+  const int old = editor::PickedRec();
   if (!ReadEditedRecord(old)) {
     ErrorBox("Unexpected End of File in S/R EXTEND!", kTitle, kit::IconQuestion, false);
     AbandonCommand();
@@ -304,11 +301,11 @@ void store(bool close) {
 
 bool FindDirection(float& X, float& Y, int& Dir) {
   const common::TraceBuffer& b = tb();
-  if (!ReadEditedRecord(pickedRec())) {
+  if (!ReadEditedRecord(editor::PickedRec())) {
     ErrorBox("Unexpected End of File in S/R FindDirection!", kTitle, kit::IconQuestion, false);
     return false;
   }
-  const int n = b.TraceNpt, s = segOf(pickedSeg());
+  const int n = b.TraceNpt, s = segOf(editor::PickedSeg());
   if (MirroredMap()) X = -X;
   if (n >= 2) {
     const std::size_t i = std::size_t(s);
@@ -329,7 +326,7 @@ bool FindDirection(float& X, float& Y, int& Dir) {
 float FindDist(int Dir, float X, float Y) {
   const common::TraceBuffer& b = tb();
   const editor::PickList& p = editor::gPickList;
-  const int s = pickedSeg(), n = b.TraceNpt;
+  const int s = editor::PickedSeg(), n = b.TraceNpt;
   editor::AuditLineHeld(" FindDist NPT SegPicked(CP) CurPick" + rt::writeFree({n, s, p.CurPick}));
   if (MirroredMap()) X = -X;
   double len = 0;
@@ -349,7 +346,7 @@ float FindDist(int Dir, float X, float Y) {
 void EraseDropped(int Dir) {
   const common::TraceBuffer& b = tb();
   common::WorkPoints& w = common::gWorkPoints;
-  const int s = pickedSeg(), n = b.TraceNpt;
+  const int s = editor::PickedSeg(), n = b.TraceNpt;
   int m = 1;
   w.WorkX[1] = MirroredMap() ? -gExtendState.ExtX : gExtendState.ExtX;
   w.WorkY[1] = gExtendState.ExtY;
@@ -370,7 +367,7 @@ bool StartExtend(int Dir, bool EndNow) {
   common::TraceBuffer& b = tb();
   editor::DigitizedPoints& d = dig();
   ExtendState& e = gExtendState;
-  const int rec = pickedRec();
+  const int rec = editor::PickedRec();
   UseEditedMap();
   editor::DrawRec(rec, A().ColorErase, A().ColorErase);
   if (!ReadEditedRecord(rec)) {
@@ -383,7 +380,7 @@ bool StartExtend(int Dir, bool EndNow) {
   e.ExtAttr[3] = b.TraceAttr4;
   b.TraceName = b.DeletedName;
   // The points are copied before the rewrite: it leaves them, but nothing relies on that.
-  const int n = b.TraceNpt, s = pickedSeg();
+  const int n = b.TraceNpt, s = editor::PickedSeg();
   int m = 0;
   auto put = [&](int i) {
     ++m;

@@ -143,7 +143,7 @@ bool RenameStep(bool Locations) {
   if (tok == "XYPOINT" || (!Locations && tok == "XYPOINTDIG")) {
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
-    if (p.NPick > 0 && p.CurPick > 0) RenameRec(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) RenameRec(editor::PickedRec());
     int start = 1;
     editor::PickItem(x, y, start, true, PickTolerance(), !Locations, Locations);
   } else if (tok == "CANCEL") {
@@ -163,7 +163,7 @@ bool IDENT() {
   editor::PickList& p = editor::gPickList;
   if (p.NPick <= 0 || p.CurPick <= 0) return true;
   common::TraceBuffer& t = tb();
-  if (readRecord(p.PickRec[std::size_t(p.CurPick)]) == common::kTraceEnd) {
+  if (readRecord(editor::PickedRec()) == common::kTraceEnd) {
     // A damaged directory ends the query, not the session.
     ErrorBox("Unexpected End of File in S/R IDENT!", "TILK: IDENT Error", kit::IconQuestion, false);
     editor::DropPicks();
@@ -217,7 +217,7 @@ void IDENTCMD() {
     editor::PickItem(0, 0, start, false, tol, true, false);
     IDENT();
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
-    if (p.NPick > 0 && p.CurPick > 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) drawNormal(editor::PickedRec());
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
     int start = 1;
@@ -228,7 +228,7 @@ void IDENTCMD() {
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {
-    if (p.NPick > 0 && p.CurPick > 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) drawNormal(editor::PickedRec());
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
     editor::EndOrSwitchCommand();

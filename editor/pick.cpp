@@ -49,9 +49,8 @@ bool isLocation(const rt::Text<16>& name) { return name == tb().LocationMark; }
 bool isBar(const rt::Text<16>& name) { return name == tb().BarName; }
 
 void drawHighlighted() {
-  const PickList& p = gPickList;
   tb().ReadSlot = 2;
-  DrawRec(p.PickRec[std::size_t(p.CurPick)], A().ColorHilite, A().ColorHilite);
+  DrawRec(PickedRec(), A().ColorHilite, A().ColorHilite);
 }
 
 // Distance of the pick point to a polyline of the trace buffer and its first nearest segment;
@@ -96,7 +95,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
   if (!NewSearch) {
     if (p.CurPick > 0) {
       tb().ReadSlot = 2;
-      DrawRec(p.PickRec[std::size_t(p.CurPick)], A().ColorTrace, A().ColorLocation);
+      DrawRec(PickedRec(), A().ColorTrace, A().ColorLocation);
       p.PickDist[std::size_t(p.CurPick)] = kPassedOver;
     }
     if (BestPick()) drawHighlighted();
@@ -177,7 +176,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
 
 bool IsPicked(int Rec) {
   const PickList& p = gPickList;
-  if (p.NPick > 0 && p.CurPick > 0 && p.PickRec[std::size_t(p.CurPick)] == Rec) return true;
+  if (p.NPick > 0 && p.CurPick > 0 && PickedRec() == Rec) return true;
   return accepted(Rec);
 }
 

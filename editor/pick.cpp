@@ -36,8 +36,6 @@ void readErrorBox(const char* routine) {
   common::ui::Beep();
 }
 
-bool mirrored(int type) { return type == 2 || type == 5; }
-
 bool accepted(int rec) {
   const HighlightList& h = gHighlightList;
   for (int i = 1; i <= h.NHilite; ++i)
@@ -126,7 +124,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
     if (name == b.DeletedName) continue;
     const bool location = isLocation(name), bar = isBar(name);
     if (location ? !PickLocations : !PickTraces) continue;
-    if (mirrored(type)) {
+    if (common::MirroredMapType(type)) {
       xmin = -xmin;
       xmax = -xmax;
     }
@@ -148,7 +146,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
       if (kind == "RAMP" && A().ShowRamp == 0) continue;
       if (atTop && !crest) continue;
       if (atBottom && crest) continue;
-      const float px = mirrored(type) ? -X : X;
+      const float px = common::MirroredMapType(type) ? -X : X;
       if (!nearestSegment(px, Y, dist, seg) || !(dist < Tol)) continue;
     } else {
       if (common::ReadTracePoints(block) != 0) continue;
@@ -158,7 +156,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
       if (!(labelLen >= 1)) continue;
       const float w = std::fabs(v.ViewYMax - v.ViewYMin) * A().CharSizeLocation / 100.0f *
                       0.85714287f * labelLen;
-      const float x1 = mirrored(type) ? -b.TraceX[1] : b.TraceX[1], y1 = b.TraceY[1];
+      const float x1 = common::MirroredMapType(type) ? -b.TraceX[1] : b.TraceX[1], y1 = b.TraceY[1];
       dist = common::PointSegDistance(X, Y, x1, y1, x1 + w, y1);
       if (!(dist >= 0 && dist < Tol)) continue;
       seg = 1;

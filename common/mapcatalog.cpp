@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/clip.h"
+#include "common/elevname.h"
 #include "common/mapcoord.h"
 #include "common/numtext.h"
 #include "common/projectctl.h"
@@ -343,21 +344,6 @@ void MapExtents(float& xmin, float& ymin, float& xmax, float& ymax) {
       ymax = YLOCAL(p1[1], t);
       break;
   }
-}
-
-int ElevFromName(rt::Text<16>& name, float& elevation) {
-  elevation = 0;
-  if (name.blank()) return 0;
-  std::string eight(name.data(), 8);
-  if (eight.find('.') == std::string::npos) {
-    const std::size_t n = rt::lenTrim(eight);
-    if (n < 8) eight[n] = '.';
-    name = eight;
-  }
-  double v = 0;
-  if (rt::readFreeText(eight, {v}) != rt::kOk) return 1;
-  elevation = float(v);
-  return 0;
 }
 
 void PolyArea(const float* x, const float* y, int n, float& area) {

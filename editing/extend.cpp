@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/boxes.h"
+#include "common/elevname.h"
 #include "common/mapcoord.h"
-#include "common/numtext.h"
 #include "common/tracefile.h"
 #include "editing/passes.h"
 #include "editing/pickline.h"
@@ -21,9 +21,7 @@
 #include "editor/pick.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
-#include "runtime/fmt.h"
 #include "runtime/freefmt.h"
-#include "runtime/iostat.h"
 
 namespace editing {
 
@@ -47,13 +45,6 @@ float segLength(int k) {
 int segOf(int s) {
   const int n = tb().TraceNpt;
   return n < 2 ? 1 : std::max(1, std::min(s, n - 1));
-}
-
-// A name read with the format (F16.0). An ordinary number is read by the quick reader (the same
-// value); only other texts (embedded blanks, which the format ignores) take the formatted read.
-bool nameElevation(const rt::Text<16>& name, float& v) {
-  if (common::TextToReal(name.view(), v)) return std::isfinite(v);
-  return rt::formatReadText(name.view(), "(F16.0)", {v}) == rt::kOk && std::isfinite(v);
 }
 
 // The picked trace's own attribute fields into the trace record.
@@ -419,7 +410,7 @@ void SnapExtend(int NewRec, int Dir, const rt::Text<16>& Elev, float EndX, float
                 const rt::Text<16>& Name2) {
   common::TraceBuffer& b = tb();
   float elev = 0;
-  if (!nameElevation(Elev, elev)) {
+  if (!common::NameElevation(Elev, elev)) {
     common::ERRORBOX("ERROR: Decode error SaveTrace S/R SnapExtend");
     return;
   }
@@ -432,7 +423,7 @@ void SnapExtend(int NewRec, int Dir, const rt::Text<16>& Elev, float EndX, float
     if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) break;
     if (b.TraceName == b.DeletedName) continue;
     float v = 0;
-    if (!nameElevation(b.TraceName, v) || !(std::fabs(v - elev) < 0.1f)) continue;
+    if (!common::NameElevation(b.TraceName, v) || !(std::fabs(v - elev) < 0.1f)) continue;
     rt::Text<16> block;
     if (common::ReadTracePoints(block) != 0 || b.TraceType == "RAMP") continue;
     for (int i = 1; i <= b.TraceNpt; ++i) {

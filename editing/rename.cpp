@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/elevname.h"
 #include "common/mapcatalog.h"
 #include "common/mapcoord.h"
 #include "common/projectctl.h"
@@ -17,7 +18,6 @@
 #include "editor/tracename.h"
 #include "kit/window.h"
 #include "runtime/fmt.h"
-#include "runtime/iostat.h"
 
 namespace editing {
 
@@ -82,7 +82,7 @@ bool RenameRec(int Rec) {
       // The other side of a ramp is named one bench height above the new name; a name that
       // is not a number gives no such name, and the line keeps both of its names.
       float v = 0;
-      if (rt::formatReadText(A().CurTraceName.view(), "(F16.0)", {v}) != rt::kOk || !std::isfinite(v)) {
+      if (!common::NameElevation(A().CurTraceName, v)) {
         ErrorBox("Cannot Rename RAMP Line...the new name is not a number!",
                  "TILK: RENAME Error", kit::IconQuestion);
         drawNormal(Rec);

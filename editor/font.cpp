@@ -95,10 +95,10 @@ namespace {
 template <class Run>
 void forEachRun(float X, float Y, int Code, float Size, Run run) {
   if (Code < 0 || Code > 13) return;
-  const bool turned = SymbolAngle != 0.0f;
+  const bool turned = gSymbolAngle != 0.0f;
   float s = 0, c = 1;
   if (turned) {
-    const float a = SymbolAngle * 3.14159f / 180.0f;
+    const float a = gSymbolAngle * 3.14159f / 180.0f;
     s = std::sin(a);
     c = std::cos(a);
   }

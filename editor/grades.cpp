@@ -183,7 +183,7 @@ void BlockGradeOpen() {
     errorBox(" Error: Could not read/access block grade data file");
     return disable();
   }
-  SymbolAngle = angle;
+  gSymbolAngle = angle;
   n.OpenData = data;
   n.OpenPcf = pcf;
   g = n;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -487,6 +491,95 @@ TEST(ThinPolyline, WorksInPlace) {
   ThinPolyline(b.x.data(), b.y.data(), b.n, nullptr, 0, b.x.data(), b.y.data(), b.n);
   expectPoints(b.points(), out.points(), 0);
   EXPECT_LT(b.n, 30);
+}
+
+// The band rule as the routine's description gives it, each growing chord measured against every
+// point from its anchor (the distance to the chord itself, in single precision): the linear
+// thinning must keep the same points, one for one.
+std::vector<std::pair<float, float>> bandRule(const Line& in, const std::int8_t* flag) {
+  const auto& x = in.x;
+  const auto& y = in.y;
+  const int n = in.n;
+  std::vector<int> kept{1};
+  for (int c = 1; c <= n - 2;) {
+    int next = 0;
+    for (int j = c + 1; j < n && !next; ++j) {
+      if (flag && flag[j]) {
+        next = j;
+        break;
+      }
+      const int e = j + 1;
+      const float ex = x[e] - x[c], ey = y[e] - y[c], len = std::sqrt(ex * ex + ey * ey);
+      for (int m = c + 1; m <= j && !next; ++m) {
+        const float mx = x[m] - x[c], my = y[m] - y[c], along = mx * ex + my * ey;
+        const float d = len == 0.0f || along <= 0.0f ? std::hypot(mx, my)
+                        : along >= len * len         ? std::hypot(x[m] - x[e], y[m] - y[e])
+                                                     : std::fabs((mx * ey - my * ex) / len);
+        if (d > 0.25f) next = m;
+      }
+    }
+    if (!next) break;
+    kept.push_back(next);
+    c = next;
+  }
+  if (n >= 3) kept.push_back(n);
+  std::vector<std::pair<float, float>> out;
+  for (int i : kept) out.emplace_back(x[i], y[i]);
+  return out;
+}
+
+// Lines whose points leave the band by every margin: circles so dense that a chord spans hundreds
+// of points, at the origin and at survey coordinates; noisy lines whose noise is about the band;
+// zigzags exactly 0.25 off their line; lines turning back on themselves, with points repeated,
+// and closed ones; road vertices flagged.
+TEST(ThinPolyline, KeepsThePointsTheBandRuleKeeps) {
+  std::mt19937_64 g(4400001);
+  std::uniform_real_distribution<double> u(0, 1);
+  struct Case {
+    std::string what;
+    std::vector<std::pair<float, float>> pts;
+    bool roads = false;
+  };
+  std::vector<Case> cases;
+  for (const auto& [n, ox, oy] : {std::tuple{4000, 0.0, 0.0}, {20000, 0.0, 0.0}, {4000, 300000.0, 7000000.0}}) {
+    Case c{"circle of " + std::to_string(n) + " at " + std::to_string(int(oy)), {}};
+    for (int i = 0; i < n; ++i)
+      c.pts.emplace_back(float(ox + 600 * std::cos(2 * M_PI * i / (n - 1))), float(oy + 600 * std::sin(2 * M_PI * i / (n - 1))));
+    cases.push_back(c);
+  }
+  for (int k = 0; k < 24; ++k) {
+    const double noise = 0.1 + 0.3 * u(g), ox = k % 3 == 2 ? 300000 : 0, oy = k % 3 == 2 ? 7000000 : 0;
+    Case c{"noisy line " + std::to_string(k), {}, k % 4 == 1};
+    double px = 0, py = 0, heading = 2 * M_PI * u(g);
+    for (int i = 0; i < 2000; ++i) {
+      const double off = noise * (2 * u(g) - 1);
+      c.pts.emplace_back(float(ox + px - off * std::sin(heading)), float(oy + py + off * std::cos(heading)));
+      const double step = k % 2 ? 0.05 + 0.3 * u(g) : 1 + 4 * u(g);
+      heading += 0.02 * (2 * u(g) - 1);
+      if (u(g) < 0.01) heading += M_PI * (0.5 + u(g));  // a sharp turn, or back
+      if (u(g) < 0.02) c.pts.push_back(c.pts.back());    // a point repeated
+      px += step * std::cos(heading);
+      py += step * std::sin(heading);
+    }
+    if (k % 5 == 0) c.pts.push_back(c.pts.front());  // closed
+    cases.push_back(c);
+  }
+  for (const float a : {0.25f, 0.125f, 0.2500001f}) {
+    Case c{"zigzag " + std::to_string(a), {}};
+    for (int i = 0; i < 3000; ++i) c.pts.emplace_back(float(i) * 0.5f, i % 2 ? a : -a);
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.pts);
+    if (c.roads)
+      for (int i = 2; i < in.n; i += 97) in.flag[std::size_t(i)] = 1;
+    Line out({}, in.n);
+    ThinPolyline(in.x.data(), in.y.data(), in.n, in.flag.data(), c.roads ? 1 : 0, out.x.data(), out.y.data(), out.n);
+    const auto want = bandRule(in, c.roads ? in.flag.data() : nullptr);
+    ASSERT_EQ(out.n, int(want.size()));
+    EXPECT_EQ(out.points(), want);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -361,6 +361,32 @@ void bandKept(const float* x, const float* y, int n, const std::int8_t* flag, st
   kept.push_back(n);
 }
 
+// Twice the signed area of the ring through the points idx of x, y (the last repeating the
+// first).
+template <class Index>
+double ringArea2(const float* x, const float* y, const Index& idx, std::size_t count) {
+  double a = 0;
+  const double x0 = x[idx(0)], y0 = y[idx(0)];
+  for (std::size_t k = 1; k + 1 < count; ++k)
+    a += (double(x[idx(k)]) - x0) * (double(y[idx(k + 1)]) - y0) - (double(x[idx(k + 1)]) - x0) * (double(y[idx(k)]) - y0);
+  return a;
+}
+
+// A closed contour thinned loses what the contour is when the ring kept has no area, turns the
+// other way, or crosses or touches itself where the contour does not (a lobe turned over):
+// thinner than the band, a sliver's sides come within it of one chord.
+bool ringLost(const float* x, const float* y, int n, const std::vector<int>& kept) {
+  const double whole = ringArea2(x, y, [](std::size_t k) { return int(k) + 1; }, std::size_t(n));
+  if (whole == 0) return false;  // nothing to hold
+  const double thin = ringArea2(x, y, [&](std::size_t k) { return kept[k]; }, kept.size());
+  if (thin == 0 || (thin < 0) != (whole < 0)) return true;
+  std::vector<float> kx{0}, ky{0};
+  for (const int i : kept) kx.push_back(x[i]), ky.push_back(y[i]);
+  if (IsSimpleLine(kx, ky, true)) return false;
+  const std::vector<float> ax(x, x + n + 1), ay(y, y + n + 1);
+  return IsSimpleLine(ax, ay, true);
+}
+
 }  // namespace
 
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
@@ -378,6 +404,21 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
     outY[k + 1] = y[kept[k]];
   }
   outN = int(kept.size());
+}
+
+void ThinContour(float* x, float* y, int& n, const std::int8_t* roadFlag, int roadCount) {
+  static thread_local std::vector<int> kept;
+  if (n < 4 || x[1] != x[n] || y[1] != y[n]) {
+    ThinPolyline(x, y, n, roadFlag, roadCount, x, y, n);
+    return;
+  }
+  bandKept(x, y, n, roadCount > 0 ? roadFlag : nullptr, kept);
+  if (int(kept.size()) == n || ringLost(x, y, n, kept)) return;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    x[k + 1] = x[kept[k]];
+    y[k + 1] = y[kept[k]];
+  }
+  n = int(kept.size());
 }
 
 int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,

@@ -68,6 +68,12 @@ void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFla
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
                   int roadCount, float* outX, float* outY, int& outN);
 
+// ThinPolyline, in place, for the contour an expansion starts from: a closed contour whose
+// thinned ring would lose what the contour is keeps all its points. That is a ring with no area
+// left, or turned the other way, or crossing or touching itself where the contour does not (a
+// lobe turned over): the sides of a sliver, a lens or a thin arm within the band of one chord.
+void ThinContour(float* x, float* y, int& n, const std::int8_t* roadFlag, int roadCount);
+
 // The offset of vertex P between P0 and P2 by the run d plus the extra distance c (added away
 // from zero).
 struct VertexOffsetResult {

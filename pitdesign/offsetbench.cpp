@@ -29,6 +29,9 @@ int turnSense(const float* x, const float* y, int n) {
   return area < 0 ? -1 : 1;
 }
 
+// The sense of the closed source's contour: as digitized, where the source is thinned from it.
+int turnSense(const BenchSource& s) { return s.sense != 0 ? s.sense : turnSense(s.x.data(), s.y.data(), s.npt); }
+
 // Points that rounding to single precision on the map made to coincide (crossing points and
 // raw points a fraction of a unit apart, far from the map's origin): a point repeated, or a
 // step out and straight back, are taken out. False when too few points are left for a line.
@@ -100,7 +103,7 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
   RawWinding winding = RawWinding::NonZero;
   int sense = 0;
   if (closed) {
-    sense = turnSense(s.x.data(), s.y.data(), s.npt);
+    sense = turnSense(s);
     winding = sense > 0 ? RawWinding::Positive : RawWinding::Negative;
   } else {
     RawLine far;
@@ -152,7 +155,7 @@ namespace {
 // shrinks, below the pit bottom.
 void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
   if (!s.closed) return;
-  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const int sense = turnSense(s);
   const auto closed = [](const BenchLine& c) { return c.x[1] == c.x.back() && c.y[1] == c.y.back(); };
   const auto inside = [](const BenchLine& ring, float px, float py) {
     bool in = false;
@@ -271,7 +274,7 @@ bool oneRun(const BenchSource& s) {
 // double precision on integer points about the frame's origin: round corners within
 // kPlainArcShare of the run, every point of the contour seen.
 std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
-  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const int sense = turnSense(s);
   const double run = s.runs[1], D = std::fabs(run);
   const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
   const double reach = std::max({std::fabs(b.x0 - f.cx), std::fabs(b.x1 - f.cx), std::fabs(b.y0 - f.cy),

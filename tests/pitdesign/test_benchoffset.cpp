@@ -582,6 +582,50 @@ TEST(ThinPolyline, KeepsThePointsTheBandRuleKeeps) {
   }
 }
 
+// ThinContour, the thinning of the contour an expansion starts from: a closed contour that the
+// band would leave with no area, turned over, or crossing itself keeps its points; any other is
+// thinned as ThinPolyline thins it.
+TEST(ThinPolyline, AContourKeepsWhatHoldsItsAreaAndSense) {
+  // An 85 x 0.17 sliver turned 20 degrees: the band lays its sides onto one chord.
+  std::vector<std::pair<float, float>> sliver;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {85.0, 0.0}, {85.0, 0.17}, {0.0, 0.17}, {0.0, 0.0}}) {
+    const double a = 20 * M_PI / 180;
+    sliver.emplace_back(float(x * std::cos(a) - y * std::sin(a)), float(x * std::sin(a) + y * std::cos(a)));
+  }
+  std::vector<std::pair<float, float>> reversed(sliver.rbegin(), sliver.rend());
+  // A thin lens whose chord back to its start crosses its upper side.
+  const std::vector<std::pair<float, float>> lens = {{0, 0},  {20, 0.3f},   {40, -0.1f},  {60, 0.3f}, {80, 0},
+                                                     {60, 0}, {40, -0.2f}, {20, -0.2f}, {0, 0}};
+  std::vector<std::pair<float, float>> circle, open;
+  for (int i = 0; i <= 300; ++i) circle.emplace_back(float(100 * std::cos(2 * M_PI * i / 300)), float(100 * std::sin(2 * M_PI * i / 300)));
+  for (int i = 0; i <= 20; ++i) open.emplace_back(float(i), i % 2 ? 0.1f : 0.0f);
+  // A contour crossing itself already, its sides dotted with points the band drops.
+  std::vector<std::pair<float, float>> crossing;
+  for (auto [ax, ay, bx, by] : {std::array{0.0, 0.0, 100.0, 100.0}, {100, 100, 100, 0}, {100, 0, 0, 60}, {0, 60, 0, 0}})
+    for (int k = 0; k < 4; ++k) crossing.emplace_back(float(ax + (bx - ax) * k / 4), float(ay + (by - ay) * k / 4));
+  crossing.push_back(crossing.front());
+  const struct {
+    const char* what;
+    std::vector<std::pair<float, float>> pts;
+    bool whole;
+  } cases[] = {
+      {"a clockwise sliver", sliver, true},
+      {"an anticlockwise sliver", reversed, true},
+      {"a lens its chord would cross", lens, true},
+      {"a circle", circle, false},
+      {"an open line", open, false},
+      {"a contour crossing itself", crossing, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.pts), thin({}, int(c.pts.size()));
+    ThinPolyline(in.x.data(), in.y.data(), in.n, nullptr, 0, thin.x.data(), thin.y.data(), thin.n);
+    ASSERT_LT(thin.n, in.n);  // the band drops points of each
+    ThinContour(in.x.data(), in.y.data(), in.n, nullptr, 0);
+    EXPECT_EQ(in.points(), c.whole ? c.pts : thin.points());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The loop collapsed on a growing edge line
 

@@ -959,7 +959,7 @@ std::vector<Row> crumbRows() {
 // the reals' 0.5. A sliver rectangle 85 long and 0.17, 0.3 or 2.0 wide, turned 20 degrees, grown
 // and shrunk by 4.05 in three benches, either way round, densified or not, at both scales; then
 // families over fixed seeds: slivers, lenses, thin triangles of 180 points with jitter, and thin
-// spiral arms, at runs from 3 to 30.
+// spiral arms, at runs from 3 to 30; and spiral bands at seeds where they came out wrong.
 
 // A rectangle `length` by `width` turned by `turn` degrees about its middle; counter-clockwise.
 Line sliverRing(double length, double width, double turn) {
@@ -1064,6 +1064,65 @@ std::vector<Row> thinRows() {
       row.pts = place(local, true, clockwise, row.turned, row.origin);
     }
     row.what = "seed " + std::to_string(seed) + " " + kThinKindNames[kind] + (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// How deep the middle of a spiral band lies: the farthest a point near its centre lies from it.
+double middleDepth(const Line& band, double r0) {
+  const go::Polylines line({band});
+  double best = -1;
+  P at{0, 0};
+  for (int a = -40; a <= 40; ++a)
+    for (int b = -40; b <= 40; ++b)
+      if (const double d = line.distance({a * r0 / 40, b * r0 / 40}); d > best) best = d, at = {a * r0 / 40, b * r0 / 40};
+  for (double step = r0 / 40; step > 1e-7; step /= 2)
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (auto [dx, dy] : {std::pair{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}})
+        if (const double d = line.distance({at.x + dx, at.y + dy}); d > best) best = d, at = {at.x + dx, at.y + dy}, moved = true;
+    }
+  return best;
+}
+
+// Spiral bands at seeds where their benches came out split, short or with a ring of their own
+// far from the true offset: a wide band (spiralRing), a thin one at a run drawn as the thin rows'
+// are, and a thin one grown a hair (0.05 to 0.4 %) past the depth of its middle, where the bench
+// closes over the middle and three stretches of the contour lie as far as the run from one point.
+// Which the seed draws is its hundred thousands, the row's settings its last five digits.
+std::vector<Row> spiralSeedRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (const std::uint64_t seed : {6100739ull, 6201432ull, 6400038ull, 6400050ull, 6400119ull, 6400123ull,
+                                   6400137ull, 6400162ull, 6400170ull}) {
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    const int i = int(seed % 100000), kind = int(seed / 100000 % 10);
+    Row row;
+    Rng r(seed);
+    const bool clockwise = i % 2 == 1;
+    row.up = (i / 2) % 2 == 1;
+    row.densify = std::array{0, 1, 10}[std::size_t((i / 4) % 3)];
+    row.origin = (i / 12) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = r.pick(1, 3);
+    r.D = r.uni(3, 30);
+    row.angle = angleFor(r.D);
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      Line local;
+      if (kind == 1) {
+        local = spiralRing(r);
+      } else {
+        // Drawn one by one: the order in which a call's arguments are worked out is the compiler's.
+        const double w = r.uni(0.2, 6), gap = r.width(0.5, 40), r0 = w / 2 + r.uni(5, 40), turns = r.uni(1.2, 3.6);
+        local = spiralBand(w, gap, r0, turns, 2 * M_PI / r.uni(24, 90));
+        if (kind == 4) {
+          row.angle = angleFor(middleDepth(local, r0) * (1 + r.uni(0.0005, 0.004)));
+          row.up = (go::signedArea2(local) > 0) == clockwise;  // grown
+        }
+      }
+      row.pts = place(local, true, clockwise, false, row.origin);
+    }
+    row.what = "seed " + std::to_string(seed) + (clockwise ? " clockwise" : " anticlockwise");
     if (!row.pts.empty()) rows.push_back(row);
   }
   return rows;
@@ -1600,7 +1659,8 @@ TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
 
 TEST_F(ExpandOracle, ThinContoursBecomeTheirTrueOffsets) {
   std::vector<Row> rows = sliverRows();
-  for (Row& r : thinRows()) rows.push_back(std::move(r));
+  for (auto family : {thinRows, spiralSeedRows})
+    for (Row& r : family()) rows.push_back(std::move(r));
   const Tally t = run(rows);
   std::printf("%s\n", t.summary("thin").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("thin");

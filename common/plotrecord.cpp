@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/freefmt.h"
 #include "runtime/openfile.h"
 #include "runtime/paths.h"
 
@@ -87,24 +88,6 @@ std::string_view PlotRecord::textTrimmed() const {
 }
 
 // ---- numbers ----
-
-bool parsePlotInt(std::string_view s, long long& v) {
-  if (s.empty()) return false;
-  std::size_t i = 0;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long long r = 0;
-  const char* b = s.data() + i;
-  const char* e = s.data() + s.size();
-  auto res = std::from_chars(b, e, r);
-  if (res.ec != std::errc() || res.ptr != e) return false;
-  v = neg ? -r : r;
-  return true;
-}
 
 bool parsePlotReal(std::string_view s, double& v) {
   // Fast path for the usual plain decimals: [sign] digits [. digits], at most 15 digits, no
@@ -337,14 +320,14 @@ PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, doubl
     long long repeat = 1;
     std::size_t star = tok.find('*');
     if (star != std::string_view::npos) {
-      if (!parsePlotInt(tok.substr(0, star), repeat) || repeat < 1 || tok[0] == '+' ||
+      if (!rt::parseInt(tok.substr(0, star), repeat) || repeat < 1 || tok[0] == '+' ||
           tok[0] == '-')
         return done(PlotStatus::BadValue);
       tok = tok.substr(star + 1);
     }
     for (long long r = 0; r < repeat && idx < n; ++r) {
       if (!tok.empty()) {  // "r*" alone gives r null values
-        bool ok = isInt[idx] ? parsePlotInt(tok, iv[idx]) : parsePlotReal(tok, rv[idx]);
+        bool ok = isInt[idx] ? rt::parseInt(tok, iv[idx]) : parsePlotReal(tok, rv[idx]);
         if (!ok) return done(PlotStatus::BadValue);
         if (given) *given |= 1u << idx;
       }
@@ -387,7 +370,7 @@ PlotStatus PlotStream::readIntLine(long long& v) {
   while (b < e && isBlank(line[b])) ++b;
   while (e > b && isBlank(line[e - 1])) --e;
   if (b == e) return PlotStatus::Ok;  // a blank integer field reads as 0
-  return parsePlotInt(line.substr(b, e - b), v) ? PlotStatus::Ok : PlotStatus::BadValue;
+  return rt::parseInt(line.substr(b, e - b), v) ? PlotStatus::Ok : PlotStatus::BadValue;
 }
 
 // ---- records ----

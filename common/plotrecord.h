@@ -177,9 +177,8 @@ PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
 // 16, the points after the failed one). Returns as readPlotRecord; Ok when nothing was left.
 PlotStatus resumePlotRecord(PlotStream& in, PlotRecord& rec);
 
-// Fast Fortran-style number parsing of one value token (no blanks inside).
-// Reals accept "1", "1.", ".5", "-2.5E3", "1D3", "+2"; integers accept an optional sign and digits.
+// Fast Fortran-style number parsing of one real token (no blanks inside): "1", "1.", ".5",
+// "-2.5E3", "1D3", "+2". Integers are read by rt::parseInt.
 bool parsePlotReal(std::string_view s, double& v);
-bool parsePlotInt(std::string_view s, long long& v);
 
 }  // namespace common

@@ -41,9 +41,9 @@ std::string upper(std::string_view s) {
 bool colourOf(const std::string& cell, int& colour) {
   std::string_view t = rt::trimRight(cell);
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  long long v = 0;
+  int v = 0;
   if (!rt::parseInt(t, v) || v < 1 || v > 255) return false;
-  colour = int(v);
+  colour = v;
   return true;
 }
 

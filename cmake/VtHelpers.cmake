@@ -28,7 +28,7 @@ function(vt_test name)
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   # Per-user settings stay in the scratch folder: no test writes into the user's own folders.
-  set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
+  set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_BUILD_DIR=${CMAKE_BINARY_DIR};VT_CMAKE=${CMAKE_COMMAND};VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
   list(APPEND env ${A_ENV})
   # The environment goes through a launcher: gtest_discover_tests would split a list of
   # ENVIRONMENT entries into separate properties.

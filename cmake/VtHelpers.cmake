@@ -31,8 +31,9 @@ function(vt_test name)
   set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_BUILD_DIR=${CMAKE_BINARY_DIR};VT_CMAKE=${CMAKE_COMMAND};VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
   list(APPEND env ${A_ENV})
   # The environment goes through a launcher: gtest_discover_tests would split a list of
-  # ENVIRONMENT entries into separate properties.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  # ENVIRONMENT entries into separate properties. env(1) starts in a millisecond, cmake -E env in
+  # a tenth of a second, which some fifteen hundred test runs would add up.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VT_ENV};${env}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST

@@ -1,3 +1,32 @@
+# Precompiled headers of the test programs (VT_PCH): the test framework and the standard headers
+# the tests use most, with Qt's widgets in those on the Qt kit; they halve the time the test
+# files take to compile. Each set is compiled once, by a target of its own made as the test
+# programs are and without their macros (GCC takes a precompiled header only where every macro
+# defined when it was made is defined alike), and reused by every test program of its kind.
+set(VT_PCH_TEST <gtest/gtest.h> <algorithm> <cmath> <cstdlib> <filesystem> <fstream> <functional> <map>
+    <sstream> <string> <vector>)
+set(VT_PCH_QT_TEST ${VT_PCH_TEST} <QApplication> <QWidget>)
+function(vt_precompiled_headers target set)
+  if(NOT VT_PCH)
+    return()
+  endif()
+  string(TOLOWER vt_pch_${set} holder)
+  if(NOT TARGET ${holder})
+    set(empty ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "")
+    add_executable(${holder} EXCLUDE_FROM_ALL ${empty})
+    target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gtest_main)
+    if(set STREQUAL "QT_TEST")
+      target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${VT_PCH_${set}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+  # Read from a precompiled header, the test framework's macros lose the mark of a system header,
+  # and GCC would warn of the "else" inside an EXPECT written after an unbraced "if".
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
+endfunction()
+
 # vt_library(NAME SOURCES... DEPS ...): one library per folder, includes relative to the source root.
 function(vt_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -25,6 +54,11 @@ function(vt_test name)
     set_target_properties(${name} PROPERTIES VT_KIT kit_record)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  if("Qt6::Widgets" IN_LIST A_DEPS)
+    vt_precompiled_headers(${name} QT_TEST)
+  else()
+    vt_precompiled_headers(${name} TEST)
+  endif()
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   # Per-user settings stay in the scratch folder: no test writes into the user's own folders.

@@ -1,3 +1,29 @@
+# Precompiled headers of the test programs (VT_PCH): the test framework and the standard headers
+# the tests use most, with Qt's widgets in those on the Qt kit; they halve the time the test
+# files take to compile. Each set is compiled once, by a target of its own made as the test
+# programs are and without their macros (GCC takes a precompiled header only where every macro
+# defined when it was made is defined alike), and reused by every test program of its kind.
+set(VT_PCH_TEST <gtest/gtest.h> <algorithm> <cmath> <cstdlib> <filesystem> <fstream> <functional> <map>
+    <sstream> <string> <vector>)
+set(VT_PCH_QT_TEST ${VT_PCH_TEST} <QApplication> <QWidget>)
+function(vt_precompiled_headers target set)
+  if(NOT VT_PCH)
+    return()
+  endif()
+  string(TOLOWER vt_pch_${set} holder)
+  if(NOT TARGET ${holder})
+    set(empty ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "")
+    add_executable(${holder} EXCLUDE_FROM_ALL ${empty})
+    target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gtest_main)
+    if(set STREQUAL "QT_TEST")
+      target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${VT_PCH_${set}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
 # vt_include_roots(TARGET SCOPE FOLDER...): includes are written from the source root
 # ("common/tracefile.h"), but a target sees only the named folders of it: each folder is reached
 # through an include directory of the build tree that holds a link to that folder alone. A
@@ -39,14 +65,20 @@ function(vt_test name)
     set_target_properties(${name} PROPERTIES VT_KIT kit_record)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  if("Qt6::Widgets" IN_LIST A_DEPS)
+    vt_precompiled_headers(${name} QT_TEST)
+  else()
+    vt_precompiled_headers(${name} TEST)
+  endif()
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   # Per-user settings stay in the scratch folder: no test writes into the user's own folders.
-  set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
+  set(env "QT_QPA_PLATFORM=offscreen;PROGRAMDATA=${VT_SHARE_DIR};APPDATA=${work}/appdata;XDG_CONFIG_HOME=${work}/config;VT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VT_BUILD_DIR=${CMAKE_BINARY_DIR};VT_CMAKE=${CMAKE_COMMAND};VT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VT_TEST_WORK=${work}")
   list(APPEND env ${A_ENV})
   # The environment goes through a launcher: gtest_discover_tests would split a list of
-  # ENVIRONMENT entries into separate properties.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  # ENVIRONMENT entries into separate properties. env(1) starts in a millisecond, cmake -E env in
+  # a tenth of a second, which some fifteen hundred test runs would add up.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VT_ENV};${env}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST

@@ -2,7 +2,6 @@
 // who cannot write in it. They find their Qt module in lib/ and their share folder beside bin/,
 // keep the print options in the user's own folder, and write only in the project folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "otheruser.h"
 #include "runprogram.h"
 #include "testfiles.h"
 
@@ -29,17 +29,12 @@ std::map<std::string, std::string> tree(const fs::path& d) {
 }
 
 TEST(Install, ProgramsRunFromAReadOnlyPrefix) {
-  const char* work = std::getenv("VT_TEST_WORK");
-  const fs::path root = fs::absolute(fs::path(work ? work : ".") / "install");
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(root, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root);
-  const fs::path prefix = root / "prefix", project = root / "my project", home = root / "home";
+  const vt_test::OtherUserFolder root("install");
+  if (!root.unusable().empty()) GTEST_SKIP() << root.unusable();
+  const fs::path prefix = root.path() / "prefix", project = root.path() / "my project", home = root.path() / "home";
   fs::create_directories(project);
   fs::create_directories(home);
-  ASSERT_EQ(runIn(root, VT_CMAKE, {"--install", VT_BUILD_DIR, "--prefix", prefix.string()}, {}, root / "install.txt"), 0)
-      << readFile(root / "install.txt");
+  ASSERT_EQ(root.install(prefix), "");
   for (const char* f : {"bin/tilk", "bin/mirrane", "bin/delvor", "bin/vt-demo", "lib/libvt_kit_qt.so",
                         "share/VANTEROS/General/CHARSET.ASC", "share/VANTEROS/General/SCREEN.PAL",
                         "share/VANTEROS/Velkrin10/SETBUTTN.ANS"})
@@ -51,33 +46,15 @@ TEST(Install, ProgramsRunFromAReadOnlyPrefix) {
                     fs::perm_options::remove);
   fs::permissions(prefix, fs::perms(0555));
   for (const fs::path& d : {project, home}) fs::permissions(d, fs::perms::all);
-  struct Restore {
-    fs::path dir;
-    ~Restore() {
-      std::error_code e;
-      for (const auto& f : fs::recursive_directory_iterator(dir, e))
-        fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add, e);
-      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, e);
-    }
-  } restore{root};
   const auto installed = tree(prefix);
 
   // Root passes every permission: the programs run as an unprivileged user then.
-  const bool asRoot = geteuid() == 0;
   const std::vector<std::string> env = {"PROGRAMDATA", "APPDATA", "XDG_CONFIG_HOME=" + (home / "config").string(),
                                         "HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
   auto run = [&](const std::string& prog, std::vector<std::string> args, std::vector<std::string> more = {}) {
     more.insert(more.end(), env.begin(), env.end());
     const fs::path out = project / "out.txt";
-    int status;
-    if (asRoot) {
-      std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                      (prefix / "bin" / prog).string()};
-      all.insert(all.end(), args.begin(), args.end());
-      status = runIn(project, "/usr/bin/setpriv", all, more, out);
-    } else {
-      status = runIn(project, (prefix / "bin" / prog).string(), args, more, out);
-    }
+    const int status = vt_test::runAsOtherUser(project, (prefix / "bin" / prog).string(), args, more, out);
     return std::make_pair(status, readFile(out));
   };
   {

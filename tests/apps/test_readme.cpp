@@ -284,8 +284,52 @@ TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {
   EXPECT_FALSE(fs::exists(tree / "tests/fuzz/regress/nosuch"));
   EXPECT_FALSE(fs::exists(tree / "build-fuzz"));
 
+  // Its usage asked for is no error, and changes nothing either.
+  for (const char* help : {"scripts/run --help", "scripts/run -h"}) {
+    SCOPED_TRACE(help);
+    EXPECT_EQ(shell(tree, help), 0);
+    EXPECT_EQ(readFile(tree / "out.txt").rfind("usage: scripts/run [tilk|", 0), 0u) << readFile(tree / "out.txt");
+    EXPECT_EQ(readFile(tree / "err.txt"), "");
+  }
+  EXPECT_EQ(readFile(tree / "work-demo/MY-EDITS.TXT"), "a planner's notes\n");
+
   EXPECT_FALSE(fs::exists(tree / "DEPS-INSTALLED"));
   EXPECT_FALSE(fs::exists(tree / "build-release"));
+}
+
+// scripts/install-deps with every package missing, on stand-ins of the system's commands: apt-get
+// installs without questions also through sudo, which (as Debian's does) passes on no setting of
+// the environment.
+TEST(Readme, InstallDepsAsksNoQuestionThroughSudo) {
+  const fs::path tree = scratch();
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tree / "shims");
+  fs::copy_file(fs::path(env("VT_SOURCE_DIR")) / "scripts" / "install-deps", tree / "scripts" / "install-deps");
+  const std::string calls = (tree / "calls.txt").string();
+  const std::pair<const char*, std::string> shims[] = {
+      {"dpkg-query", "exit 1\n"},  // nothing installed
+      {"locale", "echo de_DE.utf8\n"},
+      {"sudo", "echo sudo >> '" + calls + "'\nexec env -i PATH=\"$PATH\" VT_UID=0 \"$@\"\n"},
+      {"id", "echo \"$VT_UID\"\n"},
+      {"apt-get", "echo \"apt-get $1 DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-}\" >> '" + calls + "'\n"},
+  };
+  for (const auto& [name, body] : shims) {
+    writeFile(tree / "shims" / name, "#!/bin/sh\n" + body);
+    fs::permissions(tree / "shims" / name, fs::perms::owner_all);
+  }
+  const std::string path = "PATH=" + (tree / "shims").string() + ":/usr/bin:/bin";
+  for (const char* uid : {"1000", "0"}) {
+    SCOPED_TRACE(std::string("uid ") + uid);
+    fs::remove(calls);
+    EXPECT_EQ(runIn(tree, "/bin/bash", {"scripts/install-deps"}, {path, std::string("VT_UID=") + uid, "DEBIAN_FRONTEND"},
+                    tree / "out.txt"),
+              0)
+        << readFile(tree / "out.txt");
+    const std::string said = readFile(calls);
+    const std::string sudo = std::string(uid) == "0" ? "" : "sudo\n";
+    EXPECT_NE(said.find(sudo + "apt-get install DEBIAN_FRONTEND=noninteractive\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("sudo") == std::string::npos, sudo.empty()) << said;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <zlib.h>
 
+#include "otheruser.h"
 #include "tilkrun.h"
 
 namespace fs = std::filesystem;
@@ -353,22 +354,24 @@ TEST(TilkDamage, LineTypesOutsideTheirRangeAreLimited) {
 
 namespace {
 
-// Runs TILK in the folder from a child process that first calls `prepare` (a mount namespace of
-// its own, another user); the playback and the log lie outside the folder. The child's status,
-// or -1 when prepare failed.
+// Runs TILK (of the bin folder) in the folder from a child process that first calls `prepare` (a
+// mount namespace of its own, another user), with the entries of `env` added to its environment;
+// the playback and the log lie outside the folder. The child's status, or -1 when prepare failed.
 template <class Prepare>
-TilkRun tilkInChild(const fs::path& d, const std::string& play, Prepare prepare) {
+TilkRun tilkInChild(const fs::path& d, const std::string& play, Prepare prepare, std::vector<std::string> env = {},
+                    const std::string& bin = binDir()) {
   const fs::path playFile = d.string() + ".play", logFile = d.string() + ".log";
   writeFile(playFile, play);
+  fs::permissions(playFile, fs::perms(0644));
   fs::remove(logFile);
   fs::permissions(d.parent_path(), fs::perms::others_all | fs::perms::group_all, fs::perm_options::add);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (!prepare()) _exit(77);
-    _exit(vt_test::runIn(d, binDir() + "/tilk", {},
-                         {"KIT_PLAYBACK=" + playFile.string(), "KIT_LOG=" + logFile.string(),
-                          "QT_QPA_PLATFORM=offscreen", "HOME=/tmp"}));
+    env.insert(env.end(), {"KIT_PLAYBACK=" + playFile.string(), "KIT_LOG=" + logFile.string(),
+                           "QT_QPA_PLATFORM=offscreen", "HOME=/tmp"});
+    _exit(vt_test::runIn(d, bin + "/tilk", {}, env));
   }
   TilkRun r;
   int ws = 0;
@@ -393,20 +396,30 @@ bool readOnlyView(const fs::path& d) {
 // folder that cannot be written, is taken; a lock that cannot be had at all says why.
 TEST(TilkDamage, TheLockServesEveryUserOfTheFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user and to mount";
+  // The other user runs the build installed where it can reach it, on a folder there.
+  const vt_test::OtherUserFolder shared("tilk-lock");
+  if (!shared.unusable().empty()) GTEST_SKIP() << shared.unusable();
+  ASSERT_EQ(shared.install(shared.path() / "prefix"), "");
   const std::string kHeld = "box TILK | Another TILK is working in this folder.";
   {
     SCOPED_TRACE("lock file of another user");
-    const fs::path d = demoFolder();
+    const fs::path d = demoFolder("", shared.path() / "work");
     // The first user's run leaves its lock file; the folder and the map are shared.
     writeFile(d / "TILK.LCK", "");
     ASSERT_EQ(chmod((d / "TILK.LCK").c_str(), 0644), 0);
     for (const auto& e : fs::directory_iterator(d))
       if (e.path().filename() != "TILK.LCK") {
-        ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(e.path().c_str(), vt_test::kNobody, vt_test::kNobody), 0);
       }
-    ASSERT_EQ(chown(d.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(d.c_str(), vt_test::kNobody, vt_test::kNobody), 0);
     const double t1 = r8(mapRecord(d, 6), 140);
-    TilkRun r = tilkInChild(d, "idle\nmenu 40032\n", [] { return setgid(65534) == 0 && setuid(65534) == 0; });
+    // That user reads the installed share folder and keeps its settings in a folder of its own.
+    const fs::path appdata = shared.path() / "work" / "appdata";
+    fs::create_directories(appdata);
+    ASSERT_EQ(chown(appdata.c_str(), vt_test::kNobody, vt_test::kNobody), 0);
+    TilkRun r = tilkInChild(d, "idle\nmenu 40032\n", vt_test::becomeNobody,
+                            {"PROGRAMDATA", "APPDATA=" + appdata.string(), "XDG_CONFIG_HOME"},
+                            (shared.path() / "prefix" / "bin").string());
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.hasStart(kHeld));
     EXPECT_GT(r8(mapRecord(d, 6), 140), t1);  // saved

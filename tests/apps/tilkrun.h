@@ -30,11 +30,13 @@ inline std::string binDir() {
   return b ? b : ".";
 }
 
-// A fresh copy of the demo project in a folder of the test's own (plus a suffix).
-inline fs::path demoFolder(const std::string& suffix = "") {
+// A fresh copy of the demo project in a folder of the test's own (plus a suffix), below the
+// test's scratch folder or the folder `below`.
+inline fs::path demoFolder(const std::string& suffix = "", fs::path below = {}) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const char* w = std::getenv("VT_TEST_WORK");
-  fs::path d = fs::path(w ? w : ".") / (std::string(info->test_suite_name()) + "_" + info->name() + suffix);
+  if (below.empty()) below = w ? w : ".";
+  fs::path d = below / (std::string(info->test_suite_name()) + "_" + info->name() + suffix);
   fs::remove_all(d);
   fs::create_directories(d);
   EXPECT_EQ(vt_test::runIn(d, binDir() + "/vt-demo", {"."}, {}), 0);

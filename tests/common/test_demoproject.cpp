@@ -1,12 +1,13 @@
 // The demo project generator's output read back through the project-data routines.
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "common/projectinfo.h"
 #include "tests/common/datatest.h"
+#include "tests/otheruser.h"
 #include "tests/runprogram.h"
 
 using namespace datatest;
@@ -203,12 +205,13 @@ TEST(DemoGenerator, LaysOutOnlyWhereNoProjectIs) {
   }
 }
 
-// Runs vt-demo FOLDER in root from a child process that first calls prepare (false: the
-// child cannot be set up, status 77); its wait status and what it printed.
+// Runs the generator `program` FOLDER in root from a child process that first calls prepare
+// (false: the child cannot be set up, status 77); its wait status and what it printed (a
+// program that cannot be started, status 79, is named with the reason).
 // A generator that waits for an answer is killed after 30 seconds.
 template <typename Prepare>
-std::pair<int, std::string> runDemoChild(const fs::path& root, const char* folder, Prepare prepare) {
-  const std::string program = (fs::path(std::getenv("VT_BIN_DIR")) / "vt-demo").string();
+std::pair<int, std::string> runDemoChild(const std::string& program, const fs::path& root, const char* folder,
+                                         Prepare prepare) {
   int fd[2];
   if (pipe(fd) != 0) return {-1, ""};
   std::fflush(nullptr);
@@ -219,6 +222,7 @@ std::pair<int, std::string> runDemoChild(const fs::path& root, const char* folde
     if (!prepare()) _exit(77);
     alarm(30);
     execl(program.c_str(), program.c_str(), folder, static_cast<char*>(nullptr));
+    std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
     _exit(79);
   }
   close(fd[1]);
@@ -234,25 +238,26 @@ std::pair<int, std::string> runDemoChild(const fs::path& root, const char* folde
 // Where the generator cannot write, it says so, naming the folder and the cause, lays nothing
 // out and ends with status 1; it never waits for an answer nobody can give. In a folder its user
 // cannot write this is told before anything is written; the superuser may write anywhere, so
-// the generator then runs as the unprivileged user "nobody". On a full disk (files limited to
-// 20 bytes) the routine that fails says why on standard error.
+// the generator then runs as the unprivileged user "nobody" (the build installed, and the
+// folders made, where that user can reach them). On a full disk (files limited to 20 bytes) the
+// routine that fails says why on standard error.
 TEST(DemoGenerator, RefusesAFolderItCannotWrite) {
   const char* bin = std::getenv("VT_BIN_DIR");
   if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
-  const fs::path root = enterTestFolder("vt-demo-generator");
+  const vt_test::OtherUserFolder folder("demo-generator");
+  if (!folder.unusable().empty()) GTEST_SKIP() << folder.unusable();
+  ASSERT_EQ(folder.install(folder.path() / "prefix"), "");
+  const std::string program = (folder.path() / "prefix" / "bin" / "vt-demo").string();
+  const fs::path root = folder.path() / "work";
+  fs::create_directories(root);
   fs::permissions(root, fs::perms(0777));
   const fs::path ro = root / "read-only", full = root / "full";
   fs::create_directories(ro);
   fs::create_directories(full);
   fs::permissions(ro, fs::perms(0555));
-  struct Restore {
-    fs::path dir;
-    ~Restore() { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
-  } restore{ro};
   {
-    const auto [ws, said] = runDemoChild(root, "read-only", [] {
-      return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
-    });
+    const auto [ws, said] =
+        runDemoChild(program, root, "read-only", [] { return geteuid() != 0 || vt_test::becomeNobody(); });
     if (WIFEXITED(ws) && WEXITSTATUS(ws) == 77) GTEST_SKIP() << "cannot run as another user here";
     ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws) << ": " << said;
     EXPECT_EQ(WEXITSTATUS(ws), 1) << said;
@@ -260,7 +265,7 @@ TEST(DemoGenerator, RefusesAFolderItCannotWrite) {
     EXPECT_TRUE(fs::is_empty(ro));
   }
   {
-    const auto [ws, said] = runDemoChild(root, "full", [] {
+    const auto [ws, said] = runDemoChild(program, root, "full", [] {
       const rlimit lim{20, 20};
       return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &lim) == 0;
     });

@@ -179,11 +179,17 @@ TEST_F(Units, WhatAReadWouldWaitOnIsRefusedAtOnce) {
   fs::create_symlink(path("PIPE.PCF"), path("LINK.NMS"));
   std::ofstream(path("A.DAT")) << "x\n";
   fs::create_directory(path("FOLDER"));
+  // A socket's address holds some hundred bytes: it is bound by its name in the folder, which
+  // may lie deeper than that.
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path("SOCKET").c_str(), sizeof addr.sun_path - 1);
-  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  std::strncpy(addr.sun_path, "SOCKET", sizeof addr.sun_path - 1);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  const int bound = bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  fs::current_path(cwd);
+  ASSERT_EQ(bound, 0);
 
   alarm(10);  // an open that waits ends the test program here, instead of hanging it
   struct Open {

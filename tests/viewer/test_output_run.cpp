@@ -3,6 +3,7 @@
 // starting the converter on a plot path that holds a blank.
 #include <gtest/gtest.h>
 
+#include "otheruser.h"
 #include "runprogram.h"
 
 #include <locale.h>
@@ -100,7 +101,11 @@ class OutputRun : public ::testing::Test {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir_ = fs::absolute(fs::path(work ? work : ".") / name);
+    layOut(fs::absolute(fs::path(work ? work : ".") / name));
+  }
+  // The demo project in the folder, which is made anew.
+  void layOut(const fs::path& dir) {
+    dir_ = dir;
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "appdata");
     // A program-data folder of the test's own: the print options file is written there.
@@ -250,8 +255,14 @@ TEST_F(OutputRun, CancelledPrintWritesNothing) {
 
 // Programs installed where their share folder cannot be written: the print options are kept in
 // the user's settings folder and read back from there; the shared file stays as installed. (Run
-// as an unprivileged user, for whom permissions hold, when the test runs as root.)
+// as an unprivileged user, for whom permissions hold, when the test runs as root: the build is
+// installed, and the project laid out, where that user can reach them.)
 TEST_F(OutputRun, PrintOptionsGoToTheUsersFolderWhenTheShareIsReadOnly) {
+  const vt_test::OtherUserFolder root("print-options");
+  if (!root.unusable().empty()) GTEST_SKIP() << root.unusable();
+  ASSERT_EQ(root.install(root.path() / "prefix"), "");
+  const std::string mirrane = (root.path() / "prefix" / "bin" / "mirrane").string();
+  layOut(root.path() / "project");
   printToPdf(dir_ / "FIRST.PDF");
   const fs::path shared = share() / "VANTEROS" / "General" / "HARDCOPY.ANS";
   const std::string installed = readFile(shared);
@@ -264,26 +275,13 @@ TEST_F(OutputRun, PrintOptionsGoToTheUsersFolderWhenTheShareIsReadOnly) {
     fs::permissions(e.path(), p);
   }
   fs::permissions(dir_, fs::perms::all);
-  struct Restore {
-    fs::path dir;
-    ~Restore() {
-      std::error_code ec;
-      for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-  } restore{dir_};
   auto run = [&] {
-    const std::vector<std::string> args = {"FN=DEMOPLOT", "PREVIEW"};
-    const std::string play = "idle\nmenu 40003\nanswer 1\nidle\nclose\n";
-    if (geteuid() != 0) return mirrane(args, play);
-    writeFile(dir_ / "play.txt", play);
+    writeFile(dir_ / "play.txt", "idle\nmenu 40003\nanswer 1\nidle\nclose\n");
     fs::permissions(dir_ / "play.txt", fs::perms(0666));
-    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", bin_ + "/mirrane"};
-    all.insert(all.end(), args.begin(), args.end());
-    return runIn(dir_, "/usr/bin/setpriv", all,
-                 {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
-                  "PROGRAMDATA=" + share().string(), "APPDATA=" + (dir_ / "appdata").string(),
-                  "HOME=" + dir_.string()});
+    return vt_test::runAsOtherUser(dir_, mirrane, {"FN=DEMOPLOT", "PREVIEW"},
+                                   {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(),
+                                    "KIT_LOG=" + (dir_ / "log.txt").string(), "PROGRAMDATA=" + share().string(),
+                                    "APPDATA=" + (dir_ / "appdata").string(), "HOME=" + dir_.string()});
   };
   ASSERT_EQ(run(), 0) << log();
   EXPECT_TRUE(fs::exists(dir_ / "FIRST.PDF")) << log();

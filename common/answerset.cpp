@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/boxes.h"
+#include "common/ui.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -64,8 +65,7 @@ void wrongLengthFile(int unit, std::string_view file) {
   const std::string name(rt::trimRight(file));
   const std::string path = rt::resolveExisting(name);
   const std::string keep = path + ".BAD";
-  kit::beep("ON");
-  kit::beep();
+  ui::Beep();
   const int answer = OKCANCEL(2, "There is a problem with answer file " + name +
                                      "\r Press \"OK\" to delete this file and exit this program."
                                      "\r Press \"CANCEL\" to exit without deleting the file."

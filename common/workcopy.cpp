@@ -1041,8 +1041,7 @@ int SaveAscii(std::string_view fileName) {
   if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write) !=
       rt::kOk) {
     const int cause = errno;
-    kit::beep("ON");
-    kit::beep();
+    ui::Beep();
     const std::string why = cause ? std::string(": ") + std::strerror(cause) : "";
     DataMessageBox("ERROR: Could not open specified file " + path + why, "ASCII File Open Error", 1, 3, 1);
     rt::closeUnit(kAsciiUnit);
@@ -1092,14 +1091,12 @@ int SaveAscii(std::string_view fileName) {
   if (rt::closeUnit(kAsciiUnit) != rt::kOk) writeOk = false;
   if (writeOk && rt::syncFolderOf(path) != 0) writeOk = false;
   if (!writeOk) {
-    kit::beep("ON");
-    kit::beep();
+    ui::Beep();
     DataMessageBox("ERROR: Could not write specified file", "ASCII File Save Error", 1, 3, 1);
     return 1;
   }
   if (interactive) {
-    kit::beep("ON");
-    kit::beep();
+    ui::Beep();
     DataMessageBox(" Saved " + rt::format("(I6)", {written}) + " Records out of " +
                        rt::format("(I6)", {polylines}),
                    "ASCII File Save Results", 1, 4, 1);

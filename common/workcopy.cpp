@@ -465,6 +465,20 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   return true;
 }
 
+// Calls f with each whole entry of the directory file, read in pieces of 1,024 entries; false
+// when the file cannot be read whole.
+template <class F>
+bool forEachEntry(const std::string& dir, F f) {
+  if (!rt::readsWithoutWaiting(onDisk(dir))) return false;
+  std::ifstream in(onDisk(dir), std::ios::binary);
+  if (!in) return false;
+  char buf[1024 * kTraceDirRecl];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    for (std::streamsize e = 0; e + kTraceDirRecl <= in.gcount(); e += kTraceDirRecl)
+      f(reinterpret_cast<const std::uint8_t*>(buf) + e);
+  return !in.bad();
+}
+
 // The blocks of a block file that no entry of its directory file reaches (as its block, or as
 // the one before its last rewrite), past the last block that any entry held before its last
 // rewrite. Blocks are only appended, and each becomes an entry's block as it is written: in a
@@ -474,21 +488,29 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
 // block (each its count + 6 records); a count that does not fit the run ends it as one block.
 long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
   const long long records = sizeOf(blocks) / kTraceBlockRecl;
-  std::string entries;
-  if (records <= 0 || !readWhole(dir, entries)) return 0;
+  if (records <= 0) return 0;
   auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
-  std::vector<std::pair<long long, long long>> reached;
+  // The blocks an entry reaches, each given to reach(first, last).
   long long horizon = 0;
-  for (std::size_t e = 0; e + kTraceDirRecl <= entries.size(); e += kTraceDirRecl) {
-    const auto* r = reinterpret_cast<const std::uint8_t*>(entries.data()) + e;
+  auto reachedBy = [&](const std::uint8_t* r, auto reach) {
     const long long first = rt::getI4(r, 48), last = rt::getI4(r, 52);
     const long long prevFirst = rt::getI4(r, 56), prevLast = rt::getI4(r, 60);
-    if (inFile(first, last)) reached.emplace_back(first, last);
-    if (!inFile(prevFirst, prevLast)) continue;
-    reached.emplace_back(prevFirst, prevLast);
+    if (inFile(first, last)) reach(first, last);
+    if (!inFile(prevFirst, prevLast)) return;
+    reach(prevFirst, prevLast);
     if (prevFirst != first) horizon = std::max(horizon, prevLast);
-  }
-  std::sort(reached.begin(), reached.end());
+  };
+  // A pair whose entries reach their blocks in file order (as a save writes them) is gone through
+  // twice, keeping nothing per entry; another has its blocks sorted first.
+  bool ordered = true;
+  long long previous = 0;
+  if (!forEachEntry(dir, [&](const std::uint8_t* r) {
+        reachedBy(r, [&](long long first, long long) {
+          ordered = ordered && first >= previous;
+          previous = first;
+        });
+      }))
+    return 0;
   std::ifstream in(onDisk(blocks), std::ios::binary);
   long long count = 0;
   auto countBlocks = [&](long long from, long long to) {
@@ -503,9 +525,20 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
     }
   };
   long long next = horizon + 1;  // the first record not known to be reached
-  for (const auto& [first, last] : reached) {
+  auto gapBefore = [&](long long first, long long last) {
     if (first > next) countBlocks(next, first - 1);
     next = std::max(next, last + 1);
+  };
+  if (ordered) {
+    if (!forEachEntry(dir, [&](const std::uint8_t* r) { reachedBy(r, gapBefore); })) return 0;
+  } else {
+    std::vector<std::pair<long long, long long>> reached;
+    if (!forEachEntry(dir, [&](const std::uint8_t* r) {
+          reachedBy(r, [&](long long first, long long last) { reached.emplace_back(first, last); });
+        }))
+      return 0;
+    std::sort(reached.begin(), reached.end());
+    for (const auto& [first, last] : reached) gapBefore(first, last);
   }
   countBlocks(next, records);
   return count;

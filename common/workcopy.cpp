@@ -157,6 +157,31 @@ bool sumOf(const std::string& name, FileSum& s) {
   return true;
 }
 
+// The sum of a file made empty, taken from its bytes as they are written while each write
+// appends to those before it; a file written otherwise is read to be summed.
+struct WrittenSum {
+  FileSum sum;
+  bool appended = false;
+  void start() { sum = {0, std::uint32_t(crc32(0L, Z_NULL, 0))}; appended = true; }
+  void add(long long offset, const std::uint8_t* bytes, std::size_t n) {
+    if (!appended || offset != sum.length) {
+      appended = false;
+      return;
+    }
+    sum.crc = std::uint32_t(crc32_z(sum.crc, bytes, n));
+    sum.length += (long long)n;
+  }
+  // The file's sum: the written one when the file is as long as what was written.
+  bool of(const std::string& name, FileSum& s) const {
+    if (appended && sizeOf(name) == sum.length) {
+      s = sum;
+      return true;
+    }
+    return sumOf(name, s);
+  }
+};
+WrittenSum gWrittenDir, gWrittenBlocks;  // the new pair's TN1 and TN2 in a save
+
 bool matches(const std::string& name, const FileSum& want) {
   FileSum s;
   return sumOf(name, s) && s == want;
@@ -606,7 +631,8 @@ int commitSave(const PairNames& n) {
     return kCopyWriteFailed;
   };
   SaveJournal j;
-  if (!sumOf(n.tn1, j.new1) || !sumOf(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) || !sumOf(n.tr2, j.old2))
+  if (!gWrittenDir.of(n.tn1, j.new1) || !gWrittenBlocks.of(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) ||
+      !sumOf(n.tr2, j.old2))
     return unchanged();
   if (hadOld && !keepCopy(n.tr1, n.to1)) return unchanged();
   journal = writeJournal(n, j) && syncFolder();
@@ -676,19 +702,23 @@ std::string unreadName(int entry) {
 
 // The largest magnitude of the current trace's map coordinates that the project origin shifts
 // (plan maps X and Y, sections their horizontal axis, angled sections none), over its points
-// (of a location or bar only point 1, the one stored in world coordinates).
-float farthestShifted(bool location) {
+// (of a location or bar only point 1, the one stored in world coordinates). Not inlined: in the
+// copy's loop the maxima were kept in memory, and this loop runs over every point of a save.
+[[gnu::noinline]] float farthestShifted(bool location) {
   const TraceBuffer& b = gTraceBuffer;
   const int t = b.SlotMapType[b.ReadSlot];
   const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
-  float far = 0;
+  if (!shiftsX) return 0;
+  const float none = b.NoPoint;
+  float farX = 0, farY = 0;
   const int n = location ? std::min(b.TraceNpt, 1) : b.TraceNpt;
   for (int i = 1; i <= n; ++i) {
-    if (b.TraceX[i] == b.NoPoint) continue;
-    if (shiftsX) far = std::max(far, std::fabs(b.TraceX[i]));
-    if (shiftsY) far = std::max(far, std::fabs(b.TraceY[i]));
+    if (b.TraceX[i] == none) continue;
+    const float x = std::fabs(b.TraceX[i]), y = std::fabs(b.TraceY[i]);
+    farX = farX < x ? x : farX;
+    farY = farY < y ? y : farY;
   }
-  return far;
+  return shiftsY ? std::max(farX, farY) : farX;
 }
 
 // The new pair (TN1, TN2) made empty in the write slot; any earlier temporary files of a copy go
@@ -881,6 +911,10 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
     if (PairPending(target)) return kCopyWriteFailed;
   }
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  for (auto [sum, unit] : {std::pair{&gWrittenDir, b.SlotUnit1[ws]}, std::pair{&gWrittenBlocks, b.SlotUnit2[ws]}}) {
+    sum->start();
+    rt::tapWrites(unit, [sum](long long offset, const std::uint8_t* bytes, std::size_t n) { sum->add(offset, bytes, n); });
+  }
   const CopiedTraces c = copyTraces(b.SlotCount[rs], n);
   if (unreadable) *unreadable = int(c.unread.size());
   if (!finishNewPair(n, ws, c)) return copyFailed(ws);

@@ -80,9 +80,12 @@ core::PenState ink() {
   return p;
 }
 
+// The pixels of a figure's points, in a buffer kept from figure to figure (a redraw draws
+// thousands): valid until the next figure, the backend takes them at once.
 template <class T>
-std::vector<double> pixelsOf(const T* x, const T* y, int n) {
-  std::vector<double> xy(static_cast<std::size_t>(std::max(n, 0)) * 2);
+const std::vector<double>& pixelsOf(const T* x, const T* y, int n) {
+  static std::vector<double> xy;
+  xy.resize(static_cast<std::size_t>(std::max(n, 0)) * 2);
   const ToPixel to;
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i) * 2;
@@ -91,8 +94,8 @@ std::vector<double> pixelsOf(const T* x, const T* y, int n) {
   return xy;
 }
 
-std::vector<double> pixels(const double* x, const double* y, int n) { return pixelsOf(x, y, n); }
-std::vector<double> pixelsF(const float* x, const float* y, int n) { return pixelsOf(x, y, n); }
+const std::vector<double>& pixels(const double* x, const double* y, int n) { return pixelsOf(x, y, n); }
+const std::vector<double>& pixelsF(const float* x, const float* y, int n) { return pixelsOf(x, y, n); }
 
 }  // namespace
 

@@ -60,7 +60,7 @@ QtBackend& qtBackend() {
 }  // namespace kit::qt
 
 // The entry that the kit's loader looks up when the program first needs the window system.
-extern "C" kit::core::Backend* vt_kit_qt_backend() { return &kit::qt::qtBackend(); }
+extern "C" __attribute__((visibility("default"))) kit::core::Backend* vt_kit_qt_backend() { return &kit::qt::qtBackend(); }
 
 namespace kit::qt {
 
@@ -196,7 +196,11 @@ class DrawArea : public QWidget {
     QtBackend& b = qtBackend();
     b.endPainter();
     QPainter p(this);
-    p.drawImage(0, 0, b.backBuffer());
+    // A window shown before anything is drawn shows what its buffer would hold without making it.
+    if (b.bufferMade())
+      p.drawImage(0, 0, b.backBuffer());
+    else
+      b.paintUnmade(p);
   }
   void resizeEvent(QResizeEvent* e) override {
     qtBackend().resizeBuffer(e->size().width(), e->size().height());
@@ -1088,27 +1092,46 @@ QSizeF pagePoints(const HardcopyOptions& o);
 
 QImage& QtBackend::back() {
   if (back_.isNull()) {
-    back_ = QImage(kStartWidth, kStartHeight, QImage::Format_RGB32);
-    back_.fill(Qt::white);
+    back_ = QImage(backSize(), QImage::Format_RGB32);
+    QPainter p(&back_);
+    paintUnmade(p);
+    p.end();
+    pendingSizes_.clear();
   }
   return back_;
 }
 
+void QtBackend::paintUnmade(QPainter& p) const {
+  // What the resizes noted would have left: each size filled with its background and the one
+  // before drawn over it, the first drawn over the white of the starting size.
+  QRect kept(QPoint(0, 0), backSize());
+  QColor filled;  // the colour all of the last rectangle filled has (each lies in the one before)
+  auto fill = [&](const QColor& c) {
+    if (c != filled) p.fillRect(kept, c);
+    filled = c;
+  };
+  for (auto it = pendingSizes_.rbegin(); it != pendingSizes_.rend(); ++it) {
+    kept &= QRect(QPoint(0, 0), it->first);
+    fill(it->second);
+  }
+  kept &= QRect(0, 0, kStartWidth, kStartHeight);
+  fill(Qt::white);
+}
+
 void QtBackend::resizeBuffer(int w, int h) {
   if (w <= 0 || h <= 0 || QSize(w, h) == backSize()) return;
-  endPainter();
-  QImage n(w, h, QImage::Format_RGB32);
   const core::Rgb& bg = state().pen.background;
   const QColor background(bg.r, bg.g, bg.b);
-  n.fill(background);
-  if (!back_.isNull()) {
-    QPainter p(&n);
-    p.drawImage(0, 0, back_);
-  } else if (background != QColor(Qt::white)) {
-    // What the buffer not yet made would have held: white at the starting size.
-    QPainter p(&n);
-    p.fillRect(0, 0, kStartWidth, kStartHeight, Qt::white);
+  if (back_.isNull()) {
+    pendingSizes_.emplace_back(QSize(w, h), background);
+    return;
   }
+  endPainter();
+  QImage n(w, h, QImage::Format_RGB32);
+  n.fill(background);
+  QPainter p(&n);
+  p.drawImage(0, 0, back_);
+  p.end();
   back_ = n;
 }
 
@@ -1251,10 +1274,9 @@ void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
 }
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
-  QPolygonF poly;
-  poly.reserve(static_cast<qsizetype>(xy.size() / 2));
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
-  painter(p).drawPolyline(poly);
+  points_.clear();
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) points_.emplace_back(xy[i], xy[i + 1]);
+  painter(p).drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cctype>
@@ -144,16 +144,16 @@ bool sumOf(const std::string& name, FileSum& s) {
   if (!in) return false;
   constexpr std::size_t kChunk = std::size_t(1) << 20;
   const std::unique_ptr<char[]> buf(new char[kChunk]);  // not cleared: a small file touches little of it
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   long long length = 0;
   while (in) {
     in.read(buf.get(), std::streamsize(kChunk));
     const std::streamsize got = in.gcount();
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.get()), uInt(got));
+    crc = libdeflate_crc32(crc, buf.get(), std::size_t(got));
     length += got;
   }
   if (in.bad()) return false;
-  s = {length, std::uint32_t(crc)};
+  s = {length, crc};
   return true;
 }
 
@@ -162,13 +162,13 @@ bool sumOf(const std::string& name, FileSum& s) {
 struct WrittenSum {
   FileSum sum;
   bool appended = false;
-  void start() { sum = {0, std::uint32_t(crc32(0L, Z_NULL, 0))}; appended = true; }
+  void start() { sum = {0, 0}; appended = true; }
   void add(long long offset, const std::uint8_t* bytes, std::size_t n) {
     if (!appended || offset != sum.length) {
       appended = false;
       return;
     }
-    sum.crc = std::uint32_t(crc32_z(sum.crc, bytes, n));
+    sum.crc = libdeflate_crc32(sum.crc, bytes, n);
     sum.length += (long long)n;
   }
   // The file's sum: the written one when the file is as long as what was written.
@@ -209,7 +209,7 @@ bool writeJournal(const PairNames& n, const SaveJournal& j) {
     rt::putI4(r, at + 8, std::int32_t(f->crc));
     at += 12;
   }
-  rt::putI4(r, 56, std::int32_t(std::uint32_t(crc32(0L, r, 56))));
+  rt::putI4(r, 56, std::int32_t(libdeflate_crc32(0, r, 56)));
   const std::string name = onDisk(n.tj1);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -225,7 +225,7 @@ bool readJournal(const PairNames& n, SaveJournal& j) {
   std::uint8_t r[kJournalSize + 1];
   in.read(reinterpret_cast<char*>(r), sizeof r);
   if (in.bad() || in.gcount() != std::streamsize(kJournalSize) || rt::getText(r, 0, 8) != kJournalMark ||
-      std::uint32_t(rt::getI4(r, 56)) != std::uint32_t(crc32(0L, r, 56)))
+      std::uint32_t(rt::getI4(r, 56)) != libdeflate_crc32(0, r, 56))
     return false;
   std::size_t at = 8;
   for (FileSum* f : {&j.new1, &j.new2, &j.old1, &j.old2}) {

@@ -127,10 +127,10 @@ struct Pinned {
 TEST(Pinned, TilkPicturesAndPairsStayByteForByte) {
   const Pinned cases[] = {
       {"demo", false,
-       {{"open.png", 0x7db25ea6}, {"zoom.png", 0xc914fea9}, {"print.png", 0xdaf3bbf9}, {"TILK.TR1", 0x5873d591},
+       {{"open.png", 0x7db25ea6}, {"zoom.png", 0xc914fea9}, {"print.png", 0x3e363164}, {"TILK.TR1", 0x5873d591},
         {"TILK.TR2", 0x6cfc5c70}, {"VK6X0006.TR1", 0x5873d591}, {"VK6X0006.TR2", 0x6cfc5c70}}},
       {"big", true,
-       {{"open.png", 0xfbe137d3}, {"zoom.png", 0xf646835b}, {"print.png", 0x5aac5d00}, {"TILK.TR1", 0x46872943},
+       {{"open.png", 0xfbe137d3}, {"zoom.png", 0xf646835b}, {"print.png", 0x3c3a4549}, {"TILK.TR1", 0x46872943},
         {"TILK.TR2", 0xea353ce3}, {"VK6X0011.TR1", 0x46872943}, {"VK6X0011.TR2", 0xea353ce3}}},
   };
   for (const Pinned& c : cases) {

@@ -206,7 +206,9 @@ TEST(Readme, BatchCommandLineAsTheUsageGivesIt) {
 }
 
 // What TILK says in a folder that lacks the project's files, as the README tells: the message
-// names the file that is missing, and TILK ends.
+// names the file that is missing and the folder, on a line of its own, and TILK ends. In an
+// empty folder it says how a project is laid out, in any mode; the demo generator then lays the
+// demo out there, over what the start left.
 TEST(Readme, TilkNamesTheProjectFileItLacks) {
   const fs::path root = scratch();
   const std::string bin = env("VT_BIN_DIR");
@@ -214,25 +216,43 @@ TEST(Readme, TilkNamesTheProjectFileItLacks) {
     const char* what;
     bool demo;            // the demo project laid out first
     const char* removed;  // then this file removed
-    std::string box;
+    std::vector<std::string> args;
+    std::string box;      // @DIR@: the folder
   } cases[] = {
-      {"an empty folder", false, "", "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS | "},
-      {"no map catalogue", true, "VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS is not in the folder "},
+      {"an empty folder", false, "", {},
+       "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\\nPLYDIG.ANS is not in the folder\\n"
+       "@DIR@\\n\\nA project is one folder, and TILK is started in it: the map catalogue VK6X0000.NMS, the control "
+       "file VK6X0000.PCF, a trace file pair for each map and the answer files PLYDIG.ANS and PITDIG.ANS lie "
+       "there. No command makes a project: vt-demo FOLDER lays out the demo project in a new folder, to start one "
+       "of your own from. | "},
+      {"an empty folder, tie mode", false, "", {"FL=DOTIES"}, "PLYDIG.ANS is not in the folder\\n@DIR@\\n"},
+      {"an empty folder, pit design", false, "", {"FL=DOPITS"}, "PITDIG.ANS is not in the folder\\n@DIR@\\n"},
+      {"no map catalogue", true, "VK6X0000.NMS", {},
+       "box FILE Error | ERROR: The map names file VK6X0000.NMS is not in the folder\\n@DIR@ | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = root / (c.demo ? "demo" : "empty");
+    const fs::path dir = root / (c.demo ? "demo" : "empty" + std::to_string(&c - cases));
     fs::create_directories(dir);
     if (c.demo) {
       ASSERT_EQ(runIn(root, bin + "/vt-demo", {dir.string()}, {}), 0);
     }
     if (*c.removed) fs::remove(dir / c.removed);
     writeFile(root / "play.txt", "answer 1\nanswer 1\nclose\n");
-    EXPECT_EQ(runIn(dir, bin + "/tilk", {},
+    fs::remove(root / "log.txt");
+    EXPECT_EQ(runIn(dir, bin + "/tilk", c.args,
                     {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (root / "play.txt").string(),
                      "KIT_LOG=" + (root / "log.txt").string()}),
               1);
-    EXPECT_NE(readFile(root / "log.txt").find(c.box), std::string::npos) << readFile(root / "log.txt");
+    std::string box = c.box;
+    box.replace(box.find("@DIR@"), 5, fs::canonical(dir).string());
+    EXPECT_NE(readFile(root / "log.txt").find(box), std::string::npos) << readFile(root / "log.txt");
+    if (!c.demo) {
+      const std::string made = readFile(dir / "VK6X0000.PCF");
+      ASSERT_EQ(runIn(root, bin + "/vt-demo", {dir.string()}, {}, root / "demo.txt"), 0) << readFile(root / "demo.txt");
+      EXPECT_TRUE(fs::exists(dir / "VK6X0000.NMS"));
+      EXPECT_NE(readFile(dir / "VK6X0000.PCF"), made) << "the demo's control file in place of the default one";
+    }
   }
 }
 

@@ -231,7 +231,9 @@ TEST_P(Failures, EndTheRunWithAMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Batch, Failures,
     ::testing::Values(
-        FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL"},
+        FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL in the folder @DIR@. |"},
+        FailureCase{"MissingPlotAndScaleFile", "", false, "-",
+                    "Could not find scale file CELL.SCL in the folder @DIR@; the plot file CELL.PLT is missing too. |"},
         FailureCase{"MissingPlotFile", "", true, "-", "ERROR: CELL.PLT does not exist"},
         FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none",
                     "Error: Could not open DELVOR.ANS: No such file or directory, in the folder @DIR@.\\nA batch "

@@ -4,10 +4,11 @@
 // expanded with 200 narrow notches, each closing on a bench, where the cleaning drops its loop.
 // Four random contours of 2,000 points (notches and spikes of random width and depth, two grown
 // and two shrunk) are expanded beside their own limit, the same I/O for their four expansions.
-// A zigzag on a circle is grown by one bench at 4,000 and 20,000 points. At the end the ratios
-// are printed: the 8,000-point run against the 1,000-point run (goal: at most 10), the
-// 8,000-point runs, plain and notched, and the random contours against their limits (goal: at
-// most 3), and the zigzag of 20,000 points against that of 4,000 (goal: at most 6).
+// A zigzag on a circle, and a plain circle, are grown by one bench at 4,000 and 20,000 points. At
+// the end the ratios are printed: the 8,000-point run against the 1,000-point run (goal: at most
+// 10), the 8,000-point runs, plain and notched, and the random contours against their limits
+// (goal: at most 3), and the zigzag and the circle of 20,000 points against those of 4,000 (goal:
+// at most 6).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -97,6 +98,21 @@ void setZigzag(int n) {
     const double a = -2 * M_PI * i / (n - 1), r = 600 + (i % 2 == 0 ? 2 : -2);
     t.TraceX[i + 1] = float(r * std::cos(a));
     t.TraceY[i + 1] = float(r * std::sin(a));
+  }
+  t.TraceX[n] = t.TraceX[1];
+  t.TraceY[n] = t.TraceY[1];
+  t.TraceNpt = n;
+}
+
+// A clockwise circle of radius 600 in n points: thinning takes all but some hundred of them out,
+// from the contour and from the bench.
+void setCircle(int n) {
+  auto& t = gTraceBuffer;
+  t.TraceName = "1160";
+  for (int i = 0; i < n - 1; ++i) {
+    const double a = -2 * M_PI * i / (n - 1);
+    t.TraceX[i + 1] = float(600 * std::cos(a));
+    t.TraceY[i + 1] = float(600 * std::sin(a));
   }
   t.TraceX[n] = t.TraceX[1];
   t.TraceY[n] = t.TraceY[1];
@@ -242,15 +258,15 @@ void BM_ExpandRandomLimit(benchmark::State& state) {
   }
 }
 
-// One bench of 10 (up: the zigzag grows) from the zigzag of n points.
-void BM_ExpandZigzag(benchmark::State& state) {
+// One bench of 10 (up: the contour grows) from the contour `set` puts in the trace record.
+template <class Set>
+void growOneBench(benchmark::State& state, Set set) {
   prepare();
-  const int n = int(state.range(0));
   int points = 0;
   for (auto _ : state) {
     state.PauseTiming();
     openWorkingPair();
-    setZigzag(n);
+    set();
     request(10);
     pitdesign::gExpandRequest.ReqExpansions = 1;
     pitdesign::ExpandOptions opt;
@@ -264,12 +280,16 @@ void BM_ExpandZigzag(benchmark::State& state) {
   state.counters["points of the bench"] = points;
 }
 
+void BM_ExpandZigzag(benchmark::State& state) { growOneBench(state, [&] { setZigzag(int(state.range(0))); }); }
+void BM_ExpandCircle(benchmark::State& state) { growOneBench(state, [&] { setCircle(int(state.range(0))); }); }
+
 BENCHMARK(BM_Expand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandNotched)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandLimit)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandRandomLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandZigzag)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExpandCircle)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -293,6 +313,8 @@ int main(int argc, char** argv) {
               ratio("BM_ExpandRandom/iterations:3", "BM_ExpandRandomLimit/iterations:3"));
   std::printf("zigzag, 20,000 against 4,000:      %.2f (goal at most 6)\n",
               ratio("BM_ExpandZigzag/20000/iterations:1", "BM_ExpandZigzag/4000/iterations:1"));
+  std::printf("circle, 20,000 against 4,000:      %.2f (goal at most 6)\n",
+              ratio("BM_ExpandCircle/20000/iterations:20", "BM_ExpandCircle/4000/iterations:20"));
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

@@ -375,10 +375,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.unitsFile = rt::toSlashes(cut(rest, 15));
       c.unitsGiven = true;
     } else if (a.rfind("NU=", 0) == 0) {
-      long long v = 0;
       std::string_view t = rest;
       while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-      if (rt::parseInt(t, v)) c.selectedPlot = int(v);
+      rt::parseInt(t, c.selectedPlot);
     }
   }
   return c;

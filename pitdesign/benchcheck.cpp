@@ -310,7 +310,8 @@ BenchChecker::~BenchChecker() = default;
 void BenchChecker::prepare(const BenchSource& s) {
   Ready& r = *ready_;
   r.s = &s;
-  r.sense = s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
+  // The contour's sense as digitized, where the source is thinned from it.
+  r.sense = s.sense != 0 ? s.sense : s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
   // Not where a ramp's points lie on the bench.
   r.distances = s.npt >= 2 && s.roadCode.empty();
   if (!r.distances) return;

@@ -262,66 +262,163 @@ int DensifyPolyline(const float* x, const float* y, int n, float interval,
   return kPolylineOk;
 }
 
-void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
-                  int roadCount, float* outX, float* outY, int& outN) {
-  if (n < 3) {
-    for (int i = 1; i <= n; ++i) {
-      outX[i] = x[i];
-      outY[i] = y[i];
+namespace {
+
+// The thinning's band, in the precision it is measured in.
+constexpr float kBand = float(offset::kThinBand);
+
+// Whether point m lies farther than the band from the chord c -> e (of the chord itself: from
+// the line through it beside it, from its nearer end beyond it), in single precision. A point
+// beyond an end (the tip of a narrow wedge, the line turning back on itself) may lie near the
+// chord's line and far from the chord. A chord of no length (back to the first point of a
+// closed line) is that point, or a thin closed line would thin to its first point alone.
+bool leavesBand(const float* x, const float* y, int c, int e, int m) {
+  const float ex = x[e] - x[c], ey = y[e] - y[c];
+  const float len = std::sqrt(ex * ex + ey * ey);
+  const float mx = x[m] - x[c], my = y[m] - y[c];
+  const float along = mx * ex + my * ey;
+  float dist = 0;
+  if (len == 0.0f || along <= 0.0f)
+    dist = std::hypot(mx, my);
+  else if (along >= len * len)
+    dist = std::hypot(x[m] - x[e], y[m] - y[e]);
+  else
+    dist = std::fabs((mx * ey - my * ex) / len);
+  return dist > kBand;
+}
+
+// The directions from an anchor in which a chord passes every point added within the band: a
+// point as far from the anchor as the band lies within it of any chord whose direction is within
+// asin(band / r) of its own and that reaches past it. Kept as the arc common to those of all
+// points, the band narrowed by more than single precision's rounding of the distance, so that a
+// chord inside it passes every point by leavesBand too. Directions are told by the tangent of
+// their angle off that of the first point the arc is kept for; a point more than a right angle
+// off it leaves no arc to keep (the chords then are measured point by point).
+class ChordCone {
+ public:
+  ChordCone(float ax, float ay) : ax_(ax), ay_(ay) {}
+  void add(float px, float py) {
+    const double dx = double(px) - ax_, dy = double(py) - ay_, r2 = dx * dx + dy * dy;
+    far2_ = std::max(far2_, r2);
+    const double r = std::sqrt(r2), band = kBand - (1e-6 + 4e-6 * r);
+    if (r <= band) return;  // within the band of any chord that reaches past it
+    if (!aimed_) aimed_ = true, rx_ = dx, ry_ = dy;
+    const double along = rx_ * dx + ry_ * dy;
+    if (!(along > 0)) {
+      lo_ = kInf, hi_ = -kInf;
+      return;
     }
-    outN = n < 0 ? 0 : n;
-    return;
+    const double t = (rx_ * dy - ry_ * dx) / along;
+    // The tangents of the point's angle plus and less its half-width, tan a = band / sqrt(r² - band²).
+    const double k = band / std::sqrt(r2 - band * band);
+    const double up = 1 - t * k, down = 1 + t * k;
+    hi_ = std::min(hi_, up > 0 ? (t + k) / up : kInf);
+    lo_ = std::max(lo_, down > 0 ? (t - k) / down : -kInf);
   }
-  const std::int8_t* flag = roadCount > 0 ? roadFlag : nullptr;
-  int q = 0;
-  auto put = [&](int i) {
-    ++q;
-    outX[q] = x[i];
-    outY[q] = y[i];
-  };
-  put(1);
-  int c = 1;
-  for (;;) {
-    if (c > n - 2) break;
+  // True when the chord to e passes every point added: it reaches past them all, and its
+  // direction is inside the arc. False says nothing.
+  bool holds(float ex, float ey) const {
+    const double dx = double(ex) - ax_, dy = double(ey) - ay_;
+    if (!(far2_ < (dx * dx + dy * dy) * (1 - 1e-5))) return false;
+    if (!aimed_) return true;
+    const double along = rx_ * dx + ry_ * dy;
+    if (!(along > 0)) return false;
+    const double t = (rx_ * dy - ry_ * dx) / along;
+    return lo_ <= t && t <= hi_;
+  }
+
+ private:
+  static constexpr double kInf = HUGE_VAL;
+  double ax_, ay_;
+  double far2_ = 0;  // the squared distance of the farthest point
+  bool aimed_ = false;
+  double rx_ = 0, ry_ = 0;       // the direction angles are told from
+  double lo_ = -kInf, hi_ = kInf;  // the arc, as tangents of angles off it
+};
+
+// The points the band keeps (ThinPolyline): indices from 1 to n. The cone answers nearly every
+// chord at once; where it cannot, the points are measured one by one, from the anchor to the
+// first that leaves the band, which is kept and anchors the next chord.
+void bandKept(const float* x, const float* y, int n, const std::int8_t* flag, std::vector<int>& kept) {
+  kept.assign(1, 1);
+  for (int c = 1; c <= n - 2;) {
+    ChordCone cone(x[c], y[c]);
     int next = 0;
-    for (int j = c + 1;; ++j) {
-      if (j == n) break;
+    for (int j = c + 1; j < n && !next; ++j) {
       if (flagged(flag, j)) {
         next = j;
         break;
       }
-      const int e = j + 1;
-      const float ex = x[e] - x[c];
-      const float ey = y[e] - y[c];
-      const float len = std::sqrt(ex * ex + ey * ey);
-      for (int m = c + 1; m <= j; ++m) {
-        // The distance is to the chord itself: from the line through it where the point lies
-        // beside it, from its nearer end beyond it. A point beyond an end (the tip of a narrow
-        // wedge, the line turning back on itself) may lie near the chord's line and far from
-        // the chord. A chord of no length (back to the first point of a closed line) is that
-        // point, or a thin closed line would thin to its first point alone.
-        const float mx = x[m] - x[c], my = y[m] - y[c];
-        const float along = mx * ex + my * ey;
-        float dist = 0;
-        if (len == 0.0f || along <= 0.0f)
-          dist = std::hypot(mx, my);
-        else if (along >= len * len)
-          dist = std::hypot(x[m] - x[e], y[m] - y[e]);
-        else
-          dist = std::fabs((mx * ey - my * ex) / len);
-        if (dist > 0.25f) {
-          next = m;
-          break;
-        }
-      }
-      if (next) break;
+      cone.add(x[j], y[j]);
+      if (cone.holds(x[j + 1], y[j + 1])) continue;
+      for (int m = c + 1; m <= j && !next; ++m)
+        if (leavesBand(x, y, c, j + 1, m)) next = m;
     }
     if (!next) break;  // the chord reached the last point
-    put(next);
+    kept.push_back(next);
     c = next;
   }
-  put(n);
-  outN = q;
+  kept.push_back(n);
+}
+
+// Twice the signed area of the ring through the points idx of x, y (the last repeating the
+// first).
+template <class Index>
+double ringArea2(const float* x, const float* y, const Index& idx, std::size_t count) {
+  double a = 0;
+  const double x0 = x[idx(0)], y0 = y[idx(0)];
+  for (std::size_t k = 1; k + 1 < count; ++k)
+    a += (double(x[idx(k)]) - x0) * (double(y[idx(k + 1)]) - y0) - (double(x[idx(k + 1)]) - x0) * (double(y[idx(k)]) - y0);
+  return a;
+}
+
+// A closed contour thinned loses what the contour is when the ring kept has no area, turns the
+// other way, or crosses or touches itself where the contour does not (a lobe turned over):
+// thinner than the band, a sliver's sides come within it of one chord.
+bool ringLost(const float* x, const float* y, int n, const std::vector<int>& kept) {
+  const double whole = ringArea2(x, y, [](std::size_t k) { return int(k) + 1; }, std::size_t(n));
+  if (whole == 0) return false;  // nothing to hold
+  const double thin = ringArea2(x, y, [&](std::size_t k) { return kept[k]; }, kept.size());
+  if (thin == 0 || (thin < 0) != (whole < 0)) return true;
+  std::vector<float> kx{0}, ky{0};
+  for (const int i : kept) kx.push_back(x[i]), ky.push_back(y[i]);
+  if (IsSimpleLine(kx, ky, true)) return false;
+  const std::vector<float> ax(x, x + n + 1), ay(y, y + n + 1);
+  return IsSimpleLine(ax, ay, true);
+}
+
+}  // namespace
+
+void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
+                  int roadCount, float* outX, float* outY, int& outN) {
+  static thread_local std::vector<int> kept;
+  if (n < 3) {
+    kept.clear();
+    for (int i = 1; i <= n; ++i) kept.push_back(i);
+  } else {
+    bandKept(x, y, n, roadCount > 0 ? roadFlag : nullptr, kept);
+  }
+  // In order, each point to a place at or before its own: the output may be the input.
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    outX[k + 1] = x[kept[k]];
+    outY[k + 1] = y[kept[k]];
+  }
+  outN = int(kept.size());
+}
+
+void ThinContour(float* x, float* y, int& n, const std::int8_t* roadFlag, int roadCount) {
+  static thread_local std::vector<int> kept;
+  if (n < 4 || x[1] != x[n] || y[1] != y[n]) {
+    ThinPolyline(x, y, n, roadFlag, roadCount, x, y, n);
+    return;
+  }
+  bandKept(x, y, n, roadCount > 0 ? roadFlag : nullptr, kept);
+  if (int(kept.size()) == n || ringLost(x, y, n, kept)) return;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    x[k + 1] = x[kept[k]];
+    y[k + 1] = y[kept[k]];
+  }
+  n = int(kept.size());
 }
 
 int VertexOffset(float x0, float y0, float x, float y, float x2, float y2, float run, float extra,

@@ -62,9 +62,17 @@ void MergeNearPoints(float* x, float* y, int& n, float tol, std::int8_t* roadFla
 // Keeps the first and last points and the flagged road vertices (only when roadCount > 0), and
 // drops every point that lies within 0.25 of the chord replacing it (of the chord itself, not of
 // its line beyond the ends; of its start, when it has no length), so that the thinned line stays
-// within 0.25 of every point dropped. Output arrays may be the input arrays.
+// within 0.25 of every point dropped. Output arrays may be the input arrays. Each
+// chord is tried against the directions that pass the points so far, its points measured one by
+// one only where those cannot tell: one pass over nearly any line.
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
                   int roadCount, float* outX, float* outY, int& outN);
+
+// ThinPolyline, in place, for the contour an expansion starts from: a closed contour whose
+// thinned ring would lose what the contour is keeps all its points. That is a ring with no area
+// left, or turned the other way, or crossing or touching itself where the contour does not (a
+// lobe turned over): the sides of a sliver, a lens or a thin arm within the band of one chord.
+void ThinContour(float* x, float* y, int& n, const std::int8_t* roadFlag, int roadCount);
 
 // The offset of vertex P between P0 and P2 by the run d plus the extra distance c (added away
 // from zero).

@@ -96,10 +96,12 @@ void stoppedWarning(int bench, int built, int asked) {
           asked);
 }
 
-// A contour of a bench: the one built from, or a part of the one built. Points 1 .. n.
+// A contour of a bench: the one built from, or a part of the one built. Points 1 .. n; the
+// sense of the contour as digitized where they are thinned from it (BenchSource::sense).
 struct Contour {
   rt::Text<16> name;
   std::vector<float> x{0}, y{0};
+  int sense = 0;
   int n() const { return int(x.size()) - 1; }
 };
 
@@ -120,10 +122,20 @@ void toRecord(const Contour& c) {
   std::copy(c.y.begin(), c.y.end(), t.TraceY.begin());
 }
 
+// The sense of a closed line: 1 counter-clockwise, -1 clockwise, 0 open or of no area.
+int senseOf(const float* x, const float* y, int n) {
+  if (n < 4 || x[1] != x[n] || y[1] != y[n]) return 0;
+  double a = 0;
+  for (int i = 1; i < n; ++i)
+    a += (double(x[i]) - x[1]) * (double(y[i + 1]) - y[1]) - (double(x[i + 1]) - x[1]) * (double(y[i]) - y[1]);
+  return a < 0 ? -1 : a > 0 ? 1 : 0;
+}
+
 // B. The source contour in the trace record, once per request: near points merged, small
-// loops turned with the contour, then densified or thinned (road segments kept). False when
-// densifying would pass the point limit (nothing is changed by that step then).
-bool prepareSource(ExpandOptions& opt, int roads) {
+// loops turned with the contour, then densified or thinned (road segments kept); `sense` is the
+// contour's before that. False when densifying would pass the point limit (nothing is changed by
+// that step then).
+bool prepareSource(ExpandOptions& opt, int roads, int& sense) {
   auto& t = tb();
   float* tx = t.TraceX.data();
   float* ty = t.TraceY.data();
@@ -144,6 +156,7 @@ bool prepareSource(ExpandOptions& opt, int roads) {
     if (TakeOutLoops(c.x, c.y, c.x[1] == c.x.back() && c.y[1] == c.y.back())) toRecord(c);
     flagRoads();
   }
+  sense = senseOf(tx, ty, t.TraceNpt);
   if (opt.Densify == 1) {
     if (opt.DensifyInterval < 1.0f) opt.DensifyInterval = 1.0f;
     auto& w = common::gWorkPoints;
@@ -157,15 +170,16 @@ bool prepareSource(ExpandOptions& opt, int roads) {
     }
     t.TraceNpt = n;
   } else {
-    ThinPolyline(tx, ty, t.TraceNpt, flags, roads, tx, ty, t.TraceNpt);
+    ThinContour(tx, ty, t.TraceNpt, flags, roads);
   }
   return true;
 }
 
-// The bench source of the contour in the trace record (its spare points set): the run at each
-// point, and for the roads it carries (on) their codes and their points on the new bench, read
-// from EXPROADS.TMP; the segments of the live roads kept through the thinning.
-BenchSource benchSource(const ExpandOptions& opt, bool closed, const std::array<bool, kMaxRoads + 1>& on,
+// The bench source of the contour in the trace record (its spare points set), of the sense
+// given: the run at each point, and for the roads it carries (on) their codes and their points
+// on the new bench, read from EXPROADS.TMP; the segments of the live roads kept through the
+// thinning.
+BenchSource benchSource(const ExpandOptions& opt, bool closed, int sense, const std::array<bool, kMaxRoads + 1>& on,
                         const std::array<bool, kMaxRoads + 1>& live, int roads) {
   const auto& t = tb();
   const auto& rq = gExpandRequest;
@@ -175,6 +189,7 @@ BenchSource benchSource(const ExpandOptions& opt, bool closed, const std::array<
   src.y.assign(t.TraceY.begin(), t.TraceY.begin() + npt + 2);
   src.npt = npt;
   src.closed = closed;
+  src.sense = closed ? sense : 0;
   src.runs.resize(std::size_t(npt) + 2);
   const bool fixed = rq.ReqSlope > 0.0f;  // a fixed angle or the horizontal offset: one run
   for (int i = 0; i <= npt + 1; ++i)
@@ -517,7 +532,7 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   }
 
   // The bench from this part: its roads' points are read before their file goes.
-  const BenchSource src = benchSource(e.opt, closed, roadsOn, e.live, e.roads);
+  const BenchSource src = benchSource(e.opt, closed, part.sense, roadsOn, e.live, e.roads);
   ramps.dropRoadsFile();
   BenchOutcome bench = BenchParts(src);
   const std::string at = "EXPAND stopped at bench " + std::to_string(b) + ": ";
@@ -586,7 +601,8 @@ int ExpandTrace(ExpandOptions& opt) {
 
   // B. The source contour, once per request.
   gRoadCode.fill(0);
-  if (!prepareSource(opt, roads)) {
+  int sense = 0;
+  if (!prepareSource(opt, roads, sense)) {
     stoppedWarning(1, 0, e.asked);
     return e.finish(kExpandStopped);
   }
@@ -599,6 +615,7 @@ int ExpandTrace(ExpandOptions& opt) {
   // C. One bench after the other. A bench that splits is written in all its parts, and each
   // part is carried on; a road stays with the part it lies on, and ends where it is lost.
   std::vector<Contour> sources{fromRecord()};
+  sources.front().sense = sense;
   for (int k = 1; k <= roads; ++k) e.live[std::size_t(k)] = true;
   for (int b = 1; b <= e.asked; ++b) {
     const BenchNames names = namesOf(e, sources.front());

@@ -29,6 +29,9 @@ int turnSense(const float* x, const float* y, int n) {
   return area < 0 ? -1 : 1;
 }
 
+// The sense of the closed source's contour: as digitized, where the source is thinned from it.
+int turnSense(const BenchSource& s) { return s.sense != 0 ? s.sense : turnSense(s.x.data(), s.y.data(), s.npt); }
+
 // Points that rounding to single precision on the map made to coincide (crossing points and
 // raw points a fraction of a unit apart, far from the map's origin): a point repeated, or a
 // step out and straight back, are taken out. False when too few points are left for a line.
@@ -100,7 +103,7 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
   RawWinding winding = RawWinding::NonZero;
   int sense = 0;
   if (closed) {
-    sense = turnSense(s.x.data(), s.y.data(), s.npt);
+    sense = turnSense(s);
     winding = sense > 0 ? RawWinding::Positive : RawWinding::Negative;
   } else {
     RawLine far;
@@ -152,7 +155,7 @@ namespace {
 // shrinks, below the pit bottom.
 void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
   if (!s.closed) return;
-  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const int sense = turnSense(s);
   const auto closed = [](const BenchLine& c) { return c.x[1] == c.x.back() && c.y[1] == c.y.back(); };
   const auto inside = [](const BenchLine& ring, float px, float py) {
     bool in = false;
@@ -177,6 +180,58 @@ void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
       ++k;
     }
   parts.resize(k);
+}
+
+// A point inside the closed ring (points 1 .. n, the last repeating the first): the middle of the
+// widest stretch inside it along the line across its middle height. False for a ring of no
+// height.
+bool insidePoint(const std::vector<double>& x, const std::vector<double>& y, double& px, double& py) {
+  const auto [lo, hi] = std::minmax_element(y.begin() + 1, y.end());
+  py = (*lo + *hi) / 2;
+  std::vector<double> at;
+  for (std::size_t i = 1; i + 1 < x.size(); ++i)
+    if ((y[i] > py) != (y[i + 1] > py)) at.push_back(x[i] + (py - y[i]) * (x[i + 1] - x[i]) / (y[i + 1] - y[i]));
+  std::sort(at.begin(), at.end());
+  double widest = -1;
+  for (std::size_t k = 0; k + 1 < at.size(); k += 2)
+    if (at[k + 1] - at[k] > widest) widest = at[k + 1] - at[k], px = (at[k] + at[k + 1]) / 2;
+  return widest > 0;
+}
+
+// A part of the cleaning that bounds no bench: where three of the raw offset's corner arcs nearly
+// meet (a point of the inside of a spiral as far as the run from three stretches of it), the
+// chords that stand for them leave a gap a few hundredths deep that none of them covers. Grown,
+// the gap comes out as a hole; shrunk, as a crumb of a part. Its inside lies nearer the contour
+// than the run, where the true bench lies farther everywhere: a hole of a grown bench, a part of
+// a shrunk one, is such a gap when a point inside it does. (Not where a road's ramp lies on the
+// contour, nor where the runs go to both sides.)
+bool isChordGap(const BenchSource& s, const RoundedPart& part) {
+  if (!s.closed || !part.closed || !s.roadCode.empty() || part.ex.size() < 5) return false;
+  double least = HUGE_VAL;
+  int side = 0;
+  for (int i = 1; i <= s.npt; ++i) {
+    const float run = s.runs[std::size_t(i)];
+    const int si = run > 0 ? 1 : run < 0 ? -1 : 0;
+    if (si == 0 || (side != 0 && si != side)) return false;
+    side = si;
+    least = std::min(least, double(std::fabs(run)));
+  }
+  const int sense = turnSense(s);
+  double a = 0;
+  for (std::size_t i = 1; i + 1 < part.ex.size(); ++i)
+    a += (part.ex[i] - part.ex[1]) * (part.ey[i + 1] - part.ey[1]) - (part.ex[i + 1] - part.ex[1]) * (part.ey[i] - part.ey[1]);
+  const bool grow = sense * side < 0;  // the left of a counter-clockwise contour is its inside
+  const bool withContour = (a < 0 ? -1 : 1) == sense;
+  if (grow == withContour) return false;  // the grown bench's outline, or a hole of a shrunk one
+  double px = 0, py = 0;
+  if (!insidePoint(part.ex, part.ey, px, py)) return false;
+  for (int i = 1; i < s.npt; ++i) {
+    const double ax = s.x[std::size_t(i)], ay = s.y[std::size_t(i)];
+    const double dx = s.x[std::size_t(i) + 1] - ax, dy = s.y[std::size_t(i) + 1] - ay, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+    if (std::hypot(px - ax - t * dx, py - ay - t * dy) < least) return true;
+  }
+  return false;
 }
 
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
@@ -205,6 +260,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     return dropRoundingFolds(c);
   };
   for (RoundedPart& part : cleaned) {
+    if (isChordGap(s, part)) continue;
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
     ++out.cleaned;
@@ -220,8 +276,18 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
       // Rounding to the map's reals far from its origin made the line meet itself. Where it laid
       // stretches a hair apart onto each other (the sides of a neck), they are rounded the other
       // way; the loops left are taken out, and a lobe left hanging at a point is a part of its own.
+      // A point rounded onto the one before it (raw points a hair apart) is one point here: the
+      // rounding sets apart no touch at a point repeated, and a wedge's tip would be cut off.
       BenchLine r = part.line;
-      RoundApart(r.x, r.y, part.closed, part.ex, part.ey, fixed);
+      std::vector<double> ex = part.ex, ey = part.ey;
+      std::size_t k = 1;
+      for (std::size_t i = 1; i < r.x.size(); ++i) {
+        if (k > 1 && r.x[i] == r.x[k - 1] && r.y[i] == r.y[k - 1]) continue;
+        r.x[k] = r.x[i], r.y[k] = r.y[i], ex[k] = ex[i], ey[k] = ey[i];
+        ++k;
+      }
+      r.x.resize(k), r.y.resize(k), ex.resize(k), ey.resize(k);
+      RoundApart(r.x, r.y, part.closed, ex, ey, fixed);
       if (dropRoundingFolds(r) && thinned(r)) c = std::move(r);
       if (!TakeOutLoops(c.x, c.y, closed, &lobes)) continue;
     }
@@ -271,7 +337,7 @@ bool oneRun(const BenchSource& s) {
 // double precision on integer points about the frame's origin: round corners within
 // kPlainArcShare of the run, every point of the contour seen.
 std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
-  const int sense = turnSense(s.x.data(), s.y.data(), s.npt);
+  const int sense = turnSense(s);
   const double run = s.runs[1], D = std::fabs(run);
   const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
   const double reach = std::max({std::fabs(b.x0 - f.cx), std::fabs(b.x1 - f.cx), std::fabs(b.y0 - f.cy),

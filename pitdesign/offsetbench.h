@@ -30,6 +30,9 @@ struct BenchSource {
   std::vector<float> x, y;
   int npt = 0;
   bool closed = false;
+  // The sense of a closed contour as digitized, where its points here are thinned from it: 1
+  // counter-clockwise, -1 clockwise; 0 takes the sense of the points here.
+  int sense = 0;
   std::vector<float> runs;  // the run at each point 0 .. npt + 1, to the left of travel
   // Roads: the code of each vertex 0 .. npt + 1 (0 none, k / -k road k in order / reversed, 4
   // consumed; empty when no road lies on the contour) and road k's points on the new bench.

@@ -7,6 +7,7 @@
 #include "common/boxes.h"
 #include "common/help.h"
 #include "common/palette.h"
+#include "common/ui.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -248,8 +249,7 @@ Next StepPlot(bool next) {
   int& plot = gScreen.plot;
   bool moved = next ? NextPlot(plot, gDisplayList.NSECT) : PreviousPlot(plot);
   if (!moved) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     return Next::Loop;
   }
   return Next::Tail;

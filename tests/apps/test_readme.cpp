@@ -289,3 +289,49 @@ TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The include check, copied into a tree of its own: each row adds one file to a tree whose
+// includes keep the rules, and the check names that file and line (status 1) or passes it.
+TEST(Readme, IncludeCheckNamesEachBrokenRule) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* fault;  // what the message says, nullptr when the file keeps the rules
+  } cases[] = {
+      {"editor/extra.cpp", "#include \"common/a.h\"\n#include <vector>\n", nullptr},
+      {"pitdesign/extra.cpp", "#include \"editing/b.h\"\n", nullptr},
+      {"tests/editor/extra.cpp", "#include \"pitdesign/c.h\"\n", nullptr},  // tests look at any folder
+      {"tests/kit/extra.cpp", "#include <QWidget>\n", nullptr},             // the Qt kit's own tests
+      {"kit/qt/extra.cpp", "#include <QtWidgets/QDialog>\n", nullptr},
+      {"editor/extra.cpp", "#include \"editing/b.h\"\n", "editor/extra.cpp:1: editor/ includes editing/b.h"},
+      {"common/extra.h", "\n#include \"editor/d.h\"\n", "common/extra.h:2: common/ includes editor/d.h"},
+      {"dxfconvert/extra.cpp", "#include \"viewer/e.h\"\n", "dxfconvert/extra.cpp:1: dxfconvert/ includes viewer/e.h"},
+      {"runtime/extra.cpp", "  #  include \"kit/f.h\"\n", "runtime/extra.cpp:1: runtime/ includes kit/f.h"},
+      {"editor/extra.cpp", "#include \"../pitdesign/c.h\"\n", "editor/extra.cpp:1: editor/ includes ../pitdesign/c.h"},
+      {"viewer/extra.cpp", "#include <QPainter>\n", "viewer/extra.cpp:1: includes Qt (QPainter) outside kit/"},
+      {"bench/extra.cpp", "#include <QtCore/QString>\n", "bench/extra.cpp:1: includes Qt (QtCore/QString) outside kit/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+    const fs::path tree = scratch();
+    fs::create_directories(tree / "scripts");
+    fs::copy_file(fs::path(env("VT_SOURCE_DIR")) / "scripts/check-includes", tree / "scripts/check-includes");
+    for (const char* h : {"common/a.h", "editing/b.h", "pitdesign/c.h", "editor/d.h", "viewer/e.h", "kit/f.h"}) {
+      fs::create_directories((tree / h).parent_path());
+      writeFile(tree / h, "#pragma once\n");
+    }
+    fs::create_directories((tree / c.file).parent_path());
+    writeFile(tree / c.file, c.text);
+    const int status = shell(tree, "python3 scripts/check-includes");
+    const std::string err = readFile(tree / "err.txt");
+    EXPECT_EQ(status, c.fault ? 1 : 0) << err;
+    if (c.fault) {
+      EXPECT_EQ(err.rfind(c.fault, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+}
+
+}  // namespace

@@ -766,7 +766,9 @@ TEST_F(WorkCopy, UntouchedTracesComeBackBitForBitWhateverTheOrigin) {
     common::CloseSlot(1);
     const std::string box = " The origin in VK6X0000.PCF ";
     EXPECT_EQ(logHas(box), c.box != nullptr);
-    if (c.box) EXPECT_TRUE(logHas(c.box));
+    if (c.box) {
+      EXPECT_TRUE(logHas(c.box));
+    }
     const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
     for (int k = 0; k < 3; ++k) EXPECT_EQ(stored(work1, work2, k), stored(map1, map2, k)) << "working copy, entry " << k + 1;
 

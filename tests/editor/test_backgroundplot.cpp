@@ -165,6 +165,18 @@ TEST_F(BackgroundPlotTest, ReaderCases) {
          EXPECT_EQ(v.X2, 55.0f);
          EXPECT_EQ(v.Y2, 50.0f);
        }},
+      // The writer's form (the code alone on its line) and another (a blank before the code)
+      // take turns: a same-pen record draws after a draw and moves after a move either way.
+      {"a same-pen record repeats the last draw or move, in every form of its record",
+       plan() + "3\n0 0\n2\n1 1\n 1\n2 2\n2\n3 3\n 3\n4 4\n2\n5 5\n1\n6 6\n 2\n7 7\n9\n", nullptr,
+       [] {
+         ASSERT_EQ(gPlotList.PointCount, 4);
+         const float from[] = {1, 2, 5, 6};
+         for (int k = 1; k <= 4; ++k) {
+           EXPECT_EQ(vec(k).X1, from[k - 1]) << k;
+           EXPECT_EQ(vec(k).Y2, from[k - 1] + 1) << k;
+         }
+       }},
       {"code 10 followed by 9 ends normally", plan() + "3\n0 0\n1\n1 1\n10\n9\n", nullptr,
        [] {
          EXPECT_EQ(gPlotTable.NPlots, 1);

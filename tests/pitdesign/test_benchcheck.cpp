@@ -33,6 +33,19 @@ BenchLine lineOf(const Pts& pts, float dx = 0, float dy = 0) {
 
 Pts square(float a, float b) { return {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}}; }
 
+// The ring `r` round the segment from (0, 0) to (length, 0), counter-clockwise, its ends half
+// circles of 16 chords.
+Pts stadium(float length, float r) {
+  Pts out;
+  for (int end = 0; end < 2; ++end)
+    for (int k = 0; k <= 16; ++k) {
+      const double a = M_PI * (k / 16.0 - 0.5 + end);
+      out.emplace_back(float((end == 0 ? length : 0) + r * std::cos(a)), float(r * std::sin(a)));
+    }
+  out.push_back(out.front());
+  return out;
+}
+
 // A counter-clockwise square 0 .. 100 shrunk by 10 (a positive run goes left, inside) is the
 // square 10 .. 90; grown by 10 its corners are arcs. Each row is one fault, with its words.
 TEST(BenchCheck, EachFaultOfAPartIsFound) {
@@ -46,6 +59,12 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   const Pts diagonal = {{10, 10}, {90, 10}, {90, 90}, {10, 10}};  // the diagonal passes 50 from it
   Pts nan = square(10, 90);
   nan[1].first = std::nanf("");
+  // A clockwise sliver 85 x 0.17 thinned to the line there and back: the points have no sense,
+  // the contour as digitized has, and grown by 4 its bench turns clockwise too.
+  BenchSource sliver = sourceOf({{0, 0}, {85, 0}, {0, 0}}, true, 4);
+  sliver.sense = -1;
+  Pts grown = stadium(85, 4);
+  std::reverse(grown.begin(), grown.end());
   struct Case {
     const char* what;
     const BenchSource& source;
@@ -62,6 +81,9 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
       {"a segment far from its vertices' distance", shrink, {lineOf(diagonal)}, 1, "from the bench before"},
       {"a point that is no number", shrink, {lineOf(nan)}, 1, "not a number"},
       {"at the distance, on the wrong side", grow, {lineOf(square(10, 90))}, 1, "on the wrong side"},
+      {"the true bench of a contour thinned to a line", sliver, {lineOf(grown)}, 0, ""},
+      {"a part turned as the thinned line, not its contour", sliver, {lineOf(stadium(85, 4))}, 1,
+       "turns against its contour"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -487,6 +491,139 @@ TEST(ThinPolyline, WorksInPlace) {
   ThinPolyline(b.x.data(), b.y.data(), b.n, nullptr, 0, b.x.data(), b.y.data(), b.n);
   expectPoints(b.points(), out.points(), 0);
   EXPECT_LT(b.n, 30);
+}
+
+// The band rule as the routine's description gives it, each growing chord measured against every
+// point from its anchor (the distance to the chord itself, in single precision): the linear
+// thinning must keep the same points, one for one.
+std::vector<std::pair<float, float>> bandRule(const Line& in, const std::int8_t* flag) {
+  const auto& x = in.x;
+  const auto& y = in.y;
+  const int n = in.n;
+  std::vector<int> kept{1};
+  for (int c = 1; c <= n - 2;) {
+    int next = 0;
+    for (int j = c + 1; j < n && !next; ++j) {
+      if (flag && flag[j]) {
+        next = j;
+        break;
+      }
+      const int e = j + 1;
+      const float ex = x[e] - x[c], ey = y[e] - y[c], len = std::sqrt(ex * ex + ey * ey);
+      for (int m = c + 1; m <= j && !next; ++m) {
+        const float mx = x[m] - x[c], my = y[m] - y[c], along = mx * ex + my * ey;
+        const float d = len == 0.0f || along <= 0.0f ? std::hypot(mx, my)
+                        : along >= len * len         ? std::hypot(x[m] - x[e], y[m] - y[e])
+                                                     : std::fabs((mx * ey - my * ex) / len);
+        if (d > 0.25f) next = m;
+      }
+    }
+    if (!next) break;
+    kept.push_back(next);
+    c = next;
+  }
+  if (n >= 3) kept.push_back(n);
+  std::vector<std::pair<float, float>> out;
+  for (int i : kept) out.emplace_back(x[i], y[i]);
+  return out;
+}
+
+// Lines whose points leave the band by every margin: circles so dense that a chord spans hundreds
+// of points, at the origin and at survey coordinates; noisy lines whose noise is about the band;
+// zigzags exactly 0.25 off their line; lines turning back on themselves, with points repeated,
+// and closed ones; road vertices flagged.
+TEST(ThinPolyline, KeepsThePointsTheBandRuleKeeps) {
+  std::mt19937_64 g(4400001);
+  std::uniform_real_distribution<double> u(0, 1);
+  struct Case {
+    std::string what;
+    std::vector<std::pair<float, float>> pts;
+    bool roads = false;
+  };
+  std::vector<Case> cases;
+  for (const auto& [n, ox, oy] : {std::tuple{4000, 0.0, 0.0}, {20000, 0.0, 0.0}, {4000, 300000.0, 7000000.0}}) {
+    Case c{"circle of " + std::to_string(n) + " at " + std::to_string(int(oy)), {}};
+    for (int i = 0; i < n; ++i)
+      c.pts.emplace_back(float(ox + 600 * std::cos(2 * M_PI * i / (n - 1))), float(oy + 600 * std::sin(2 * M_PI * i / (n - 1))));
+    cases.push_back(c);
+  }
+  for (int k = 0; k < 24; ++k) {
+    const double noise = 0.1 + 0.3 * u(g), ox = k % 3 == 2 ? 300000 : 0, oy = k % 3 == 2 ? 7000000 : 0;
+    Case c{"noisy line " + std::to_string(k), {}, k % 4 == 1};
+    double px = 0, py = 0, heading = 2 * M_PI * u(g);
+    for (int i = 0; i < 2000; ++i) {
+      const double off = noise * (2 * u(g) - 1);
+      c.pts.emplace_back(float(ox + px - off * std::sin(heading)), float(oy + py + off * std::cos(heading)));
+      const double step = k % 2 ? 0.05 + 0.3 * u(g) : 1 + 4 * u(g);
+      heading += 0.02 * (2 * u(g) - 1);
+      if (u(g) < 0.01) heading += M_PI * (0.5 + u(g));  // a sharp turn, or back
+      if (u(g) < 0.02) c.pts.push_back(c.pts.back());    // a point repeated
+      px += step * std::cos(heading);
+      py += step * std::sin(heading);
+    }
+    if (k % 5 == 0) c.pts.push_back(c.pts.front());  // closed
+    cases.push_back(c);
+  }
+  for (const float a : {0.25f, 0.125f, 0.2500001f}) {
+    Case c{"zigzag " + std::to_string(a), {}};
+    for (int i = 0; i < 3000; ++i) c.pts.emplace_back(float(i) * 0.5f, i % 2 ? a : -a);
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.pts);
+    if (c.roads)
+      for (int i = 2; i < in.n; i += 97) in.flag[std::size_t(i)] = 1;
+    Line out({}, in.n);
+    ThinPolyline(in.x.data(), in.y.data(), in.n, in.flag.data(), c.roads ? 1 : 0, out.x.data(), out.y.data(), out.n);
+    const auto want = bandRule(in, c.roads ? in.flag.data() : nullptr);
+    ASSERT_EQ(out.n, int(want.size()));
+    EXPECT_EQ(out.points(), want);
+  }
+}
+
+// ThinContour, the thinning of the contour an expansion starts from: a closed contour that the
+// band would leave with no area, turned over, or crossing itself keeps its points; any other is
+// thinned as ThinPolyline thins it.
+TEST(ThinPolyline, AContourKeepsWhatHoldsItsAreaAndSense) {
+  // An 85 x 0.17 sliver turned 20 degrees: the band lays its sides onto one chord.
+  std::vector<std::pair<float, float>> sliver;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {85.0, 0.0}, {85.0, 0.17}, {0.0, 0.17}, {0.0, 0.0}}) {
+    const double a = 20 * M_PI / 180;
+    sliver.emplace_back(float(x * std::cos(a) - y * std::sin(a)), float(x * std::sin(a) + y * std::cos(a)));
+  }
+  std::vector<std::pair<float, float>> reversed(sliver.rbegin(), sliver.rend());
+  // A thin lens whose chord back to its start crosses its upper side.
+  const std::vector<std::pair<float, float>> lens = {{0, 0},  {20, 0.3f},   {40, -0.1f},  {60, 0.3f}, {80, 0},
+                                                     {60, 0}, {40, -0.2f}, {20, -0.2f}, {0, 0}};
+  std::vector<std::pair<float, float>> circle, open;
+  for (int i = 0; i <= 300; ++i) circle.emplace_back(float(100 * std::cos(2 * M_PI * i / 300)), float(100 * std::sin(2 * M_PI * i / 300)));
+  for (int i = 0; i <= 20; ++i) open.emplace_back(float(i), i % 2 ? 0.1f : 0.0f);
+  // A contour crossing itself already, its sides dotted with points the band drops.
+  std::vector<std::pair<float, float>> crossing;
+  for (auto [ax, ay, bx, by] : {std::array{0.0, 0.0, 100.0, 100.0}, {100, 100, 100, 0}, {100, 0, 0, 60}, {0, 60, 0, 0}})
+    for (int k = 0; k < 4; ++k) crossing.emplace_back(float(ax + (bx - ax) * k / 4), float(ay + (by - ay) * k / 4));
+  crossing.push_back(crossing.front());
+  const struct {
+    const char* what;
+    std::vector<std::pair<float, float>> pts;
+    bool whole;
+  } cases[] = {
+      {"a clockwise sliver", sliver, true},
+      {"an anticlockwise sliver", reversed, true},
+      {"a lens its chord would cross", lens, true},
+      {"a circle", circle, false},
+      {"an open line", open, false},
+      {"a contour crossing itself", crossing, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line in(c.pts), thin({}, int(c.pts.size()));
+    ThinPolyline(in.x.data(), in.y.data(), in.n, nullptr, 0, thin.x.data(), thin.y.data(), thin.n);
+    ASSERT_LT(thin.n, in.n);  // the band drops points of each
+    ThinContour(in.x.data(), in.y.data(), in.n, nullptr, 0);
+    EXPECT_EQ(in.points(), c.whole ? c.pts : thin.points());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

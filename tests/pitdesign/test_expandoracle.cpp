@@ -157,11 +157,10 @@ Line notchedRing(Rng& r) {
   return closeRing(out);
 }
 
-// A band wound round in a spiral, its turns a gap apart.
-Line spiralRing(Rng& r) {
-  const double w = r.width(10, 40), gap = r.width(4, 40), pitch = w + gap;
-  const double r0 = w / 2 + r.uni(5, 40), turns = r.uni(1.2, 2.6);
-  const double step = 2 * M_PI / r.uni(24, 60), end = turns * 2 * M_PI;
+// A band `w` wide wound round in a spiral from radius r0, its turns a gap apart, in steps of
+// `step` radians.
+Line spiralBand(double w, double gap, double r0, double turns, double step) {
+  const double pitch = w + gap, end = turns * 2 * M_PI;
   Line outer, inner;
   for (double t = 0;; t += step) {
     t = std::min(t, end);
@@ -173,6 +172,13 @@ Line spiralRing(Rng& r) {
   std::reverse(inner.begin(), inner.end());
   outer.insert(outer.end(), inner.begin(), inner.end());
   return closeRing(outer);
+}
+
+// A band from 10 to 40 wide wound round in a spiral.
+Line spiralRing(Rng& r) {
+  const double w = r.width(10, 40), gap = r.width(4, 40);
+  const double r0 = w / 2 + r.uni(5, 40), turns = r.uni(1.2, 2.6);
+  return spiralBand(w, gap, r0, turns, 2 * M_PI / r.uni(24, 60));
 }
 
 // Two blobs (round or square) joined by a neck from 3 to 50 wide.
@@ -949,6 +955,179 @@ std::vector<Row> crumbRows() {
   return rows;
 }
 
+// Contours thinner than the engine's bands: the thinning's 0.25, and at a northing of 7,000,000
+// the reals' 0.5. A sliver rectangle 85 long and 0.17, 0.3 or 2.0 wide, turned 20 degrees, grown
+// and shrunk by 4.05 in three benches, either way round, densified or not, at both scales; then
+// families over fixed seeds: slivers, lenses, thin triangles of 180 points with jitter, and thin
+// spiral arms, at runs from 3 to 30; and spiral bands at seeds where they came out wrong.
+
+// A rectangle `length` by `width` turned by `turn` degrees about its middle; counter-clockwise.
+Line sliverRing(double length, double width, double turn) {
+  const double a = turn * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  Line out;
+  for (auto [x, y] : {std::pair{-length / 2, -width / 2}, {length / 2, -width / 2}, {length / 2, width / 2},
+                      {-length / 2, width / 2}})
+    out.push_back({c * x - s * y, s * x + c * y});
+  return closeRing(out);
+}
+
+// A lens `length` long and `width` across its middle: two circular arcs of `k` chords each
+// through its tips, turned by `turn` degrees; counter-clockwise.
+Line lensRing(double length, double width, int k, double turn) {
+  const double h = width / 2, half = length / 2, R = (half * half + h * h) / (2 * h);
+  const double a = turn * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  Line out;
+  for (int side : {-1, 1})
+    for (int i = 0; i < k; ++i) {
+      const double x = side * (-half + length * i / k);  // the lower arc east, the upper west
+      const double y = side * (std::sqrt(R * R - x * x) - (R - h));
+      out.push_back({c * x - s * y, s * x + c * y});
+    }
+  return closeRing(counterClockwise(out));
+}
+
+// A thin triangle of 180 points, its sides sampled evenly, each point up to `jitter` off its side.
+Line jitteredTriangle(Rng& r, double length, double height, double jitter) {
+  const P a{-length / 2, 0}, b{length / 2, 0}, c{r.uni(-0.3, 0.3) * length, height};
+  const double la = std::hypot(b.x - a.x, b.y - a.y), lb = std::hypot(c.x - b.x, c.y - b.y);
+  const double lc = std::hypot(a.x - c.x, a.y - c.y), total = la + lb + lc;
+  Line out;
+  for (int i = 0; i < 180; ++i) {
+    double t = total * i / 180;
+    P from = a, to = b;
+    double len = la;
+    if (t >= la + lb) from = c, to = a, len = lc, t -= la + lb;
+    else if (t >= la) from = b, to = c, len = lb, t -= la;
+    const double f = t / len, nx = -(to.y - from.y) / len, ny = (to.x - from.x) / len, off = r.uni(-jitter, jitter);
+    out.push_back({from.x + f * (to.x - from.x) + off * nx, from.y + f * (to.y - from.y) + off * ny});
+  }
+  return closeRing(counterClockwise(out));
+}
+
+std::vector<Row> sliverRows() {
+  std::vector<Row> rows;
+  for (double width : {0.17, 0.3, 2.0})
+    for (bool clockwise : {true, false})
+      for (bool up : {true, false})
+        for (int densify : {0, 5})
+          for (Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+            Row row;
+            char what[40];
+            std::snprintf(what, sizeof what, "an 85 x %.2f sliver", width);
+            row.what = std::string(what) + (clockwise ? " clockwise" : " anticlockwise");
+            row.pts = place(sliverRing(85, width, 20), true, clockwise, false, o);
+            row.up = up;
+            row.benches = 3;
+            row.densify = densify;
+            row.angle = 74.9f;
+            row.origin = o;
+            if (!row.pts.empty()) rows.push_back(row);
+          }
+  return rows;
+}
+
+enum ThinKind { kSliver, kLens, kTriangle, kArm, kThinKinds };
+const char* const kThinKindNames[] = {"sliver", "lens", "thin jittered triangle", "thin spiral arm"};
+
+std::vector<Row> thinRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 96; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4400000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Row row;
+    Rng r(seed);
+    const int kind = i % kThinKinds;
+    const bool clockwise = (i / kThinKinds) % 2 == 1;
+    row.up = (i / (2 * kThinKinds)) % 2 == 1;
+    row.densify = std::array{0, 1, 10}[std::size_t((i / (4 * kThinKinds)) % 3)];
+    row.origin = (i / (12 * kThinKinds)) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = r.pick(1, 3);
+    r.D = r.uni(3, 30);
+    row.angle = angleFor(r.D);
+    row.turned = r.chance(0.3);
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      // Drawn one by one: the order in which a call's arguments are worked out is the compiler's.
+      const double length = r.uni(20, 150), width = r.uni(0.05, 3), turn = r.uni(0, 180);
+      Line local;
+      if (kind == kSliver) {
+        local = sliverRing(length, width, turn);
+      } else if (kind == kLens) {
+        local = lensRing(length, width, r.pick(3, 40), turn);
+      } else if (kind == kTriangle) {
+        const double height = r.uni(0.5, 8);
+        local = jitteredTriangle(r, std::max(60.0, length), height, r.uni(0.02, 0.3));
+      } else {
+        const double gap = r.width(5, 60), r0 = width / 2 + r.uni(5, 40), turns = r.uni(1.2, 2.6);
+        local = spiralBand(width, gap, r0, turns, 2 * M_PI / r.uni(24, 90));
+      }
+      row.pts = place(local, true, clockwise, row.turned, row.origin);
+    }
+    row.what = "seed " + std::to_string(seed) + " " + kThinKindNames[kind] + (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// How deep the middle of a spiral band lies: the farthest a point near its centre lies from it.
+double middleDepth(const Line& band, double r0) {
+  const go::Polylines line({band});
+  double best = -1;
+  P at{0, 0};
+  for (int a = -40; a <= 40; ++a)
+    for (int b = -40; b <= 40; ++b)
+      if (const double d = line.distance({a * r0 / 40, b * r0 / 40}); d > best) best = d, at = {a * r0 / 40, b * r0 / 40};
+  for (double step = r0 / 40; step > 1e-7; step /= 2)
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (auto [dx, dy] : {std::pair{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}})
+        if (const double d = line.distance({at.x + dx, at.y + dy}); d > best) best = d, at = {at.x + dx, at.y + dy}, moved = true;
+    }
+  return best;
+}
+
+// Spiral bands at seeds where their benches came out split, short or with a ring of their own
+// far from the true offset: a wide band (spiralRing), a thin one at a run drawn as the thin rows'
+// are, and a thin one grown a hair (0.05 to 0.4 %) past the depth of its middle, where the bench
+// closes over the middle and three stretches of the contour lie as far as the run from one point.
+// Which the seed draws is its hundred thousands, the row's settings its last five digits.
+std::vector<Row> spiralSeedRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (const std::uint64_t seed : {6100739ull, 6201432ull, 6400038ull, 6400050ull, 6400119ull, 6400123ull,
+                                   6400137ull, 6400162ull, 6400170ull}) {
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    const int i = int(seed % 100000), kind = int(seed / 100000 % 10);
+    Row row;
+    Rng r(seed);
+    const bool clockwise = i % 2 == 1;
+    row.up = (i / 2) % 2 == 1;
+    row.densify = std::array{0, 1, 10}[std::size_t((i / 4) % 3)];
+    row.origin = (i / 12) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = r.pick(1, 3);
+    r.D = r.uni(3, 30);
+    row.angle = angleFor(r.D);
+    for (int attempt = 0; attempt < 50 && row.pts.empty(); ++attempt) {
+      Line local;
+      if (kind == 1) {
+        local = spiralRing(r);
+      } else {
+        // Drawn one by one: the order in which a call's arguments are worked out is the compiler's.
+        const double w = r.uni(0.2, 6), gap = r.width(0.5, 40), r0 = w / 2 + r.uni(5, 40), turns = r.uni(1.2, 3.6);
+        local = spiralBand(w, gap, r0, turns, 2 * M_PI / r.uni(24, 90));
+        if (kind == 4) {
+          row.angle = angleFor(middleDepth(local, r0) * (1 + r.uni(0.0005, 0.004)));
+          row.up = (go::signedArea2(local) > 0) == clockwise;  // grown
+        }
+      }
+      row.pts = place(local, true, clockwise, false, row.origin);
+    }
+    row.what = "seed " + std::to_string(seed) + (clockwise ? " clockwise" : " anticlockwise");
+    if (!row.pts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
@@ -1226,12 +1405,16 @@ bool boxNames(const std::vector<std::string>& boxes, const std::string& name) {
 }
 
 // The source of the first bench: the contour as the engine prepares it, its points stored as
-// 4-byte reals (thinning may leave a sliver of a contour no area at all; it is then offset as
-// digitized). Inserted points rounded 0.25 off their segment move a narrow tip's offset by far
-// more: the first bench is held to the contour it was built from, as every later one is.
+// 4-byte reals. Inserted points rounded 0.25 off their segment move a narrow tip's offset by far
+// more: the first bench is held to the contour it was built from, as every later one is. Where
+// thinning would leave a closed contour no area, turned, or crossing itself (a sliver's sides
+// within the band of one chord), it is offset as digitized.
 Line preparedSource(const Row& row) {
-  Line l = prepared(row);
-  if (row.closed && !closedRing(l)) l = localLine(row.pts, row.origin);
+  const Line l = prepared(row), digitized = localLine(row.pts, row.origin);
+  if (!row.closed || row.densify) return l;
+  if (!closedRing(l) || (go::signedArea2(l) < 0) != (go::signedArea2(digitized) < 0) ||
+      (!go::isSimple(go::lineString(l)) && go::isSimple(go::lineString(digitized))))
+    return digitized;
   return l;
 }
 
@@ -1472,6 +1655,15 @@ TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
   const Tally t = run(rows);
   std::printf("%s\n", t.summary("edge").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("edge");
+}
+
+TEST_F(ExpandOracle, ThinContoursBecomeTheirTrueOffsets) {
+  std::vector<Row> rows = sliverRows();
+  for (auto family : {thinRows, spiralSeedRows})
+    for (Row& r : family()) rows.push_back(std::move(r));
+  const Tally t = run(rows);
+  std::printf("%s\n", t.summary("thin").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("thin");
 }
 
 // The checks themselves: the true offsets pass every one of them, so that a bench the checks

@@ -29,6 +29,7 @@
 #include "viewer/screen.h"
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
+#include "recordlog.h"
 #include "testfiles.h"
 #include "tests/viewer/viewerfixture.h"
 
@@ -111,12 +112,8 @@ class Window : public ::testing::Test {
     return true;
   }
 
-  std::vector<std::string> logLines(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& l : kit::record::log())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  // The log lines that start with the prefix, in order.
+  static std::vector<std::string> logLines(std::string_view prefix) { return vt_test::logLines(prefix); }
   std::string lastStatus(int part) {
     auto lines = logLines("status " + std::to_string(part) + " | ");
     return lines.empty() ? "" : lines.back().substr(lines.back().find("| ") + 2);

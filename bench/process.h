@@ -1,13 +1,21 @@
 // A whole program run as a benchmark measures it: started in a folder with additions to the
 // environment, waited for, and what it cost taken from the system's account of the process (its
-// processor time, user and system, and its peak resident memory), which a loaded machine's
-// waiting for the processor does not inflate.
+// processor time, user and system, which a loaded machine's waiting for the processor does not
+// inflate, and its peak resident memory).
+//
+// The peak is read from the process itself as it ends (VmHWM, at the exit stop of a trace that
+// follows nothing else): the system's account of a child's peak (ru_maxrss) starts from the
+// benchmark's own peak, whose memory the spawned process shared until its exec.
 #pragma once
+#include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,11 +46,23 @@ inline Cost run(const std::string& program, std::vector<std::string> args, std::
   pid_t pid = 0;
   int status = -1;
   struct rusage ru {};
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0 &&
-      wait4(pid, &status, 0, &ru) == pid) {
+  long peakKiB = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    // Without the trace (a process ended already, tracing refused) the peak is the system's.
+    ::ptrace(PTRACE_SEIZE, pid, nullptr, (void*)long(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    while (wait4(pid, &status, 0, &ru) == pid && WIFSTOPPED(status)) {
+      int signal = WSTOPSIG(status);
+      if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);)
+          if (line.starts_with("VmHWM:")) peakKiB = std::atol(line.c_str() + 6);
+        signal = 0;
+      }
+      ::ptrace(PTRACE_CONT, pid, nullptr, (void*)long(signal));
+    }
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     c.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
-    c.peakMiB = double(ru.ru_maxrss) / 1024;
+    c.peakMiB = double(peakKiB >= 0 ? peakKiB : ru.ru_maxrss) / 1024;
   }
   posix_spawn_file_actions_destroy(&actions);
   return c;

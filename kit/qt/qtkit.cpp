@@ -47,6 +47,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "kit/core/core.h"
 
 namespace kit::qt {
@@ -1135,11 +1137,28 @@ bool QtBackend::screenshot(const std::string& path) {
 
 namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
+
+// A drawing buffer of that size. One of a window's size spans megabytes, whose first filling
+// costs a fault for every 4 KiB page: it lies in memory of its own, aligned to the system's
+// large pages and asking for them, which makes those faults a few (where the system gives large
+// pages on request; otherwise it is an ordinary buffer).
+QImage drawingBuffer(QSize size) {
+  constexpr std::size_t kLargePage = std::size_t(2) << 20;
+  const std::size_t line = std::size_t(std::max(size.width(), 0)) * 4;
+  const std::size_t bytes = line * std::size_t(std::max(size.height(), 0));
+  if (bytes < kLargePage) return QImage(size, QImage::Format_RGB32);
+  const std::size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* memory = std::aligned_alloc(kLargePage, whole);
+  if (!memory) return QImage(size, QImage::Format_RGB32);
+  ::madvise(memory, whole, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(line), QImage::Format_RGB32,
+                [](void* m) { std::free(m); }, memory);
+}
 }  // namespace
 
 QImage& QtBackend::back() {
   if (back_.isNull()) {
-    back_ = QImage(backSize(), QImage::Format_RGB32);
+    back_ = drawingBuffer(backSize());
     QPainter p(&back_);
     paintUnmade(p);
     p.end();
@@ -1174,7 +1193,7 @@ void QtBackend::resizeBuffer(int w, int h) {
     return;
   }
   endPainter();
-  QImage n(w, h, QImage::Format_RGB32);
+  QImage n = drawingBuffer(QSize(w, h));
   n.fill(background);
   QPainter p(&n);
   p.drawImage(0, 0, back_);

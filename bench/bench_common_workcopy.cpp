@@ -5,7 +5,8 @@
 // save last costs. The limit: the working pair read and the same bytes written plainly as two
 // files, synced, renamed into place and the folder synced, the least that a save that lasts
 // must do. Goals: the demo map's save at most 4 times the limit (its few records cost less than
-// its syncs), the 2M-point map's at most 2.5 times (the copy converts and checks every record).
+// its syncs), the 2M-point map's at most 2 times (the copy converts and checks every record, and
+// sums the old pair for its journal).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"save of the demo map against the limit", "BM_Save/demo", {"BM_SaveLimit/demo"}, 4},
        {"save of the demo map with its syncs against without them", "BM_Save/demo", {"BM_Save/demo_without_syncs"}},
-       {"save of the 2M-point map against the limit", "BM_Save/two_million_points", {"BM_SaveLimit/two_million_points"}, 2.5},
+       {"save of the 2M-point map against the limit", "BM_Save/two_million_points", {"BM_SaveLimit/two_million_points"}, 2},
        {"save of the 2M-point map with its syncs against without them", "BM_Save/two_million_points",
         {"BM_Save/two_million_points_without_syncs"}}});
   rt::closeAllUnits();

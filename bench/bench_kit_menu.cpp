@@ -1,12 +1,12 @@
 // Menu changes on the Qt kit (offscreen): deleting the 500 plot items of MIRRANE's menu, as the
 // viewer does for a file of one plot, beside one load of the same menu (the limit: the deletions
-// take at most ten loads); and the built MIRRANE opening the demo plot file to its first complete
-// picture, as users start it, beside a plain Qt window with a menu bar, a tool bar and a status
-// bar to its first painting (the limit: at most 1.3 times it, in real time).
+// take at most ten loads); and the built MIRRANE opening the demo's plot files (DEMOPLOT, 5 KB,
+// and the background plots DEMOBKG, 15 KB) to the first complete picture, as users start it,
+// beside the least a Qt window with a menu bar and a status bar costs, shown maximised as
+// MIRRANE's and ended at its first painting (the limit: at most 1.2 times it, in the processor
+// time of the two processes).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "kit/window.h"
+#include "process.h"
 #include "qtkit.h"
 #include "ratioreporter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -52,29 +51,9 @@ void BM_Delete500MenuItems(benchmark::State& state) {
 
 fs::path buildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
-// Starts the program in the folder with the environment's additions and waits for its end;
-// returns its exit status, -1 when it did not end normally.
-int run(const std::string& program, std::vector<std::string> args, std::vector<std::string> env, const fs::path& dir) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The built viewer on the demo plot file: from the start of the process to the first complete
-// picture (the playback's idle line), then it closes.
-void BM_MirraneOpensTheDemoPlot(benchmark::State& state) {
+// The built viewer on a plot file of the demo: from the start of the process to the first
+// complete picture (the playback's idle line), then it closes.
+void BM_MirraneOpens(benchmark::State& state, const char* plot) {
   const fs::path build = buildFolder();
   const std::string mirrane = (build / "bin" / "mirrane").string(), demo = (build / "bin" / "vt-demo").string();
   if (!fs::exists(mirrane) || !fs::exists(demo)) {
@@ -84,19 +63,17 @@ void BM_MirraneOpensTheDemoPlot(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("vt_bench_mirrane_" + std::to_string(::getuid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  if (run(demo, {dir.string()}, {}, dir) != 0) {
+  if (!benchprocess::run(demo, {dir.string()}, {}, dir).ok) {
     state.SkipWithError("vt-demo failed");
     return;
   }
   std::ofstream(dir / "play.txt") << "idle\nclose\n";
-  for (auto _ : state) {
-    if (run(mirrane, {"FN=DEMOPLOT", "PREVIEW"}, {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (dir / "play.txt").string()},
-            dir) != 0)
-      state.SkipWithError("mirrane failed");
-  }
+  for (auto _ : state)
+    benchprocess::report(state, benchprocess::run(mirrane, {std::string("FN=") + plot, "PREVIEW"},
+                                                  {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (dir / "play.txt").string()}, dir));
 }
 
-// The limit of the start: a plain Qt window with a menu bar of 8 x 12 items, a tool bar and a
+// The limit of the start: a plain Qt window with a menu bar of MIRRANE's ten entries and a
 // status bar, from the start of its process to its first painting.
 void BM_PlainQtWindow(benchmark::State& state) {
   const std::string plain = (buildFolder() / "bench-bin" / "vt-plain-window").string();
@@ -105,20 +82,23 @@ void BM_PlainQtWindow(benchmark::State& state) {
     return;
   }
   for (auto _ : state)
-    if (run(plain, {}, {"QT_QPA_PLATFORM=offscreen"}, fs::temp_directory_path()) != 0)
-      state.SkipWithError("the plain window failed");
+    benchprocess::report(state, benchprocess::run(plain, {}, {"QT_QPA_PLATFORM=offscreen"}, fs::temp_directory_path()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_MenuLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Delete500MenuItems)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MirraneOpensTheDemoPlot)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_PlainQtWindow)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MirraneOpens, demo_plot, "DEMOPLOT")->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK_CAPTURE(BM_MirraneOpens, background_plots, "DEMOBKG")->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_PlainQtWindow)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 int main(int argc, char** argv) {
   return benchratio::run(
       argc, argv,
       {{"deleting 500 items against one load", "BM_Delete500MenuItems", {"BM_MenuLoad"}, 10},
-       {"MIRRANE to its first picture against a plain Qt window", "BM_MirraneOpensTheDemoPlot", {"BM_PlainQtWindow"}, 1.3}});
+       {"MIRRANE to its first picture of the demo plot against a plain Qt window", "BM_MirraneOpens/demo_plot",
+        {"BM_PlainQtWindow"}, 1.2},
+       {"MIRRANE to its first picture of the background plots against a plain Qt window",
+        "BM_MirraneOpens/background_plots", {"BM_PlainQtWindow"}, 1.2}});
 }

@@ -9,7 +9,8 @@
 // with both spreads and its goal.
 //
 // A run's time is processor time per iteration, unless the benchmark uses real or manual time
-// (UseRealTime, UseManualTime): a run that waits for a process or the disk says so.
+// (UseRealTime, UseManualTime): a run that waits for the disk says so, and one that starts a
+// program measures what the program cost (process.h).
 #pragma once
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -151,7 +152,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto it = times_.find(r.run_name.str());
     if (it == times_.end()) return;
     GetOutputStream() << "  " << it->second.values.size() << " repetitions, "
-                      << (r.run_name.time_type.empty() ? "processor" : "real") << " time " << value(it->second.min(), "")
+                      << (r.run_name.time_type.empty() ? "processor" : r.run_name.time_type == "real_time" ? "real" : "measured") << " time " << value(it->second.min(), "")
                       << " to " << value(it->second.max(), "") << "\n";
   }
 

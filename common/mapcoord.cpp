@@ -18,22 +18,20 @@ void MapTypeError(int mapType) {
   StopProgram();
 }
 
-float XLOCAL(double world, int mapType) {
+MapOrigin MapOriginOf(int mapType) {
+  const ProjectParams& p = gProjectParams;
   switch (mapType) {
-    case 1: case 4: case 5: return float(world - gProjectParams.ProjX0);
-    case 2: case 3: return float(world - gProjectParams.ProjY0);
-    case 6: return float(world);
+    case 1: return {p.ProjX0, p.ProjY0};
+    case 2: case 3: return {p.ProjY0, 0};
+    case 4: case 5: return {p.ProjX0, 0};
+    case 6: return {0, 0};
     default: MapTypeError(mapType);
   }
 }
 
-float YLOCAL(double world, int mapType) {
-  switch (mapType) {
-    case 1: return float(world - gProjectParams.ProjY0);
-    case 2: case 3: case 4: case 5: case 6: return float(world);
-    default: MapTypeError(mapType);
-  }
-}
+// An axis without an origin subtracts 0, which leaves every value as it is (-0 and NaN too).
+float XLOCAL(double world, int mapType) { return float(world - MapOriginOf(mapType).x); }
+float YLOCAL(double world, int mapType) { return float(world - MapOriginOf(mapType).y); }
 
 double XGLOBAL(float map, int mapType) {
   switch (mapType) {
@@ -91,8 +89,8 @@ bool ViewPointFits(double x, double y) {
 }
 
 bool WorldFits(double world, int mapType, bool isX) {
-  const double origin = isX ? XGLOBAL(0.0f, mapType) : YGLOBAL(0.0f, mapType);
-  return std::fabs(world - origin) <= double(std::numeric_limits<float>::max());
+  const MapOrigin o = MapOriginOf(mapType);
+  return std::fabs(world - (isX ? o.x : o.y)) <= double(std::numeric_limits<float>::max());
 }
 
 PlanTurn PlanToViewTurn() {

@@ -24,6 +24,12 @@ struct MapGeometry {
 };
 inline MapGeometry gMapGeometry;
 
+// The world origin that XLOCAL (x) and YLOCAL (y) subtract for a map type, 0 where they subtract
+// none: XLOCAL(w, t) is float(w - MapOriginOf(t).x) for every w. For readers converting many points.
+struct MapOrigin {
+  double x = 0, y = 0;
+};
+MapOrigin MapOriginOf(int mapType);
 float XLOCAL(double world, int mapType);
 float YLOCAL(double world, int mapType);
 double XGLOBAL(float map, int mapType);

@@ -25,6 +25,19 @@ namespace common {
 
 namespace {
 
+// The records that ReadTraceHead and ReadTracePoints read last: CopyTrace copies a trace from the
+// bytes that its checks read instead of reading them again. Any write or open through these
+// routines ends them.
+struct LastRead {
+  int slot = 0, entry = 0;  // the directory entry read last, 0 none
+  std::uint8_t entryBytes[kTraceDirRecl]{};
+  int first = 0;  // the block of that entry, read whole and checked; 0 none
+  long long count = 0;
+  std::vector<std::uint8_t> block;  // its records; grows to the largest block once
+};
+LastRead gLast;
+
+void forgetLastRead() { gLast.slot = gLast.entry = gLast.first = 0; }
 
 bool validSlot(int slot) { return slot >= 1 && slot <= kTraceSlots; }
 
@@ -191,6 +204,7 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn, bool r
     tb().ReadSlot = tb().WriteSlot = 1;
   }
   if (!validSlot(slot)) return kTraceBadSlot;
+  forgetLastRead();
   const int u1 = tb().SlotUnit1[slot];
   const int u2 = tb().SlotUnit2[slot];
   // Opening a unit that is connected already connects it to the new file.
@@ -268,6 +282,7 @@ int OPNFIL(const rt::Text<16>& stem, int mode, const rt::Text<2>& kindIn, bool r
 
 void CloseSlot(int slot) {
   if (!validSlot(slot)) return;
+  forgetLastRead();
   rt::closeUnit(tb().SlotUnit1[slot]);
   rt::closeUnit(tb().SlotUnit2[slot]);
 }
@@ -277,43 +292,45 @@ void CloseSlot(int slot) {
 
 namespace {
 
-// The records of one block, read in runs of up to kRun records instead of one 16-byte call
-// each: a redraw reads every block of a map again. A record that a run did not reach (the file
-// ends, or the read fails) is read on its own, so that each record succeeds or fails exactly as
-// a read of that record alone does.
+// The records of one block, read in one call instead of one 16-byte call each: a redraw reads
+// every block of a map again. A record that the read did not reach (the file ends, or the read
+// fails) is read on its own, so that each record succeeds or fails exactly as a read of that
+// record alone does.
 class BlockRun {
  public:
-  BlockRun(int unit, long long last) : unit_(unit), last_(last) {}
+  BlockRun(int unit, long long first, long long last) : unit_(unit), first_(first) {
+    const long long n = last - first + 1;
+    gLast.block.resize(std::size_t(n) * kTraceBlockRecl);
+    if (first >= 1 && n > 0) rt::readRecords(unit, first, n, gLast.block.data(), count_);
+  }
   // Points r at record k; returns the read status of that record.
   int at(long long k, const std::uint8_t*& r) {
     if (k < first_ || k >= first_ + count_) {
-      first_ = k;
-      count_ = 0;
-      if (k >= 1 && k <= last_) rt::readRecords(unit_, k, std::min<long long>(kRun, last_ - k + 1), buf_.data(), count_);
-      if (count_ == 0) {
-        r = buf_.data();
-        return rt::readRecord(unit_, k, buf_.data());
-      }
+      r = one_;
+      return rt::readRecord(unit_, k, one_);
     }
-    r = buf_.data() + std::size_t(k - first_) * kTraceBlockRecl;
+    r = gLast.block.data() + std::size_t(k - first_) * kTraceBlockRecl;
     return rt::kOk;
   }
+  // Every record of the block came from the one read.
+  bool whole(long long count) const { return count_ == count; }
 
  private:
-  static constexpr long long kRun = 4096;
-  static inline std::array<std::uint8_t, kRun * kTraceBlockRecl> buf_{};
   int unit_;
-  long long last_;
-  long long first_ = 0, count_ = 0;
+  long long first_, count_ = 0;
+  std::uint8_t one_[kTraceBlockRecl]{};
 };
 
 }  // namespace
 
 int ReadTraceHead(float& xmin, float& xmax, float& ymin, float& ymax) {
   const int slot = tb().ReadSlot;
+  forgetLastRead();
   if (!validSlot(slot)) return kTraceEnd;
-  std::uint8_t buf[kTraceDirRecl];
+  std::uint8_t* buf = gLast.entryBytes;
   if (rt::readRecord(tb().SlotUnit1[slot], tb().SlotRec[slot], buf) != rt::kOk) return kTraceEnd;
+  gLast.slot = slot;
+  gLast.entry = tb().SlotRec[slot];
   tb().TraceName = rt::getText(buf, 0, 16);
   const double wxmin = rt::getR8(buf, 16), wxmax = rt::getR8(buf, 24);
   const double wymin = rt::getR8(buf, 32), wymax = rt::getR8(buf, 40);
@@ -332,6 +349,7 @@ int ReadTraceHead(float& xmin, float& xmax, float& ymin, float& ymax) {
 int ReadTracePoints(rt::Text<16>& blockName) {
   TraceBuffer& b = tb();
   const int slot = b.ReadSlot;
+  gLast.first = 0;
   if (!validSlot(slot)) return kTraceBadSlot;
   const int unit = b.SlotUnit2[slot];
   const int t = b.SlotMapType[slot];
@@ -350,7 +368,7 @@ int ReadTracePoints(rt::Text<16>& blockName) {
     return kTraceBadBlock;
   }
 
-  BlockRun run(unit, last);
+  BlockRun run(unit, first, last);
   const std::uint8_t* buf = nullptr;
   if (run.at(first, buf) != rt::kOk) {
     clearAttrs();
@@ -380,6 +398,7 @@ int ReadTracePoints(rt::Text<16>& blockName) {
   }
 
   const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
+  const MapOrigin o = npt > 0 ? MapOriginOf(t) : MapOrigin{};
   for (int i = 1; i <= npt; ++i) {
     if (run.at(first + 5 + i, buf) != rt::kOk) {
       b.TraceNpt = i - 1;
@@ -389,24 +408,24 @@ int ReadTracePoints(rt::Text<16>& blockName) {
     }
     const double x = rt::getR8(buf, 0), y = rt::getR8(buf, 8);
     // A coordinate that no single-precision map coordinate holds (infinite, not a number, or
-    // far beyond any map) is damage: the save would write it back as an infinity.
-    const bool fits = !location || i == 1 ? WorldFits(x, t, true) && WorldFits(y, t, false)
-                                          : std::fabs(x) <= kFloatMax && std::fabs(y) <= kFloatMax;
-    if (!fits) {
+    // far beyond any map) is damage: the save would write it back as an infinity. Map
+    // coordinates are the world less the origin (XLOCAL, YLOCAL; the test of WorldFits).
+    const bool shifted = !location || i == 1;
+    const double mx = shifted ? x - o.x : x, my = shifted ? y - o.y : y;
+    if (!(std::fabs(mx) <= kFloatMax && std::fabs(my) <= kFloatMax)) {
       b.TraceNpt = 0;
       clearAttrs();
       readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
       return kTraceBadBlock;
     }
-    if (!location || i == 1) {
-      b.TraceX[i] = XLOCAL(x, t);
-      b.TraceY[i] = YLOCAL(y, t);
-    } else {
-      b.TraceX[i] = float(x);
-      b.TraceY[i] = float(y);
-    }
+    b.TraceX[i] = float(mx);
+    b.TraceY[i] = float(my);
   }
   b.TraceNpt = npt;
+  if (run.whole(span + 6) && gLast.slot == slot) {
+    gLast.first = first;
+    gLast.count = span + 6;
+  }
   return 0;
 }
 
@@ -428,6 +447,7 @@ int ReadTraceAttr(int first, rt::Text<16>& value, int k) {
 
 int WriteTraceAttr(int first, const rt::Text<16>& value, int k) {
   if (k < 1 || k > 4) return 0;
+  forgetLastRead();
   const int slot = tb().WriteSlot;
   // The field is rewritten inside its block: a damaged entry pointing past the file's end must
   // not make the file grow to it.
@@ -448,6 +468,7 @@ namespace {
 template <class PutExtents>
 int writeHead(PutExtents putExtents, int first, int last) {
   TraceBuffer& b = tb();
+  forgetLastRead();
   const int slot = b.WriteSlot;
   const int entry = validSlot(slot) ? b.SlotRec[slot] : 0;
   if (!validSlot(slot) || entry < 1) {
@@ -490,6 +511,7 @@ int WriteTraceHead(float xmin, float xmax, float ymin, float ymax, int first, in
 
 int WriteTraceBlock(int first, int last, int kind) {
   TraceBuffer& b = tb();
+  forgetLastRead();
   const int slot = b.WriteSlot;
   const long long npt = (long long)last - first - 5;
   if (!validSlot(slot) || first < 1 || npt < 0 || npt > kMaxTracePoints) {
@@ -561,6 +583,7 @@ bool gDeferFlushes = false;
 template <class WriteBlock, class WriteEntry>
 int storeRecord(int kind, WriteBlock writeBlock, WriteEntry writeEntry) {
   TraceBuffer& b = tb();
+  forgetLastRead();
   const int slot = b.WriteSlot;
   const int oldBlocks = b.TR2Count[slot];
   int first = 0, last = 0;
@@ -645,16 +668,23 @@ int CopyTrace() {
   const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
   const int first = b.EntFirst;
   const long long count = (long long)b.TraceNpt + 6;
-  // The block as stored: read in one run, its name, count and attribute records then set as the
-  // writers set them, its point records kept.
-  static std::vector<std::uint8_t> block;
-  block.resize(std::size_t(count) * kTraceBlockRecl);
+  // The block as stored, as the reader read it (or else read again in one run); its name, count
+  // and attribute records then set as the writers set them, its point records kept.
+  std::vector<std::uint8_t>& block = gLast.block;
   std::uint8_t entry[kTraceDirRecl];
-  long long got = 0;
-  if (first < 1 || b.EntLast != first + count - 1 || rt::readRecord(b.SlotUnit1[rs], b.SlotRec[rs], entry) != rt::kOk ||
-      rt::readRecords(b.SlotUnit2[rs], first, count, block.data(), got) != rt::kOk || got != count) {
-    readErrorBox(location ? " TR1/TR2 FILE READ ERROR 603: Read X/Y Location" : " TR1/TR2 FILE READ ERROR 602: Read X/Y Trace");
-    return kTraceReadError;
+  const bool read = gLast.slot == rs && gLast.entry == b.SlotRec[rs] && gLast.first == first && gLast.count == count &&
+                    b.EntLast == first + count - 1;
+  if (read) {
+    std::copy(gLast.entryBytes, gLast.entryBytes + kTraceDirRecl, entry);
+  } else {
+    forgetLastRead();
+    block.resize(std::size_t(count) * kTraceBlockRecl);
+    long long got = 0;
+    if (first < 1 || b.EntLast != first + count - 1 || rt::readRecord(b.SlotUnit1[rs], b.SlotRec[rs], entry) != rt::kOk ||
+        rt::readRecords(b.SlotUnit2[rs], first, count, block.data(), got) != rt::kOk || got != count) {
+      readErrorBox(location ? " TR1/TR2 FILE READ ERROR 603: Read X/Y Location" : " TR1/TR2 FILE READ ERROR 602: Read X/Y Trace");
+      return kTraceReadError;
+    }
   }
   return storeRecord(
       location ? 1 : 0,

@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -70,14 +71,14 @@ bool removeName(const std::string& name) {
 
 bool syncFolder() { return rt::syncFolderOf(".") == 0; }
 
-// The whole file; false when it cannot be opened or read (a folder in its place, a read error),
-// with `why`, when given, the system's reason.
-bool readWhole(const std::string& name, std::string& bytes, std::string* why = nullptr) {
-  bytes.clear();
+// Gives each piece of the file (up to 64 KiB) to piece(bytes, n) as it is read; false when it
+// cannot be opened or read (a folder in its place, a read error), with `why`, when given, the
+// system's reason.
+template <class F>
+bool readPieces(const std::string& name, std::string* why, F piece) {
   const std::string path = onDisk(name);
   auto fail = [&](int error) {
     if (why) *why = error ? std::strerror(error) : rt::notAFile(path);
-    bytes.clear();
     return false;
   };
   if (!rt::readsWithoutWaiting(path)) return fail(0);
@@ -92,8 +93,16 @@ bool readWhole(const std::string& name, std::string& bytes, std::string* why = n
       ::close(fd);
       return got == 0 || fail(error);
     }
-    bytes.append(buf, std::size_t(got));
+    piece(buf, std::size_t(got));
   }
+}
+
+// The whole file; false as readPieces.
+bool readWhole(const std::string& name, std::string& bytes, std::string* why = nullptr) {
+  bytes.clear();
+  if (readPieces(name, why, [&](const char* p, std::size_t n) { bytes.append(p, n); })) return true;
+  bytes.clear();
+  return false;
 }
 
 // The same file, or files holding the same bytes.
@@ -159,18 +168,43 @@ bool sumOf(const std::string& name, FileSum& s) {
   if (!in) return false;
   constexpr std::size_t kChunk = std::size_t(1) << 20;
   const std::unique_ptr<char[]> buf(new char[kChunk]);  // not cleared: a small file touches little of it
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   long long length = 0;
   while (in) {
     in.read(buf.get(), std::streamsize(kChunk));
     const std::streamsize got = in.gcount();
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.get()), uInt(got));
+    crc = libdeflate_crc32(crc, buf.get(), std::size_t(got));
     length += got;
   }
   if (in.bad()) return false;
-  s = {length, std::uint32_t(crc)};
+  s = {length, crc};
   return true;
 }
+
+// The sum of a file made empty, taken from its bytes as they are written while each write
+// appends to those before it; a file written otherwise is read to be summed.
+struct WrittenSum {
+  FileSum sum;
+  bool appended = false;
+  void start() { sum = {0, 0}; appended = true; }
+  void add(long long offset, const std::uint8_t* bytes, std::size_t n) {
+    if (!appended || offset != sum.length) {
+      appended = false;
+      return;
+    }
+    sum.crc = libdeflate_crc32(sum.crc, bytes, n);
+    sum.length += (long long)n;
+  }
+  // The file's sum: the written one when the file is as long as what was written.
+  bool of(const std::string& name, FileSum& s) const {
+    if (appended && sizeOf(name) == sum.length) {
+      s = sum;
+      return true;
+    }
+    return sumOf(name, s);
+  }
+};
+WrittenSum gWrittenDir, gWrittenBlocks;  // the new pair's TN1 and TN2 in a save
 
 bool matches(const std::string& name, const FileSum& want) {
   FileSum s;
@@ -199,7 +233,7 @@ bool writeJournal(const PairNames& n, const SaveJournal& j) {
     rt::putI4(r, at + 8, std::int32_t(f->crc));
     at += 12;
   }
-  rt::putI4(r, 56, std::int32_t(std::uint32_t(crc32(0L, r, 56))));
+  rt::putI4(r, 56, std::int32_t(libdeflate_crc32(0, r, 56)));
   const std::string name = onDisk(n.tj1);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -215,7 +249,7 @@ bool readJournal(const PairNames& n, SaveJournal& j) {
   std::uint8_t r[kJournalSize + 1];
   in.read(reinterpret_cast<char*>(r), sizeof r);
   if (in.bad() || in.gcount() != std::streamsize(kJournalSize) || rt::getText(r, 0, 8) != kJournalMark ||
-      std::uint32_t(rt::getI4(r, 56)) != std::uint32_t(crc32(0L, r, 56)))
+      std::uint32_t(rt::getI4(r, 56)) != libdeflate_crc32(0, r, 56))
     return false;
   std::size_t at = 8;
   for (FileSum* f : {&j.new1, &j.new2, &j.old1, &j.old2}) {
@@ -493,25 +527,43 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
 // read that fails says nothing of what the file holds.
 long long unreachedBlocks(const std::string& dir, const std::string& blocks, std::string& why) {
   const long long records = sizeOf(blocks) / kTraceBlockRecl;
-  std::string entries;
   if (records <= 0) return 0;
-  if (!readWhole(dir, entries, &why)) {
+  auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
+  // The blocks the entries reach, two 4-byte numbers each (a block reached again at once is kept
+  // once), read entry by entry: a map of many traces keeps 8 bytes a trace, not its directory
+  // file. A pair whose entries reach their blocks in file order, as a copy writes it, needs them
+  // in no other order.
+  std::vector<std::array<std::int32_t, 2>> reached;
+  reached.reserve(std::size_t(std::max(sizeOf(dir), 0LL) / kTraceDirRecl));
+  bool ordered = true;
+  auto reach = [&](long long first, long long last) {
+    if (!reached.empty() && reached.back()[0] == first && reached.back()[1] == last) return;
+    ordered = ordered && (reached.empty() || first >= reached.back()[0]);
+    reached.push_back({std::int32_t(first), std::int32_t(last)});
+  };
+  long long horizon = 0;
+  std::uint8_t entry[kTraceDirRecl];
+  std::size_t have = 0;  // the bytes of `entry` read so far
+  const bool read = readPieces(dir, &why, [&](const char* p, std::size_t n) {
+    while (n > 0) {
+      const std::size_t take = std::min(n, std::size_t(kTraceDirRecl) - have);
+      std::memcpy(entry + have, p, take);
+      have += take, p += take, n -= take;
+      if (have < std::size_t(kTraceDirRecl)) return;
+      have = 0;
+      const long long first = rt::getI4(entry, 48), last = rt::getI4(entry, 52);
+      const long long prevFirst = rt::getI4(entry, 56), prevLast = rt::getI4(entry, 60);
+      if (inFile(first, last)) reach(first, last);
+      if (!inFile(prevFirst, prevLast)) continue;
+      reach(prevFirst, prevLast);
+      if (prevFirst != first) horizon = std::max(horizon, prevLast);
+    }
+  });
+  if (!read) {
     why = dir + " could not be read (" + why + ")";
     return -1;
   }
-  auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
-  std::vector<std::pair<long long, long long>> reached;
-  long long horizon = 0;
-  for (std::size_t e = 0; e + kTraceDirRecl <= entries.size(); e += kTraceDirRecl) {
-    const auto* r = reinterpret_cast<const std::uint8_t*>(entries.data()) + e;
-    const long long first = rt::getI4(r, 48), last = rt::getI4(r, 52);
-    const long long prevFirst = rt::getI4(r, 56), prevLast = rt::getI4(r, 60);
-    if (inFile(first, last)) reached.emplace_back(first, last);
-    if (!inFile(prevFirst, prevLast)) continue;
-    reached.emplace_back(prevFirst, prevLast);
-    if (prevFirst != first) horizon = std::max(horizon, prevLast);
-  }
-  std::sort(reached.begin(), reached.end());
+  if (!ordered) std::sort(reached.begin(), reached.end());
   int fd = -1;  // the block file, opened at the first run to count
   int error = 0;
   long long count = 0;
@@ -532,7 +584,7 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks, std
   long long next = horizon + 1;  // the first record not known to be reached
   for (const auto& [first, last] : reached) {
     if (first > next) countBlocks(next, first - 1);
-    next = std::max(next, last + 1);
+    next = std::max(next, (long long)last + 1);
   }
   if (next <= records) countBlocks(next, records);
   if (fd >= 0) ::close(fd);
@@ -629,7 +681,8 @@ int commitSave(const PairNames& n) {
     return kCopyWriteFailed;
   };
   SaveJournal j;
-  if (!sumOf(n.tn1, j.new1) || !sumOf(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) || !sumOf(n.tr2, j.old2))
+  if (!gWrittenDir.of(n.tn1, j.new1) || !gWrittenBlocks.of(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) ||
+      !sumOf(n.tr2, j.old2))
     return unchanged();
   if (hadOld && !keepCopy(n.tr1, n.to1)) return unchanged();
   journal = writeJournal(n, j) && syncFolder();
@@ -700,19 +753,23 @@ std::string unreadName(int entry) {
 
 // The largest magnitude of the current trace's map coordinates that the project origin shifts
 // (plan maps X and Y, sections their horizontal axis, angled sections none), over its points
-// (of a location or bar only point 1, the one stored in world coordinates).
-float farthestShifted(bool location) {
+// (of a location or bar only point 1, the one stored in world coordinates). Not inlined: in the
+// copy's loop the maxima were kept in memory, and this loop runs over every point of a save.
+[[gnu::noinline]] float farthestShifted(bool location) {
   const TraceBuffer& b = gTraceBuffer;
   const int t = b.SlotMapType[b.ReadSlot];
   const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
-  float far = 0;
+  if (!shiftsX) return 0;
+  const float none = b.NoPoint;
+  float farX = 0, farY = 0;
   const int n = location ? std::min(b.TraceNpt, 1) : b.TraceNpt;
   for (int i = 1; i <= n; ++i) {
-    if (b.TraceX[i] == b.NoPoint) continue;
-    if (shiftsX) far = std::max(far, std::fabs(b.TraceX[i]));
-    if (shiftsY) far = std::max(far, std::fabs(b.TraceY[i]));
+    if (b.TraceX[i] == none) continue;
+    const float x = std::fabs(b.TraceX[i]), y = std::fabs(b.TraceY[i]);
+    farX = farX < x ? x : farX;
+    farY = farY < y ? y : farY;
   }
-  return far;
+  return shiftsY ? std::max(farX, farY) : farX;
 }
 
 // A stored name for a box: its printable characters, the others as \xNN; trailing blanks go.
@@ -998,6 +1055,10 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
     if (PairPending(target)) return kCopyWriteFailed;
   }
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
+  for (auto [sum, unit] : {std::pair{&gWrittenDir, b.SlotUnit1[ws]}, std::pair{&gWrittenBlocks, b.SlotUnit2[ws]}}) {
+    sum->start();
+    rt::tapWrites(unit, [sum](long long offset, const std::uint8_t* bytes, std::size_t n) { sum->add(offset, bytes, n); });
+  }
   // The working copy's names are the session's own: they are copied as they are.
   const CopiedTraces c = copyTraces(b.SlotCount[rs], n, false);
   if (damage) damage->unread = int(c.unread.size());

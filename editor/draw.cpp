@@ -208,7 +208,8 @@ void LabelAlong(const rt::Text<16>& Label, float Gap, int N, float Size, const f
 void DrawClipped(const rt::Text<16>& Label, int Pen, float Size, float Gap, const float* X,
                  const float* Y, int N, float XMin, float XMax, float YMin, float YMax) {
   common::SelectPen(Pen);
-  if (N < 2) return;
+  // A label without characters draws nothing along any run (a trace without a name).
+  if (N < 2 || Label.len() == 0) return;
   // Every run's labels go into one kit call.
   std::vector<float>& strokes = labelStrokes();
   strokes.clear();

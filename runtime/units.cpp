@@ -49,6 +49,7 @@ struct Unit {
   std::size_t lineCap = 0;
   std::unique_ptr<UnitLines> lines;
   std::unique_ptr<char[]> buffer;  // the stream's buffer: must outlive the stream
+  WriteTap tap;
   ~Unit() {
     if (f) std::fclose(f);
     std::free(lineBuf);
@@ -192,6 +193,7 @@ int writeRecord(int unit, long long k, const std::uint8_t* buf) {
     return kIoError;
   }
   u->pos = off + u->recl;
+  if (u->tap) u->tap(off, buf, put);
   return kOk;
 }
 
@@ -234,7 +236,12 @@ int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf
     return kIoError;
   }
   u->pos = off + static_cast<long long>(want);
+  if (u->tap) u->tap(off, buf, want);
   return kOk;
+}
+
+void tapWrites(int unit, WriteTap tap) {
+  if (Unit* u = get(unit)) u->tap = std::move(tap);
 }
 
 long long recordCount(int unit) {

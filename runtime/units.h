@@ -1,6 +1,8 @@
 // Files addressed by unit number, as the programs' stored routines address them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,6 +58,11 @@ int truncateRecords(int unit, long long count);
 // is not counted), kIoError on a failed read. writeRecords writes count records from buf.
 int readRecords(int unit, long long k, long long count, std::uint8_t* buf, long long& got);
 int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf);
+// Called with the file offset and the bytes of each record run that writeRecord or
+// writeRecords wrote (once the write succeeded), until the unit is closed or the tap is
+// cleared: a caller can sum a file's bytes as they are written instead of reading them back.
+using WriteTap = std::function<void(long long offset, const std::uint8_t* bytes, std::size_t n)>;
+void tapWrites(int unit, WriteTap tap);
 
 // Sequential text. readLine drops the line end and a trailing CR.
 int readLine(int unit, std::string& line);

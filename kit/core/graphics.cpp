@@ -85,10 +85,26 @@ core::PenState ink() {
   return p;
 }
 
+// The pixels of a figure's points, in a buffer kept from figure to figure (a redraw draws
+// thousands): valid until the next figure, the backend takes them at once. Off a page and with
+// units of some extent, a point's x and y go through the same operations side by side in one
+// pair of doubles, which halves the divisions of a redraw and gives the same pixels bit for bit.
 template <class T>
-std::vector<double> pixelsOf(const T* x, const T* y, int n) {
-  std::vector<double> xy(static_cast<std::size_t>(std::max(n, 0)) * 2);
+const std::vector<double>& pixelsOf(const T* x, const T* y, int n) {
+  static std::vector<double> xy;
+  xy.resize(static_cast<std::size_t>(std::max(n, 0)) * 2);
   const ToPixel to;
+  if (to.dx != 0 && to.dy != 0 && to.w <= 0 && to.h <= 0) {
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair origin = {to.u0, to.u2}, extent = {to.dx, to.dy}, scale = {to.f.x1 - to.f.x0, to.f.yb - to.f.yt};
+    const Pair start = {to.f.x0, to.f.yb}, sign = {1, -1};
+    for (int i = 0; i < n; ++i) {
+      const Pair u = {double(x[i]), double(y[i])};
+      const Pair p = start + (u - origin) / extent * scale * sign;
+      std::memcpy(xy.data() + static_cast<std::size_t>(i) * 2, &p, sizeof p);
+    }
+    return xy;
+  }
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i) * 2;
     to(x[i], y[i], xy[k], xy[k + 1]);
@@ -96,8 +112,8 @@ std::vector<double> pixelsOf(const T* x, const T* y, int n) {
   return xy;
 }
 
-std::vector<double> pixels(const double* x, const double* y, int n) { return pixelsOf(x, y, n); }
-std::vector<double> pixelsF(const float* x, const float* y, int n) { return pixelsOf(x, y, n); }
+const std::vector<double>& pixels(const double* x, const double* y, int n) { return pixelsOf(x, y, n); }
+const std::vector<double>& pixelsF(const float* x, const float* y, int n) { return pixelsOf(x, y, n); }
 
 }  // namespace
 

@@ -47,6 +47,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "kit/core/core.h"
 
 namespace kit::qt {
@@ -61,7 +63,7 @@ QtBackend& qtBackend() {
 }  // namespace kit::qt
 
 // The entry that the kit's loader looks up when the program first needs the window system.
-extern "C" kit::core::Backend* vt_kit_qt_backend() { return &kit::qt::qtBackend(); }
+extern "C" __attribute__((visibility("default"))) kit::core::Backend* vt_kit_qt_backend() { return &kit::qt::qtBackend(); }
 
 namespace kit::qt {
 
@@ -197,7 +199,11 @@ class DrawArea : public QWidget {
     QtBackend& b = qtBackend();
     b.endPainter();
     QPainter p(this);
-    p.drawImage(0, 0, b.backBuffer());
+    // A window shown before anything is drawn shows what its buffer would hold without making it.
+    if (b.bufferMade())
+      p.drawImage(0, 0, b.backBuffer());
+    else
+      b.paintUnmade(p);
   }
   void resizeEvent(QResizeEvent* e) override {
     qtBackend().resizeBuffer(e->size().width(), e->size().height());
@@ -1131,31 +1137,67 @@ bool QtBackend::screenshot(const std::string& path) {
 
 namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
+
+// A drawing buffer of that size. One of a window's size spans megabytes, whose first filling
+// costs a fault for every 4 KiB page: it lies in memory of its own, aligned to the system's
+// large pages and asking for them, which makes those faults a few (where the system gives large
+// pages on request; otherwise it is an ordinary buffer).
+QImage drawingBuffer(QSize size) {
+  constexpr std::size_t kLargePage = std::size_t(2) << 20;
+  const std::size_t line = std::size_t(std::max(size.width(), 0)) * 4;
+  const std::size_t bytes = line * std::size_t(std::max(size.height(), 0));
+  if (bytes < kLargePage) return QImage(size, QImage::Format_RGB32);
+  const std::size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* memory = std::aligned_alloc(kLargePage, whole);
+  if (!memory) return QImage(size, QImage::Format_RGB32);
+  ::madvise(memory, whole, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(line), QImage::Format_RGB32,
+                [](void* m) { std::free(m); }, memory);
+}
 }  // namespace
 
 QImage& QtBackend::back() {
   if (back_.isNull()) {
-    back_ = QImage(kStartWidth, kStartHeight, QImage::Format_RGB32);
-    back_.fill(Qt::white);
+    back_ = drawingBuffer(backSize());
+    QPainter p(&back_);
+    paintUnmade(p);
+    p.end();
+    pendingSizes_.clear();
   }
   return back_;
 }
 
+void QtBackend::paintUnmade(QPainter& p) const {
+  // What the resizes noted would have left: each size filled with its background and the one
+  // before drawn over it, the first drawn over the white of the starting size.
+  QRect kept(QPoint(0, 0), backSize());
+  QColor filled;  // the colour all of the last rectangle filled has (each lies in the one before)
+  auto fill = [&](const QColor& c) {
+    if (c != filled) p.fillRect(kept, c);
+    filled = c;
+  };
+  for (auto it = pendingSizes_.rbegin(); it != pendingSizes_.rend(); ++it) {
+    kept &= QRect(QPoint(0, 0), it->first);
+    fill(it->second);
+  }
+  kept &= QRect(0, 0, kStartWidth, kStartHeight);
+  fill(Qt::white);
+}
+
 void QtBackend::resizeBuffer(int w, int h) {
   if (w <= 0 || h <= 0 || QSize(w, h) == backSize()) return;
-  endPainter();
-  QImage n(w, h, QImage::Format_RGB32);
   const core::Rgb& bg = state().pen.background;
   const QColor background(bg.r, bg.g, bg.b);
-  n.fill(background);
-  if (!back_.isNull()) {
-    QPainter p(&n);
-    p.drawImage(0, 0, back_);
-  } else if (background != QColor(Qt::white)) {
-    // What the buffer not yet made would have held: white at the starting size.
-    QPainter p(&n);
-    p.fillRect(0, 0, kStartWidth, kStartHeight, Qt::white);
+  if (back_.isNull()) {
+    pendingSizes_.emplace_back(QSize(w, h), background);
+    return;
   }
+  endPainter();
+  QImage n = drawingBuffer(QSize(w, h));
+  n.fill(background);
+  QPainter p(&n);
+  p.drawImage(0, 0, back_);
+  p.end();
   back_ = n;
 }
 
@@ -1298,10 +1340,9 @@ void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
 }
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
-  QPolygonF poly;
-  poly.reserve(static_cast<qsizetype>(xy.size() / 2));
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
-  painter(p).drawPolyline(poly);
+  points_.clear();
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) points_.emplace_back(xy[i], xy[i + 1]);
+  painter(p).drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {

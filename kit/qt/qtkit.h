@@ -81,6 +81,9 @@ class QtBackend : public core::Backend {
 
   // Used by the widgets.
   QImage& backBuffer() { return back(); }
+  bool bufferMade() const { return !back_.isNull(); }
+  // Paints what the buffer not yet made would hold, at its size.
+  void paintUnmade(QPainter& p) const;
   void resizeBuffer(int w, int h);
   void endPainter();
   void commandFromUi(int id);
@@ -120,16 +123,23 @@ class QtBackend : public core::Backend {
   QDialog* buildDialog(core::DialogState& d);
   void fitOnScreen(QDialog* dlg, const QRect& avail, QPoint at);
 
-  // The drawing buffer is made when first needed: a window shown at once gets it at its own
-  // size, without first making, whitening and copying one of the starting size.
+  // The drawing buffer is made when first drawn into or read, at the drawing area's size then:
+  // the sizes the area takes while the window is laid out and its tool bar comes (each with the
+  // background colour it would have been filled with) are only noted until then, so that the
+  // buffer is made, filled and copied once, not once per resize; an area shown before paints
+  // those fills itself.
   QImage& back();
-  QSize backSize() const { return back_.isNull() ? QSize(kStartWidth, kStartHeight) : back_.size(); }
+  QSize backSize() const {
+    return !back_.isNull() ? back_.size() : pendingSizes_.empty() ? QSize(kStartWidth, kStartHeight) : pendingSizes_.back().first;
+  }
   static constexpr int kStartWidth = 800, kStartHeight = 600;
   QImage back_;
+  std::vector<std::pair<QSize, QColor>> pendingSizes_;
   QPainter painter_;
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
   core::PenState pen_;                // the pen painter_ is set up for, while penSet_
   bool penSet_ = false;
+  std::vector<QPointF> points_;  // a polyline's points, kept from figure to figure
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar

@@ -946,9 +946,20 @@ TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
 
 // A directory file cut at a whole entry leaves blocks that no entry reaches: the start says how
 // many, and counts them so that the save keeps the pair. The blocks that rewrites leave behind
-// in a whole pair (the first trace of writeMapPair is rewritten three times) are no such sign.
+// in a whole pair (the first trace of writeMapPair is rewritten three times) are no such sign,
+// and neither is a pair whose entries reach their blocks in another order than the file's.
 TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
   writeMapPair();
+  // The pair as a copy writes it: the first trace's block, then the location's.
+  gTraceBuffer.ReadSlot = 1;
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.KeepAttrs = 1;
+  ASSERT_EQ(common::copyit(kMap, kWork, true, false), common::kCopyOk);
+  rt::closeAllUnits();
+  const Bytes compact = fileBytes("TILK.TR1"), compactBlk = fileBytes("TILK.TR2");
+  ASSERT_EQ(compact.size(), 2u * 64);
+  Bytes swapped = slice(compact, 64, 64);
+  swapped.insert(swapped.end(), compact.begin(), compact.begin() + 64);
   // Blocks: 1-8, 9-17, 18-26, 27-35 the first trace (the entry at the last, the one before it
   // kept as its previous), 36-43 and 44-51 the deleted trace, 52-62 the location.
   const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
@@ -963,16 +974,21 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     Bytes dir, blk;
     int lost;  // blocks no entry reaches past the rewrites
     const char* box;
+    int live = 1;  // the live traces copied
   } cases[] = {
-      {"whole", dir, blk, 0, nullptr},
+      {"whole", dir, blk, 0, nullptr, 2},
       {"two entries", slice(dir, 0, 128), blk, 1,
        "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 1 block of VK6X0003.TR2 is reached by no entry of "
        "VK6X0003.TR1, as when it is cut short at a whole entry. Its 2 entries are read"},
       {"one entry", slice(dir, 0, 64), blk, 3,
        "VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 3 blocks of VK6X0003.TR2 are reached by no entry of "
        "VK6X0003.TR1, as when it is cut short at a whole entry. Its one entry is read"},
-      {"an entry pointing outside the file", astray, blk, 2, "2 blocks of VK6X0003.TR2 are reached by no entry"},
-      {"a count beyond its run", astray, badCount, 1, "1 block of VK6X0003.TR2 is reached by no entry"},
+      {"an entry pointing outside the file", astray, blk, 2, "2 blocks of VK6X0003.TR2 are reached by no entry", 2},
+      {"a count beyond its run", astray, badCount, 1, "1 block of VK6X0003.TR2 is reached by no entry", 2},
+      {"a compact pair", compact, compactBlk, 0, nullptr, 2},
+      {"a compact pair with its entries swapped", swapped, compactBlk, 0, nullptr, 2},
+      {"a compact pair cut at its first entry", slice(compact, 0, 64), compactBlk, 1,
+       "1 block of VK6X0003.TR2 is reached by no entry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -986,7 +1002,7 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     gTraceBuffer.KeepAttrs = 1;
     ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
     EXPECT_EQ(damage.unread, c.lost);
-    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.dir.size() == 3 * 64 ? 2 : 1);  // the deleted trace is left out
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], c.live);  // the deleted trace is left out
     if (c.box) {
       EXPECT_TRUE(logHas(c.box));
     } else {

@@ -1,10 +1,12 @@
 // The Qt kit's root window offscreen: a maximised window with its menu and status bar has its
 // drawing area at its final size when it opens (setting the status parts and trimming the menu
-// move nothing), and menu items deleted from the bar leave exactly the rest of the menu working.
+// move nothing), shows there what its drawing buffer holds before anything is drawn, and menu
+// items deleted from the bar leave exactly the rest of the menu working.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "kit/events.h"
+#include "kit/graphics.h"
 #include "kit/resources.h"
 #include "kit/window.h"
 
@@ -86,6 +89,19 @@ TEST_F(QtRootWindow, OpensMaximisedAtTheSizeItKeeps) {
   EXPECT_EQ(w, root->centralWidget()->width());
   EXPECT_EQ(h, root->centralWidget()->height());
   EXPECT_LT(h, root->height() - root->menuBar()->height());
+
+  // Before anything is drawn, the area shows what its drawing buffer then holds: white.
+  const QImage shown = root->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const std::vector<unsigned> buffer = kit::grabPixels();
+  ASSERT_EQ(shown.size(), QSize(w, h));
+  ASSERT_EQ(buffer.size(), std::size_t(w) * std::size_t(h));
+  int unlike = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned b = buffer[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+      unlike += b != 0xFFFFFFu || (shown.pixel(x, y) & 0xFFFFFFu) != b;
+    }
+  EXPECT_EQ(unlike, 0);
 
   // The status parts a program sets after the window opened and a menu trimmed to what the file
   // needs leave the area as it was: no resize reaches the program.

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/freefmt.h"
 #include "runtime/openfile.h"
@@ -16,8 +19,8 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 // Bytes kept after the data: its end mark (a NUL) and room for the plain record reads to look at
-// 8 bytes at once anywhere before it.
-constexpr std::size_t kSlack = 8;
+// the 32 bytes of a record, and 8 more, anywhere before it.
+constexpr std::size_t kSlack = 48;
 
 using G = PlotGroup;
 
@@ -496,6 +499,63 @@ inline const char* plainPairEnd(const char* p, const char* e) {
   return pastLine(p, e);
 }
 
+// The value of the n digits at s (0 to 15; 8 at a time).
+constexpr std::uint64_t kPow10Int[] = {1ULL,         10ULL,         100ULL,         1000ULL,
+                                       10000ULL,     100000ULL,     1000000ULL,     10000000ULL,
+                                       100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+                                       1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
+inline std::uint64_t eightDigitsValue(std::uint64_t w) {  // 8 digits, the first in the low byte
+  w = ((w & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+  return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+inline std::uint64_t digitsValue(const char* s, int n) {
+  if (n <= 0) return 0;
+  // The bytes after the digits are shifted out; zero bytes come in as leading zeros.
+  if (n <= 8) return eightDigitsValue(eightBytes(s) << (64 - 8 * n));
+  return eightDigitsValue(eightBytes(s)) * kPow10Int[n - 8] + eightDigitsValue(eightBytes(s + 8) << (128 - 8 * n));
+}
+
+// The bytes of the 32 at p that a move or draw is made of, one bit a byte (bit k for p[k]).
+struct ByteKinds {
+  std::uint32_t digit = 0, point = 0, comma = 0, newline = 0;
+};
+
+inline ByteKinds kindsAt(const char* p) {
+  ByteKinds k;
+#if defined(__SSE2__)
+  for (int half = 0; half < 2; ++half) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
+    const auto bits = [half](__m128i m) { return std::uint32_t(_mm_movemask_epi8(m)) << (16 * half); };
+    k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+    k.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+    k.comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+    k.newline |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  }
+#else
+  for (int i = 0; i < 32; ++i) {
+    const std::uint32_t bit = 1u << i;
+    k.digit |= digitOf(p[i]) < 10 ? bit : 0;
+    k.point |= p[i] == '.' ? bit : 0;
+    k.comma |= p[i] == ',' ? bit : 0;
+    k.newline |= p[i] == '\n' ? bit : 0;
+  }
+#endif
+  return k;
+}
+
+// A move or draw in the plot writer's usual form, whole in the 32 bytes at p: its code of one or
+// two digits alone on its line, then two values of digits with at most one point each, parted by
+// one comma, and the line end. These are records that pairCodeLine and plainReals take as they
+// are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
+// the bytes, found all at once rather than one after the other.
+struct QuickPair {
+  unsigned code = 0;
+  int start = 0;            // of the first value
+  int point1 = 0, comma = 0;  // a value without a point: at its end
+  int point2 = 0, end = 0;    // end: the line end
+};
+
 }  // namespace
 
 // Codes whose only data group is a pair (the moves and draws).
@@ -522,6 +582,46 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
   return *p == '\n' && code <= 46 && kPairCodes.is[code] ? p + 1 : nullptr;
 }
 
+inline bool quickPair(const char* p, const char* e, QuickPair& r) {
+  const ByteKinds k = kindsAt(p);
+  const std::ptrdiff_t n = e - p;
+  std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
+  const int codeEnd = std::countr_zero(nl);
+  if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return false;
+  const unsigned code = codeEnd == 1 ? digitOf(p[0]) : digitOf(p[0]) * 10 + digitOf(p[1]);
+  if (code > 46 || !kPairCodes.is[code]) return false;
+  nl &= nl - 1;
+  if (nl == 0) return false;
+  const int end = std::countr_zero(nl);
+  const int start = codeEnd + 1;
+  const std::uint32_t line = ((1u << end) - 1) & ~((1u << start) - 1);
+  const std::uint32_t comma = k.comma & line;
+  if (comma == 0 || (comma & (comma - 1)) != 0) return false;
+  const std::uint32_t other = line & ~k.digit & ~comma;
+  if ((other & ~k.point) != 0) return false;
+  const std::uint32_t before = other & (comma - 1), after = other & ~(comma - 1);
+  if ((before & (before - 1)) != 0 || (after & (after - 1)) != 0) return false;
+  const int c = std::countr_zero(comma);
+  const int digits1 = c - start - (before != 0), digits2 = end - c - 1 - (after != 0);
+  if (digits1 < 1 || digits1 > 15 || digits2 < 1 || digits2 > 15) return false;
+  r.code = code;
+  r.start = start;
+  r.point1 = before != 0 ? std::countr_zero(before) : c;
+  r.comma = c;
+  r.point2 = after != 0 ? std::countr_zero(after) : end;
+  r.end = end;
+  return true;
+}
+
+// The value of digits from `from` to `to` with a point at `point` (at `to` when there is none):
+// the digits as one integer and how many follow the point, as plainReal takes them.
+inline double quickValue(const char* p, int from, int point, int to) {
+  const int frac = point < to ? to - point - 1 : 0;
+  std::uint64_t m = digitsValue(p + from, point - from);
+  if (frac > 0) m = m * kPow10Int[frac] + digitsValue(p + point + 1, frac);
+  return plainValue(m, frac, false);
+}
+
 }  // namespace
 
 long long PlotStream::skipPlainPairs() {
@@ -530,8 +630,13 @@ long long PlotStream::skipPlainPairs() {
   const char* p = base + pos_;
   long long n = 0;
   unsigned code = 0;
-  for (const char* q; p < e && (q = pairCodeLine(p, code)) != nullptr; ++n) {
-    const char* end = plainPairEnd(q, e);
+  for (QuickPair quick; p < e; ++n) {
+    if (quickPair(p, e, quick)) {
+      p += quick.end + 1;
+      continue;
+    }
+    const char* q = pairCodeLine(p, code);
+    const char* end = q ? plainPairEnd(q, e) : nullptr;
     if (!end) break;
     p = end;
   }
@@ -540,21 +645,30 @@ long long PlotStream::skipPlainPairs() {
   return n;
 }
 
-bool PlotStream::takePlainPair(const bool (&codes)[47], int& code, double& x, double& y) {
+int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* const base = buf_.data();
-  const char* const p = base + pos_;
-  unsigned c = 0;
-  const char* q = pos_ < end_ ? pairCodeLine(p, c) : nullptr;
-  if (!q || !codes[c]) return false;
-  double xy[2];
-  const char* end = plainReals(q, base + end_, 2, xy);
-  if (!end) return false;
-  code = int(c);
-  x = xy[0];
-  y = xy[1];
-  lineNo_ += 2;
-  pos_ = std::size_t(end - base);
-  return true;
+  const char* const e = base + end_;
+  const char* p = base + pos_;
+  int k = 0;
+  for (QuickPair quick; k < n && p < e; ++k) {
+    if (quickPair(p, e, quick)) {
+      if (!codes[quick.code]) break;
+      out[k] = {int(quick.code), quickValue(p, quick.start, quick.point1, quick.comma),
+                quickValue(p, quick.comma + 1, quick.point2, quick.end)};
+      p += quick.end + 1;
+      continue;
+    }
+    unsigned c = 0;
+    const char* q = pairCodeLine(p, c);
+    double xy[2];
+    const char* end = q && codes[c] ? plainReals(q, e, 2, xy) : nullptr;
+    if (!end) break;
+    out[k] = {int(c), xy[0], xy[1]};
+    p = end;
+  }
+  pos_ = std::size_t(p - base);
+  lineNo_ += 2 * k;
+  return k;
 }
 
 bool PlotStream::readPlain(PlotRecord& rec) {

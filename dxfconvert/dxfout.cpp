@@ -25,9 +25,7 @@ constexpr std::string_view kEol = "\r\n";
 bool elevationGiven() { return gPlotState.CurrentElevation != kElevationNone; }
 bool threeD() { return gConverterAnswerSet.Force2D != 1; }
 
-// Right-justified fixed point of `width` columns; false when it does not fit. The digits are
-// those of the exact binary value rounded to `decimals` places (as a formatted write gives them);
-// the common case is done in integers, near-ties and large values through std::to_chars.
+// Right-justified fixed point of `width` columns through std::to_chars; false when it does not fit.
 bool fixedFieldSlow(char* out, double v, int decimals, int width) {
   char tmp[400];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
@@ -51,114 +49,82 @@ bool fixedFieldSlow(char* out, double v, int decimals, int width) {
   return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes v backwards from end as decimal digits, at least `min` of them; returns the new start.
-// Values below 2^32 are written with 32-bit divisions, which cost less.
-template <typename U>
-inline char* digitsBackwards(char* end, U v, int min) {
-  char* p = end;
-  while (v >= 100) {
-    unsigned r = unsigned(v % 100);
-    v /= 100;
-    p -= 2;
-    p[0] = kDigitPairs[2 * r];
-    p[1] = kDigitPairs[2 * r + 1];
-    min -= 2;
-  }
-  if (v >= 10) {
-    p -= 2;
-    p[0] = kDigitPairs[2 * v];
-    p[1] = kDigitPairs[2 * v + 1];
-    min -= 2;
-  } else {
-    *--p = char('0' + v);
-    --min;
-  }
-  while (min-- > 0) *--p = '0';
-  return p;
+// The 8 digits of n (below 10^8) as text, the first in the low byte: the halves, quarters and
+// eighths of the digits split in the lanes of one word, each by a product and a shift.
+static_assert(std::endian::native == std::endian::little);
+inline std::uint64_t eightDigitsText(std::uint32_t n) {
+  const std::uint64_t fours = (n / 10000) | (std::uint64_t(n % 10000) << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000FULL;
+  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
-constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                              10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                              100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
-
-// Writes exactly N digits of v (below 10^N) backwards from p, two at a time; returns the new start.
-template <int N, typename U>
-inline char* fixedDigits(char* p, U v) {
-  if constexpr (N >= 2) {
-    const unsigned pair = unsigned(v % 100);
-    p -= 2;
-    p[0] = kDigitPairs[2 * pair];
-    p[1] = kDigitPairs[2 * pair + 1];
-    return fixedDigits<N - 2>(p, U(v / 100));
-  } else if constexpr (N == 1) {
-    *--p = char('0' + v);
-    return p;
-  } else {
-    return p;
-  }
-}
-
-// The 5 digits of f (below 10^5) at p: f / 10^4 in 32.32 fixed point gives the first digit, and
-// each product by 100 of what is left the next two. The product is exact enough for every digit:
-// its error, below 0.28 f, stays under 2^32 / 10^4 after the factor 10^4 of the later steps.
-inline void fiveDigits(char* p, std::uint32_t f) {
-  std::uint64_t y = std::uint64_t(f) * 429497;  // 2^32 / 10^4 rounded up
-  p[0] = char('0' + (y >> 32));
-  y = (y & 0xFFFFFFFFu) * 100;
-  std::memcpy(p + 1, &kDigitPairs[2 * (y >> 32)], 2);
-  y = (y & 0xFFFFFFFFu) * 100;
-  std::memcpy(p + 3, &kDigitPairs[2 * (y >> 32)], 2);
-}
-
-// The decimals are a template argument so that the splits into integer and fraction digits
-// divide by constants.
-template <int Decimals, int Width = 15>
-bool fixedField(char* out, double v) {
-  constexpr int width = Width;
-  static_assert(Decimals >= 0 && Decimals <= 10);
-  constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                         100000000, 1000000000, 10000000000ULL};
-  constexpr unsigned long long kUnit = kPow[Decimals];
-  const double a = std::fabs(v);
-  const double scaled = a * kScale[Decimals];
-  // Infinities and NaN fit no field.
-  if (!(scaled < 1e14)) return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, width);
+// v times 10^Decimals rounded to the nearest integer, into r, where that is what the exact decimal
+// value rounds to; false for a product of 10^14 or more (or no number) and for one so near a half
+// that the product's own rounding could have decided it.
+template <int Decimals>
+inline bool scaledFixed(double v, std::uint64_t& r) {
+  static_assert(Decimals == 5 || Decimals == 10);
+  const double scaled = std::fabs(v) * (Decimals == 5 ? 1e5 : 1e10);
   // Adding 2^52 rounds the product to the nearest integer, which the low bits of the sum hold;
   // what the rounding took off is exact.
   const double big = scaled + 0x1p52;
   const double off = scaled - (big - 0x1p52);
+  r = std::bit_cast<std::uint64_t>(big) & ((1ULL << 52) - 1);
   // The product is off the exact one by half a unit in its last place at most: a fraction that
-  // near one half could round either way, so such values take the exact path.
-  if (std::fabs(off) > 0.5 - (1e-3 + 4 * scaled * 2.3e-16)) return fixedFieldSlow(out, v, Decimals, width);
-  const unsigned long long r = std::bit_cast<unsigned long long>(big) & ((1ULL << 52) - 1);
-  const bool negative = v < 0 && r != 0;  // a value that rounds to zero has no sign
-  const unsigned long long whole = r / kUnit;
-  // Columns left for the whole part: the field less the decimals, the point and the sign.
-  const int room = width - Decimals - (Decimals > 0 ? 1 : 0) - (negative ? 1 : 0);
-  if (room < 1 || (room <= 14 && whole >= kPow10Table[room])) return false;
-  // The field starts blank; the digits are written over its right end.
-  std::memset(out, ' ', Width);
-  char* p = out + Width;
-  if constexpr (Decimals > 0) {
-    if constexpr (Decimals == 5) {
-      p -= 5;
-      fiveDigits(p, std::uint32_t(r % kUnit));
-    } else {
-      using Frac = std::conditional_t<(Decimals <= 9), std::uint32_t, unsigned long long>;
-      p = fixedDigits<Decimals>(p, Frac(r % kUnit));
-    }
-    *--p = '.';
+  // near one half could round either way.
+  return scaled < 1e14 && std::fabs(off) <= 0.5 - (1e-3 + 4 * scaled * 2.3e-16);
+}
+
+// The field of 15 columns of r (below 10^14) with `Decimals` places, right-justified, as two
+// words of text: its first 8 columns, then the other 7 (the last byte 0). False when a sign does
+// not fit; a value that rounds to zero has none.
+template <int Decimals>
+inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std::uint64_t& second) {
+  constexpr int kWhole = 14 - Decimals;  // columns of the whole part, its sign included
+  // The 14 digits of r, the whole part, then the decimals, after two leading zeros.
+  const std::uint64_t high = eightDigitsText(std::uint32_t(r / 100000000));
+  const std::uint64_t low = eightDigitsText(std::uint32_t(r % 100000000));
+  constexpr std::uint64_t kPoint = '.';
+  std::uint64_t w;
+  if constexpr (Decimals == 5) {  // 9 whole digits: 6 high, 3 low
+    w = (high >> 16) | (low << 48);
+    second = ((low >> 16) & 0xFF) | (kPoint << 8) | ((low >> 24) << 16);
+  } else {  // 4 whole digits, and 2 high and 8 low decimals
+    w = ((high >> 16) & 0xFFFFFFFFULL) | (kPoint << 32) | ((high >> 48) << 40) | (low << 56);
+    second = low >> 8;
   }
-  // The room check leaves at most 9 digits of the whole part, or fewer.
-  static_assert(width - Decimals - (Decimals > 0 ? 1 : 0) <= 9);
-  p = digitsBackwards(p, std::uint32_t(whole), 1);
-  if (negative) *--p = '-';
+  // Leading zeros of the whole part become blanks; its last digit stays.
+  const std::uint64_t zeros = w ^ 0x3030303030303030ULL;
+  const int lead = std::min(zeros != 0 ? std::countr_zero(zeros) >> 3 : 8, kWhole - 1);
+  const std::uint64_t blanked = lead == 8 ? ~0ULL : (1ULL << (8 * lead)) - 1;
+  w = (w & ~blanked) | (0x2020202020202020ULL & blanked);
+  first = w;
+  if (!negative || r == 0) return true;
+  if (lead == 0) return false;
+  first = (w & ~(0xFFULL << (8 * (lead - 1)))) | (std::uint64_t('-') << (8 * (lead - 1)));
+  return true;
+}
+
+// The field of v as fixedText gives it; false when v does not fit or needs the exact path.
+template <int Decimals>
+bool fixedWords(double v, std::uint64_t& first, std::uint64_t& second) {
+  std::uint64_t r;
+  return scaledFixed<Decimals>(v, r) && fixedText<Decimals>(r, v < 0, first, second);
+}
+
+// Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
+// values take std::to_chars.
+template <int Decimals>
+bool fixedField(char* out, double v) {
+  std::uint64_t first, second;
+  if (!fixedWords<Decimals>(v, first, second)) {
+    // Infinities and NaN fit no field.
+    return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, 15);
+  }
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + 8, &second, 7);
   return true;
 }
 
@@ -698,6 +664,87 @@ void WriteVertex(DxfFile& f, double x, double y) {
   } else {
     const double p[2] = {x, y};
     f.headedRealGroups(vertexHead(f, false), 10, p, 2);
+  }
+}
+
+VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
+  const bool elevation = elevationGiven();
+  groups_ = threeD_ || elevation ? 3 : 2;
+  if (!threeD_ && elevation) tail_ = " 70\r\n0\r\n";
+  static_assert(sizeof tailWord_ == 8);
+  if (!tail_.empty()) std::memcpy(&tailWord_, tail_.data(), 8);
+  head_ = vertexHead(f, threeD_);
+  head_ += " 10\r\n";
+  std::memcpy(headCopy_, head_.data(), std::min(head_.size(), sizeof headCopy_));
+  size_ = head_.size() - 5 + 22 * std::size_t(groups_) + tail_.size();
+}
+
+void VertexWriter::put(const double* x, const double* y, int n) {
+  // Each step is taken for every vertex of the batch before the next: the steps of one vertex
+  // wait on each other, those of different vertices do not.
+  constexpr int kMax = 64;
+  for (; n > kMax; n -= kMax, x += kMax, y += kMax) put(x, y, kMax);
+  double v[3][kMax];
+  for (int k = 0; k < n; ++k) {
+    if (threeD_) {
+      PlotToModel(x[k], y[k], gPlotState.CurrentElevation, v[0][k], v[1][k], v[2][k]);
+    } else {
+      v[0][k] = x[k];
+      v[1][k] = y[k];
+      v[2][k] = gPlotState.CurrentElevation;
+    }
+  }
+  std::uint64_t r[2][kMax];
+  bool quick[kMax];
+  for (int k = 0; k < n; ++k) quick[k] = scaledFixed<5>(v[0][k], r[0][k]) & scaledFixed<5>(v[1][k], r[1][k]);
+  std::uint64_t text[kMax][4];
+  for (int k = 0; k < n; ++k) {
+    quick[k] &= fixedText<5>(r[0][k], v[0][k] < 0, text[k][0], text[k][1]) &
+                fixedText<5>(r[1][k], v[1][k] < 0, text[k][2], text[k][3]);
+  }
+  // Each group's field, its line end and the next code line go out as three words. What the last
+  // group writes past the vertex (a next code line, the rest of its word) falls in room reserved
+  // beyond it: the tail takes its place, or it is taken back.
+  constexpr std::uint64_t kLineEnd = std::uint64_t('\r') << 56;
+  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
+  for (int k = 0; k < n; ++k) {
+    if (groups_ == 3) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(v[2][k]);
+      if (!zValid_ || bits != zBits_) {
+        zValid_ = fixedWords<5>(v[2][k], zText_[0], zText_[1]);
+        zBits_ = bits;
+      }
+      quick[k] &= zValid_;
+    }
+    // A value the quick form cannot give goes the general way, which writes it exactly or
+    // reports it.
+    if (!quick[k]) {
+      WriteVertex(f_, x[k], y[k]);
+      continue;
+    }
+    char* b = f_.reserve(size_ + 8);
+    // A head that fits the fixed copy is copied whole, the groups taking the place of what it
+    // copies past its end (a vertex is longer than that copy).
+    if (head_.size() <= sizeof headCopy_) std::memcpy(b, headCopy_, sizeof headCopy_);
+    else std::memcpy(b, head_.data(), head_.size());
+    b += head_.size();
+    const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
+    word(b, text[k][0]);
+    word(b + 8, text[k][1] | kLineEnd);
+    word(b + 16, kNext20);
+    word(b + 22, text[k][2]);
+    word(b + 30, text[k][3] | kLineEnd);
+    word(b + 38, kNext30);
+    b += 44;
+    if (groups_ == 3) {
+      word(b, zText_[0]);
+      word(b + 8, zText_[1] | kLineEnd);
+      word(b + 16, kNext30);
+      b += 22;
+    }
+    if (!tail_.empty()) word(b - 5, tailWord_);
+    f_.cancel(8);
+    f_.commit();
   }
 }
 

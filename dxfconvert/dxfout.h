@@ -178,6 +178,28 @@ void WriteDxfEnd(DxfFile& f);
 void WriteDxfLayer(DxfFile& f);  // the "  8" value line and, per-entity colour mode, the colour
 void WritePolylineHeader(DxfFile& f);
 void WriteVertex(DxfFile& f, double x, double y);
+// The vertices of a run of draws as WriteVertex writes them, made for the layer, elevation and
+// plot geometry current when it is made (the run keeps them): the groups before the point are
+// made once, and a vertex is formatted whole before it goes out in one piece.
+class VertexWriter {
+ public:
+  explicit VertexWriter(DxfFile& f);
+  // The vertices at the points (x[k], y[k]) in turn.
+  void put(const double* x, const double* y, int n);
+
+ private:
+  DxfFile& f_;
+  bool threeD_ = true;
+  int groups_ = 3;             // the point's groups: 10, 20 and 30, or 10 and 20
+  std::string head_;           // the groups before the point and its first code line
+  char headCopy_[64] = {};     // its start, for a copy of fixed size
+  std::string_view tail_;      // the groups after it: none, or 8 bytes
+  std::uint64_t tailWord_ = 0;
+  std::size_t size_ = 0;       // of a vertex
+  std::uint64_t zBits_ = 0;    // the last third value and its text
+  std::uint64_t zText_[2] = {0, 0};
+  bool zValid_ = false;
+};
 void WriteSeqend(DxfFile& f);
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2);
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text);

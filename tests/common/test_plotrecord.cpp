@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
 
-// The quick steps over moves and draws (skipPlainPairs, takePlainPair) pass exactly the records
+// The quick steps over moves and draws (skipPlainPairs, takePlainPairs) pass exactly the records
 // the general read gives as such, with their values and line numbers, and leave every other
 // record, and every form they do not take, to the general read.
 TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -60,6 +63,36 @@ inline std::uint64_t eightDigitsText(std::uint32_t n) {
   return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
+// The 8 digits of hi and of lo (each below 10^8) as eightDigitsText gives them, the two made
+// together: with SSE2 in the lanes of one register (the four halves of four digits, then each
+// half's digits by products of its copies), else one after the other.
+inline void sixteenDigitsText(std::uint32_t hi, std::uint32_t lo, std::uint64_t& first, std::uint64_t& second) {
+#if defined(__SSE2__)
+  const __m128i n = _mm_set_epi64x(lo, hi);
+  // Each number's first four digits (n / 10^4 as a product and a shift) and its last four.
+  const __m128i high4 = _mm_srli_epi64(_mm_mul_epu32(n, _mm_set1_epi32(int(0xD1B71759u))), 45);
+  const __m128i low4 = _mm_sub_epi32(n, _mm_mul_epu32(high4, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_slli_epi64(_mm_or_si128(high4, _mm_slli_epi64(low4, 16)), 2);  // times 4
+  // Four copies of a four-digit v in the 16-bit lanes of each half give v / 1000, v / 100, v / 10
+  // and v; less ten times the lane before, the four digits.
+  const auto digits = [](__m128i v) {
+    const __m128i q = _mm_mulhi_epu16(_mm_mulhi_epu16(v, _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389)),
+                                      _mm_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7));
+    return _mm_sub_epi16(q, _mm_slli_epi64(_mm_mullo_epi16(q, _mm_set1_epi16(10)), 16));
+  };
+  const __m128i first4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m128i last4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x55), 0x55));
+  // Bytes: hi's first four, lo's first four, hi's last four, lo's last four; put in order.
+  const __m128i text = _mm_add_epi8(_mm_shuffle_epi32(_mm_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)),
+                                    _mm_set1_epi8('0'));
+  first = std::uint64_t(_mm_cvtsi128_si64(text));
+  second = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+#else
+  first = eightDigitsText(hi);
+  second = eightDigitsText(lo);
+#endif
+}
+
 // v times 10^Decimals rounded to the nearest integer, into r, where that is what the exact decimal
 // value rounds to; false for a product of 10^14 or more (or no number) and for one so near a half
 // that the product's own rounding could have decided it.
@@ -84,8 +117,8 @@ template <int Decimals>
 inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std::uint64_t& second) {
   constexpr int kWhole = 14 - Decimals;  // columns of the whole part, its sign included
   // The 14 digits of r, the whole part, then the decimals, after two leading zeros.
-  const std::uint64_t high = eightDigitsText(std::uint32_t(r / 100000000));
-  const std::uint64_t low = eightDigitsText(std::uint32_t(r % 100000000));
+  std::uint64_t high, low;
+  sixteenDigitsText(std::uint32_t(r / 100000000), std::uint32_t(r % 100000000), high, low);
   constexpr std::uint64_t kPoint = '.';
   std::uint64_t w;
   if constexpr (Decimals == 5) {  // 9 whole digits: 6 high, 3 low

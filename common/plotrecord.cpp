@@ -17,7 +17,7 @@ namespace common {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 1 << 18;
 // Bytes kept after the data: its end mark (a NUL) and room for the plain record reads to look at
 // the 32 bytes of a record, and 8 more, anywhere before it.
 constexpr std::size_t kSlack = 48;

@@ -358,6 +358,7 @@ bool DxfFile::create(const std::string& path) {
   memory_ = null_ = writeFailed_ = false;
   closed_ = {};
   out_.clear();
+  out_.reserve(kOutRoom);
   head_.clear();
   body_.clear();
   target_ = &out_;
@@ -456,9 +457,16 @@ void DxfFile::flushBuffer() {
 }
 
 void DxfBuffer::grow(std::size_t n) {
-  std::size_t want = data_.size() * 2;
+  std::size_t want = cap_ * 2;
   if (want < len_ + n + 4096) want = len_ + n + 4096;
-  data_.resize(want);
+  resize(want);
+}
+
+void DxfBuffer::resize(std::size_t cap) {
+  std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(cap);
+  if (len_ > 0) std::memcpy(data.get(), data_.get(), len_);
+  data_ = std::move(data);
+  cap_ = cap;
 }
 
 void DxfFile::line(std::string_view s) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ class DxfBuffer {
  public:
   // Room for n more bytes at the end; the pointer stays valid until the next call.
   char* extend(std::size_t n) {
-    if (len_ + n > data_.size()) grow(n);
-    char* p = data_.data() + len_;
+    if (len_ + n > cap_) grow(n);
+    char* p = data_.get() + len_;
     len_ += n;
     return p;
   }
@@ -26,14 +27,21 @@ class DxfBuffer {
   void append(std::string_view s) {
     if (!s.empty()) std::memcpy(extend(s.size()), s.data(), s.size());
   }
+  // Room for n bytes in all, made at once: a buffer that grows step by step is copied each time
+  // into memory the system has to map anew, page by page.
+  void reserve(std::size_t n) {
+    if (n > cap_) resize(n);
+  }
   void clear() { len_ = 0; }
   bool empty() const { return len_ == 0; }
   std::size_t size() const { return len_; }
-  std::string_view view() const { return {data_.data(), len_}; }
+  std::string_view view() const { return {data_.get(), len_}; }
 
  private:
   void grow(std::size_t n);
-  std::vector<char> data_;
+  void resize(std::size_t cap);
+  std::unique_ptr<char[]> data_;  // not cleared: only the bytes written are read
+  std::size_t cap_ = 0;
   std::size_t len_ = 0;
 };
 
@@ -129,6 +137,7 @@ class DxfFile {
   // The output reaches the file in pieces of 256 KiB: few large writes cost the system much less
   // than many small ones, and the buffer still fits the processor's cache.
   static constexpr std::size_t kFlushAt = 1 << 18;
+  static constexpr std::size_t kOutRoom = kFlushAt + (1 << 16);  // and the pieces past it
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);

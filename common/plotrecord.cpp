@@ -499,23 +499,6 @@ inline const char* plainPairEnd(const char* p, const char* e) {
   return pastLine(p, e);
 }
 
-// The value of the n digits at s (0 to 15; 8 at a time).
-constexpr std::uint64_t kPow10Int[] = {1ULL,         10ULL,         100ULL,         1000ULL,
-                                       10000ULL,     100000ULL,     1000000ULL,     10000000ULL,
-                                       100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
-                                       1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
-inline std::uint64_t eightDigitsValue(std::uint64_t w) {  // 8 digits, the first in the low byte
-  w = ((w & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
-  w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-  return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
-}
-inline std::uint64_t digitsValue(const char* s, int n) {
-  if (n <= 0) return 0;
-  // The bytes after the digits are shifted out; zero bytes come in as leading zeros.
-  if (n <= 8) return eightDigitsValue(eightBytes(s) << (64 - 8 * n));
-  return eightDigitsValue(eightBytes(s)) * kPow10Int[n - 8] + eightDigitsValue(eightBytes(s + 8) << (128 - 8 * n));
-}
-
 // The bytes of the 32 at p that a move or draw is made of, one bit a byte (bit k for p[k]).
 struct ByteKinds {
   std::uint32_t digit = 0, point = 0, comma = 0, newline = 0;
@@ -544,18 +527,6 @@ inline ByteKinds kindsAt(const char* p) {
   return k;
 }
 
-// A move or draw in the plot writer's usual form, whole in the 32 bytes at p: its code of one or
-// two digits alone on its line, then two values of digits with at most one point each, parted by
-// one comma, and the line end. These are records that pairCodeLine and plainReals take as they
-// are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
-// the bytes, found all at once rather than one after the other.
-struct QuickPair {
-  unsigned code = 0;
-  int start = 0;            // of the first value
-  int point1 = 0, comma = 0;  // a value without a point: at its end
-  int point2 = 0, end = 0;    // end: the line end
-};
-
 }  // namespace
 
 // Codes whose only data group is a pair (the moves and draws).
@@ -582,44 +553,35 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
   return *p == '\n' && code <= 46 && kPairCodes.is[code] ? p + 1 : nullptr;
 }
 
-inline bool quickPair(const char* p, const char* e, QuickPair& r) {
+// A move or draw in the plot writer's usual form, whole in the 32 bytes at p: its code of one or
+// two digits alone on its line, then two values of digits with at most one point each, parted by
+// one comma, and the line end. These are records that pairCodeLine and plainPairEnd take as they
+// are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
+// the bytes, found all at once rather than one after the other.
+// The offset of its line end, or 0 for any other record.
+inline int quickPairEnd(const char* p, const char* e) {
   const ByteKinds k = kindsAt(p);
   const std::ptrdiff_t n = e - p;
   std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
   const int codeEnd = std::countr_zero(nl);
-  if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return false;
+  if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return 0;
   const unsigned code = codeEnd == 1 ? digitOf(p[0]) : digitOf(p[0]) * 10 + digitOf(p[1]);
-  if (code > 46 || !kPairCodes.is[code]) return false;
+  if (code > 46 || !kPairCodes.is[code]) return 0;
   nl &= nl - 1;
-  if (nl == 0) return false;
+  if (nl == 0) return 0;
   const int end = std::countr_zero(nl);
   const int start = codeEnd + 1;
   const std::uint32_t line = ((1u << end) - 1) & ~((1u << start) - 1);
   const std::uint32_t comma = k.comma & line;
-  if (comma == 0 || (comma & (comma - 1)) != 0) return false;
+  if (comma == 0 || (comma & (comma - 1)) != 0) return 0;
   const std::uint32_t other = line & ~k.digit & ~comma;
-  if ((other & ~k.point) != 0) return false;
+  if ((other & ~k.point) != 0) return 0;
   const std::uint32_t before = other & (comma - 1), after = other & ~(comma - 1);
-  if ((before & (before - 1)) != 0 || (after & (after - 1)) != 0) return false;
+  if ((before & (before - 1)) != 0 || (after & (after - 1)) != 0) return 0;
   const int c = std::countr_zero(comma);
   const int digits1 = c - start - (before != 0), digits2 = end - c - 1 - (after != 0);
-  if (digits1 < 1 || digits1 > 15 || digits2 < 1 || digits2 > 15) return false;
-  r.code = code;
-  r.start = start;
-  r.point1 = before != 0 ? std::countr_zero(before) : c;
-  r.comma = c;
-  r.point2 = after != 0 ? std::countr_zero(after) : end;
-  r.end = end;
-  return true;
-}
-
-// The value of digits from `from` to `to` with a point at `point` (at `to` when there is none):
-// the digits as one integer and how many follow the point, as plainReal takes them.
-inline double quickValue(const char* p, int from, int point, int to) {
-  const int frac = point < to ? to - point - 1 : 0;
-  std::uint64_t m = digitsValue(p + from, point - from);
-  if (frac > 0) m = m * kPow10Int[frac] + digitsValue(p + point + 1, frac);
-  return plainValue(m, frac, false);
+  if (digits1 < 1 || digits1 > 15 || digits2 < 1 || digits2 > 15) return 0;
+  return end;
 }
 
 }  // namespace
@@ -630,9 +592,9 @@ long long PlotStream::skipPlainPairs() {
   const char* p = base + pos_;
   long long n = 0;
   unsigned code = 0;
-  for (QuickPair quick; p < e; ++n) {
-    if (quickPair(p, e, quick)) {
-      p += quick.end + 1;
+  for (; p < e; ++n) {
+    if (const int end = quickPairEnd(p, e)) {
+      p += end + 1;
       continue;
     }
     const char* q = pairCodeLine(p, code);
@@ -650,14 +612,7 @@ int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* const e = base + end_;
   const char* p = base + pos_;
   int k = 0;
-  for (QuickPair quick; k < n && p < e; ++k) {
-    if (quickPair(p, e, quick)) {
-      if (!codes[quick.code]) break;
-      out[k] = {int(quick.code), quickValue(p, quick.start, quick.point1, quick.comma),
-                quickValue(p, quick.comma + 1, quick.point2, quick.end)};
-      p += quick.end + 1;
-      continue;
-    }
+  for (; k < n && p < e; ++k) {
     unsigned c = 0;
     const char* q = pairCodeLine(p, c);
     double xy[2];

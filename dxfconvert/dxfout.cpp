@@ -63,12 +63,11 @@ inline std::uint64_t eightDigitsText(std::uint32_t n) {
   return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
-// The 8 digits of hi and of lo (each below 10^8) as eightDigitsText gives them, the two made
-// together: with SSE2 in the lanes of one register (the four halves of four digits, then each
-// half's digits by products of its copies), else one after the other.
-inline void sixteenDigitsText(std::uint32_t hi, std::uint32_t lo, std::uint64_t& first, std::uint64_t& second) {
 #if defined(__SSE2__)
-  const __m128i n = _mm_set_epi64x(lo, hi);
+// The 8 digits of each of the two numbers below 10^8 in the 64-bit lanes of n, as eightDigitsText
+// gives them, in one register: the four halves of four digits, then each half's digits by
+// products of its copies.
+inline __m128i sixteenDigits(__m128i n) {
   // Each number's first four digits (n / 10^4 as a product and a shift) and its last four.
   const __m128i high4 = _mm_srli_epi64(_mm_mul_epu32(n, _mm_set1_epi32(int(0xD1B71759u))), 45);
   const __m128i low4 = _mm_sub_epi32(n, _mm_mul_epu32(high4, _mm_set1_epi32(10000)));
@@ -82,11 +81,22 @@ inline void sixteenDigitsText(std::uint32_t hi, std::uint32_t lo, std::uint64_t&
   };
   const __m128i first4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x00), 0x00));
   const __m128i last4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x55), 0x55));
-  // Bytes: hi's first four, lo's first four, hi's last four, lo's last four; put in order.
-  const __m128i text = _mm_add_epi8(_mm_shuffle_epi32(_mm_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)),
-                                    _mm_set1_epi8('0'));
-  first = std::uint64_t(_mm_cvtsi128_si64(text));
-  second = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)));
+  // Bytes: the first number's first four, the second's first four, the first's last four, the
+  // second's last four; put in order.
+  return _mm_add_epi8(_mm_shuffle_epi32(_mm_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)), _mm_set1_epi8('0'));
+}
+
+inline std::uint64_t lowWord(__m128i v) { return std::uint64_t(_mm_cvtsi128_si64(v)); }
+inline std::uint64_t highWord(__m128i v) { return std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
+#endif
+
+// The 8 digits of hi and of lo (each below 10^8) as eightDigitsText gives them, the two made
+// together where SSE2 is at hand.
+inline void sixteenDigitsText(std::uint32_t hi, std::uint32_t lo, std::uint64_t& first, std::uint64_t& second) {
+#if defined(__SSE2__)
+  const __m128i text = sixteenDigits(_mm_set_epi64x(lo, hi));
+  first = lowWord(text);
+  second = highWord(text);
 #else
   first = eightDigitsText(hi);
   second = eightDigitsText(lo);
@@ -110,15 +120,13 @@ inline bool scaledFixed(double v, std::uint64_t& r) {
   return scaled < 1e14 && std::fabs(off) <= 0.5 - (1e-3 + 4 * scaled * 2.3e-16);
 }
 
-// The field of 15 columns of r (below 10^14) with `Decimals` places, right-justified, as two
-// words of text: its first 8 columns, then the other 7 (the last byte 0). False when a sign does
-// not fit; a value that rounds to zero has none.
+// The field of 15 columns with `Decimals` places, right-justified, of the integer whose 16 digits
+// of text are high and low (the first two zeros), as two words of text: its first 8 columns,
+// then the other 7 (the last byte 0). False when the minus sign (of a value that does not round
+// to zero) does not fit.
 template <int Decimals>
-inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std::uint64_t& second) {
+inline bool fieldWords(std::uint64_t high, std::uint64_t low, bool minus, std::uint64_t& first, std::uint64_t& second) {
   constexpr int kWhole = 14 - Decimals;  // columns of the whole part, its sign included
-  // The 14 digits of r, the whole part, then the decimals, after two leading zeros.
-  std::uint64_t high, low;
-  sixteenDigitsText(std::uint32_t(r / 100000000), std::uint32_t(r % 100000000), high, low);
   constexpr std::uint64_t kPoint = '.';
   std::uint64_t w;
   if constexpr (Decimals == 5) {  // 9 whole digits: 6 high, 3 low
@@ -134,10 +142,18 @@ inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std:
   const std::uint64_t blanked = lead == 8 ? ~0ULL : (1ULL << (8 * lead)) - 1;
   w = (w & ~blanked) | (0x2020202020202020ULL & blanked);
   first = w;
-  if (!negative || r == 0) return true;
+  if (!minus) return true;
   if (lead == 0) return false;
   first = (w & ~(0xFFULL << (8 * (lead - 1)))) | (std::uint64_t('-') << (8 * (lead - 1)));
   return true;
+}
+
+// The field of r (below 10^14) as fieldWords gives it; a value that rounds to zero has no sign.
+template <int Decimals>
+inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std::uint64_t& second) {
+  std::uint64_t high, low;
+  sixteenDigitsText(std::uint32_t(r / 100000000), std::uint32_t(r % 100000000), high, low);
+  return fieldWords<Decimals>(high, low, negative && r != 0, first, second);
 }
 
 // The field of v as fixedText gives it; false when v does not fit or needs the exact path.
@@ -145,6 +161,37 @@ template <int Decimals>
 bool fixedWords(double v, std::uint64_t& first, std::uint64_t& second) {
   std::uint64_t r;
   return scaledFixed<Decimals>(v, r) && fixedText<Decimals>(r, v < 0, first, second);
+}
+
+// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
+// two made together in the lanes of SSE2 registers; false when either needs the exact path.
+inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
+#if defined(__SSE2__)
+  // scaledFixed on both lanes: the same operations in the same order give the same results.
+  const __m128d v = _mm_set_pd(y, x);
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d scaled = _mm_mul_pd(_mm_andnot_pd(signBit, v), _mm_set1_pd(1e5));
+  const __m128d two52 = _mm_set1_pd(0x1p52);
+  const __m128d rounded = _mm_sub_pd(_mm_add_pd(scaled, two52), two52);
+  const __m128d off = _mm_andnot_pd(signBit, _mm_sub_pd(scaled, rounded));
+  const __m128d bound = _mm_sub_pd(_mm_set1_pd(0.5), _mm_add_pd(_mm_set1_pd(1e-3), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), scaled),
+                                                                                                _mm_set1_pd(2.3e-16))));
+  if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(scaled, _mm_set1_pd(1e14)), _mm_cmple_pd(off, bound))) != 3) return false;
+  const __m128d zero = _mm_setzero_pd();
+  const int minus = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero)));
+  // The integers (below 10^14, exact in a double) split at 10^8: the quotient, correctly rounded,
+  // stays below the next integer, and what is left is exact.
+  const __m128i hi = _mm_cvttpd_epi32(_mm_div_pd(rounded, _mm_set1_pd(1e8)));
+  const __m128i lo = _mm_cvttpd_epi32(_mm_sub_pd(rounded, _mm_mul_pd(_mm_cvtepi32_pd(hi), _mm_set1_pd(1e8))));
+  const __m128i halves = _mm_unpacklo_epi32(hi, lo);  // x's high and low half, then y's
+  const __m128i none = _mm_setzero_si128();
+  const __m128i textX = sixteenDigits(_mm_unpacklo_epi32(halves, none));
+  const __m128i textY = sixteenDigits(_mm_unpackhi_epi32(halves, none));
+  return fieldWords<5>(lowWord(textX), highWord(textX), (minus & 1) != 0, t[0], t[1]) &
+         fieldWords<5>(lowWord(textY), highWord(textY), (minus & 2) != 0, t[2], t[3]);
+#else
+  return fixedWords<5>(x, t[0], t[1]) & fixedWords<5>(y, t[2], t[3]);
+#endif
 }
 
 // Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
@@ -735,14 +782,9 @@ void VertexWriter::put(const double* x, const double* y, int n) {
       v[2][k] = gPlotState.CurrentElevation;
     }
   }
-  std::uint64_t r[2][kMax];
   bool quick[kMax];
-  for (int k = 0; k < n; ++k) quick[k] = scaledFixed<5>(v[0][k], r[0][k]) & scaledFixed<5>(v[1][k], r[1][k]);
   std::uint64_t text[kMax][4];
-  for (int k = 0; k < n; ++k) {
-    quick[k] &= fixedText<5>(r[0][k], v[0][k] < 0, text[k][0], text[k][1]) &
-                fixedText<5>(r[1][k], v[1][k] < 0, text[k][2], text[k][3]);
-  }
+  for (int k = 0; k < n; ++k) quick[k] = fixedWordsPair(v[0][k], v[1][k], text[k]);
   // Each group's field, its line end and the next code line go out as three words. What the last
   // group writes past the vertex (a next code line, the rest of its word) falls in room reserved
   // beyond it: the tail takes its place, or it is taken back.

@@ -557,8 +557,8 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
 // two digits alone on its line, then two values of digits with at most one point each, parted by
 // one comma, and the line end. These are records that pairCodeLine and plainPairEnd take as they
 // are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
-// the bytes, found all at once rather than one after the other.
-// The offset of its line end, or 0 for any other record.
+// the bytes, found all at once rather than one after the other. Gives the offset of its line
+// end, or 0 for any other record.
 inline int quickPairEnd(const char* p, const char* e) {
   const ByteKinds k = kindsAt(p);
   const std::ptrdiff_t n = e - p;

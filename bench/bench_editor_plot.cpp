@@ -132,10 +132,12 @@ void readRecords(const Plot& p) {
   in.open(p.file);
   common::PlotRecord rec;
   double sum = 0;
+  common::PlotStream::PlainPair taken[64];
   for (;;) {
-    int code = 0;
-    double x = 0, y = 0;
-    while (in.takePlainPair(pairs, code, x, y)) sum += x + y;
+    for (int n = 64; n == 64;) {
+      n = in.takePlainPairs(pairs, taken, 64);
+      for (int k = 0; k < n; ++k) sum += taken[k].x + taken[k].y;
+    }
     if (common::readPlotRecord(in, rec) != common::PlotStatus::Ok) break;
     sum += rec.code;
   }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/freefmt.h"
 #include "runtime/openfile.h"
@@ -14,10 +17,10 @@ namespace common {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 1 << 18;
 // Bytes kept after the data: its end mark (a NUL) and room for the plain record reads to look at
-// 8 bytes at once anywhere before it.
-constexpr std::size_t kSlack = 8;
+// the 32 bytes of a record, and 8 more, anywhere before it.
+constexpr std::size_t kSlack = 48;
 
 using G = PlotGroup;
 
@@ -496,6 +499,34 @@ inline const char* plainPairEnd(const char* p, const char* e) {
   return pastLine(p, e);
 }
 
+// The bytes of the 32 at p that a move or draw is made of, one bit a byte (bit k for p[k]).
+struct ByteKinds {
+  std::uint32_t digit = 0, point = 0, comma = 0, newline = 0;
+};
+
+inline ByteKinds kindsAt(const char* p) {
+  ByteKinds k;
+#if defined(__SSE2__)
+  for (int half = 0; half < 2; ++half) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
+    const auto bits = [half](__m128i m) { return std::uint32_t(_mm_movemask_epi8(m)) << (16 * half); };
+    k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+    k.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+    k.comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+    k.newline |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  }
+#else
+  for (int i = 0; i < 32; ++i) {
+    const std::uint32_t bit = 1u << i;
+    k.digit |= digitOf(p[i]) < 10 ? bit : 0;
+    k.point |= p[i] == '.' ? bit : 0;
+    k.comma |= p[i] == ',' ? bit : 0;
+    k.newline |= p[i] == '\n' ? bit : 0;
+  }
+#endif
+  return k;
+}
+
 }  // namespace
 
 // Codes whose only data group is a pair (the moves and draws).
@@ -522,6 +553,37 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
   return *p == '\n' && code <= 46 && kPairCodes.is[code] ? p + 1 : nullptr;
 }
 
+// A move or draw in the plot writer's usual form, whole in the 32 bytes at p: its code of one or
+// two digits alone on its line, then two values of digits with at most one point each, parted by
+// one comma, and the line end. These are records that pairCodeLine and plainPairEnd take as they
+// are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
+// the bytes, found all at once rather than one after the other. Gives the offset of its line
+// end, or 0 for any other record.
+inline int quickPairEnd(const char* p, const char* e) {
+  const ByteKinds k = kindsAt(p);
+  const std::ptrdiff_t n = e - p;
+  std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
+  const int codeEnd = std::countr_zero(nl);
+  if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return 0;
+  const unsigned code = codeEnd == 1 ? digitOf(p[0]) : digitOf(p[0]) * 10 + digitOf(p[1]);
+  if (code > 46 || !kPairCodes.is[code]) return 0;
+  nl &= nl - 1;
+  if (nl == 0) return 0;
+  const int end = std::countr_zero(nl);
+  const int start = codeEnd + 1;
+  const std::uint32_t line = ((1u << end) - 1) & ~((1u << start) - 1);
+  const std::uint32_t comma = k.comma & line;
+  if (comma == 0 || (comma & (comma - 1)) != 0) return 0;
+  const std::uint32_t other = line & ~k.digit & ~comma;
+  if ((other & ~k.point) != 0) return 0;
+  const std::uint32_t before = other & (comma - 1), after = other & ~(comma - 1);
+  if ((before & (before - 1)) != 0 || (after & (after - 1)) != 0) return 0;
+  const int c = std::countr_zero(comma);
+  const int digits1 = c - start - (before != 0), digits2 = end - c - 1 - (after != 0);
+  if (digits1 < 1 || digits1 > 15 || digits2 < 1 || digits2 > 15) return 0;
+  return end;
+}
+
 }  // namespace
 
 long long PlotStream::skipPlainPairs() {
@@ -530,8 +592,13 @@ long long PlotStream::skipPlainPairs() {
   const char* p = base + pos_;
   long long n = 0;
   unsigned code = 0;
-  for (const char* q; p < e && (q = pairCodeLine(p, code)) != nullptr; ++n) {
-    const char* end = plainPairEnd(q, e);
+  for (; p < e; ++n) {
+    if (const int end = quickPairEnd(p, e)) {
+      p += end + 1;
+      continue;
+    }
+    const char* q = pairCodeLine(p, code);
+    const char* end = q ? plainPairEnd(q, e) : nullptr;
     if (!end) break;
     p = end;
   }
@@ -540,21 +607,23 @@ long long PlotStream::skipPlainPairs() {
   return n;
 }
 
-bool PlotStream::takePlainPair(const bool (&codes)[47], int& code, double& x, double& y) {
+int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* const base = buf_.data();
-  const char* const p = base + pos_;
-  unsigned c = 0;
-  const char* q = pos_ < end_ ? pairCodeLine(p, c) : nullptr;
-  if (!q || !codes[c]) return false;
-  double xy[2];
-  const char* end = plainReals(q, base + end_, 2, xy);
-  if (!end) return false;
-  code = int(c);
-  x = xy[0];
-  y = xy[1];
-  lineNo_ += 2;
-  pos_ = std::size_t(end - base);
-  return true;
+  const char* const e = base + end_;
+  const char* p = base + pos_;
+  int k = 0;
+  for (; k < n && p < e; ++k) {
+    unsigned c = 0;
+    const char* q = pairCodeLine(p, c);
+    double xy[2];
+    const char* end = q && codes[c] ? plainReals(q, e, 2, xy) : nullptr;
+    if (!end) break;
+    out[k] = {int(c), xy[0], xy[1]};
+    p = end;
+  }
+  pos_ = std::size_t(p - base);
+  lineNo_ += 2 * k;
+  return k;
 }
 
 bool PlotStream::readPlain(PlotRecord& rec) {

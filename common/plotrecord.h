@@ -141,10 +141,15 @@ class PlotStream {
   // Stops before the first record of another code or form and where the block read ends;
   // returns how many records it passed.
   long long skipPlainPairs();
-  // Takes the next record when its code is one that `codes` marks among those of skipPlainPairs,
-  // in that form: its code and pair as readPlotRecord gives them (reals[0] and reals[1]). False,
-  // with nothing taken, for any other record: readPlotRecord reads it then.
-  bool takePlainPair(const bool (&codes)[47], int& code, double& x, double& y);
+  // Takes the records that follow, at most n, while their code is one that `codes` marks among
+  // those of skipPlainPairs and they are in that form: each one's code and pair as readPlotRecord
+  // gives them (reals[0] and reals[1]) into out. Returns how many it took; it stops before any
+  // other record (readPlotRecord reads it then) and where the block read ends.
+  struct PlainPair {
+    int code;
+    double x, y;
+  };
+  int takePlainPairs(const bool (&codes)[47], PlainPair* out, int n);
 
   // The next line (line end and a trailing CR dropped); false at the end of the file. The view
   // stays valid until the next call.

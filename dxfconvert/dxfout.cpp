@@ -7,6 +7,9 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -25,9 +28,7 @@ constexpr std::string_view kEol = "\r\n";
 bool elevationGiven() { return gPlotState.CurrentElevation != kElevationNone; }
 bool threeD() { return gConverterAnswerSet.Force2D != 1; }
 
-// Right-justified fixed point of `width` columns; false when it does not fit. The digits are
-// those of the exact binary value rounded to `decimals` places (as a formatted write gives them);
-// the common case is done in integers, near-ties and large values through std::to_chars.
+// Right-justified fixed point of `width` columns through std::to_chars; false when it does not fit.
 bool fixedFieldSlow(char* out, double v, int decimals, int width) {
   char tmp[400];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
@@ -51,114 +52,159 @@ bool fixedFieldSlow(char* out, double v, int decimals, int width) {
   return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes v backwards from end as decimal digits, at least `min` of them; returns the new start.
-// Values below 2^32 are written with 32-bit divisions, which cost less.
-template <typename U>
-inline char* digitsBackwards(char* end, U v, int min) {
-  char* p = end;
-  while (v >= 100) {
-    unsigned r = unsigned(v % 100);
-    v /= 100;
-    p -= 2;
-    p[0] = kDigitPairs[2 * r];
-    p[1] = kDigitPairs[2 * r + 1];
-    min -= 2;
-  }
-  if (v >= 10) {
-    p -= 2;
-    p[0] = kDigitPairs[2 * v];
-    p[1] = kDigitPairs[2 * v + 1];
-    min -= 2;
-  } else {
-    *--p = char('0' + v);
-    --min;
-  }
-  while (min-- > 0) *--p = '0';
-  return p;
+// The 8 digits of n (below 10^8) as text, the first in the low byte: the halves, quarters and
+// eighths of the digits split in the lanes of one word, each by a product and a shift.
+static_assert(std::endian::native == std::endian::little);
+inline std::uint64_t eightDigitsText(std::uint32_t n) {
+  const std::uint64_t fours = (n / 10000) | (std::uint64_t(n % 10000) << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000FULL;
+  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
-constexpr unsigned long long kPow10Table[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                              10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                              100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
-
-// Writes exactly N digits of v (below 10^N) backwards from p, two at a time; returns the new start.
-template <int N, typename U>
-inline char* fixedDigits(char* p, U v) {
-  if constexpr (N >= 2) {
-    const unsigned pair = unsigned(v % 100);
-    p -= 2;
-    p[0] = kDigitPairs[2 * pair];
-    p[1] = kDigitPairs[2 * pair + 1];
-    return fixedDigits<N - 2>(p, U(v / 100));
-  } else if constexpr (N == 1) {
-    *--p = char('0' + v);
-    return p;
-  } else {
-    return p;
-  }
+#if defined(__SSE2__)
+// The 8 digits of each of the two numbers below 10^8 in the 64-bit lanes of n, as eightDigitsText
+// gives them, in one register: the four halves of four digits, then each half's digits by
+// products of its copies.
+inline __m128i sixteenDigits(__m128i n) {
+  // Each number's first four digits (n / 10^4 as a product and a shift) and its last four.
+  const __m128i high4 = _mm_srli_epi64(_mm_mul_epu32(n, _mm_set1_epi32(int(0xD1B71759u))), 45);
+  const __m128i low4 = _mm_sub_epi32(n, _mm_mul_epu32(high4, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_slli_epi64(_mm_or_si128(high4, _mm_slli_epi64(low4, 16)), 2);  // times 4
+  // Four copies of a four-digit v in the 16-bit lanes of each half give v / 1000, v / 100, v / 10
+  // and v; less ten times the lane before, the four digits.
+  const auto digits = [](__m128i v) {
+    const __m128i q = _mm_mulhi_epu16(_mm_mulhi_epu16(v, _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389)),
+                                      _mm_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7));
+    return _mm_sub_epi16(q, _mm_slli_epi64(_mm_mullo_epi16(q, _mm_set1_epi16(10)), 16));
+  };
+  const __m128i first4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m128i last4 = digits(_mm_shufflehi_epi16(_mm_shufflelo_epi16(fours, 0x55), 0x55));
+  // Bytes: the first number's first four, the second's first four, the first's last four, the
+  // second's last four; put in order.
+  return _mm_add_epi8(_mm_shuffle_epi32(_mm_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)), _mm_set1_epi8('0'));
 }
 
-// The 5 digits of f (below 10^5) at p: f / 10^4 in 32.32 fixed point gives the first digit, and
-// each product by 100 of what is left the next two. The product is exact enough for every digit:
-// its error, below 0.28 f, stays under 2^32 / 10^4 after the factor 10^4 of the later steps.
-inline void fiveDigits(char* p, std::uint32_t f) {
-  std::uint64_t y = std::uint64_t(f) * 429497;  // 2^32 / 10^4 rounded up
-  p[0] = char('0' + (y >> 32));
-  y = (y & 0xFFFFFFFFu) * 100;
-  std::memcpy(p + 1, &kDigitPairs[2 * (y >> 32)], 2);
-  y = (y & 0xFFFFFFFFu) * 100;
-  std::memcpy(p + 3, &kDigitPairs[2 * (y >> 32)], 2);
+inline std::uint64_t lowWord(__m128i v) { return std::uint64_t(_mm_cvtsi128_si64(v)); }
+inline std::uint64_t highWord(__m128i v) { return std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
+#endif
+
+// The 8 digits of hi and of lo (each below 10^8) as eightDigitsText gives them, the two made
+// together where SSE2 is at hand.
+inline void sixteenDigitsText(std::uint32_t hi, std::uint32_t lo, std::uint64_t& first, std::uint64_t& second) {
+#if defined(__SSE2__)
+  const __m128i text = sixteenDigits(_mm_set_epi64x(lo, hi));
+  first = lowWord(text);
+  second = highWord(text);
+#else
+  first = eightDigitsText(hi);
+  second = eightDigitsText(lo);
+#endif
 }
 
-// The decimals are a template argument so that the splits into integer and fraction digits
-// divide by constants.
-template <int Decimals, int Width = 15>
-bool fixedField(char* out, double v) {
-  constexpr int width = Width;
-  static_assert(Decimals >= 0 && Decimals <= 10);
-  constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  constexpr unsigned long long kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                         100000000, 1000000000, 10000000000ULL};
-  constexpr unsigned long long kUnit = kPow[Decimals];
-  const double a = std::fabs(v);
-  const double scaled = a * kScale[Decimals];
-  // Infinities and NaN fit no field.
-  if (!(scaled < 1e14)) return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, width);
+// v times 10^Decimals rounded to the nearest integer, into r, where that is what the exact decimal
+// value rounds to; false for a product of 10^14 or more (or no number) and for one so near a half
+// that the product's own rounding could have decided it.
+template <int Decimals>
+inline bool scaledFixed(double v, std::uint64_t& r) {
+  static_assert(Decimals == 5 || Decimals == 10);
+  const double scaled = std::fabs(v) * (Decimals == 5 ? 1e5 : 1e10);
   // Adding 2^52 rounds the product to the nearest integer, which the low bits of the sum hold;
   // what the rounding took off is exact.
   const double big = scaled + 0x1p52;
   const double off = scaled - (big - 0x1p52);
+  r = std::bit_cast<std::uint64_t>(big) & ((1ULL << 52) - 1);
   // The product is off the exact one by half a unit in its last place at most: a fraction that
-  // near one half could round either way, so such values take the exact path.
-  if (std::fabs(off) > 0.5 - (1e-3 + 4 * scaled * 2.3e-16)) return fixedFieldSlow(out, v, Decimals, width);
-  const unsigned long long r = std::bit_cast<unsigned long long>(big) & ((1ULL << 52) - 1);
-  const bool negative = v < 0 && r != 0;  // a value that rounds to zero has no sign
-  const unsigned long long whole = r / kUnit;
-  // Columns left for the whole part: the field less the decimals, the point and the sign.
-  const int room = width - Decimals - (Decimals > 0 ? 1 : 0) - (negative ? 1 : 0);
-  if (room < 1 || (room <= 14 && whole >= kPow10Table[room])) return false;
-  // The field starts blank; the digits are written over its right end.
-  std::memset(out, ' ', Width);
-  char* p = out + Width;
-  if constexpr (Decimals > 0) {
-    if constexpr (Decimals == 5) {
-      p -= 5;
-      fiveDigits(p, std::uint32_t(r % kUnit));
-    } else {
-      using Frac = std::conditional_t<(Decimals <= 9), std::uint32_t, unsigned long long>;
-      p = fixedDigits<Decimals>(p, Frac(r % kUnit));
-    }
-    *--p = '.';
+  // near one half could round either way.
+  return scaled < 1e14 && std::fabs(off) <= 0.5 - (1e-3 + 4 * scaled * 2.3e-16);
+}
+
+// The field of 15 columns with `Decimals` places, right-justified, of the integer whose 16 digits
+// of text are high and low (the first two zeros), as two words of text: its first 8 columns,
+// then the other 7 (the last byte 0). False when the minus sign (of a value that does not round
+// to zero) does not fit.
+template <int Decimals>
+inline bool fieldWords(std::uint64_t high, std::uint64_t low, bool minus, std::uint64_t& first, std::uint64_t& second) {
+  constexpr int kWhole = 14 - Decimals;  // columns of the whole part, its sign included
+  constexpr std::uint64_t kPoint = '.';
+  std::uint64_t w;
+  if constexpr (Decimals == 5) {  // 9 whole digits: 6 high, 3 low
+    w = (high >> 16) | (low << 48);
+    second = ((low >> 16) & 0xFF) | (kPoint << 8) | ((low >> 24) << 16);
+  } else {  // 4 whole digits, and 2 high and 8 low decimals
+    w = ((high >> 16) & 0xFFFFFFFFULL) | (kPoint << 32) | ((high >> 48) << 40) | (low << 56);
+    second = low >> 8;
   }
-  // The room check leaves at most 9 digits of the whole part, or fewer.
-  static_assert(width - Decimals - (Decimals > 0 ? 1 : 0) <= 9);
-  p = digitsBackwards(p, std::uint32_t(whole), 1);
-  if (negative) *--p = '-';
+  // Leading zeros of the whole part become blanks; its last digit stays.
+  const std::uint64_t zeros = w ^ 0x3030303030303030ULL;
+  const int lead = std::min(zeros != 0 ? std::countr_zero(zeros) >> 3 : 8, kWhole - 1);
+  const std::uint64_t blanked = lead == 8 ? ~0ULL : (1ULL << (8 * lead)) - 1;
+  w = (w & ~blanked) | (0x2020202020202020ULL & blanked);
+  first = w;
+  if (!minus) return true;
+  if (lead == 0) return false;
+  first = (w & ~(0xFFULL << (8 * (lead - 1)))) | (std::uint64_t('-') << (8 * (lead - 1)));
+  return true;
+}
+
+// The field of r (below 10^14) as fieldWords gives it; a value that rounds to zero has no sign.
+template <int Decimals>
+inline bool fixedText(std::uint64_t r, bool negative, std::uint64_t& first, std::uint64_t& second) {
+  std::uint64_t high, low;
+  sixteenDigitsText(std::uint32_t(r / 100000000), std::uint32_t(r % 100000000), high, low);
+  return fieldWords<Decimals>(high, low, negative && r != 0, first, second);
+}
+
+// The field of v as fixedText gives it; false when v does not fit or needs the exact path.
+template <int Decimals>
+bool fixedWords(double v, std::uint64_t& first, std::uint64_t& second) {
+  std::uint64_t r;
+  return scaledFixed<Decimals>(v, r) && fixedText<Decimals>(r, v < 0, first, second);
+}
+
+// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
+// two made together in the lanes of SSE2 registers; false when either needs the exact path.
+inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
+#if defined(__SSE2__)
+  // scaledFixed on both lanes: the same operations in the same order give the same results.
+  const __m128d v = _mm_set_pd(y, x);
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d scaled = _mm_mul_pd(_mm_andnot_pd(signBit, v), _mm_set1_pd(1e5));
+  const __m128d two52 = _mm_set1_pd(0x1p52);
+  const __m128d rounded = _mm_sub_pd(_mm_add_pd(scaled, two52), two52);
+  const __m128d off = _mm_andnot_pd(signBit, _mm_sub_pd(scaled, rounded));
+  const __m128d bound = _mm_sub_pd(_mm_set1_pd(0.5), _mm_add_pd(_mm_set1_pd(1e-3), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), scaled),
+                                                                                                _mm_set1_pd(2.3e-16))));
+  if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(scaled, _mm_set1_pd(1e14)), _mm_cmple_pd(off, bound))) != 3) return false;
+  const __m128d zero = _mm_setzero_pd();
+  const int minus = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero)));
+  // The integers (below 10^14, exact in a double) split at 10^8: the quotient, correctly rounded,
+  // stays below the next integer, and what is left is exact.
+  const __m128i hi = _mm_cvttpd_epi32(_mm_div_pd(rounded, _mm_set1_pd(1e8)));
+  const __m128i lo = _mm_cvttpd_epi32(_mm_sub_pd(rounded, _mm_mul_pd(_mm_cvtepi32_pd(hi), _mm_set1_pd(1e8))));
+  const __m128i halves = _mm_unpacklo_epi32(hi, lo);  // x's high and low half, then y's
+  const __m128i none = _mm_setzero_si128();
+  const __m128i textX = sixteenDigits(_mm_unpacklo_epi32(halves, none));
+  const __m128i textY = sixteenDigits(_mm_unpackhi_epi32(halves, none));
+  return fieldWords<5>(lowWord(textX), highWord(textX), (minus & 1) != 0, t[0], t[1]) &
+         fieldWords<5>(lowWord(textY), highWord(textY), (minus & 2) != 0, t[2], t[3]);
+#else
+  return fixedWords<5>(x, t[0], t[1]) & fixedWords<5>(y, t[2], t[3]);
+#endif
+}
+
+// Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
+// values take std::to_chars.
+template <int Decimals>
+bool fixedField(char* out, double v) {
+  std::uint64_t first, second;
+  if (!fixedWords<Decimals>(v, first, second)) {
+    // Infinities and NaN fit no field.
+    return std::isfinite(v) && fixedFieldSlow(out, v, Decimals, 15);
+  }
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + 8, &second, 7);
   return true;
 }
 
@@ -359,6 +405,7 @@ bool DxfFile::create(const std::string& path) {
   memory_ = null_ = writeFailed_ = false;
   closed_ = {};
   out_.clear();
+  out_.reserve(kOutRoom);
   head_.clear();
   body_.clear();
   target_ = &out_;
@@ -457,9 +504,16 @@ void DxfFile::flushBuffer() {
 }
 
 void DxfBuffer::grow(std::size_t n) {
-  std::size_t want = data_.size() * 2;
+  std::size_t want = cap_ * 2;
   if (want < len_ + n + 4096) want = len_ + n + 4096;
-  data_.resize(want);
+  resize(want);
+}
+
+void DxfBuffer::resize(std::size_t cap) {
+  std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(cap);
+  if (len_ > 0) std::memcpy(data.get(), data_.get(), len_);
+  data_ = std::move(data);
+  cap_ = cap;
 }
 
 void DxfFile::line(std::string_view s) {
@@ -698,6 +752,82 @@ void WriteVertex(DxfFile& f, double x, double y) {
   } else {
     const double p[2] = {x, y};
     f.headedRealGroups(vertexHead(f, false), 10, p, 2);
+  }
+}
+
+VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
+  const bool elevation = elevationGiven();
+  groups_ = threeD_ || elevation ? 3 : 2;
+  if (!threeD_ && elevation) tail_ = " 70\r\n0\r\n";
+  static_assert(sizeof tailWord_ == 8);
+  if (!tail_.empty()) std::memcpy(&tailWord_, tail_.data(), 8);
+  head_ = vertexHead(f, threeD_);
+  head_ += " 10\r\n";
+  std::memcpy(headCopy_, head_.data(), std::min(head_.size(), sizeof headCopy_));
+  size_ = head_.size() - 5 + 22 * std::size_t(groups_) + tail_.size();
+}
+
+void VertexWriter::put(const double* x, const double* y, int n) {
+  // Each step is taken for every vertex of the batch before the next: the steps of one vertex
+  // wait on each other, those of different vertices do not.
+  constexpr int kMax = 64;
+  for (; n > kMax; n -= kMax, x += kMax, y += kMax) put(x, y, kMax);
+  double v[3][kMax];
+  for (int k = 0; k < n; ++k) {
+    if (threeD_) {
+      PlotToModel(x[k], y[k], gPlotState.CurrentElevation, v[0][k], v[1][k], v[2][k]);
+    } else {
+      v[0][k] = x[k];
+      v[1][k] = y[k];
+      v[2][k] = gPlotState.CurrentElevation;
+    }
+  }
+  bool quick[kMax];
+  std::uint64_t text[kMax][4];
+  for (int k = 0; k < n; ++k) quick[k] = fixedWordsPair(v[0][k], v[1][k], text[k]);
+  // Each group's field, its line end and the next code line go out as three words. What the last
+  // group writes past the vertex (a next code line, the rest of its word) falls in room reserved
+  // beyond it: the tail takes its place, or it is taken back.
+  constexpr std::uint64_t kLineEnd = std::uint64_t('\r') << 56;
+  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
+  for (int k = 0; k < n; ++k) {
+    if (groups_ == 3) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(v[2][k]);
+      if (!zValid_ || bits != zBits_) {
+        zValid_ = fixedWords<5>(v[2][k], zText_[0], zText_[1]);
+        zBits_ = bits;
+      }
+      quick[k] &= zValid_;
+    }
+    // A value the quick form cannot give goes the general way, which writes it exactly or
+    // reports it.
+    if (!quick[k]) {
+      WriteVertex(f_, x[k], y[k]);
+      continue;
+    }
+    char* b = f_.reserve(size_ + 8);
+    // A head that fits the fixed copy is copied whole, the groups taking the place of what it
+    // copies past its end (a vertex is longer than that copy).
+    if (head_.size() <= sizeof headCopy_) std::memcpy(b, headCopy_, sizeof headCopy_);
+    else std::memcpy(b, head_.data(), head_.size());
+    b += head_.size();
+    const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
+    word(b, text[k][0]);
+    word(b + 8, text[k][1] | kLineEnd);
+    word(b + 16, kNext20);
+    word(b + 22, text[k][2]);
+    word(b + 30, text[k][3] | kLineEnd);
+    word(b + 38, kNext30);
+    b += 44;
+    if (groups_ == 3) {
+      word(b, zText_[0]);
+      word(b + 8, zText_[1] | kLineEnd);
+      word(b + 16, kNext30);
+      b += 22;
+    }
+    if (!tail_.empty()) word(b - 5, tailWord_);
+    f_.cancel(8);
+    f_.commit();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ class DxfBuffer {
  public:
   // Room for n more bytes at the end; the pointer stays valid until the next call.
   char* extend(std::size_t n) {
-    if (len_ + n > data_.size()) grow(n);
-    char* p = data_.data() + len_;
+    if (len_ + n > cap_) grow(n);
+    char* p = data_.get() + len_;
     len_ += n;
     return p;
   }
@@ -26,14 +27,21 @@ class DxfBuffer {
   void append(std::string_view s) {
     if (!s.empty()) std::memcpy(extend(s.size()), s.data(), s.size());
   }
+  // Room for n bytes in all, made at once: a buffer that grows step by step is copied each time
+  // into memory the system has to map anew, page by page.
+  void reserve(std::size_t n) {
+    if (n > cap_) resize(n);
+  }
   void clear() { len_ = 0; }
   bool empty() const { return len_ == 0; }
   std::size_t size() const { return len_; }
-  std::string_view view() const { return {data_.data(), len_}; }
+  std::string_view view() const { return {data_.get(), len_}; }
 
  private:
   void grow(std::size_t n);
-  std::vector<char> data_;
+  void resize(std::size_t cap);
+  std::unique_ptr<char[]> data_;  // not cleared: only the bytes written are read
+  std::size_t cap_ = 0;
   std::size_t len_ = 0;
 };
 
@@ -129,6 +137,7 @@ class DxfFile {
   // The output reaches the file in pieces of 256 KiB: few large writes cost the system much less
   // than many small ones, and the buffer still fits the processor's cache.
   static constexpr std::size_t kFlushAt = 1 << 18;
+  static constexpr std::size_t kOutRoom = kFlushAt + (1 << 16);  // and the pieces past it
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);
@@ -178,6 +187,28 @@ void WriteDxfEnd(DxfFile& f);
 void WriteDxfLayer(DxfFile& f);  // the "  8" value line and, per-entity colour mode, the colour
 void WritePolylineHeader(DxfFile& f);
 void WriteVertex(DxfFile& f, double x, double y);
+// The vertices of a run of draws as WriteVertex writes them, made for the layer, elevation and
+// plot geometry current when it is made (the run keeps them): the groups before the point are
+// made once, and a vertex is formatted whole before it goes out in one piece.
+class VertexWriter {
+ public:
+  explicit VertexWriter(DxfFile& f);
+  // The vertices at the points (x[k], y[k]) in turn.
+  void put(const double* x, const double* y, int n);
+
+ private:
+  DxfFile& f_;
+  bool threeD_ = true;
+  int groups_ = 3;             // the point's groups: 10, 20 and 30, or 10 and 20
+  std::string head_;           // the groups before the point and its first code line
+  char headCopy_[64] = {};     // its start, for a copy of fixed size
+  std::string_view tail_;      // the groups after it: none, or 8 bytes
+  std::uint64_t tailWord_ = 0;
+  std::size_t size_ = 0;       // of a vertex
+  std::uint64_t zBits_ = 0;    // the last third value and its text
+  std::uint64_t zText_[2] = {0, 0};
+  bool zValid_ = false;
+};
 void WriteSeqend(DxfFile& f);
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2);
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text);

@@ -301,11 +301,18 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
       if (vertexDue) WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
       // The draws that follow in the plot writer's form, most of a plot, each moves the point
       // and writes its vertex without the general record read.
-      int code = 0;
-      double x = 0, y = 0;
-      while (in.takePlainPair(kDrawCodes.is, code, x, y)) {
-        applyPair(code, x, y, 3);
-        WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+      constexpr int kBatch = 64;
+      common::PlotStream::PlainPair draws[kBatch];
+      VertexWriter vertices(f);
+      for (int n = kBatch; n == kBatch;) {
+        n = in.takePlainPairs(kDrawCodes.is, draws, kBatch);
+        double x[kBatch], y[kBatch];
+        for (int k = 0; k < n; ++k) {
+          applyPair(draws[k].code, draws[k].x, draws[k].y, 3);
+          x[k] = s.CurX + s.PlotOffsetX;
+          y[k] = s.CurY + s.PlotOffsetY;
+        }
+        vertices.put(x, y, n);
       }
     }
     vertexDue = true;

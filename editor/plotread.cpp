@@ -368,14 +368,17 @@ void PlotRead(int) {
     switchOff();
     return true;
   };
+  constexpr int kPairBatch = 64;
+  common::PlotStream::PlainPair pairs[kPairBatch];
   for (;;) {
     // The draws and moves in the plot writer's form, most of a plot, straight from the reader.
-    int code = 0;
-    double vx = 0, vy = 0;
-    while (r.in.takePlainPair(kWriterPenCodes, code, vx, vy)) {
-      r.lastCode = code;
-      penRecord(r, code, true, true, false, vx, vy);
-      if (spillFailed()) return;
+    for (int n = kPairBatch; n == kPairBatch;) {
+      n = r.in.takePlainPairs(kWriterPenCodes, pairs, kPairBatch);
+      for (int k = 0; k < n; ++k) {
+        r.lastCode = pairs[k].code;
+        penRecord(r, pairs[k].code, true, true, false, pairs[k].x, pairs[k].y);
+        if (spillFailed()) return;
+      }
     }
     const PlotStatus st = nextRecord(r);
     if (st == PlotStatus::BadCode) {

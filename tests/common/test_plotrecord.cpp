@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
 
-// The quick steps over moves and draws (skipPlainPairs, takePlainPair) pass exactly the records
+// The quick steps over moves and draws (skipPlainPairs, takePlainPairs) pass exactly the records
 // the general read gives as such, with their values and line numbers, and leave every other
 // record, and every form they do not take, to the general read.
 TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
@@ -140,6 +140,13 @@ TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
       "2\n1,2\n2\n5,6",                       // a last line without its end
       "02\n1,2\n 2\n3,4\n2 \n5,6\n10\n2\n7,8\n2\n-,1\n",
       "21\n1,2\n23\n3,4\n4\n0,0\n0.\n11\n",
+      // The forms the quick step takes whole and their near misses, which the general read takes.
+      "1\n51001.2500,123005.8903\n2\n.5,.25\n1\n5.,3.\n2\n51000,123000\n1\n0,0\n9\n",
+      "1\n12345678.1234567,1.\n1\n1.,98765432.19876543\n1\n123456789012345,1\n",  // 15, 16, 15 digits
+      "1\n123456789.12345,98765432.12345\n2\n12345678.12345,98765432.12345\n",        // 33 bytes, 32 bytes
+      "1\n\n1,2\n2\n,5\n2\n1,2 \n2\n1,,2\n1\n1 ,2\n",                                // blank line, null value, blanks
+      "1\n1\xB2,2\n",                                                                 // a byte above 127
+      "47\n1,2\n",                                                                    // no plot code
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -158,16 +165,22 @@ TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
             EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
           }
         } else {
-          int code = 0;
-          double x = 0, y = 0;
-          for (; in.takePlainPair(mode == 1 ? kAll : kDraws, code, x, y); ++k) {
-            ASSERT_LT(k, want.size());
-            EXPECT_EQ(want[k].status, PlotStatus::Ok);
-            EXPECT_EQ(code, want[k].code);
-            EXPECT_TRUE(mode == 1 || code <= 2) << code;
-            EXPECT_EQ(x, want[k].x);
-            EXPECT_EQ(y, want[k].y);
-            EXPECT_EQ(in.lineNo(), want[k].linesAfter);
+          // Batches of 3 over every pair code, one at a time over the draws.
+          const int batch = mode == 1 ? 3 : 1;
+          PlotStream::PlainPair taken[3];
+          for (int n = batch; n == batch;) {
+            n = in.takePlainPairs(mode == 1 ? kAll : kDraws, taken, batch);
+            for (int i = 0; i < n; ++i, ++k) {
+              ASSERT_LT(k, want.size());
+              EXPECT_EQ(want[k].status, PlotStatus::Ok);
+              EXPECT_EQ(taken[i].code, want[k].code);
+              EXPECT_TRUE(mode == 1 || taken[i].code <= 2) << taken[i].code;
+              EXPECT_EQ(taken[i].x, want[k].x);
+              EXPECT_EQ(taken[i].y, want[k].y);
+            }
+            if (n > 0) {
+              EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter);
+            }
           }
         }
         if (k > 0 && k <= want.size()) {
@@ -298,7 +311,7 @@ TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
   std::string path = (dir / "BIG.PLT").string();
   std::string body;
   const int kPairs = 150000;  // about 2.5 MB, well past one block
-  for (int i = 0; i < kPairs; ++i) body += "1\n" + std::to_string(i) + ".5," + std::to_string(-i) + "\r\n";
+  for (int i = 0; i < kPairs; ++i) body += "1\n" + std::to_string(i) + ".5," + std::to_string(i % 2 ? -i : i) + (i % 2 ? "\r\n" : "\n");
   body += "4\n0,0\n0.\n" + std::string(3 << 20, 'T') + "\n9\n";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
@@ -317,12 +330,14 @@ TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
     double sumX = 0, sumY = 0;
     PlotStatus st;
     for (;;) {
-      int code = 0;
-      double x = 0, y = 0;
       if (pass == 1) {
-        for (; in.takePlainPair(moves, code, x, y); ++n) {
-          sumX += x;
-          sumY += y;
+        PlotStream::PlainPair taken[64];
+        for (int got = 64; got == 64; n += got) {
+          got = in.takePlainPairs(moves, taken, 64);
+          for (int i = 0; i < got; ++i) {
+            sumX += taken[i].x;
+            sumY += taken[i].y;
+          }
         }
       }
       if (pass == 2) n += in.skipPlainPairs();
@@ -336,7 +351,7 @@ TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
     EXPECT_EQ(rec.lineNo, 2 * kPairs + 1);
     if (pass < 2) {
       EXPECT_DOUBLE_EQ(sumX, double(kPairs) * (kPairs - 1) / 2 + 0.5 * kPairs);
-      EXPECT_DOUBLE_EQ(sumY, -double(kPairs) * (kPairs - 1) / 2);
+      EXPECT_DOUBLE_EQ(sumY, -double(kPairs / 2));  // 0 - 1 + 2 - 3 ...
     }
     EXPECT_EQ(rec.code, 4);
     EXPECT_EQ(rec.textTrimmed(), std::string(100, 'T'));

@@ -1,12 +1,15 @@
 // Line forms of the DXF writer, the project-to-world turn and the section geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <functional>
+#include <vector>
 
+#include "dxfconvert/answers.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
 #include "common/projtoworld.h"
@@ -116,6 +119,52 @@ TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
   ASSERT_TRUE(null.openNull());
   null.groupReal(10, 1e12);  // thrown away: nothing to report
   EXPECT_TRUE(null.close());
+}
+
+// A run of draws written in batches gives the bytes each vertex written alone gives, in each
+// vertex form, over coordinates of every magnitude that fits, both signs, values that round to
+// zero and near-halves of the last place, in batches that are not whole.
+TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
+  std::mt19937_64 rng(20261217);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> xs = {0.0, -0.0, 0.000004, -0.000004, -0.000005, 0.000005, -0.0000051, 2.5e-6, -2.5e-6,
+                            99999999.999994, -9999999.99999, 51001.25, 123005.8903, 1e-300};
+  for (int e = -7; e <= 7; ++e) {
+    for (int k = 0; k < 300; ++k) xs.push_back(unit(rng) * std::pow(10.0, e));
+    for (int k = 0; k < 50; ++k) {
+      const double half = (std::floor(std::fabs(unit(rng)) * 1e5) + 0.5) / 1e5 * std::pow(10.0, std::min(e, 3));
+      xs.push_back(half);
+      xs.push_back(-std::nextafter(half, 0.0));
+    }
+  }
+  std::vector<double> ys(xs.size());
+  for (std::size_t k = 0; k < xs.size(); ++k) ys[k] = xs[(k * 7 + 3) % xs.size()];
+  const PlotState plotBefore = gPlotState;
+  const int force2DBefore = gConverterAnswerSet.Force2D;
+  struct Form {
+    const char* name;
+    int force2D;
+    double elevation;
+  };
+  const Form forms[] = {{"3-D plan", 0, 1250.0}, {"2-D at an elevation", 1, -12.5}, {"2-D", 1, kElevationNone}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    gConverterAnswerSet.Force2D = form.force2D;
+    gPlotState.FlatPlot = false;
+    gPlotState.PlanPlot = true;
+    gPlotState.CurrentElevation = form.elevation;
+    const std::string alone = written([&](DxfFile& f) {
+      for (std::size_t k = 0; k < xs.size(); ++k) WriteVertex(f, xs[k], ys[k]);
+    });
+    const std::string batched = written([&](DxfFile& f) {
+      VertexWriter vertices(f);
+      for (std::size_t k = 0; k < xs.size(); k += 37) vertices.put(&xs[k], &ys[k], int(std::min<std::size_t>(37, xs.size() - k)));
+    });
+    EXPECT_EQ(batched.size(), alone.size());
+    EXPECT_TRUE(batched == alone);
+  }
+  gPlotState = plotBefore;
+  gConverterAnswerSet.Force2D = force2DBefore;
 }
 
 TEST(ProjToWorldTurn, ClockwiseAboutTheOrigin) {

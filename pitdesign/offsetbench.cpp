@@ -83,6 +83,16 @@ bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
   return false;
 }
 
+// An open part of a bench that lies within the thinning's band of its first point: a scrap of the
+// raw offset left where two stretches of it meet (at the tip of a hairpin narrower than the
+// band), not a bench line; its own offset would come back as a scrap one run on, bench after
+// bench.
+bool withinThinBand(const BenchLine& c) {
+  for (int i = 2; i <= c.n(); ++i)
+    if (std::hypot(double(c.x[std::size_t(i)]) - c.x[1], double(c.y[std::size_t(i)]) - c.y[1]) > kThinBand) return false;
+  return true;
+}
+
 // A part of the new bench line back on the map's reals, and its points before rounding.
 struct RoundedPart {
   BenchLine line;
@@ -180,9 +190,9 @@ void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
 }
 
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
-// thinned with the road segments kept through it, the loops rounding made taken out (a lobe
-// left hanging at a point a part of its own), crumbs turned over dropped, and parts that
-// rounding made meet stepped apart.
+// thinned with the road segments kept through it, scraps of an open one within the thinning's
+// band dropped, the loops rounding made taken out (a lobe left hanging at a point a part of its
+// own), crumbs turned over dropped, and parts that rounding made meet stepped apart.
 BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned) {
   BenchOutcome out;
   // The roads' points stay where they are when rounding makes a line meet itself or another.
@@ -214,6 +224,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
     if (!thinned(c)) continue;
     const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
+    if (!closed && withinThinBand(c)) continue;
     std::vector<SplitLine> lobes;
     c.simple = IsSimpleLine(c.x, c.y, closed);
     if (!c.simple) {

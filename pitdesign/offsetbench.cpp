@@ -278,6 +278,30 @@ bool oneRun(const BenchSource& s) {
   return s.runs[1] != 0;
 }
 
+// The slope gives no run at any point of the source (a slope template of zeros there).
+bool noRun(const BenchSource& s) {
+  for (int i = 1; i <= s.npt; ++i)
+    if (s.runs[std::size_t(i)] != 0) return false;
+  return true;
+}
+
+// Where the slope gives no run, the bench is the contour itself, closed or open, as its raw
+// offset is (a road's points in its place): one part. An open one bounds no area, so no cleaning
+// could find it.
+std::vector<RoundedPart> rawAsPart(const RawLine& w, Frame f, bool closed) {
+  RoundedPart p;
+  const int n = w.n();
+  p.closed = closed && n > 0;
+  for (int k = 1; k <= n + (p.closed ? 1 : 0); ++k) {
+    const std::size_t i = std::size_t(k > n ? 1 : k);  // a closed line ends where it starts
+    p.ex.push_back(double(w.x[i]) + f.cx);
+    p.ey.push_back(double(w.y[i]) + f.cy);
+    p.line.x.push_back(w.x[i] + f.cx);
+    p.line.y.push_back(w.y[i] + f.cy);
+  }
+  return {p};
+}
+
 // The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
 // double precision on integer points about the frame's origin: round corners within
 // kPlainArcShare of the run, every point of the contour seen.
@@ -332,7 +356,7 @@ BenchOutcome FastBenchParts(const BenchSource& source) {
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  return writtenParts(s, cleanedParts(s, n, f, w, true));
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, true));
 }
 
 BenchOutcome PlainBenchParts(const BenchSource& s) {
@@ -342,7 +366,7 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
   if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f));
-  return writtenParts(s, cleanedParts(s, n, f, w, false));
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, false));
 }
 
 BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {

@@ -1,6 +1,7 @@
 #include "pitdesign/offsetbench.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -189,10 +190,57 @@ void dropTurnedParts(const BenchSource& s, std::vector<BenchLine>& parts) {
   parts.resize(k);
 }
 
+// Whether the line holds the segment (x1, y1, x2, y2) as two points one after the other, either
+// way round.
+bool holdsSegment(const BenchLine& l, const std::array<float, 4>& g) {
+  for (std::size_t i = 1; i + 1 < l.x.size(); ++i)
+    if ((l.x[i] == g[0] && l.y[i] == g[1] && l.x[i + 1] == g[2] && l.y[i + 1] == g[3]) ||
+        (l.x[i] == g[2] && l.y[i] == g[3] && l.x[i + 1] == g[0] && l.y[i + 1] == g[1]))
+      return true;
+  return false;
+}
+
+// A ramp's section of the bench lies on one part, with the road segment it ends in (the one the
+// next bench goes on from). Where the ramp's walk crosses itself the cleaning may cut the section
+// apart: a part that holds points of the ramp but not its road segment is a loop of the walk cut
+// off from the road, no bench line (its points lie anywhere up the face), and is dropped; a road
+// segment cut in two is a ramp that crosses the bench line. Returns that road, 0 when none is.
+int cutRamps(const BenchSource& s, std::vector<BenchLine>& parts) {
+  std::vector<char> drop(parts.size(), 0);
+  for (int k = 1; k <= kMaxRoads; ++k) {
+    std::vector<std::pair<float, float>> points = s.roadPoints[std::size_t(k)];
+    if (points.empty()) continue;
+    std::sort(points.begin(), points.end());
+    const auto onRamp = [&](float x, float y) { return std::binary_search(points.begin(), points.end(), std::pair{x, y}); };
+    const std::array<float, 4>* segment = nullptr;
+    for (const auto& g : s.keepSegments)
+      if (onRamp(g[0], g[1]) && onRamp(g[2], g[3])) segment = &g;
+    if (!segment) continue;  // the road ends on this bench
+    bool held = false;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (holdsSegment(parts[p], *segment)) {
+        held = true;
+        continue;
+      }
+      for (std::size_t i = 1; i < parts[p].x.size() && !drop[p]; ++i) drop[p] = onRamp(parts[p].x[i], parts[p].y[i]);
+    }
+    if (!held) return k;
+  }
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (!drop[p]) {
+      if (k != p) parts[k] = std::move(parts[p]);
+      ++k;
+    }
+  parts.resize(k);
+  return 0;
+}
+
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
 // thinned with the road segments kept through it, scraps of an open one within the thinning's
 // band dropped, the loops rounding made taken out (a lobe left hanging at a point a part of its
-// own), crumbs turned over dropped, and parts that rounding made meet stepped apart.
+// own), crumbs turned over and loops of a ramp's walk cut off from its road dropped, and parts
+// that rounding made meet stepped apart.
 BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned) {
   BenchOutcome out;
   // The roads' points stay where they are when rounding makes a line meet itself or another.
@@ -245,6 +293,14 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
   }
   dropTurnedParts(s, out.parts);
+  if (!s.roadCode.empty()) {
+    if (const int k = cutRamps(s, out.parts); k > 0) {
+      out.parts.clear();
+      out.fault = BenchFault::RoadAcross;
+      out.road = k;
+      return out;
+    }
+  }
   // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {

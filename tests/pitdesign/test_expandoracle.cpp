@@ -12,7 +12,8 @@
 // names the last bench built. Open contours: the offset side only, nothing crossing, vertices at
 // D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
 // from the ends, within 0.5 of the bench; where the true offset side ends on a round end, an end
-// of the bench there (a digitizer's back-step at the line's end does not turn it).
+// of the bench there (a digitizer's back-step at the line's end does not turn it; an end segment
+// under the digitizer's resolution tells no end).
 //
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
@@ -1320,15 +1321,6 @@ Line withoutEndSteps(Line l) {
   return l;
 }
 
-// A line without the segments shorter than a twentieth of a unit at its ends (its end points
-// kept).
-Line withoutShortEnds(Line l) {
-  while (l.size() > 2 && std::hypot(l[1].x - l[0].x, l[1].y - l[0].y) < 0.05) l.erase(l.begin() + 1);
-  while (l.size() > 2 && std::hypot(l[l.size() - 2].x - l.back().x, l[l.size() - 2].y - l.back().y) < 0.05)
-    l.erase(l.end() - 2);
-  return l;
-}
-
 // Open benches: the offset side only. Near the ends of the bench before the true offset side
 // depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
 // a loop the offset side closes need not be written.
@@ -1371,43 +1363,35 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
 
   if (truth.empty() || good.empty()) return v;
   // The true offset side ends on the round ends of the bench before, as the line goes on from
-  // there: a digitizer's back-step at an end does not turn it. Where an end segment is shorter
-  // than a twentieth of a unit (and does not turn back), the end may follow it or the line before
-  // it. One of those is an end of the bench.
-  const auto endsOf = [&](Line (*trim)(Line)) {
-    std::vector<Line> lines;
-    bool changed = false;
-    for (const Line& l : beforeLines) {
-      lines.push_back(trim(l));
-      changed = changed || lines.back().size() != l.size();
-    }
-    return changed ? go::offsetSide(go::Polylines(lines), run).side : truth;
-  };
-  const std::vector<Line> stepped = endsOf(withoutEndSteps), straight = endsOf(withoutShortEnds);
-  // The end of the true offset side on the round end about e, none where that end is cut away.
-  const auto sideEnd = [&](const std::vector<Line>& side, const P& e, P& at) {
-    double best = D + tol.vertex;
-    for (const Line& t : side)
-      if (!(t.front() == t.back()))
-        for (const P& q : {t.front(), t.back()})
-          if (const double d = std::hypot(q.x - e.x, q.y - e.y); d <= best) best = d, at = q;
-    return best < D + tol.vertex;
-  };
-  const auto nearestEnd = [&](const P& e) {
-    double best = 1e300;
-    for (const Line& w : good)
-      for (const P& q : {w.front(), w.back()}) best = std::min(best, std::hypot(q.x - e.x, q.y - e.y));
-    return best;
-  };
+  // there: a digitizer's back-step at an end does not turn it. Each of those ends is an end of
+  // the bench, but where the line's end segment is shorter than the digitizer's resolution
+  // (0.01): it has no direction of its own to tell the end by.
+  std::vector<Line> stepped;
+  bool trimmed = false;
   for (const Line& l : beforeLines) {
+    stepped.push_back(withoutEndSteps(l));
+    trimmed = trimmed || stepped.back().size() != l.size();
+  }
+  const std::vector<Line> steppedSide = trimmed ? go::offsetSide(go::Polylines(stepped), run).side : truth;
+  for (const Line& l : stepped) {
     if (l.size() < 2 || l.front() == l.back()) continue;
-    for (const P& e : {l.front(), l.back()}) {
-      P a, b;
-      if (!sideEnd(stepped, e, a)) continue;
-      const double offA = nearestEnd(a), offB = sideEnd(straight, e, b) ? nearestEnd(b) : offA;
-      if (std::min(offA, offB) > tol.hausdorff)
+    for (const bool last : {false, true}) {
+      const P e = last ? l.back() : l.front(), next = last ? l[l.size() - 2] : l[1];
+      if (std::hypot(next.x - e.x, next.y - e.y) < 0.01) continue;
+      // The end of the true offset side on the round end about e, none where that is cut away.
+      double best = D + tol.vertex;
+      P end;
+      for (const Line& t : steppedSide)
+        if (!(t.front() == t.back()))
+          for (const P& q : {t.front(), t.back()})
+            if (const double d = std::hypot(q.x - e.x, q.y - e.y); d <= best) best = d, end = q;
+      if (best >= D + tol.vertex) continue;
+      double off = 1e300;
+      for (const Line& w : good)
+        for (const P& q : {w.front(), w.back()}) off = std::min(off, std::hypot(q.x - end.x, q.y - end.y));
+      if (off > tol.hausdorff)
         v.add(kEndOff, fmt("no end of the bench lies at the end (%.3f, %.3f) of the true offset side; the nearest is "
-                           "%.3f off", a.x, a.y, offA));
+                           "%.3f off", end.x, end.y, off));
     }
   }
   // A written point lies on the true offset side, or beyond an end on the round end there: the

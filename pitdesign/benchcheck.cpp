@@ -1,6 +1,7 @@
 #include "pitdesign/benchcheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -284,6 +285,18 @@ bool inside(const BenchLine& ring, double px, double py) {
 
 bool isClosed(const BenchLine& l) { return l.n() >= 2 && l.x[1] == l.x.back() && l.y[1] == l.y.back(); }
 
+// Whether the line holds one of the segments (x1, y1, x2, y2) as two points one after the other,
+// either way round.
+bool holdsSegment(const BenchLine& l, const std::vector<std::array<float, 4>>& segs) {
+  for (int i = 1; i < l.n(); ++i) {
+    const float ax = l.x[std::size_t(i)], ay = l.y[std::size_t(i)], bx = l.x[std::size_t(i) + 1], by = l.y[std::size_t(i) + 1];
+    for (const auto& g : segs)
+      if ((ax == g[0] && ay == g[1] && bx == g[2] && by == g[3]) || (ax == g[2] && ay == g[3] && bx == g[0] && by == g[1]))
+        return true;
+  }
+  return false;
+}
+
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -300,7 +313,7 @@ struct BenchChecker::Ready {
   double least = 0, most = 0;
   int sign = 0;  // the side all runs go to, 0 where they differ
   double slack = 0, lo = 0, hi = 0;
-  bool distances = false;  // the distances and sides are checked (no road lies on the source)
+  bool distances = false;  // the distances and sides are checked
   SegmentGrid grid;
 };
 
@@ -312,8 +325,7 @@ void BenchChecker::prepare(const BenchSource& s) {
   r.s = &s;
   // The contour's sense as digitized, where the source is thinned from it.
   r.sense = s.sense != 0 ? s.sense : s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
-  // Not where a ramp's points lie on the bench.
-  r.distances = s.npt >= 2 && s.roadCode.empty();
+  r.distances = s.npt >= 2;
   if (!r.distances) return;
   r.least = std::numeric_limits<double>::infinity();
   r.most = 0;
@@ -368,6 +380,12 @@ BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
   }
 
   if (!r.distances) return out;
+  // A ramp's points lie off the run by design: not on a part that carries a road (its segment on
+  // the new bench). Every other part is an offset of the source as any bench is; a loop of a
+  // ramp's walk cut off from the road is not.
+  std::vector<char> road(parts.size(), 0);
+  if (!s.roadCode.empty())
+    for (std::size_t p = 0; p < parts.size(); ++p) road[p] = holdsSegment(parts[p], s.keepSegments);
   const double least = r.least, most = r.most, slack = r.slack, lo = r.lo, hi = r.hi;
   const int sign = r.sign;
   const SegmentGrid& grid = r.grid;
@@ -404,6 +422,10 @@ BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
     std::size_t p = std::size_t(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
     for (std::size_t at = from; at < to; ++at) {
       while (at >= starts[p + 1]) ++p;
+      if (road[p]) {
+        at = starts[p + 1] - 1;
+        continue;
+      }
       const BenchLine& l = parts[p];
       const int i = int(at - starts[p]) + 1;
       const double px = l.x[std::size_t(i)], py = l.y[std::size_t(i)];

@@ -337,17 +337,53 @@ struct PartRamps {
   }
 };
 
+// Whether the two edge lines of road k's walking ramp, records F to its ramp end, cross or
+// touch: a ramp twisted where the contour turns too sharply for it.
+bool rampEdgesCross(int k, int rampEnd) {
+  const auto& q = gExpandRequest;
+  std::vector<std::pair<double, double>> a, b;
+  for (int rec = q.RoadFirstRec[std::size_t(k)]; rec <= rampEnd; ++rec) {
+    RoadRecord r;
+    if (ReadRoadRecord(q.RoadsUnit, rec, r) != rt::kOk) return false;
+    a.emplace_back(r.ax, r.ay);
+    b.emplace_back(r.bx, r.by);
+  }
+  const auto side = [](std::pair<double, double> o, std::pair<double, double> p, std::pair<double, double> t) {
+    const double c = (p.first - o.first) * (t.second - o.second) - (p.second - o.second) * (t.first - o.first);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  };
+  const auto within = [](double v, double e, double f) { return std::min(e, f) <= v && v <= std::max(e, f); };
+  for (std::size_t i = 0; i + 1 < a.size(); ++i)
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      const auto p1 = a[i], p2 = a[i + 1], q1 = b[j], q2 = b[j + 1];
+      const int d1 = side(q1, q2, p1), d2 = side(q1, q2, p2), d3 = side(p1, p2, q1), d4 = side(p1, p2, q2);
+      if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+      // A point of one on the other.
+      const auto on = [&](int d, std::pair<double, double> t, std::pair<double, double> e, std::pair<double, double> f) {
+        return d == 0 && within(t.first, e.first, f.first) && within(t.second, e.second, f.second);
+      };
+      if (on(d1, p1, q1, q2) || on(d2, p2, q1, q2) || on(d3, q1, p1, p2) || on(d4, q2, p1, p2)) return true;
+    }
+  return false;
+}
+
+// Why the ramps of a part cannot be built.
+enum class RampStop { None, NoFile, OffEnd, EdgesCross };
+struct RampFailure {
+  RampStop why = RampStop::None;
+  int road = 0;
+};
+
 // The ramps of the part's roads into EXPROADS.TMP (opened on a free unit when any road is on
 // the part), their edge lines into the ramp line file (counted in rampLines). A road whose walk
-// ends before the new bench ends on this source. Returns 0, the road that cannot be built (the
-// file dropped), or -1 when EXPROADS.TMP cannot be opened.
-int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSlots& arc,
-               std::array<bool, kMaxRoads + 1>& live, int& rampLines) {
+// ends before the new bench ends on this source. A road that cannot be built drops the file.
+RampFailure buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSlots& arc,
+                       std::array<bool, kMaxRoads + 1>& live, int& rampLines) {
   auto& rq = gExpandRequest;
   if (std::find(part.on.begin() + 1, part.on.begin() + roads + 1, true) != part.on.begin() + roads + 1) {
     part.roadsUnit = common::FreeUnit(20);
     if (rt::openUnit(part.roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk)
-      return -1;
+      return {RampStop::NoFile};
     rq.RoadsUnit = part.roadsUnit;
   }
   for (int k = 1; k <= roads; ++k) {
@@ -356,7 +392,11 @@ int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSl
     int rampEnd = 0;
     if (BuildRamp(k, gRoadCode.data(), part.closed, arc, rampEnd, opt.DoOffset, opt.OffsetDistance) != kRampBuilt) {
       part.dropRoadsFile();
-      return k;
+      return {RampStop::OffEnd, k};
+    }
+    if (rampEnd >= 1 && rampEdgesCross(k, rampEnd)) {
+      part.dropRoadsFile();
+      return {RampStop::EdgesCross, k};
     }
     if (rampEnd == 0) {
       // The walk ended before the ramp reached the new bench: the road ends on this source,
@@ -370,7 +410,7 @@ int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSl
       rampLines += 2;
     }
   }
-  return 0;
+  return {};
 }
 
 // The first point of the contour that is not a finite number, 0 when every one is.
@@ -520,15 +560,23 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   std::array<bool, kMaxRoads + 1> roadsOn{};
   for (int k = 1; k <= e.roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
   PartRamps ramps{roadsOn, closed, names.source, names.next, e.rampUnit};
-  if (const int failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed != 0) {
-    if (failed < 0) {
+  switch (const RampFailure failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed.why) {
+    case RampStop::None: break;
+    case RampStop::NoFile:
       errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
-    } else {
-      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed) +
+      return e.finish(kExpandStopped);
+    case RampStop::OffEnd:
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed.road) +
                   " cannot be built, its ramp runs off the end of the contour.",
               b - 1, e.asked);
-    }
-    return e.finish(kExpandStopped);
+      return e.finish(kExpandStopped);
+    // A twisted ramp does not fit the face, as one that would cross the bench line does: the
+    // benches built stay, with their ramp lines.
+    case RampStop::EdgesCross:
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed.road) +
+                  " does not fit, the edge lines of its ramp would cross.",
+              b - 1, e.asked, e.rampLinesBuilt > 0);
+      return e.finish(kExpandStopped, true);
   }
 
   // The bench from this part: its roads' points are read before their file goes.

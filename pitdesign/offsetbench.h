@@ -46,7 +46,7 @@ struct BenchSource {
 enum class BenchFault {
   None,
   NoRun,       // the runs give a point that is no number
-  RoadAcross,  // a road's section of the raw offset crosses the rest of it
+  RoadAcross,  // a road's section of the raw offset crosses the rest of it, or its segment is cut
   TooLong,     // a part would pass kMaxPolylinePoints
   CheckFailed, // a part fails the check of a bench (benchcheck.h), by either path
 };

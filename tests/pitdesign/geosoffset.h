@@ -336,22 +336,29 @@ class Polylines {
   }
   int sideOf(const P& p) const { return sideOf(p, nearest(p)); }
 
-  // How far a polyline runs along these: the sum over its segments of the segment times the
-  // direction of travel where these come nearest to it (the mean of the two directions at a
-  // vertex). Negative when it runs against them.
+  // How far a polyline runs along these: the sum over its segments, in pieces of at most a unit,
+  // of the piece times the direction of travel where these come nearest to its middle (the mean
+  // of the two directions at a vertex). Negative when it runs against them. (Pieces, so that a
+  // long segment beside two stretches of these, as a hairpin's side is, counts each part of it by
+  // the stretch it is nearer.)
   double runsAlong(const Line& l) const {
     double sum = 0;
     for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-      const Nearest n = nearest({(l[i].x + l[i + 1].x) / 2, (l[i].y + l[i + 1].y) / 2});
-      if (!n.line) continue;
-      const Line& s = *n.line;
-      P t = unit(s[n.seg], s[n.seg + 1]);
-      const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
-      if (v > 0 && v + 1 < s.size()) {
-        const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
-        t = {a.x + b.x, a.y + b.y};
+      const double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y;
+      const int pieces = std::max(1, int(std::ceil(std::hypot(dx, dy))));
+      for (int k = 0; k < pieces; ++k) {
+        const double f = (k + 0.5) / pieces;
+        const Nearest n = nearest({l[i].x + f * dx, l[i].y + f * dy});
+        if (!n.line) continue;
+        const Line& s = *n.line;
+        P t = unit(s[n.seg], s[n.seg + 1]);
+        const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
+        if (v > 0 && v + 1 < s.size()) {
+          const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
+          t = {a.x + b.x, a.y + b.y};
+        }
+        sum += (dx * t.x + dy * t.y) / pieces;
       }
-      sum += (l[i + 1].x - l[i].x) * t.x + (l[i + 1].y - l[i].y) * t.y;
     }
     return sum;
   }

@@ -635,8 +635,10 @@ std::vector<Row> jitterRows() {
   // Found in a search of further seeds: the line's far end comes back within D of its first
   // stretch, whose offset runs close along the end's round cap.
   for (bool up : {true, false}) addNoisyOpen(rows, 5000307, false, up, 10, kSurvey);
-  for (int i = 0; i < 240; ++i) {
-    if (only && *only && std::atoi(only) != i + 3000000) continue;
+  // Closed contours at survey coordinates; seeds 3001456, 3008657 and 3008694 were found in a
+  // search of further seeds, where GEOS's own buffer of a small ring came out wrong.
+  const auto closedRow = [&](int i) {
+    if (only && *only && std::atoi(only) != i + 3000000) return;
     Row row;
     Rng r(std::uint64_t(i) + 3000000);
     const int kind = i % int(kClosedKinds);
@@ -654,7 +656,9 @@ std::vector<Row> jitterRows() {
     row.what = "seed " + std::to_string(i + 3000000) + " " + kClosedKindNames[kind] +
                (clockwise ? " clockwise" : " anticlockwise");
     if (!row.pts.empty()) rows.push_back(row);
-  }
+  };
+  for (int i = 0; i < 240; ++i) closedRow(i);
+  for (int i : {1456, 8657, 8694}) closedRow(i);
   return rows;
 }
 
@@ -1977,12 +1981,13 @@ TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass
 TEST(ExpandOracleChecks, TrueOffsetsOfCornerPointsPass) { expectTrueOffsetsPass(cornerRows(), "corner point, true offsets"); }
 // Not where the true offsets rounded to the nearest reals touch or cross themselves (a neck's
 // two sides laid onto one line), which a sound engine does not write: it rounds them apart; nor
-// where rounding leaves a crumb of a ring no area at all.
+// where rounding leaves a crumb of a ring no area at all (the last bench of a dumbbell's bell at
+// survey coordinates).
 TEST(ExpandOracleChecks, TrueOffsetsOfEdgeContoursPass) {
   expectTrueOffsetsPass(allEdgeRows(), "edge, true offsets", true);
 }
 TEST(ExpandOracleChecks, TrueOffsetsOfJitteredContoursPass) {
-  expectTrueOffsetsPass(jitterRows(), "jittered, true offsets");
+  expectTrueOffsetsPass(jitterRows(), "jittered, true offsets", true);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Batch conversion speed as users meet it: the built program converts a generated plot file of
-// plans and sections (1 and 2 million vertices), beside the limit of reading the same file and
-// writing as many output bytes without converting. Both run as processes of their own, timed in
-// processor time (user and system), repeated in a mixed order; the medians give the ratio (goal:
-// at most 3). The two sizes show that the cost per vertex stays the same and the program's peak
-// memory does not grow (ratios of about 1 between the sizes). An independent writer, ezdxf,
-// gives the scale of the cost per vertex (goal: the program 250 times as fast).
+// plans and sections (1 and 2 million vertices in polylines of 100), beside the limit of reading
+// the same file's bytes and writing as many bytes as the DXF holds into a new file, without
+// converting. Both run as processes of their own, timed in processor time (user and system),
+// repeated in a mixed order; the medians give the ratio (goal: at most 2). The two sizes show
+// that the cost per vertex stays the same and the program's peak memory does not grow (ratios of
+// about 1 between the sizes). An independent writer, ezdxf, gives the scale of the cost per
+// vertex (goal: the program at least 400 times as fast).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {1, 2};   // millions of vertices
-constexpr int kVerticesPerLine = 41;  // the start point and 40 draws
+constexpr int kVerticesPerLine = 100;  // the start point and 99 draws
 
 struct Fixture {
   std::string folder;
@@ -84,7 +87,8 @@ const Fixture& fixture(int millions) {
     return x;
   }
   programEnvironment();
-  x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(millions) + "m_" + std::to_string(::getuid())))
+  x.folder = (fs::temp_directory_path() / ("vt_bench_delvor_" + std::to_string(millions) + "m_" +
+                                               std::to_string(kVerticesPerLine) + "v_" + std::to_string(::getuid())))
                  .string();
   const long long lines = 1000000LL * millions / kVerticesPerLine;
   x.vertices = lines * kVerticesPerLine;
@@ -177,30 +181,33 @@ void BM_Program(benchmark::State& state) {
   state.counters["dxf_MB"] = double(f.dxfBytes) / 1e6;
 }
 
-// The limit: read the plot file line by line and write as many bytes as the conversion writes.
-// It runs as a process of its own (this program started with kLimitArg), as the program does.
+// The limit: read the plot file's bytes (its lines counted, so that every byte is looked at) and
+// write as many bytes as the conversion writes into a new file, both in blocks of 1 MiB. It runs
+// as a process of its own (this program started with kLimitArg), as the program does.
 constexpr const char* kLimitArg = "--read-and-write";
 
 int readAndWrite(const char* plot, const char* output, long long outBytes) {
-  std::vector<char> buf(1 << 20);
-  std::string block(1 << 16, 'x');
-  std::FILE* in = std::fopen(plot, "rb");
-  std::FILE* out = std::fopen(output, "wb");
-  if (!in || !out) return 1;
-  const long long inBytes = static_cast<long long>(fs::file_size(plot));
-  long long lines = 0, written = 0;
-  std::size_t got;
-  while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
-    for (std::size_t i = 0; i < got; ++i) lines += buf[i] == '\n';
-    long long share = outBytes * static_cast<long long>(got) / inBytes;
-    while (share > 0) {
-      std::size_t k = std::size_t(std::min<long long>(share, static_cast<long long>(block.size())));
-      written += static_cast<long long>(std::fwrite(block.data(), 1, k, out));
-      share -= static_cast<long long>(k);
-    }
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<char> buf(kBlock);
+  std::vector<char> block(kBlock, 'x');
+  const int in = ::open(plot, O_RDONLY);
+  ::unlink(output);
+  const int out = ::open(output, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (in < 0 || out < 0) return 1;
+  long long lines = 0, left = outBytes;
+  bool ok = true;
+  for (ssize_t got; (got = ::read(in, buf.data(), buf.size())) > 0;) {
+    for (const char* p = buf.data(), *e = p + got; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(e - p))));
+         ++p)
+      ++lines;
   }
-  std::fclose(in);
-  return std::fclose(out) == 0 && lines > 0 && written > 0 ? 0 : 1;
+  while (left > 0 && ok) {
+    const std::size_t k = std::size_t(std::min<long long>(left, static_cast<long long>(kBlock)));
+    ok = ::write(out, block.data(), k) == static_cast<ssize_t>(k);
+    left -= static_cast<long long>(k);
+  }
+  ::close(in);
+  return ::close(out) == 0 && ok && lines > 0 ? 0 : 1;
 }
 
 void BM_ReadAndWriteLimit(benchmark::State& state) {
@@ -231,11 +238,11 @@ void BM_InProcess(benchmark::State& state) {
 }
 
 // An independent DXF writer on the same kind of polylines, for scale: ezdxf (the Debian package
-// python3-ezdxf) builds and saves R12 polylines of 41 vertices under the program's pens. It
+// python3-ezdxf) builds and saves R12 polylines of 100 vertices under the program's pens. It
 // times itself (building and saving, in processor time), so that the interpreter's start and the
 // library's import are not counted.
 constexpr const char* kEzdxfPython = "/usr/bin/python3";
-constexpr int kEzdxfLines = 1200;
+constexpr int kEzdxfLines = 500;
 constexpr const char* kEzdxfScript = R"(
 import math, sys, time
 import ezdxf
@@ -304,11 +311,11 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == kLimitArg) return readAndWrite(argv[2], argv[3], std::atoll(argv[4]));
   return benchratio::run(
       argc, argv,
-      {{"1M vertices, the program against reading and writing the same bytes", "BM_Program/1", {"BM_ReadAndWriteLimit/1"}, 3},
-       {"2M vertices, the program against reading and writing the same bytes", "BM_Program/2", {"BM_ReadAndWriteLimit/2"}, 3},
+      {{"1M vertices, the program against reading and writing the same bytes", "BM_Program/1", {"BM_ReadAndWriteLimit/1"}, 2},
+       {"2M vertices, the program against reading and writing the same bytes", "BM_Program/2", {"BM_ReadAndWriteLimit/2"}, 2},
        {"cost per vertex, 2M against 1M vertices (linear: about 1)", "BM_Program/2", {"BM_Program/1"}, 0, "ns_per_vertex"},
        {"peak memory of the program, 2M against 1M vertices (flat: about 1)", "BM_Program/2", {"BM_Program/1"}, 0,
         "peak_MiB"},
        {"speed-up over ezdxf writing polylines: its cost per vertex against the program's at 2M vertices", "BM_Ezdxf",
-        {"BM_Program/2"}, 250, "ns_per_vertex", true}});
+        {"BM_Program/2"}, 400, "ns_per_vertex", true}});
 }

@@ -3,30 +3,18 @@
 // beside one load of the same menu (the limit: a refresh takes at most ten loads).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "common/projectctl.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/menustate.h"
 #include "kit/window.h"
+#include "qtkit.h"
 #include "ratioreporter.h"
 
 namespace {
 
 void startKit() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("KIT_UNSEEN_WINDOWS", "1", 1);  // the benchmark looks at its own windows, unseen
-  static char arg0[] = "bench";
-  static char* argv[] = {arg0, nullptr};
-  kit::start(1, argv, "tilk");
-  kit::RootWindowSpec spec;
-  spec.width = 1024;
-  spec.height = 768;
-  kit::openRootWindow(spec);
+  if (!benchkit::startQtKit("tilk")) return;
   kit::showToolbar(30101);
   common::gProjectParams = common::DefaultProjectParams();
   editor::gCommandState.PitMode = true;

@@ -49,6 +49,7 @@
 #include "kit/events.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
+#include "qtkit.h"
 #include "runtime/units.h"
 #include "tracepair.h"
 
@@ -167,16 +168,7 @@ Setup& setUp() {
   fs::current_path(d);
   growPlot(d / "DEMOBKG.PLT");
 
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("KIT_UNSEEN_WINDOWS", "1", 1);  // the benchmark looks at its own windows, unseen
-  static char arg0[] = "bench";
-  static char* argv[] = {arg0, nullptr};
-  kit::start(1, argv, "tilk");
-  kit::RootWindowSpec spec;
-  spec.width = 1024;
-  spec.height = 768;
-  spec.title = "TILK";
-  kit::openRootWindow(spec);
+  benchkit::startQtKit("tilk", "TILK");
 
   common::SetPenDefaults(common::gPenTable);
   common::VKRPROJN();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit/window.h"
+#include "qtkit.h"
 #include "ratioreporter.h"
 
 extern char** environ;
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 constexpr int kMenu = 30001;
 constexpr int kFirstPlotItem = 41001, kPlotItems = 500;
 
-void startKit() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("KIT_UNSEEN_WINDOWS", "1", 1);  // the benchmark looks at its own windows, unseen
-  static char arg0[] = "bench";
-  static char* argv[] = {arg0, nullptr};
-  kit::start(1, argv, "mirrane");
-  kit::RootWindowSpec spec;
-  spec.width = 1024;
-  spec.height = 768;
-  kit::openRootWindow(spec);
-}
-
 // One load of the menu, up to the bar on the screen.
 void loadMenu() {
   kit::loadMenu(kMenu);
@@ -49,12 +35,12 @@ void loadMenu() {
 }
 
 void BM_MenuLoad(benchmark::State& state) {
-  startKit();
+  benchkit::startQtKit("mirrane");
   for (auto _ : state) loadMenu();
 }
 
 void BM_Delete500MenuItems(benchmark::State& state) {
-  startKit();
+  benchkit::startQtKit("mirrane");
   for (auto _ : state) {
     state.PauseTiming();
     loadMenu();

@@ -1,13 +1,27 @@
-# vt_library(NAME SOURCES... DEPS ...): one library per folder, includes relative to the source root.
+# vt_include_roots(TARGET SCOPE FOLDER...): includes are written from the source root
+# ("common/tracefile.h"), but a target sees only the named folders of it: each folder is reached
+# through an include directory of the build tree that holds a link to that folder alone. A
+# folder's library exports its own folder so, and what it builds on brings theirs, so that a
+# header of a folder the target does not build on is not found.
+function(vt_include_roots target scope)
+  foreach(folder ${ARGN})
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+  endforeach()
+endfunction()
+
+# vt_library(NAME SOURCES... DEPS ...): the library of the folder NAME, exporting its headers.
 function(vt_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(A_SOURCES)
     add_library(${name} ${VT_LIBRARY_KIND} ${A_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    vt_include_roots(${name} PUBLIC ${name})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    vt_include_roots(${name} INTERFACE ${name})
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()
 endfunction()

@@ -1,6 +1,8 @@
 #include "common/answerset.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/boxes.h"
@@ -10,7 +12,9 @@
 #include "kit/os.h"
 #include "kit/window.h"
 #include "runtime/codec.h"
+#include "runtime/fileops.h"
 #include "runtime/iostat.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -143,9 +147,19 @@ void ANSLST(int unit, std::string_view file, int recl, int& set, int& holds, std
       set = 1;
       return;
     }
-    if (rt::openUnit(u, name, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
+    // A folder (a FIFO, a device) in the file's place reads no record and cannot be made anew:
+    // it is refused as a file that cannot be opened.
+    const std::string path = rt::resolveExisting(name);
+    if (const std::string why = rt::notAFile(path); !why.empty()) {
       leaveDialog();
-      INFOBOX(problemText(file));
+      INFOBOX(problemText(file) + "\r " + name + ": " + why + ".");
+      return;
+    }
+    errno = 0;
+    if (rt::openUnit(u, name, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk) {
+      const int cause = errno;
+      leaveDialog();
+      INFOBOX(problemText(file) + (cause ? "\r " + name + ": " + std::strerror(cause) + "." : std::string()));
       return;
     }
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(recl));
@@ -176,7 +190,14 @@ void ANSLST(int unit, std::string_view file, int recl, int& set, int& holds, std
         wrongLengthFile(u, name);
         return;
       }
-      rt::closeUnit(u, true);  // an empty file is made anew
+      // An empty file is made anew. One that cannot be removed (its folder read-only) would be
+      // found empty again and again.
+      rt::closeUnit(u);
+      if (const int e = rt::removeFile(path); e != 0 && e != ENOENT) {
+        leaveDialog();
+        INFOBOX(problemText(file) + "\r " + name + " is empty and could not be removed: " + std::strerror(e) + ".");
+        return;
+      }
       continue;
     }
     break;

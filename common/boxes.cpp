@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/ui.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -97,8 +98,7 @@ void AbortRun(int& answer) {
   kit::Event e;
   if (!kit::nextEvent(e)) return;
   if (e.kind != kit::PushButton || e.value1 != 2) return;
-  kit::beep("ON");
-  kit::beep();
+  ui::Beep();
   const int pressed = kit::messageBox(
       kit::BoxYesNo, kit::IconQuestion,
       "WARNING: Exiting from a program in the middle of a run can cause\r"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/clip.h"
+#include "common/elevname.h"
 #include "common/mapcoord.h"
 #include "common/numtext.h"
 #include "common/projectctl.h"
@@ -83,6 +84,24 @@ bool rotated() { return gProjectParams.ProjRotation != 0; }
 
 void logLine(int unit, std::string_view text, const rt::Text<16>& name) {
   if (unit > 0) rt::writeLine(unit, rt::writeFree({text, name}));
+}
+
+// Walks the traces of the read slot from its first record; for each whose name reads as an
+// elevation (ElevFromName) `visit` gets the elevation and the entry's extents (xmin, xmax, ymin,
+// ymax), and reads the points itself when it wants them.
+template <class Visit>
+void forEachContour(Visit visit) {
+  TraceBuffer& t = gTraceBuffer;
+  const int rs = t.ReadSlot;
+  for (int n = 1;; ++n) {
+    t.SlotRec[rs] = n;
+    float exmin, exmax, eymin, eymax;
+    if (ReadTraceHead(exmin, exmax, eymin, eymax) != 0) break;
+    rt::Text<16> entryName = t.TraceName;
+    float elev;
+    if (ElevFromName(entryName, elev) != 0) continue;
+    visit(elev, exmin, exmax, eymin, eymax);
+  }
 }
 
 float interp(float sa, float ea, float sb, float eb, float s) {
@@ -327,21 +346,6 @@ void MapExtents(float& xmin, float& ymin, float& xmax, float& ymax) {
   }
 }
 
-int ElevFromName(rt::Text<16>& name, float& elevation) {
-  elevation = 0;
-  if (name.blank()) return 0;
-  std::string eight(name.data(), 8);
-  if (eight.find('.') == std::string::npos) {
-    const std::size_t n = rt::lenTrim(eight);
-    if (n < 8) eight[n] = '.';
-    name = eight;
-  }
-  double v = 0;
-  if (rt::readFreeText(eight, {v}) != rt::kOk) return 1;
-  elevation = float(v);
-  return 0;
-}
-
 void PolyArea(const float* x, const float* y, int n, float& area) {
   if (n < 2) {
     area = 0;
@@ -412,29 +416,22 @@ void CopyContours(float xmin, float ymin, float xmax, float ymax, const rt::Text
     xmax = float(p.ProjNX * p.ProjDX);
     ymax = float(p.ProjNY * p.ProjDY);
   }
-  const int rs = t.ReadSlot;
-  for (int n = 1;; ++n) {
-    t.SlotRec[rs] = n;
-    float exmin, exmax, eymin, eymax;
-    if (ReadTraceHead(exmin, exmax, eymin, eymax) != 0) break;
-    rt::Text<16> entryName = t.TraceName;
-    float elev;
-    if (ElevFromName(entryName, elev) != 0) continue;
+  forEachContour([&](float elev, float exmin, float exmax, float eymin, float eymax) {
     rt::Text<16> newName;
     if (levelCount >= 1) {
       int match = 0;
       for (int j = 1; j <= levelCount && match == 0; ++j)
         if (std::fabs((elev - base) - levels[j]) <= 0.01f) match = j;
-      if (match == 0) continue;
+      if (match == 0) return;
       newName = names[match];
     } else {
-      if (std::fabs(elev - base) > tol) continue;
+      if (std::fabs(elev - base) > tol) return;
       newName = defaultName;
     }
-    if (!rotated() && (exmax < xmin || exmin > xmax || eymax < ymin || eymin > ymax)) continue;
+    if (!rotated() && (exmax < xmin || exmin > xmax || eymax < ymin || eymin > ymax)) return;
     logLine(logUnit, " Adding Trace ", newName);
     rt::Text<16> block;
-    if (ReadTracePoints(block) != 0) continue;
+    if (ReadTracePoints(block) != 0) return;
     const int npt = t.TraceNpt;
     for (int i = 1; i <= npt; ++i) {
       gWorkPoints.WorkX[i] = t.TraceX[i];
@@ -444,7 +441,7 @@ void CopyContours(float xmin, float ymin, float xmax, float ymax, const rt::Text
     t.TraceName = newName;
     t.TraceName2 = kProfileName2;  // not the second name of the contour just read
     ClipWriteTraces(npt, xmin, ymin, xmax, ymax);
-  }
+  });
 }
 
 void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const rt::Text<16>& name,
@@ -474,18 +471,10 @@ void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const r
     ws.push_back(s);
     we.push_back(e);
   };
-  const int rs = t.ReadSlot;
-  for (int n = 1;; ++n) {
-    t.SlotRec[rs] = n;
-    float exmin, exmax, eymin, eymax;
-    if (ReadTraceHead(exmin, exmax, eymin, eymax) != 0) break;
-    rt::Text<16> entryName = t.TraceName;
-    float elev;
-    if (ElevFromName(entryName, elev) != 0) continue;
+  forEachContour([&](float elev, float, float, float, float) {
     rt::Text<16> block;
-    if (ReadTracePoints(block) != 0) continue;
-    elev = std::clamp(elev, zlo, zhi);
-    const float e = elev + 0.01f;
+    if (ReadTracePoints(block) != 0) return;
+    const float e = std::clamp(elev, zlo, zhi) + 0.01f;
     for (int i = 1; i < t.TraceNpt; ++i) {
       const float xa = t.TraceX[i], ya = t.TraceY[i], xb = t.TraceX[i + 1], yb = t.TraceY[i + 1];
       const float sa = ux * (xa - x2) + uy * (ya - y2), da = ux * (ya - y2) - uy * (xa - x2);
@@ -498,7 +487,7 @@ void TopoProfile(float xmin, float /*ymin*/, float xmax, float /*ymax*/, const r
         addWork(sa + (sb - sa) * da / (da - db), e);
       }
     }
-  }
+  });
   if (capped)
     DataMessageBox("More than 20000 points in the topography profile\r"
                    "The profile is cut at 20000 points",

@@ -73,9 +73,6 @@ void LoadMapList();
 int StampMap();
 int StampMapAt(double dayNumber);
 void MapExtents(float& xmin, float& ymin, float& xmax, float& ymax);
-// 0 and the elevation, or 1 when the name holds no number. A name without a point in its first
-// eight characters is rewritten with one.
-int ElevFromName(rt::Text<16>& name, float& elevation);
 void PolyArea(const float* x, const float* y, int n, float& area);  // x[0..n-1], y[0..n-1]
 
 // Copies the traces of the read slot whose elevation matches a level into the write slot,

@@ -162,7 +162,7 @@ void SetMapGeometry() {
   g.CurMapType = m.MapType;
   float xmin, ymin, xmax, ymax;
   MapExtents(xmin, ymin, xmax, ymax);
-  if (m.MapType == 2 || m.MapType == 5) {
+  if (MirroredMapType(m.MapType)) {
     xmin = -xmin;
     xmax = -xmax;
   }

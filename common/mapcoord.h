@@ -8,6 +8,14 @@
 
 namespace common {
 
+// The map types (MapType of the catalogue, SlotMapType of a trace slot). The sections of types 2
+// and 5 are shown mirrored: their horizontal map axis negated.
+constexpr int kPlanMap = 1;
+constexpr int kNorthSouthMirrored = 2, kNorthSouth = 3;
+constexpr int kEastWest = 4, kEastWestMirrored = 5;
+constexpr int kAngledSection = 6;
+constexpr bool MirroredMapType(int type) { return type == kNorthSouthMirrored || type == kEastWestMirrored; }
+
 // The 3-D frame of the map being edited; filled once per editing session.
 struct MapGeometry {
   std::array<double, 3> MapEnd1{};

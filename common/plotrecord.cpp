@@ -1,9 +1,12 @@
 #include "common/plotrecord.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/freefmt.h"
 #include "runtime/openfile.h"
 #include "runtime/paths.h"
 
@@ -12,7 +15,9 @@ namespace common {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-constexpr std::size_t kSlack = 1;  // a byte after the data for its end mark
+// Bytes kept after the data: its end mark (a NUL) and room for the plain record reads to look at
+// 8 bytes at once anywhere before it.
+constexpr std::size_t kSlack = 8;
 
 using G = PlotGroup;
 
@@ -87,24 +92,6 @@ std::string_view PlotRecord::textTrimmed() const {
 }
 
 // ---- numbers ----
-
-bool parsePlotInt(std::string_view s, long long& v) {
-  if (s.empty()) return false;
-  std::size_t i = 0;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long long r = 0;
-  const char* b = s.data() + i;
-  const char* e = s.data() + s.size();
-  auto res = std::from_chars(b, e, r);
-  if (res.ec != std::errc() || res.ptr != e) return false;
-  v = neg ? -r : r;
-  return true;
-}
 
 bool parsePlotReal(std::string_view s, double& v) {
   // Fast path for the usual plain decimals: [sign] digits [. digits], at most 15 digits, no
@@ -337,14 +324,14 @@ PlotStatus PlotStream::readValues(int n, const bool* isInt, long long* iv, doubl
     long long repeat = 1;
     std::size_t star = tok.find('*');
     if (star != std::string_view::npos) {
-      if (!parsePlotInt(tok.substr(0, star), repeat) || repeat < 1 || tok[0] == '+' ||
+      if (!rt::parseInt(tok.substr(0, star), repeat) || repeat < 1 || tok[0] == '+' ||
           tok[0] == '-')
         return done(PlotStatus::BadValue);
       tok = tok.substr(star + 1);
     }
     for (long long r = 0; r < repeat && idx < n; ++r) {
       if (!tok.empty()) {  // "r*" alone gives r null values
-        bool ok = isInt[idx] ? parsePlotInt(tok, iv[idx]) : parsePlotReal(tok, rv[idx]);
+        bool ok = isInt[idx] ? rt::parseInt(tok, iv[idx]) : parsePlotReal(tok, rv[idx]);
         if (!ok) return done(PlotStatus::BadValue);
         if (given) *given |= 1u << idx;
       }
@@ -387,7 +374,7 @@ PlotStatus PlotStream::readIntLine(long long& v) {
   while (b < e && isBlank(line[b])) ++b;
   while (e > b && isBlank(line[e - 1])) --e;
   if (b == e) return PlotStatus::Ok;  // a blank integer field reads as 0
-  return parsePlotInt(line.substr(b, e - b), v) ? PlotStatus::Ok : PlotStatus::BadValue;
+  return rt::parseInt(line.substr(b, e - b), v) ? PlotStatus::Ok : PlotStatus::BadValue;
 }
 
 // ---- records ----
@@ -430,6 +417,42 @@ inline const char* plainReal(const char* p, double& v) {
   return p;
 }
 
+// Digits are counted 8 at a time: the 8 bytes at p as one little-endian word.
+static_assert(std::endian::native == std::endian::little);
+inline std::uint64_t eightBytes(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// How many of the 8 bytes of w, from the first, are decimal digits. A byte is no digit when
+// adding 0x46 or taking 0x30 sets its high bit; carries and borrows reach only the bytes after
+// the first that is no digit.
+inline int leadingDigits(std::uint64_t w) {
+  const std::uint64_t no = ((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
+  return no ? std::countr_zero(no) >> 3 : 8;
+}
+
+// Past the digits at p; adds their count to n.
+inline const char* pastDigits(const char* p, int& n) {
+  for (int k; (k = leadingDigits(eightBytes(p))) > 0;) {
+    p += k;
+    n += k;
+    if (k < 8) break;
+  }
+  return p;
+}
+
+// The end of a plain decimal at p, as plainReal takes it, without its value; nullptr when plainReal
+// would take none.
+inline const char* plainRealEnd(const char* p) {
+  p += (*p == '-' || *p == '+');
+  int digits = 0;
+  p = pastDigits(p, digits);
+  if (*p == '.') p = pastDigits(p + 1, digits);
+  return digits == 0 || digits > 15 || !valueEnd(p) ? nullptr : p;
+}
+
 inline const char* plainInt(const char* p, long long& v) {
   const bool neg = *p == '-';
   p += (*p == '-' || *p == '+');
@@ -464,6 +487,15 @@ inline const char* plainReals(const char* p, const char* e, int n, double* out) 
   return pastLine(p, e);
 }
 
+// Two plain reals on one line, as plainReals(p, e, 2, ...) takes them, not converted.
+inline const char* plainPairEnd(const char* p, const char* e) {
+  if (!(p = plainRealEnd(skipBlanks(p)))) return nullptr;
+  p = skipBlanks(p);
+  if (*p == ',') p = skipBlanks(p + 1);
+  if (!(p = plainRealEnd(p))) return nullptr;
+  return pastLine(p, e);
+}
+
 }  // namespace
 
 // Codes whose only data group is a pair (the moves and draws).
@@ -475,30 +507,74 @@ struct PairCodes {
 };
 constexpr PairCodes kPairCodes{};
 
+namespace {
+
+// The code line of a move or draw as the plot writer gives it, a code of one or two digits alone
+// on its line: past it, with the code, or nullptr for any other line.
+inline const char* pairCodeLine(const char* p, unsigned& code) {
+  code = digitOf(*p);
+  if (code >= 10) return nullptr;
+  ++p;
+  if (const unsigned d = digitOf(*p); d < 10) {
+    code = code * 10 + d;
+    ++p;
+  }
+  return *p == '\n' && code <= 46 && kPairCodes.is[code] ? p + 1 : nullptr;
+}
+
+}  // namespace
+
+long long PlotStream::skipPlainPairs() {
+  const char* const base = buf_.data();
+  const char* const e = base + end_;
+  const char* p = base + pos_;
+  long long n = 0;
+  unsigned code = 0;
+  for (const char* q; p < e && (q = pairCodeLine(p, code)) != nullptr; ++n) {
+    const char* end = plainPairEnd(q, e);
+    if (!end) break;
+    p = end;
+  }
+  pos_ = std::size_t(p - base);
+  lineNo_ += 2 * n;
+  return n;
+}
+
+bool PlotStream::takePlainPair(const bool (&codes)[47], int& code, double& x, double& y) {
+  const char* const base = buf_.data();
+  const char* const p = base + pos_;
+  unsigned c = 0;
+  const char* q = pos_ < end_ ? pairCodeLine(p, c) : nullptr;
+  if (!q || !codes[c]) return false;
+  double xy[2];
+  const char* end = plainReals(q, base + end_, 2, xy);
+  if (!end) return false;
+  code = int(c);
+  x = xy[0];
+  y = xy[1];
+  lineNo_ += 2;
+  pos_ = std::size_t(end - base);
+  return true;
+}
+
 bool PlotStream::readPlain(PlotRecord& rec) {
   if (pos_ >= end_) return false;
   const char* const base = buf_.data();
   const char* p = base + pos_;
   const char* const e = base + end_;
-  // The most common record first: a code of one or two digits alone on its line, then a pair.
-  if (unsigned code = digitOf(*p); code < 10) {
-    const char* q = p + 1;
-    if (const unsigned d = digitOf(*q); d < 10) {
-      code = code * 10 + d;
-      ++q;
-    }
-    if (*q == '\n' && code <= 46 && kPairCodes.is[code]) {
-      const char* end = plainReals(q + 1, e, 2, rec.reals.data());
-      if (!end) return false;
-      rec.code = int(code);
-      rec.given = 3;
-      rec.nReals = 2;
-      rec.nextGroup = 1;
-      rec.lineNo = lineNo_ + 1;
-      lineNo_ += 2;
-      pos_ = std::size_t(end - base);
-      return true;
-    }
+  // The most common record first: a move or draw, its code alone on its line, then a pair.
+  unsigned pairCode = 0;
+  if (const char* q = pairCodeLine(p, pairCode)) {
+    const char* end = plainReals(q, e, 2, rec.reals.data());
+    if (!end) return false;
+    rec.code = int(pairCode);
+    rec.given = 3;
+    rec.nReals = 2;
+    rec.nextGroup = 1;
+    rec.lineNo = lineNo_ + 1;
+    lineNo_ += 2;
+    pos_ = std::size_t(end - base);
+    return true;
   }
   long long code = 0;
   if (!(p = plainInt(skipBlanks(p), code))) return false;

@@ -135,6 +135,17 @@ class PlotStream {
   // Back to the first line.
   void rewind();
 
+  // Steps over the records that follow whose code is a move or draw (codes 1-3, 11-13, 21-23,
+  // 31-33) in the form the plot writer gives them, each checked to read as readPlotRecord reads
+  // it, but without converting its values: for a reader that looks only at the other records.
+  // Stops before the first record of another code or form and where the block read ends;
+  // returns how many records it passed.
+  long long skipPlainPairs();
+  // Takes the next record when its code is one that `codes` marks among those of skipPlainPairs,
+  // in that form: its code and pair as readPlotRecord gives them (reals[0] and reals[1]). False,
+  // with nothing taken, for any other record: readPlotRecord reads it then.
+  bool takePlainPair(const bool (&codes)[47], int& code, double& x, double& y);
+
   // The next line (line end and a trailing CR dropped); false at the end of the file. The view
   // stays valid until the next call.
   bool nextLine(std::string_view& line);
@@ -177,9 +188,8 @@ PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
 // 16, the points after the failed one). Returns as readPlotRecord; Ok when nothing was left.
 PlotStatus resumePlotRecord(PlotStream& in, PlotRecord& rec);
 
-// Fast Fortran-style number parsing of one value token (no blanks inside).
-// Reals accept "1", "1.", ".5", "-2.5E3", "1D3", "+2"; integers accept an optional sign and digits.
+// Fast Fortran-style number parsing of one real token (no blanks inside): "1", "1.", ".5",
+// "-2.5E3", "1D3", "+2". Integers are read by rt::parseInt.
 bool parsePlotReal(std::string_view s, double& v);
-bool parsePlotInt(std::string_view s, long long& v);
 
 }  // namespace common

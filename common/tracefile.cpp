@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -15,6 +17,7 @@
 #include "kit/msgbox.h"
 #include "runtime/codec.h"
 #include "runtime/fmt.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -46,20 +49,36 @@ constexpr double kFloatMax = std::numeric_limits<float>::max();
 
 std::string recordNo(int rec) { return rt::format("(1X,I7)", {rec}); }
 
-// Opens one file of a pair with up to 100 attempts; 0 on success, else the last open's status.
-// A FIFO or device in place of the file does not become one by waiting: it is refused at once.
+// Why the last open of a pair's file failed, for its box.
+std::string gOpenFailure;
+
+// Opens one file of a pair with up to 100 attempts; 0 on success, else the last open's status
+// (and gOpenFailure the file and the system's reason). A FIFO or device in place of the file
+// does not become one by waiting: it is refused at once.
 int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, int recl,
                     rt::Action action = rt::Action::ReadWrite) {
-  int st = rt::kOk;
+  int st = rt::kOk, cause = 0;
   for (int attempt = 1; attempt <= 100; ++attempt) {
+    errno = 0;
     st = rt::openUnit(unit, name.trimmed(), status, rt::Access::Direct, recl, action);
+    cause = errno;
     if (st == rt::kOk || st == rt::kNotAFile) break;
     pause(gOpenRetryPause);
+  }
+  if (st != rt::kOk) {
+    const std::string file(name.trimmed());
+    const std::string why = st == rt::kNotAFile ? rt::notAFile(rt::resolveExisting(file))
+                            : st == rt::kNotFound ? std::strerror(ENOENT)
+                            : st == rt::kExists   ? std::strerror(EEXIST)
+                            : cause               ? std::strerror(cause)
+                                                  : "the open failed";
+    gOpenFailure = file + " could not be opened (" + why + ")";
   }
   return st;
 }
 
-void openFailureBox(std::string_view title) { DataMessageBox("ERROR", title, 0, 4, 1); }
+// The box of a failed open: the specified "ERROR", then the file and the system's reason.
+void openFailureBox(std::string_view title) { DataMessageBox("ERROR: " + gOpenFailure, title, 0, 4, 1); }
 
 void clearSlot(int slot) {
   tb().SlotCount[slot] = 0;

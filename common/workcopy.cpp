@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,16 +70,30 @@ bool removeName(const std::string& name) {
 
 bool syncFolder() { return rt::syncFolderOf(".") == 0; }
 
-// The whole file; false when it cannot be opened or read (a folder in its place, a read error).
-// istream::read turns the stream buffer's exceptions into a bad stream.
-bool readWhole(const std::string& name, std::string& bytes) {
+// The whole file; false when it cannot be opened or read (a folder in its place, a read error),
+// with `why`, when given, the system's reason.
+bool readWhole(const std::string& name, std::string& bytes, std::string* why = nullptr) {
   bytes.clear();
-  if (!rt::readsWithoutWaiting(onDisk(name))) return false;
-  std::ifstream in(onDisk(name), std::ios::binary);
-  if (!in) return false;
+  const std::string path = onDisk(name);
+  auto fail = [&](int error) {
+    if (why) *why = error ? std::strerror(error) : rt::notAFile(path);
+    bytes.clear();
+    return false;
+  };
+  if (!rt::readsWithoutWaiting(path)) return fail(0);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
   char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, std::size_t(in.gcount()));
-  return !in.bad();
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      const int error = got < 0 ? errno : 0;
+      ::close(fd);
+      return got == 0 || fail(error);
+    }
+    bytes.append(buf, std::size_t(got));
+  }
 }
 
 // The same file, or files holding the same bytes.
@@ -456,8 +471,10 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
   std::string bytes, kept;
   for (int k = 1; k <= kMaxBad && kept.empty(); ++k)
     if (!exists(badName(blocks, k))) kept = badName(blocks, k);
-  if (kept.empty() || !readWhole(blocks, bytes) || !rt::replaceFile(kept, bytes)) {
-    copyErrorBox(" " + dir + " is missing, and a copy of " + blocks + " could not be kept: the map is not opened.");
+  std::string why;
+  if (kept.empty() || !readWhole(blocks, bytes, &why) || !rt::replaceFile(kept, bytes)) {
+    copyErrorBox(" " + dir + " is missing, and a copy of " + blocks + " could not be kept" +
+                 (why.empty() ? std::string() : " (" + blocks + ": " + why + ")") + ": the map is not opened.");
     return false;
   }
   DataMessageBox(" " + dir + " is missing: " + blocks + " is kept as " + kept + ", and the map starts as an empty pair.",
@@ -472,10 +489,16 @@ bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
 // lies before the block that entry held before its last rewrite. One past all of those belongs to
 // an entry that is no longer in the directory file. A run of such records is counted block by
 // block (each its count + 6 records); a count that does not fit the run ends it as one block.
-long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
+// -1 when a read of either file failed, with `why` naming the file and the system's reason: a
+// read that fails says nothing of what the file holds.
+long long unreachedBlocks(const std::string& dir, const std::string& blocks, std::string& why) {
   const long long records = sizeOf(blocks) / kTraceBlockRecl;
   std::string entries;
-  if (records <= 0 || !readWhole(dir, entries)) return 0;
+  if (records <= 0) return 0;
+  if (!readWhole(dir, entries, &why)) {
+    why = dir + " could not be read (" + why + ")";
+    return -1;
+  }
   auto inFile = [records](long long first, long long last) { return first >= 1 && first <= last && last <= records; };
   std::vector<std::pair<long long, long long>> reached;
   long long horizon = 0;
@@ -489,14 +512,18 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
     if (prevFirst != first) horizon = std::max(horizon, prevLast);
   }
   std::sort(reached.begin(), reached.end());
-  std::ifstream in(onDisk(blocks), std::ios::binary);
+  int fd = -1;  // the block file, opened at the first run to count
+  int error = 0;
   long long count = 0;
   auto countBlocks = [&](long long from, long long to) {
-    for (long long rec = from; rec <= to;) {
+    if (fd < 0 && !error && (fd = ::open(onDisk(blocks).c_str(), O_RDONLY | O_CLOEXEC)) < 0) error = errno;
+    for (long long rec = from; rec <= to && !error;) {
       ++count;
       std::uint8_t npt[4];
-      in.clear();
-      if (rec + 1 > to || !in.seekg(rec * kTraceBlockRecl) || !in.read(reinterpret_cast<char*>(npt), 4)) return;
+      if (rec + 1 > to) return;
+      const ssize_t got = ::pread(fd, npt, 4, off_t(rec * kTraceBlockRecl));
+      if (got < 0) error = errno;
+      if (got != 4) return;
       const long long n = rt::getI4(npt, 0);
       if (n < 0 || rec + n + 5 > to) return;
       rec += n + 6;
@@ -507,21 +534,33 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks) {
     if (first > next) countBlocks(next, first - 1);
     next = std::max(next, last + 1);
   }
-  countBlocks(next, records);
-  return count;
+  if (next <= records) countBlocks(next, records);
+  if (fd >= 0) ::close(fd);
+  if (!error) return count;
+  why = blocks + " could not be read (" + std::strerror(error) + ")";
+  return -1;
 }
 
 // A directory file cut short lists only some of the map's traces: its whole entries are read,
 // and the box says what is lost to the session. Not a whole number of entries, or empty beside a
-// block file with blocks in it: 1 (one entry that could not be read, so that the save keeps the
-// pair as it is now). A whole number of entries with blocks that no entry reaches (cut at a whole
-// entry): the number of those blocks. 0 when the pair is whole.
-int cutDirectoryFile(const std::string& dir, const std::string& blocks) {
+// block file with blocks in it: one unread entry (so that the save keeps the pair as it is now).
+// A whole number of entries with blocks that no entry reaches (cut at a whole entry): those
+// blocks, unread. A pair whose check could not be made is told so, and marked unchecked.
+void cutDirectoryFile(const std::string& dir, const std::string& blocks, PairDamage& damage) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
-  if (size < 0) return 0;
+  if (size < 0) return;
   if (size % kTraceDirRecl == 0 && size > 0) {
-    const long long lost = unreachedBlocks(dir, blocks);
-    if (lost == 0) return 0;
+    std::string why;
+    const long long lost = unreachedBlocks(dir, blocks, why);
+    if (lost < 0) {
+      DataMessageBox(" " + dir + " and " + blocks + " could not be checked for blocks that no entry of " + dir +
+                         " reaches, as when it is cut short at a whole entry: " + why + ". Its entries are read as "
+                         "they come, and a save keeps both files as they are now as .BAD copies.",
+                     "Velkrin Warning", 0, 3, 1);
+      damage.unchecked = true;
+      return;
+    }
+    if (lost == 0) return;
     DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + std::to_string(lost) +
                        (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are") +
                        " reached by no entry of " + dir + ", as when it is cut short at a whole entry. " +
@@ -530,28 +569,45 @@ int cutDirectoryFile(const std::string& dir, const std::string& blocks) {
                        " read, and the traces of those blocks are left out of the map. A save keeps both files as "
                        "they are now as .BAD copies.",
                    "Velkrin Warning", 0, 3, 1);
-    return int(std::min<long long>(lost, 1 << 30));
+    damage.unread += int(std::min<long long>(lost, 1 << 30));
+    return;
   }
-  if (size % kTraceDirRecl == 0 && blockSize <= 0) return 0;
+  if (size % kTraceDirRecl == 0 && blockSize <= 0) return;
   DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
                      std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
                      " that it no longer lists are left out of the map. A save keeps both files as they are now "
                      "as .BAD copies.",
                  "Velkrin Warning", 0, 3, 1);
-  return 1;
+  damage.unread += 1;
 }
 
-// Puts the temporary pair of a working copy, written whole and synced, in place of its pair.
-// Returns kCopyOk or kCopyWriteFailed (after its box); a failed working copy is only made again.
-int commitWorkingCopy(const PairNames& n) {
-  if (!renameTo(n.tn1, n.tr1)) {
+// Puts the temporary pair of a working copy of the map's pair `map`, written whole and synced,
+// in place of its pair. Returns kCopyOk or kCopyWriteFailed (after its box, which says which
+// step failed and that the map's own files are not touched by it); a failed working copy is only
+// made again.
+int commitWorkingCopy(const PairNames& n, const std::string& map) {
+  const std::string untouched = " The working copy of " + map + " could not be made, so TILK ends; the map's own files " +
+                                map + " are not changed by it.";
+  if (const int e = rt::renameFile(onDisk(n.tn1), onDisk(n.tr1))) {
     deleteTemporaryPair(n);
-    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    copyErrorBox(" The traces could not be written to " + n.tr1 + ": " + n.tn1 + " could not be renamed to it (" +
+                 std::strerror(e) + ")." + untouched);
     return kCopyWriteFailed;
   }
-  if (syncFolder() && renameTo(n.tn2, n.tr2) && syncFolder()) return kCopyOk;
+  std::string failed;
+  if (const int e = rt::syncFolderOf(".")) {
+    failed = " The folder could not be synced to the disk after " + n.tn1 + " was renamed to " + n.tr1 + " (" +
+             std::strerror(e) + "): " + n.tn2 + " is removed, not renamed to " + n.tr2 + ".";
+  } else if (const int e2 = rt::renameFile(onDisk(n.tn2), onDisk(n.tr2))) {
+    failed = " " + n.tn2 + " could not be renamed to " + n.tr2 + " (" + std::strerror(e2) + "): it is removed.";
+  } else if (const int e3 = rt::syncFolderOf(".")) {
+    failed = " " + n.tr1 + " and " + n.tr2 + " are in place, but the folder could not be synced to the disk after " +
+             n.tn2 + " was renamed to " + n.tr2 + " (" + std::strerror(e3) + ").";
+  } else {
+    return kCopyOk;
+  }
   removeName(n.tn2);
-  copyErrorBox(" " + n.tn2 + " could not be renamed to " + n.tr2 + ": the map's files are left unchanged");
+  copyErrorBox(failed + untouched);
   return kCopyWriteFailed;
 }
 
@@ -631,6 +687,7 @@ struct CopiedTraces {
   bool written = true;              // every record was written
   long long records = 0;            // the block records the new pair must hold
   std::vector<std::string> unread;  // the live entries whose blocks could not be read
+  std::vector<std::string> renamed; // the entries whose names differ from their blocks'; the blocks' are taken
   float farthest = 0;               // the largest map coordinate that the origin shifts
 };
 
@@ -658,6 +715,58 @@ float farthestShifted(bool location) {
   return far;
 }
 
+// A stored name for a box: its printable characters, the others as \xNN; trailing blanks go.
+std::string shownName(const rt::Text<16>& name) {
+  std::string out;
+  for (const char ch : name.trimmed()) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 0x20 && u < 0x7f) {
+      out += ch;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The entry read last names its trace otherwise than its block, which holds the name a second
+// time: the entry is damaged, and the block's name is taken. A block in the form WriteLocation
+// gives a location (5 points, the X of point 3 the length of its name, stored as it is) was a
+// location's, or a bar's where the damaged name holds more of a bar's mark, whose entry held
+// that mark; its points are read again as such. False when the block cannot be read again.
+bool takeBlockName(const rt::Text<16>& block) {
+  TraceBuffer& b = gTraceBuffer;
+  const std::string_view damaged = b.TraceName.view();
+  rt::Text<16> again;
+  if (b.TraceNpt == 5) {
+    const auto bars = std::count(damaged.begin(), damaged.end(), '|');
+    b.TraceName = bars > std::count(damaged.begin(), damaged.end(), '\\') ? kBarName : kLocationMark;
+    if (ReadTracePoints(again) == 0 && b.TraceNpt == 5 && b.TraceX[3] == float(block.len())) return true;
+  }
+  b.TraceName = block;
+  return ReadTracePoints(again) == 0;
+}
+
+// The entry as a box names one whose name differs from its block's: by the block's name.
+std::string renamedName(int entry, const rt::Text<16>& damaged) {
+  const TraceBuffer& b = gTraceBuffer;
+  const std::string what = b.TraceName == kDeletedName ? std::string("a deleted trace")
+                           : b.TraceName == kLocationMark ? "the location " + shownName(b.LocationName)
+                           : b.TraceName == kBarName      ? "the bar " + shownName(b.LocationName)
+                                                          : shownName(b.TraceName);
+  return what + " (entry " + std::to_string(entry) + " reads \"" + shownName(damaged) + "\")";
+}
+
+// The names of a list, up to kNamedUnread of them, the rest counted.
+std::string namedList(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t k = 0; k < names.size() && k < kNamedUnread; ++k) out += (k ? ", " : "") + names[k];
+  if (names.size() > kNamedUnread) out += " and " + std::to_string(names.size() - kNamedUnread) + " more";
+  return out;
+}
+
 // The new pair (TN1, TN2) made empty in the write slot; any earlier temporary files of a copy go
 // first, in the order that keeps a lone TN2 meaningful.
 bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
@@ -673,8 +782,10 @@ bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
 
 // Appends the live entries 1 .. count of the read slot to the new pair, each with one block. An
 // unreadable block was reported by the reader; it is not carried into the copy. A directory
-// entry that cannot be read ends the program (" Unexpected EOF in copyit ").
-CopiedTraces copyTraces(int count, const PairNames& n) {
+// entry that cannot be read ends the program (" Unexpected EOF in copyit ", with the file and
+// the system's reason). With blockNames, an entry whose name differs from its block's takes the
+// block's (takeBlockName).
+CopiedTraces copyTraces(int count, const PairNames& n, bool blockNames) {
   TraceBuffer& b = gTraceBuffer;
   const int rs = b.ReadSlot, ws = b.WriteSlot;
   CopiedTraces c;
@@ -688,10 +799,15 @@ CopiedTraces copyTraces(int count, const PairNames& n) {
   for (int i = 1; i <= count; ++i) {
     b.SlotRec[rs] = i;
     float xmin, xmax, ymin, ymax;
+    errno = 0;
     if (ReadTraceHead(xmin, xmax, ymin, ymax) != 0) {
+      const int cause = errno;
       CloseSlot(ws);
       deleteTemporaryPair(n);
-      DataMessageBox(" Unexpected EOF in copyit ", "Velkrin Error", 0, 4, 1);
+      const std::string file = rt::unitPath(b.SlotUnit1[rs]);
+      DataMessageBox(" Unexpected EOF in copyit : " + file.substr(file.rfind('/') + 1) + " could not be read at entry " +
+                         std::to_string(i) + " (" + (cause ? std::strerror(cause) : "it ends before it") + ").",
+                     "Velkrin Error", 0, 4, 1);
       StopProgram();
     }
     if (b.TraceName == kDeletedName) continue;
@@ -699,6 +815,16 @@ CopiedTraces copyTraces(int count, const PairNames& n) {
     if (ReadTracePoints(block) != 0) {
       c.unread.push_back(unreadName(i));
       continue;
+    }
+    const bool damaged = blockNames && b.TraceName != kLocationMark && b.TraceName != kBarName && block != b.TraceName;
+    if (damaged) {
+      const rt::Text<16> name = b.TraceName;
+      if (!takeBlockName(block)) {
+        c.unread.push_back(unreadName(i));
+        continue;
+      }
+      c.renamed.push_back(renamedName(i, name));
+      if (b.TraceName == kDeletedName) continue;
     }
     // Nothing changed the trace in the copy: its stored records are copied, so that its world
     // coordinates come back bit for bit whatever the origin.
@@ -715,7 +841,8 @@ CopiedTraces copyTraces(int count, const PairNames& n) {
       c.written = false;
       break;
     }
-    c.farthest = std::max(c.farthest, far);
+    // A damaged entry is not the origin's fault.
+    if (!damaged) c.farthest = std::max(c.farthest, far);
     c.records += b.TraceNpt + 6;
     step();
   }
@@ -751,9 +878,10 @@ int copyFailed(int ws) {
 }
 
 // The map's own pair (read slot), opened for reading only: a missing one is made empty, after a
-// block file with traces in it is kept; a pair with temporaries of a save beside it is not
-// opened. A directory file cut short counts in `unreadable`.
-bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unreadable) {
+// block file with traces in it is kept; a pair with temporaries of a save beside it, or a file of
+// it that cannot be looked at, is not opened. A directory file cut short (or one that could not
+// be checked so) is told, and goes into `damage`.
+bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage& damage) {
   const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
   const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
   if (kind == "TR" && PairPending(source)) {
@@ -761,8 +889,17 @@ bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, int* unrea
                  "them (" + leftFiles(PairNames(source)) + ").");
     return false;
   }
+  // A name that is there but leads to nothing that can be looked at (a link that loops) is not a
+  // missing file, which the pair would be made anew over.
+  for (const std::string* f : {&src1, &src2}) {
+    if (exists(*f)) continue;
+    if (const std::string why = rt::notAFile(onDisk(*f)); !why.empty()) {
+      copyErrorBox(" " + *f + " cannot be read (" + why + "): the map is not opened, and its files are left as they are.");
+      return false;
+    }
+  }
   if (!keepLoneBlockFile(src1, src2)) return false;
-  if (unreadable && kind == "TR") *unreadable += cutDirectoryFile(src1, src2);
+  if (kind == "TR") cutDirectoryFile(src1, src2, damage);
   gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
   return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
 }
@@ -798,25 +935,38 @@ void farOriginBox(const std::string& pair, float farthest) {
 // Session start: the map's pair copied into the working pair, which stays open in the write
 // slot. A map without traces first gets its border and topography (Initmap), outside pit
 // design.
-int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, PairDamage* out) {
   TraceBuffer& b = gTraceBuffer;
   const int rs = b.ReadSlot, ws = b.WriteSlot;
   const PairNames n(target);
   const rt::Text<2> kind = tieMode() ? "TU" : "TR";
-  if (unreadable) *unreadable = 0;
-  if (openSource && !openMapPair(source, kind, unreadable)) return kCopyOpenFailed;
+  const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
+  const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
+  PairDamage damage;
+  if (out) *out = {};
+  if (openSource && !openMapPair(source, kind, damage)) return kCopyOpenFailed;
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
   int count = b.SlotCount[rs];
   if (count == 0 && !pitMode() && gDataHooks.Initmap) {
     gDataHooks.Initmap();
     count = b.SlotCount[rs];
   }
-  const CopiedTraces c = copyTraces(count, n);
-  if (unreadable) *unreadable += int(c.unread.size());
-  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n) != kCopyOk) return copyFailed(ws);
-  farOriginBox(std::string(StemExt(source, kind[0], kind[1], '1').trimmed()) + " and " +
-                   std::string(StemExt(source, kind[0], kind[1], '2').trimmed()),
-               c.farthest);
+  const CopiedTraces c = copyTraces(count, n, true);
+  damage.unread += int(c.unread.size());
+  damage.renamed = int(c.renamed.size());
+  if (out) *out = damage;
+  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n, src1 + " and " + src2) != kCopyOk) return copyFailed(ws);
+  if (!c.renamed.empty()) {
+    const bool one = c.renamed.size() == 1;
+    DataMessageBox(" " + (one ? "The name of 1 entry of " + src1 + " differs from the name its block in " + src2 + " holds"
+                              : "The names of " + std::to_string(c.renamed.size()) + " entries of " + src1 +
+                                    " differ from the names their blocks in " + src2 + " hold") +
+                       ", as when " + (one ? "the entry is" : "the entries are") + " damaged: " + namedList(c.renamed) +
+                       ". The session takes the names of the blocks, and a save keeps both files as they are now as "
+                       ".BAD copies.",
+                   "Velkrin Warning", 0, 3, 1);
+  }
+  farOriginBox(src1 + " and " + src2, c.farthest);
   b.OpenSlot = ws;
   if (OPNFIL(target, 0, "TR") != 0) return kCopyOpenFailed;
   return kCopyOk;
@@ -826,12 +976,12 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
 // reading only. A missing working pair is an error, and one without traces is copied as it is; a
 // save that cannot carry every live trace is not made. Files left by an earlier save of the
 // map are put in order first.
-int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, int* unreadable) {
+int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, PairDamage* damage) {
   TraceBuffer& b = gTraceBuffer;
   const int rs = b.ReadSlot, ws = b.WriteSlot;
   const rt::Text<2> kind = tieMode() ? "TU" : "TR";
   const PairNames n(target);
-  if (unreadable) *unreadable = 0;
+  if (damage) *damage = {};
   if (openSource) {
     const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
     if (!exists(src1)) {
@@ -848,15 +998,13 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
     if (PairPending(target)) return kCopyWriteFailed;
   }
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
-  const CopiedTraces c = copyTraces(b.SlotCount[rs], n);
-  if (unreadable) *unreadable = int(c.unread.size());
+  // The working copy's names are the session's own: they are copied as they are.
+  const CopiedTraces c = copyTraces(b.SlotCount[rs], n, false);
+  if (damage) damage->unread = int(c.unread.size());
   if (!finishNewPair(n, ws, c)) return copyFailed(ws);
   if (!c.unread.empty()) {
     deleteTemporaryPair(n);
-    std::string names;
-    for (std::size_t k = 0; k < c.unread.size() && k < kNamedUnread; ++k) names += (k ? ", " : "") + c.unread[k];
-    if (c.unread.size() > kNamedUnread) names += " and " + std::to_string(c.unread.size() - kNamedUnread) + " more";
-    copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + names + ". " + n.pair() +
+    copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + namedList(c.unread) + ". " + n.pair() +
                  " are left unchanged.");
     return copyFailed(ws);
   }
@@ -869,9 +1017,9 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
 }  // namespace
 
 int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource, bool saveBack,
-           int* unreadable) {
-  return saveBack ? saveWorkingCopy(source, target, openSource, unreadable)
-                  : makeWorkingCopy(source, target, openSource, unreadable);
+           PairDamage* damage) {
+  return saveBack ? saveWorkingCopy(source, target, openSource, damage)
+                  : makeWorkingCopy(source, target, openSource, damage);
 }
 
 int SaveAscii(std::string_view fileName) {

@@ -29,6 +29,20 @@ enum CopyStatus : int {
   kCopyWriteFailed = 3,    // the new pair could not be written or checked; target unchanged
 };
 
+// What a working copy found damaged in the map's pair. While any of it is set, the save first keeps
+// the pair as it was (KeepDamagedPair).
+struct PairDamage {
+  // Entries whose blocks could not be read, left out; for a directory file cut short at a whole
+  // entry, the blocks that no entry reaches (1 for one cut inside an entry).
+  int unread = 0;
+  // Entries whose name differs from the name their block holds: the entry is damaged, and the
+  // block's name is taken (a block in the form of a location's gives a location).
+  int renamed = 0;
+  // The pair could not be checked for blocks that no entry reaches: a read of it failed.
+  bool unchecked = false;
+  bool any() const { return unread > 0 || renamed > 0 || unchecked; }
+};
+
 // Called between the steps of building a new pair (after the temporary pair is made, after each
 // trace copied, after the check); unset: nothing. Tests stop the process in it, and in the
 // file calls of rt::gFileCall, to see that an interrupted save leaves a whole pair.
@@ -47,21 +61,23 @@ inline void (*gCopyStepHook)() = nullptr;
 // The working copy: the source is a map's own pair, opened for reading only: a source without
 // traces first gets its border and topography (Initmap), outside pit design; a missing source
 // directory file makes the pair empty, after a byte copy of a block file with traces in it is
-// kept (and named in a box); a source with temporaries of a save beside it is not opened. A
-// box tells a directory file cut short (also at a whole entry: blocks that no entry reaches),
-// and an origin that puts the map's points where map coordinates hold them coarser than 0.01.
+// kept (and named in a box); a source with temporaries of a save beside it, or a file of it that
+// cannot be looked at (a link that loops), is not opened. A box tells a directory file cut short
+// (also at a whole entry: blocks that no entry reaches), or one that could not be checked so, the
+// entries whose names differ from their blocks', and an origin that puts the map's points where
+// map coordinates hold them coarser than 0.01.
 // The save: a missing source pair is an error instead of an empty map, and a source without
 // traces is copied as it is; a live trace whose block cannot be read fails the save (a box names
 // the traces; the map's pair is left as it was); the target's old TR1 keeps a second name (TO1)
 // until the new TR2 is in place, and a journal (TJ1) with the lengths and checksums of the new
 // and the old pair is synced before the first rename, so that RecoverPair can prove which pair
 // to complete; files left by an earlier save of the target are put in order first.
-// `unreadable`, when given, receives the number of source entries whose blocks could not be read
-// (reported by the reader; left out of a working copy). An unreadable source entry ends the program
-// (" Unexpected EOF in copyit "). The new pair is reopened in the write slot (for reading only
-// with saveBack).
+// `damage`, when given, receives what the copy found damaged in the source: in a save only the
+// entries whose blocks could not be read (reported by the reader). An unreadable source entry
+// ends the program (" Unexpected EOF in copyit ", with the file and the system's reason). The
+// new pair is reopened in the write slot (for reading only with saveBack).
 int copyit(const rt::Text<16>& source, const rt::Text<16>& target, bool openSource,
-           bool saveBack = false, int* unreadable = nullptr);
+           bool saveBack = false, PairDamage* damage = nullptr);
 
 // What RecoverPair found of a save of the stem's pair that was cut short, and what it did.
 enum PairRecovery : int {

@@ -75,7 +75,8 @@ bool WorkFile::open(const std::string& path, int& status) {
   }
   path_ = path;
   records_ = (st.st_size + recl_ - 1) / recl_;
-  window_.resize(std::size_t(std::max<long long>(1, kWindowBytes / recl_) * recl_));
+  capacity_ = std::max<long long>(1, kWindowBytes / recl_);
+  window_.resize(std::size_t(capacity_ * recl_));
   return true;
 }
 
@@ -123,12 +124,11 @@ bool WorkFile::getAll(std::uint8_t* recs, long long n, long long k) {
   return true;
 }
 
-std::uint8_t* WorkFile::place(long long k) {
+std::uint8_t* WorkFile::placeElsewhere(long long k) {
   if (fd_ < 0 || failed_ || k < 1) return nullptr;
   if (!inWindow(k)) {
     // Appending to the window goes on while it has room; anything else starts a new one.
-    const long long capacity = static_cast<long long>(window_.size()) / recl_;
-    if (!(k == first_ + count_ && count_ < capacity)) {
+    if (!(k == first_ + count_ && count_ < capacity_)) {
       if (!flush()) return nullptr;
       first_ = k;
       count_ = 0;

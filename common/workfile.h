@@ -29,7 +29,16 @@ class WorkFile {
   bool write(long long k, const std::uint8_t* rec);
   // The place of record k in the window, for the caller to fill in whole at once (a write without
   // the copy); nullptr on failure.
-  std::uint8_t* place(long long k);
+  std::uint8_t* place(long long k) {
+    // The next record of a window that has room, a run of writes in sequence, at no call.
+    if (k == first_ + count_ && count_ > 0 && count_ < capacity_ && fd_ >= 0 && !failed_) {
+      ++count_;
+      dirty_ = true;
+      if (records_ < k) records_ = k;
+      return window_.data() + (k - first_) * recl_;
+    }
+    return placeElsewhere(k);
+  }
   // Reads record k; false past the end or on failure.
   bool read(long long k, std::uint8_t* rec);
   // Records k .. k + n - 1 in one transfer, for passes over a long run; false as above.
@@ -43,6 +52,7 @@ class WorkFile {
 
  private:
   bool fail();
+  std::uint8_t* placeElsewhere(long long k);
   bool putAll(const std::uint8_t* recs, long long n, long long k);
   bool getAll(std::uint8_t* recs, long long n, long long k);
   bool inWindow(long long k) const { return k >= first_ && k < first_ + count_; }
@@ -53,6 +63,7 @@ class WorkFile {
   bool failed_ = false;
   long long records_ = 0;  // records in the file, the window's unwritten ones included
   std::vector<std::uint8_t> window_;
+  long long capacity_ = 0;  // records the window holds
   long long first_ = 1;    // the window holds records first_ .. first_ + count_ - 1
   long long count_ = 0;
   bool dirty_ = false;     // the window holds changes not yet on disk

@@ -75,9 +75,10 @@ class Plot {
     std::fprintf(f_, "%d\n", int(pts.size()));
     for (const auto& p : pts) xy(p.first, p.second);
   }
+  // Every digit of the reals: a section's fixed coordinate is read back as the map's own.
   void geometry(double x1, double y1, double z1, double x2, double y2, double z2) {
     code(39);
-    std::fprintf(f_, "%.3f %.3f %.3f %.3f %.3f %.3f\n", x1, y1, z1, x2, y2, z2);
+    std::fprintf(f_, "%.17g %.17g %.17g %.17g %.17g %.17g\n", x1, y1, z1, x2, y2, z2);
   }
 
  private:

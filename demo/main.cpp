@@ -1,12 +1,16 @@
 // vt-demo FOLDER: lays the demo project out in FOLDER (made when missing). A folder that already
 // holds a project file, or any file of the demo's, is refused and left as it is: the demo would
-// replace the user's files.
+// replace the user's files. What a TILK started in a folder without a project leaves there (the
+// control file made with the defaults, an empty tie line database) holds nothing of a project:
+// such a folder is taken, and the demo's control file replaces the default one.
 //
 // The demo is first written into a work folder inside FOLDER; the names found there are the
 // files the demo writes. Only when none of them is in FOLDER already (matched case-blind) are
 // they moved into it. A folder that cannot be written is thus told before anything is written,
 // and a routine that reports a failure (its box goes to standard error: nobody could answer a
 // dialog) ends the run with nothing laid out.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/projectctl.h"
 #include "demo/demo.h"
 #include "kit/record.h"
 
@@ -29,7 +34,8 @@ const char kUsage[] =
     "usage: vt-demo FOLDER\n"
     "Lays the demo project out in FOLDER, which must be new or hold no project file yet\n"
     "(map catalogue, project control file, trace pairs, answer files, plot and scale files,\n"
-    "data files) and none of the files the demo writes.\n";
+    "data files) and none of the files the demo writes. What a TILK started there without a\n"
+    "project left (the control file made with the defaults) is no project file: it is replaced.\n";
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -62,10 +68,46 @@ std::map<std::string, std::string> entries(const fs::path& folder) {
   return names;
 }
 
+std::string fileBytes(const fs::path& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[8192];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The project control file that TILK makes with the defaults, byte for byte.
+std::string defaultControlFile() {
+  std::string path = (fs::temp_directory_path() / "vt-demo-pcf.XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  const bool written = common::WriteProjectFile(path, common::DefaultProjectParams()) == 0;
+  std::string bytes = written ? fileBytes(path) : "";
+  std::error_code ec;
+  fs::remove(path, ec);
+  return bytes;
+}
+
+// Whether the entry is one that a TILK started in a folder without a project leaves there: the
+// default control file, or an empty tie line database (tie mode).
+bool leftByTilk(const fs::path& folder, const std::string& name) {
+  const std::string u = upper(name);
+  std::error_code ec;
+  const fs::path path = folder / name;
+  if (!fs::is_regular_file(path, ec)) return false;
+  if (u == "JQTIELINE.DAT") return fs::file_size(path, ec) == 0 && !ec;
+  if (u != upper(common::kProjectFile)) return false;
+  static const std::string kDefault = defaultControlFile();
+  return !kDefault.empty() && fileBytes(path) == kDefault;
+}
+
 // The first project file in the folder, or "" when it holds none (or is not there).
 std::string firstProjectFile(const fs::path& folder) {
   for (const auto& [key, name] : entries(folder))
-    if (isProjectFile(name)) return name;
+    if (isProjectFile(name) && !leftByTilk(folder, name)) return name;
   return "";
 }
 
@@ -142,22 +184,31 @@ int main(int argc, char** argv) {
   writeDemo(work);
   if (anyBox()) return refuse(std::string("the demo could not be written in ") + arg + " (see the message above)");
 
-  const auto wanted = entries(work);
+  // The demo's files, each with the name it takes in the folder: its own, or that of the file
+  // TILK left which it replaces. The replacements go last, so that a move that fails before
+  // them leaves the folder as it was.
   const auto there = entries(folder);
-  for (const auto& [key, name] : wanted) {
-    if (const auto it = there.find(key); it != there.end())
+  std::vector<std::pair<std::string, std::string>> moves, replacements;
+  for (const auto& [key, name] : entries(work)) {
+    const auto it = there.find(key);
+    if (it == there.end())
+      moves.emplace_back(name, name);
+    else if (leftByTilk(folder, it->second))
+      replacements.emplace_back(name, it->second);
+    else
       return refuse(std::string(arg) + " already holds " + it->second +
                     ", a file the demo writes. Lay the demo out in a new or empty folder");
   }
+  moves.insert(moves.end(), replacements.begin(), replacements.end());
   std::vector<fs::path> moved;
-  for (const auto& [key, name] : wanted) {
-    fs::rename(fs::path(work) / name, folder / name, ec);
+  for (const auto& [name, as] : moves) {
+    fs::rename(fs::path(work) / name, folder / as, ec);
     if (ec) {
       const std::string why = ec.message();
       for (const auto& m : moved) fs::remove(m, ec);
       return refuse("cannot move " + name + " into the folder " + arg + ": " + why);
     }
-    moved.push_back(folder / name);
+    moved.push_back(folder / as);
   }
   return 0;
 }

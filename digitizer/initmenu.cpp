@@ -139,11 +139,6 @@ void save(Loaded loaded) {
   }
 }
 
-void warningBeep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
 class MenuDialog {
  public:
   explicit MenuDialog(Loaded loaded) : loaded_(loaded), work_(gMenuSetupRec.MenuRect) {}
@@ -182,14 +177,14 @@ void MenuDialog::corner(int x, int y) {
     r[3] = y;
     prompt("Digitize Upper Right Corner of " + name + " menu");
     showRect(m);
-    warningBeep();
+    common::ui::Beep();
     corners_ = 1;
     return;
   }
   r[2] = x;
   r[4] = y;
   kit::setFieldEnabled(kOk, true);
-  warningBeep();
+  common::ui::Beep();
   showRect(m);
   // OK switches off a menu whose corners do not span a count each way: say so now.
   prompt(spans(r) ? name + " Menu Relocated"
@@ -232,7 +227,7 @@ bool MenuDialog::handle(const kit::Event& e) {
     for (std::size_t k = 1; k <= 3; ++k) showRect(k);
     prompt(std::string("Digitize Lower Left Corner of ") + kMenuName[m] + " menu");
     kit::setFieldEnabled(kOk, false);
-    warningBeep();
+    common::ui::Beep();
     menu_ = m;
     kept_ = work_[m];
     corners_ = 0;

@@ -26,6 +26,7 @@
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -188,10 +189,15 @@ void checkOutputName(const std::string& out, const std::vector<std::string>& inp
 // Reads the answer set of a batch run: record 1 names the set used last.
 bool loadBatchSet(int recl) {
   int u = rt::firstFreeUnit(10);
+  // A folder in the file's place reads no record: it is refused as a FIFO is.
+  const std::string notAFile = rt::notAFile(rt::resolveExisting(kAnsName));
   errno = 0;
-  if (const int st = rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl); st != rt::kOk) {
+  if (const int st = notAFile.empty() ? rt::openUnit(u, kAnsName, rt::FileStatus::Old, rt::Access::Direct, recl)
+                                       : int(rt::kNotAFile);
+      st != rt::kOk) {
     const int cause = st == rt::kNotFound ? ENOENT : errno != 0 ? errno : EIO;
-    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName + ": " + rt::causeIn(cause, kAnsName) +
+    const std::string why = notAFile.empty() ? rt::causeIn(cause, kAnsName) : notAFile + ", in the folder " + rt::folderOf(kAnsName);
+    ShowDelvorMessage(std::string("Error: Could not open ") + kAnsName + ": " + why +
                       ".\rA batch run converts with the answer set used last in " + kAnsName +
                       ": an interactive run (delvor FN=root) makes the file and keeps the set it converts with, and "
                       "vt-demo FOLDER lays out a project that has one.");
@@ -276,7 +282,12 @@ void readUnitsFile(const std::string& name) {
 
 void checkScaleFile() {
   std::string name = gConverterRun.ScaleFilePath.str();
-  if (!rt::pathExists(name)) FailRunBox("Could not find scale file " + name);
+  if (!rt::pathExists(name)) {
+    // Where it was looked for, and whether the plot file is missing too.
+    const std::string plot = gConverterRun.PlotFilePath.str();
+    FailRunBox("Could not find scale file " + name + " in the folder " + rt::folderOf(name) +
+               (rt::pathExists(plot) ? "." : "; the plot file " + plot + " is missing too."));
+  }
   int u = rt::firstFreeUnit(10);
   double v[4];
   if (rt::openUnit(u, name, rt::FileStatus::Old) != rt::kOk) FailRunBox("Could not read scale file " + name);
@@ -364,10 +375,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.unitsFile = rt::toSlashes(cut(rest, 15));
       c.unitsGiven = true;
     } else if (a.rfind("NU=", 0) == 0) {
-      long long v = 0;
       std::string_view t = rest;
       while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-      if (rt::parseInt(t, v)) c.selectedPlot = int(v);
+      rt::parseInt(t, c.selectedPlot);
     }
   }
   return c;

@@ -244,9 +244,19 @@ void writeReal(DxfFile& f, double v) {
 // The layer and colour lines last written, kept for the next entity on the same layer. The key
 // is the layer's whole fixed-width text, so that the common case (same layer as before) costs
 // one comparison of a few bytes.
-std::string gLayerKey;
+char gLayerKey[64];
+std::size_t gLayerKeyLength = 0;
 std::string gLayerText;
 bool gLayerTextValid = false;
+
+// Whether the held layer text is the key; the two widths a layer is held in are compared as
+// fixed sizes, which the compiler does in place.
+bool isLayerKey(std::string_view held) {
+  if (held.size() != gLayerKeyLength) return false;
+  if (held.size() == 28) return std::memcmp(held.data(), gLayerKey, 28) == 0;
+  if (held.size() == 36) return std::memcmp(held.data(), gLayerKey, 36) == 0;
+  return std::memcmp(held.data(), gLayerKey, held.size()) == 0;
+}
 
 // The layer text of an entity as held, with its trailing blanks.
 std::string_view entityLayerHeld() {
@@ -260,10 +270,11 @@ unsigned long long gLayerGeneration = 0;
 
 const std::string& layerText(DxfFile& f) {
   std::string_view held = entityLayerHeld();
-  if (!gLayerTextValid || held != gLayerKey) {
+  if (!gLayerTextValid || !isLayerKey(held)) {
     gLayerTextValid = false;
     ++gLayerGeneration;
-    gLayerKey.assign(held);
+    gLayerKeyLength = std::min(held.size(), sizeof gLayerKey);
+    std::memcpy(gLayerKey, held.data(), gLayerKeyLength);
     std::string_view name = rt::trimRight(held);
     gLayerText.clear();
     if (name.empty()) {
@@ -284,9 +295,22 @@ const std::string& layerText(DxfFile& f) {
   return gLayerText;
 }
 
-// The groups of a 3-D VERTEX before its point, for the layer of that generation.
-std::string gVertexHead;
-unsigned long long gVertexHeadGeneration = 0;
+// The groups of a VERTEX before its point for the current layer, made anew when the layer's lines
+// change; those of the 3-D form end with its flags.
+const std::string& vertexHead(DxfFile& f, bool threeD) {
+  struct Head {
+    std::string text;
+    unsigned long long generation = 0;
+  };
+  static Head heads[2];
+  const std::string& layer = layerText(f);
+  Head& h = heads[threeD ? 1 : 0];
+  if (h.generation != gLayerGeneration) {
+    h.text = "  0\r\nVERTEX\r\n  8\r\n" + layer + (threeD ? " 70\r\n32\r\n" : "");
+    h.generation = gLayerGeneration;
+  }
+  return h.text;
+}
 
 void entity(DxfFile& f, std::string_view kind) {
   f.entityStart();
@@ -474,22 +498,26 @@ void DxfFile::groupReals3(int c, double x, double y, double z) {
   realGroups(c, v, 3);
 }
 
-void DxfFile::realGroups(int c, const double* v, int n) {
+void DxfFile::headedRealGroups(std::string_view head, int c, const double* v, int n) {
   constexpr std::size_t kGroup = 22;  // code line (5) and value line (17)
-  char* b = reserve(kGroup * std::size_t(n));
+  char* b = reserve(head.size() + kGroup * std::size_t(n));
+  if (!head.empty()) std::memcpy(b, head.data(), head.size());
+  b += head.size();
   for (int k = 0; k < n; ++k, b += kGroup) {
     const int code = c + 10 * k;
     codeLine(b, code);
     // A coordinate group that repeats its last value (the elevation of a plan) repeats its text.
     LastReal* last = code >= 10 && code < 10 + kLastReals ? &lastReal_[code - 10] : nullptr;
     const auto bits = std::bit_cast<std::uint64_t>(v[k]);
-    if (last && last->valid && last->bits == bits) {
+    const bool repeated = last && last->valid && last->bits == bits;
+    if (repeated && last->textValid) {
       std::memcpy(b + 5, last->text, 15);
     } else if (fixedField<5>(b + 5, v[k])) {
       if (last) {
         last->valid = true;
         last->bits = bits;
-        std::memcpy(last->text, b + 5, 15);
+        last->textValid = repeated;
+        if (repeated) std::memcpy(last->text, b + 5, 15);
       }
     } else {
       if (!null_) {
@@ -656,27 +684,20 @@ void WritePolylineHeader(DxfFile& f) {
 }
 
 void WriteVertex(DxfFile& f, double x, double y) {
+  // The groups before the point, with the layer's, go out with the point in one piece.
   if (threeD()) {
-    // The groups before the point, with the layer's, in one piece.
-    const std::string& layer = layerText(f);
-    if (gVertexHeadGeneration != gLayerGeneration) {
-      gVertexHead = "  0\r\nVERTEX\r\n  8\r\n" + layer + " 70\r\n32\r\n";
-      gVertexHeadGeneration = gLayerGeneration;
-    }
-    f.raw(gVertexHead);
-    double mx, my, mz;
-    PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);
-    point3(f, 10, mx, my, mz);
+    double m[3];
+    PlotToModel(x, y, gPlotState.CurrentElevation, m[0], m[1], m[2]);
+    f.headedRealGroups(vertexHead(f, true), 10, m, 3);
     return;
   }
-  f.raw("  0\r\nVERTEX\r\n  8\r\n");
-  WriteDxfLayer(f);
-  f.groupReal(10, x);
-  f.groupReal(20, y);
   if (elevationGiven()) {
-    f.groupReal(30, gPlotState.CurrentElevation);
-    f.code(70);
-    f.shortInt(0);
+    const double p[3] = {x, y, gPlotState.CurrentElevation};
+    f.headedRealGroups(vertexHead(f, false), 10, p, 3);
+    f.raw(" 70\r\n0\r\n");
+  } else {
+    const double p[2] = {x, y};
+    f.headedRealGroups(vertexHead(f, false), 10, p, 2);
   }
 }
 

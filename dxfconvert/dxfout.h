@@ -92,6 +92,9 @@ class DxfFile {
   void groupReal(int c, double v);
   // The groups c, c + 10 and c + 20 of a point (c below 970).
   void groupReals3(int c, double x, double y, double z);
+  // Whole lines (`head`), then the n real groups of codes c, c + 10, ... (below 1000), in one
+  // piece: the groups of an entity and its point.
+  void headedRealGroups(std::string_view head, int c, const double* v, int n);
   // Appends text as it stands (whole lines with their line ends).
   void raw(std::string_view text) { put(text); }
   // Room for n bytes of output written in place; commit() after writing them, or cancel(n) to
@@ -134,11 +137,13 @@ class DxfFile {
   void flushBuffer();
   // Puts the file and its open script in place (close()), filling closed_.
   bool commitWithScript();
-  // n real groups of codes c, c + 10, ... (below 1000) written in one piece.
-  void realGroups(int c, const double* v, int n);
-  // The last value written in each coordinate group (codes 10 to 39) and its text.
+  void realGroups(int c, const double* v, int n) { headedRealGroups({}, c, v, n); }
+  // The last value written in each coordinate group (codes 10 to 39), and its text once it came
+  // twice in a row: taking the text back from the output at once would wait for the stores that
+  // just wrote it, on every value that does not repeat.
   struct LastReal {
-    bool valid = false;
+    bool valid = false;      // bits holds the last value
+    bool textValid = false;  // text holds its text
     std::uint64_t bits = 0;
     char text[15];
   };

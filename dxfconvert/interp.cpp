@@ -1,6 +1,7 @@
 #include "dxfconvert/interp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "dxfconvert/answers.h"
@@ -42,34 +43,30 @@ void readXY(const PlotRecord& r, int k, double& x, double& y) {
   if (given(r, k + 1)) y = tiny0(r.reals[std::size_t(k + 1)]);
 }
 
-void readRelXY(const PlotRecord& r, double& x, double& y) {
-  x += tiny0(r.reals[0]);
-  y += tiny0(r.reals[1]);
-}
-
-void readScaledXY(const PlotRecord& r, double& x, double& y) {
-  x += tiny0(r.reals[0]) * gConverterRun.PlotScaleFactor;
-  y += tiny0(r.reals[1]) * gConverterRun.PlotScaleFactor;
-}
-
-// Moves the current position by the reader of a drawing code.
-void applyReader(const PlotRecord& r) {
+// Moves the current position by the reader of a drawing code, on its first pair x, y (bit k of
+// `given` set when value k was read from the file).
+void applyPair(int code, double x, double y, std::uint32_t given) {
   PlotState& s = gPlotState;
   using enum common::PlotCode;
-  switch (r.code) {
+  switch (code) {
     case PLTDRAW: case PLTSAME: case PLTMOVE: case PLTTEXT: case PLTMARK: case PLTCIRCLE: case PLTXDATA:
-      readXY(r, 0, s.CurX, s.CurY);
+      if (given & 1) s.CurX = tiny0(x);
+      if (given & 2) s.CurY = tiny0(y);
       break;
     case PLTRDRAW: case PLTRSAME: case PLTRMOVE: case PLTRTEXT:
-      readRelXY(r, s.CurX, s.CurY);
+      s.CurX += tiny0(x);
+      s.CurY += tiny0(y);
       break;
     case PLTSRDRAW: case PLTSRSAME: case PLTSRMOVE: case PLTSRTEXT:
-      readScaledXY(r, s.CurX, s.CurY);
+      s.CurX += tiny0(x) * gConverterRun.PlotScaleFactor;
+      s.CurY += tiny0(y) * gConverterRun.PlotScaleFactor;
       break;
     default:
       break;
   }
 }
+
+void applyReader(const PlotRecord& r) { applyPair(r.code, r.reals[0], r.reals[1], r.given); }
 
 // The conversion has no reading of the scaled points 21-23 and rejects them as it rejects the
 // reserved codes.
@@ -77,10 +74,19 @@ bool rejectedCode(int c) {
   return !common::isPlotCode(c) || common::isReservedPlotCode(c) || common::isScaledPointCode(c);
 }
 // The codes that go on drawing from the current point: they continue an open polyline.
-bool drawCode(int c) {
+constexpr bool drawCode(int c) {
   using enum common::PlotCode;
   return c == PLTDRAW || c == PLTSAME || c == PLTRDRAW || c == PLTRSAME || c == PLTSRDRAW || c == PLTSRSAME;
 }
+
+// The draw codes as the table a plain read of them takes.
+struct DrawCodes {
+  bool is[47] = {};
+  constexpr DrawCodes() {
+    for (int c = 0; c <= 46; ++c) is[c] = drawCode(c);
+  }
+};
+constexpr DrawCodes kDrawCodes{};
 
 void selectPen(const PlotRecord& r, bool markUsed) {
   long long p = r.ints[0];
@@ -291,7 +297,17 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
   State state = State::Idle;
   bool vertexDue = false;
   for (;;) {
-    if (state == State::Polyline && vertexDue) WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+    if (state == State::Polyline) {
+      if (vertexDue) WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+      // The draws that follow in the plot writer's form, most of a plot, each moves the point
+      // and writes its vertex without the general record read.
+      int code = 0;
+      double x = 0, y = 0;
+      while (in.takePlainPair(kDrawCodes.is, code, x, y)) {
+        applyPair(code, x, y, 3);
+        WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
+      }
+    }
     vertexDue = true;
     PlotStatus st = common::readPlotRecord(in, r);
     // A code line that cannot be read (or the end of the file) ends the run; an open polyline

@@ -7,6 +7,7 @@
 #include "dxfconvert/pengrids.h"
 #include "common/projectinfo.h"
 #include "dxfconvert/state.h"
+#include "dxfconvert/ui.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/msgbox.h"
@@ -21,17 +22,6 @@ using namespace opt;
 // Fields that the run fixes after the first plot.
 constexpr int kLockedLaterPasses[] = {DxfFile, PlotFile, NoRotation, OnePerPlot, AllInOne, PenPerEntity,
                                       PenInTable, PenByScript, Scale, DxfAccess, PlotAccess};
-
-std::string joinLines(std::initializer_list<const char*> lines) {
-  std::string s;
-  bool first = true;
-  for (const char* l : lines) {
-    if (!first) s += '\r';
-    s += l;
-    first = false;
-  }
-  return s;
-}
 
 struct Pass {
   std::string_view caption;
@@ -244,29 +234,29 @@ After handle(Pass& p, const kit::Event& e) {
 std::string OptionsHelpText(int field) {
   switch (field) {
     case Title:
-      return joinLines({"The description of the answer set will be stored along",
+      return JoinLines({"The description of the answer set will be stored along",
                         " with the answers you specify.  It is only used to identify",
                         " your set of answers, and will not appear anywhere on your", " plot output."});
     case LayerNames:
-      return joinLines({"Press this button to change the names of the AutoCAD layers that", "be written."});
+      return JoinLines({"Press this button to change the names of the AutoCAD layers that", "be written."});
     case PenColours:
-      return joinLines({"Press this button to change the values of the AutoCAD pens that", "will be used for each layer."});
+      return JoinLines({"Press this button to change the values of the AutoCAD pens that", "will be used for each layer."});
     case DxfFile:
-      return joinLines({"Enter the name of the file that will contain the AutoCAD DXF",
+      return JoinLines({"Enter the name of the file that will contain the AutoCAD DXF",
                         "commands.  You may press the \"Access Files\" button to", "access your computer directories."});
     case Scale:
-      return joinLines({"Enter the scale at which you wish to plot this file.  For English",
+      return JoinLines({"Enter the scale at which you wish to plot this file.  For English",
                         "projects, this scale is in Feet/Inch.  For Metric projects,",
                         "this scale is in Meters/Meter.  The scale factor only affects",
                         "the size of the title block relative to the main plot, as all",
                         "coordinates are written to the DXF file unscaled."});
     case Help:
-      return joinLines({"To get help on an item, highlight that item by clicking it with",
+      return JoinLines({"To get help on an item, highlight that item by clicking it with",
                         "the mouse, and then press this button."});
     case NoRotation:
-      return joinLines({"Check this box when plotting cumulative frequency curves,", "variograms, etc."});
+      return JoinLines({"Check this box when plotting cumulative frequency curves,", "variograms, etc."});
     case Xdata:
-      return joinLines({"Check this box if your plot contains XDATA information.  Note that",
+      return JoinLines({"Check this box if your plot contains XDATA information.  Note that",
                         "ParaViewGeo CANNOT read a DXF containing the XDATA header info"});
     case Ok:
       return "Press this button to create the DXF output file(s)";

@@ -27,17 +27,6 @@ constexpr int kGridPens = 100;  // cell pairs of a grid; the last stands for no 
 constexpr const char* kNoPen = "     *";
 constexpr std::size_t kLayerNameMax = 28;
 
-std::string joinLines(std::initializer_list<const char*> lines) {
-  std::string s;
-  bool first = true;
-  for (const char* l : lines) {
-    if (!first) s += '\r';
-    s += l;
-    first = false;
-  }
-  return s;
-}
-
 void showHelp(const std::string& text) {
   kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Braxenhold Help");
 }
@@ -52,9 +41,9 @@ std::string upper(std::string_view s) {
 bool colourOf(const std::string& cell, int& colour) {
   std::string_view t = rt::trimRight(cell);
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  long long v = 0;
+  int v = 0;
   if (!rt::parseInt(t, v) || v < 1 || v > 255) return false;
-  colour = int(v);
+  colour = v;
   return true;
 }
 
@@ -138,7 +127,7 @@ std::string LayerNameRefusal(int pen, std::string_view name) {
 }
 
 std::string LayerGridHelpText() {
-  return joinLines({"Enter the AutoCAD layer name to use for each Braxenhold pen",
+  return JoinLines({"Enter the AutoCAD layer name to use for each Braxenhold pen",
                     "number.  Press the \"Scan for Relavent Layers\" button to",
                     "scan your plot file and blank out all unused layers.  After",
                     "scanning, only the layer names which correspond to a pen",
@@ -157,7 +146,7 @@ std::string LayerGridHelpText() {
 }
 
 std::string ColourGridHelpText() {
-  return joinLines({"For each Braxenhold pen number, enter the corresponding AutoCAD",
+  return JoinLines({"For each Braxenhold pen number, enter the corresponding AutoCAD",
                     "pen number.  The default responses have been chosen to",
                     "closely match the current Braxenhold palette colors."});
 }

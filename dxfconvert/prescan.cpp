@@ -46,6 +46,8 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
   run.ScanSawXdata = false;
   run.ScanPlotCount = 1;
   for (;;) {
+    // The moves and draws, most of the file, tell the scan nothing: they are only checked.
+    in.skipPlainPairs();
     PlotStatus st = common::readPlotRecord(in, r);
     if (st == PlotStatus::End) break;
     if (st != PlotStatus::Ok && st != PlotStatus::BadCode && r.failedGroup < 0) {

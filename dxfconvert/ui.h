@@ -1,6 +1,8 @@
 // What the converter asks of the GUI kit and the file system, in one place: the "DELVOR"
 // message box, the run's end, the shared boxes and (from common/) the file helpers.
 #pragma once
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/ui.h"
@@ -26,6 +28,8 @@ void ErrorBox(std::string_view text);
 void InfoBox(std::string_view text);
 // Deletes a file before it is written anew (the shared helper): false, reported, when it stays.
 bool DeleteOldFile(std::string_view name);
+// The lines of a help text as one message box text: joined by line breaks ('\r').
+std::string JoinLines(std::initializer_list<const char*> lines);
 
 // The file helpers, the beep and the busy cursor are the shared ones.
 namespace ui = common::ui;

@@ -47,7 +47,6 @@ bool EndCapDialog(float& capDistance, int& capPercent) {
   else if (chosen == kNone) distance = 0;
   capDistance = distance;
   capPercent = percent;
-  kit::hideDialog(kEndCapDialog);
   kit::unloadDialog(kEndCapDialog);
   return true;
 }

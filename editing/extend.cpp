@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/boxes.h"
+#include "common/elevname.h"
 #include "common/mapcoord.h"
-#include "common/numtext.h"
 #include "common/tracefile.h"
 #include "editing/passes.h"
 #include "editing/pickline.h"
@@ -21,9 +21,7 @@
 #include "editor/pick.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
-#include "runtime/fmt.h"
 #include "runtime/freefmt.h"
-#include "runtime/iostat.h"
 
 namespace editing {
 
@@ -37,9 +35,6 @@ using editor::A;
 using editor::cs;
 using editor::dig;
 
-int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }
-int pickedSeg() { return editor::gPickList.PickSeg[std::size_t(editor::gPickList.CurPick)]; }
-
 float segLength(int k) {
   const common::TraceBuffer& b = tb();
   const std::size_t i = std::size_t(k);
@@ -50,13 +45,6 @@ float segLength(int k) {
 int segOf(int s) {
   const int n = tb().TraceNpt;
   return n < 2 ? 1 : std::max(1, std::min(s, n - 1));
-}
-
-// A name read with the format (F16.0). An ordinary number is read by the quick reader (the same
-// value); only other texts (embedded blanks, which the format ignores) take the formatted read.
-bool nameElevation(const rt::Text<16>& name, float& v) {
-  if (common::TextToReal(name.view(), v)) return std::isfinite(v);
-  return rt::formatReadText(name.view(), "(F16.0)", {v}) == rt::kOk && std::isfinite(v);
 }
 
 // The picked trace's own attribute fields into the trace record.
@@ -77,8 +65,8 @@ void tooManyBox() {
 
 // Points the kept part of the picked trace brings into the working line (without the cut).
 int keptCount() {
-  if (!ReadEditedRecord(pickedRec())) return 0;
-  const int n = tb().TraceNpt, s = pickedSeg();
+  if (!ReadEditedRecord(editor::PickedRec())) return 0;
+  const int n = tb().TraceNpt, s = editor::PickedSeg();
   if (gExtendState.ExtDir == 1) return s < 1 ? 0 : s;
   return s >= n ? 0 : n - s;
 }
@@ -87,17 +75,17 @@ int keptCount() {
 // deleted), drawn normally.
 void restorePicked() {
   const ExtendState& e = gExtendState;
-  if (!ReadEditedRecord(pickedRec())) return;
+  if (!ReadEditedRecord(editor::PickedRec())) return;
   common::TraceBuffer& b = tb();
   if (!(b.TraceName == b.DeletedName)) {
     UseEditedMap();
-    editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
+    editor::DrawRec(editor::PickedRec(), A().ColorTrace, A().ColorLocation);
     return;
   }
   // Its entry points back at the block it had, with its own attribute fields.
-  RestoreRecord(pickedRec(), e.ExtName);
+  RestoreRecord(editor::PickedRec(), e.ExtName);
   UseEditedMap();
-  editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
+  editor::DrawRec(editor::PickedRec(), A().ColorTrace, A().ColorLocation);
 }
 
 // Gives up the command after a failure its box has reported: the working line goes, the picked
@@ -190,9 +178,9 @@ void newPick() {
   if (!e.ExtToggle) {
     e.ExtToggle = true;
     UseEditedMap();
-    editor::DrawRec(pickedRec(), A().ColorHilite, A().ColorHilite);
+    editor::DrawRec(editor::PickedRec(), A().ColorHilite, A().ColorHilite);
     e.ExtDir = e.ExtDir == 1 ? 2 : 1;
-    if (!ReadEditedRecord(pickedRec())) {
+    if (!ReadEditedRecord(editor::PickedRec())) {
       ErrorBox("Unexpected End of File in S/R FindDirection!", kTitle, kit::IconQuestion, false);
       abandon(false);
       return;
@@ -278,7 +266,7 @@ void store(bool close) {
   const float endX = b.TraceX[end], endY = b.TraceY[end];
   d.NDig = 0;
   e.ExtToggle = false;
-  const int old = pickedRec();
+  const int old = editor::PickedRec();
   if (!ReadEditedRecord(old)) {
     ErrorBox("Unexpected End of File in S/R EXTEND!", kTitle, kit::IconQuestion, false);
     AbandonCommand();
@@ -304,11 +292,11 @@ void store(bool close) {
 
 bool FindDirection(float& X, float& Y, int& Dir) {
   const common::TraceBuffer& b = tb();
-  if (!ReadEditedRecord(pickedRec())) {
+  if (!ReadEditedRecord(editor::PickedRec())) {
     ErrorBox("Unexpected End of File in S/R FindDirection!", kTitle, kit::IconQuestion, false);
     return false;
   }
-  const int n = b.TraceNpt, s = segOf(pickedSeg());
+  const int n = b.TraceNpt, s = segOf(editor::PickedSeg());
   if (MirroredMap()) X = -X;
   if (n >= 2) {
     const std::size_t i = std::size_t(s);
@@ -329,7 +317,7 @@ bool FindDirection(float& X, float& Y, int& Dir) {
 float FindDist(int Dir, float X, float Y) {
   const common::TraceBuffer& b = tb();
   const editor::PickList& p = editor::gPickList;
-  const int s = pickedSeg(), n = b.TraceNpt;
+  const int s = editor::PickedSeg(), n = b.TraceNpt;
   editor::AuditLineHeld(" FindDist NPT SegPicked(CP) CurPick" + rt::writeFree({n, s, p.CurPick}));
   if (MirroredMap()) X = -X;
   double len = 0;
@@ -349,7 +337,7 @@ float FindDist(int Dir, float X, float Y) {
 void EraseDropped(int Dir) {
   const common::TraceBuffer& b = tb();
   common::WorkPoints& w = common::gWorkPoints;
-  const int s = pickedSeg(), n = b.TraceNpt;
+  const int s = editor::PickedSeg(), n = b.TraceNpt;
   int m = 1;
   w.WorkX[1] = MirroredMap() ? -gExtendState.ExtX : gExtendState.ExtX;
   w.WorkY[1] = gExtendState.ExtY;
@@ -370,7 +358,7 @@ bool StartExtend(int Dir, bool EndNow) {
   common::TraceBuffer& b = tb();
   editor::DigitizedPoints& d = dig();
   ExtendState& e = gExtendState;
-  const int rec = pickedRec();
+  const int rec = editor::PickedRec();
   UseEditedMap();
   editor::DrawRec(rec, A().ColorErase, A().ColorErase);
   if (!ReadEditedRecord(rec)) {
@@ -383,7 +371,7 @@ bool StartExtend(int Dir, bool EndNow) {
   e.ExtAttr[3] = b.TraceAttr4;
   b.TraceName = b.DeletedName;
   // The points are copied before the rewrite: it leaves them, but nothing relies on that.
-  const int n = b.TraceNpt, s = pickedSeg();
+  const int n = b.TraceNpt, s = editor::PickedSeg();
   int m = 0;
   auto put = [&](int i) {
     ++m;
@@ -422,7 +410,7 @@ void SnapExtend(int NewRec, int Dir, const rt::Text<16>& Elev, float EndX, float
                 const rt::Text<16>& Name2) {
   common::TraceBuffer& b = tb();
   float elev = 0;
-  if (!nameElevation(Elev, elev)) {
+  if (!common::NameElevation(Elev, elev)) {
     common::ERRORBOX("ERROR: Decode error SaveTrace S/R SnapExtend");
     return;
   }
@@ -435,7 +423,7 @@ void SnapExtend(int NewRec, int Dir, const rt::Text<16>& Elev, float EndX, float
     if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) break;
     if (b.TraceName == b.DeletedName) continue;
     float v = 0;
-    if (!nameElevation(b.TraceName, v) || !(std::fabs(v - elev) < 0.1f)) continue;
+    if (!common::NameElevation(b.TraceName, v) || !(std::fabs(v - elev) < 0.1f)) continue;
     rt::Text<16> block;
     if (common::ReadTracePoints(block) != 0 || b.TraceType == "RAMP") continue;
     for (int i = 1; i <= b.TraceNpt; ++i) {

@@ -196,7 +196,7 @@ void JOINPOLY() {
   const editor::Token& tok = cs().InToken;
   auto joinCandidate = [&p, tol]() {
     if (p.NPick <= 0 || p.CurPick <= 0) return true;
-    const int rec = p.PickRec[std::size_t(p.CurPick)];
+    const int rec = editor::PickedRec();
     p.CurPick = 0;
     if (JoinRec(rec, tol, gJoinLastRec)) return true;
     // A damaged directory ends the command, not the session.

@@ -168,7 +168,6 @@ void SetLabelControl() {
         if (field == kIntervalField && kit::getInt(kIntervalField, v)) interval = v;
       });
   style = kit::getRadio(kInLine) == 2 ? 2 : 1;
-  kit::hideDialog(kLabelDialog);
   if (ok) {
     A().CurTraceName = LabelControlName(style, interval);
     const std::string s = std::string(cs().CurCommand.trimmed()) + ": Polyline Name = " + A().CurTraceName.str();

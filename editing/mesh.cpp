@@ -98,7 +98,7 @@ void crossingClick() {
   float px = cs().PointX, py = cs().PointY;
   common::ViewToPlan(px, py);
   if (MirroredMap()) px = -px;
-  const int l1 = p.PickRec[std::size_t(p.CurPick)];
+  const int l1 = editor::PickedRec();
   if (!ReadEditedRecord(l1)) {
     ErrorBox("Unexpected End of File in S/R MESH!", kTitle);
     abandon();
@@ -149,7 +149,7 @@ void crossingClick() {
     box("ERROR: Selected Traces do not actually cross!");
     return;
   }
-  const int s = p.PickSeg[std::size_t(p.CurPick)];
+  const int s = editor::PickedSeg();
   float qx = p.PickX[std::size_t(p.CurPick)], qy = p.PickY[std::size_t(p.CurPick)];
   if (MirroredMap()) qx = -qx;
   const std::size_t i0 = std::size_t(ci);
@@ -291,7 +291,7 @@ void MESH() {
       crossingClick();
     }
   } else if (tok == "CANCEL") {
-    if (p.CurPick != 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.CurPick != 0) drawNormal(editor::PickedRec());
     if (gMeshState.MeshRec1 > 0) {
       // The shown mesh goes from the screen, the two lines come back.
       DrawInputLine(d.DigX.data(), d.DigY.data(), d.NDig, A().ColorErase);
@@ -331,7 +331,7 @@ void LEVELTRC(bool& Redraw) {
     int start = 1;
     editor::PickItem(0, 0, start, false, PickTolerance(), true, false);
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
-    if (candidate()) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (candidate()) drawNormal(editor::PickedRec());
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
     int start = 1;
@@ -342,7 +342,7 @@ void LEVELTRC(bool& Redraw) {
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {
     if (p.CurPick > 0) {
-      const int rec = p.PickRec[std::size_t(p.CurPick)];
+      const int rec = editor::PickedRec();
       drawNormal(rec);
       float v = 0;
       if (ReadEditedRecord(rec) && common::TextToReal(tb().TraceName.view(), v)) {

@@ -18,10 +18,7 @@
 
 namespace editing {
 
-bool MirroredMap() {
-  const int t = common::gMapGeometry.CurMapType;
-  return t == 2 || t == 5;
-}
+bool MirroredMap() { return common::MirroredMapType(common::gMapGeometry.CurMapType); }
 
 bool IsLocationLike(std::string_view name) {
   const common::TraceBuffer& b = common::gTraceBuffer;

@@ -197,7 +197,6 @@ void InsertArc() {
         double v = 0;
         if (field == kRadiusField && kit::getReal(kRadiusField, v)) radius = float(v);
       });
-  kit::hideDialog(kArcDialog);
   if (!ok) {
     kit::unloadDialog(kArcDialog);
     return;
@@ -258,7 +257,6 @@ void SLENGTH() {
                                             double v = 0;
                                             if (field == kLengthField && kit::getReal(kLengthField, v)) length = float(v);
                                           });
-  kit::hideDialog(kLengthDialog);
   if (!ok) {
     kit::unloadDialog(kLengthDialog);
     return;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/elevname.h"
 #include "common/mapcatalog.h"
 #include "common/mapcoord.h"
 #include "common/projectctl.h"
@@ -17,7 +18,6 @@
 #include "editor/tracename.h"
 #include "kit/window.h"
 #include "runtime/fmt.h"
-#include "runtime/iostat.h"
 
 namespace editing {
 
@@ -82,7 +82,7 @@ bool RenameRec(int Rec) {
       // The other side of a ramp is named one bench height above the new name; a name that
       // is not a number gives no such name, and the line keeps both of its names.
       float v = 0;
-      if (rt::formatReadText(A().CurTraceName.view(), "(F16.0)", {v}) != rt::kOk || !std::isfinite(v)) {
+      if (!common::NameElevation(A().CurTraceName, v)) {
         ErrorBox("Cannot Rename RAMP Line...the new name is not a number!",
                  "TILK: RENAME Error", kit::IconQuestion);
         drawNormal(Rec);
@@ -143,7 +143,7 @@ bool RenameStep(bool Locations) {
   if (tok == "XYPOINT" || (!Locations && tok == "XYPOINTDIG")) {
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
-    if (p.NPick > 0 && p.CurPick > 0) RenameRec(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) RenameRec(editor::PickedRec());
     int start = 1;
     editor::PickItem(x, y, start, true, PickTolerance(), !Locations, Locations);
   } else if (tok == "CANCEL") {
@@ -163,7 +163,7 @@ bool IDENT() {
   editor::PickList& p = editor::gPickList;
   if (p.NPick <= 0 || p.CurPick <= 0) return true;
   common::TraceBuffer& t = tb();
-  if (readRecord(p.PickRec[std::size_t(p.CurPick)]) == common::kTraceEnd) {
+  if (readRecord(editor::PickedRec()) == common::kTraceEnd) {
     // A damaged directory ends the query, not the session.
     ErrorBox("Unexpected End of File in S/R IDENT!", "TILK: IDENT Error", kit::IconQuestion, false);
     editor::DropPicks();
@@ -217,7 +217,7 @@ void IDENTCMD() {
     editor::PickItem(0, 0, start, false, tol, true, false);
     IDENT();
   } else if (tok == "XYPOINT" || tok == "XYPOINTDIG") {
-    if (p.NPick > 0 && p.CurPick > 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) drawNormal(editor::PickedRec());
     float x = cs().PointX, y = cs().PointY;
     common::ViewToPlan(x, y);
     int start = 1;
@@ -228,7 +228,7 @@ void IDENTCMD() {
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
   } else if (editor::IsCommand(tok.view())) {
-    if (p.NPick > 0 && p.CurPick > 0) drawNormal(p.PickRec[std::size_t(p.CurPick)]);
+    if (p.NPick > 0 && p.CurPick > 0) drawNormal(editor::PickedRec());
     editor::gHighlightList.NHilite = 0;
     p.CurPick = 0;
     editor::EndOrSwitchCommand();

@@ -33,9 +33,6 @@ using editor::A;
 using editor::cs;
 using editor::dig;
 
-int pickedRec() { return editor::gPickList.PickRec[std::size_t(editor::gPickList.CurPick)]; }
-int pickedSeg() { return editor::gPickList.PickSeg[std::size_t(editor::gPickList.CurPick)]; }
-
 bool noCandidate() { return editor::gPickList.NPick <= 0 || editor::gPickList.CurPick <= 0; }
 
 void missingBox() { ErrorBox("Unexpected End of File in S/R REPLACE!", kTitle, kit::IconQuestion, false); }
@@ -53,7 +50,7 @@ void startSteps(bool afterNewPick) {
   const common::TraceBuffer& b = tb();
   const editor::PickList& p = editor::gPickList;
   ReplaceState& r = gReplaceState;
-  if (!ReadEditedRecord(pickedRec())) {
+  if (!ReadEditedRecord(editor::PickedRec())) {
     missingBox();
     abandon();
     return;
@@ -62,7 +59,7 @@ void startSteps(bool afterNewPick) {
   float x = p.PickX[std::size_t(p.CurPick)], y = p.PickY[std::size_t(p.CurPick)];
   if (MirroredMap()) x = -x;
   if (n >= 2) {
-    const std::size_t s = std::size_t(std::clamp(pickedSeg(), 1, n - 1));
+    const std::size_t s = std::size_t(std::clamp(editor::PickedSeg(), 1, n - 1));
     PointOnSeg(x, y, b.TraceX[s], b.TraceY[s], b.TraceX[s + 1], b.TraceY[s + 1]);
   }
   r.ReplX = x;
@@ -115,7 +112,7 @@ void cancel() {
   // The picked record is still stored unchanged: it is only drawn normally again.
   if (editor::gPickList.CurPick > 0) {
     UseEditedMap();
-    editor::DrawRec(pickedRec(), A().ColorTrace, A().ColorLocation);
+    editor::DrawRec(editor::PickedRec(), A().ColorTrace, A().ColorLocation);
   }
   editor::gHighlightList.NHilite = 0;
   editor::gPickList.CurPick = 0;
@@ -136,7 +133,7 @@ void store() {
   editor::RubberOff();
   float ex = d.DigX[std::size_t(d.NDig)], ey = d.DigY[std::size_t(d.NDig)];
   ViewToMap(ex, ey);
-  const int old = pickedRec();
+  const int old = editor::PickedRec();
   if (!ReadEditedRecord(old)) {
     missingBox();
     abandon();
@@ -162,7 +159,7 @@ void store() {
     editor::RubberOn(cs().PointX, cs().PointY);
     return;
   }
-  const int s = std::clamp(pickedSeg(), 1, std::max(npt - 1, 1));
+  const int s = std::clamp(editor::PickedSeg(), 1, std::max(npt - 1, 1));
   if (d.NDig + npt - std::abs(e - s) > kMax) {
     ErrorBox("Adding the Replacement points would exceed the total points\r"
              "allowed for this program.  CANCEL the Replace!",

@@ -13,11 +13,6 @@
 
 namespace editing {
 
-void WarningBeep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
 void ErrorBox(std::string_view Text, std::string_view Title, kit::BoxIcon Icon, bool Beep) {
   if (Beep) WarningBeep();
   kit::messageBox(kit::BoxOkCancel, Icon, Text, Title, 1);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string_view>
 
+#include "common/ui.h"
 #include "kit/msgbox.h"
 
 namespace editing {
@@ -11,8 +12,8 @@ namespace editing {
 // Cancel with the first button as default; the answer is not read.
 void ErrorBox(std::string_view Text, std::string_view Title, kit::BoxIcon Icon = kit::IconExclamation,
               bool Beep = true);
-// The warning beep, switched on first.
-void WarningBeep();
+// The warning beep (the shared one), by the name the commands call it.
+inline void WarningBeep() { common::ui::Beep(); }
 
 // Makes slot 2, the map being edited, the read and write slot. Every token that reads or writes
 // the edited map calls it first: the redraw moves the read slot between tokens.

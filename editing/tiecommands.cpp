@@ -6,6 +6,7 @@
 #include "common/mapcoord.h"
 #include "common/palette.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editing/tielines.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -28,13 +29,8 @@ constexpr float kDeleteTol = 25.0f;
 // redraw of the tie display and every delete reads into, and is copied there to be appended.
 TieLineRecord gPicked;
 
-void warningBeep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
 void tieBox(const std::string& text) {
-  warningBeep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, text, "TILK: TIELINE Error", kit::AnswerFirst);
 }
 
@@ -44,7 +40,7 @@ bool slotEmpty(int slot) { return common::gTraceBuffer.SlotCount[std::size_t(slo
 // search has already shown its own box when a slot it looked at was empty.
 void noVertex(bool anySearch, bool boxShown, bool picksHeld) {
   if (boxShown) {
-    warningBeep();
+    common::ui::Beep();
     return;
   }
   const std::string name(editor::gCommandState.TieName.trimmed());
@@ -134,7 +130,7 @@ void endTie() {
   editor::AnswerSet& a = editor::gAnswerSet;
   // With no pick held there is nothing to store (the buffer holds whatever was read last).
   if (d.NDig < 1) {
-    warningBeep();
+    common::ui::Beep();
     return;
   }
   if (cs.RubberActive == 1) editor::RubberOff();
@@ -214,7 +210,7 @@ void DELTIE() {
     }
     editor::EndOrSwitchCommand();
   } else {
-    warningBeep();
+    common::ui::Beep();
     kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "Illegal Command in DELETETIE.  Please select CANCEL or FINISH",
                     "TILK: DELETEVK Error", kit::AnswerFirst);
   }

@@ -57,15 +57,15 @@ bool toMap(const std::array<double, 3>& p, int pointMap, float& x, float& y) {
   const int type = common::gMapRecordBuffer.MapType;
   y = float(p[2]);
   switch (type) {
-    case 1:
-      x = common::XLOCAL(p[0], 1);
-      y = common::YLOCAL(p[1], 1);
+    case common::kPlanMap:
+      x = common::XLOCAL(p[0], type);
+      y = common::YLOCAL(p[1], type);
       return true;
-    case 2: x = -common::XLOCAL(p[1], 2); return true;
-    case 3: x = common::XLOCAL(p[1], 3); return true;
-    case 4: x = common::XLOCAL(p[0], 4); return true;
-    case 5: x = -common::XLOCAL(p[0], 5); return true;
-    case 6: {
+    case common::kNorthSouthMirrored: x = -common::XLOCAL(p[1], type); return true;
+    case common::kNorthSouth: x = common::XLOCAL(p[1], type); return true;
+    case common::kEastWest: x = common::XLOCAL(p[0], type); return true;
+    case common::kEastWestMirrored: x = -common::XLOCAL(p[0], type); return true;
+    case common::kAngledSection: {
       const editor::PartnerGeometry& g = editor::gPartnerGeometry;
       double sx = common::gMapRecordBuffer.MapCorners[0][0], sy = common::gMapRecordBuffer.MapCorners[0][1];
       if (pointMap != common::gMapRecordBuffer.MapRecNo) {

@@ -8,6 +8,7 @@
 #include "common/numtext.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
 #include "editor/commands.h"
@@ -22,11 +23,6 @@
 namespace editor {
 
 namespace {
-
-void beep() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 // The value written with a format, without the blanks around it.
 std::string numberText(const rt::Text<12>& fmt, double value) {
@@ -45,7 +41,7 @@ int frontMapOf(int map) { return map >= 1 && map <= 2000 ? gMapNeighbours.FrontM
 void benchMove(bool& Changed, int step) {
   if (!gCommandState.PitMode || A().SingleLevelView == 0) {
     Changed = false;
-    beep();
+    common::ui::Beep();
     return;
   }
   A().CurLevel += step;
@@ -53,11 +49,11 @@ void benchMove(bool& Changed, int step) {
   if (A().CurLevel > common::gProjectParams.ProjNZ) {
     A().CurLevel = common::gProjectParams.ProjNZ;
     Changed = false;
-    beep();
+    common::ui::Beep();
   } else if (A().CurLevel < 1) {
     A().CurLevel = 1;
     Changed = false;
-    beep();
+    common::ui::Beep();
   }
   BenchTraceName();
   kit::Event e;

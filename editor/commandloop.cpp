@@ -10,6 +10,7 @@
 #include "common/palette.h"
 #include "common/projectctl.h"
 #include "common/savedviews.h"
+#include "common/ui.h"
 #include "editor/audit.h"
 #include "editor/commands.h"
 #include "editor/digcommand.h"
@@ -250,8 +251,7 @@ Outcome Loop::key(int code) {
     }
     case k::Esc:
       if (!idle()) return token("CANCEL");
-      kit::beep("ON");
-      kit::beep();
+      common::ui::Beep();
       return Outcome::Nothing;
     default:
       if (code >= k::KP0 + 1 && code <= k::KP0 + 9) {
@@ -353,8 +353,7 @@ Outcome Loop::menu(int id) {
     case 40127: return token("END");
     case 40107:
       if (!idle()) return token("CANCEL");
-      kit::beep("ON");
-      kit::beep();
+      common::ui::Beep();
       return Outcome::Nothing;
     case 40119: return token("FINISH");
     case 40120: return token("NEWPICK");
@@ -494,8 +493,7 @@ void Loop::tabletPoint() {
     // Without a set-up made for this map the counts give no map point: nothing is taken, and a
     // press says why.
     if (button != 0) {
-      kit::beep("ON");
-      kit::beep();
+      common::ui::Beep();
       kit::setStatusText(1, kTabletNotSetUp);
     }
     return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
 #include "editor/commandloop.h"
@@ -12,7 +13,6 @@
 #include "editor/seams.h"
 #include "editor/tracename.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
@@ -43,11 +43,6 @@ MenuCell MenuCellAt(int x, int y) {
 namespace {
 
 void audit(std::initializer_list<rt::FmtArg> values) { AuditLine(rt::writeFree(values)); }
-
-void warningBeep() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 // The number after a numbered name word of `prefix` characters: one to three digits in the
 // columns after it, read as an integer field of that width; false when there is none.
@@ -103,7 +98,7 @@ void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw) {
   for (const Plain& p : kPlain)
     if (word == p.word) return token(p.token);
   if (word == "ID_ITEM_LOCATION") {
-    if (cs.PitMode) return warningBeep();
+    if (cs.PitMode) return common::ui::Beep();
     return token("LOCATION");
   }
   if (word == "ID_ITEM_POLYLINE") return token("POLYLINE");
@@ -116,7 +111,7 @@ void Digcommand(int Ibutton, int IX, int IY, int& TokenReady, int& Redraw) {
   for (const Plain& p : kEdits)
     if (word == p.word) return token(p.token);
   if (word == "ID_ITEM_LEVELTRC") {
-    if (!cs.PitMode) return warningBeep();
+    if (!cs.PitMode) return common::ui::Beep();
     return token("LEVELTRC");
   }
   if (word == "ID_ITEM_LEVELCHECK") {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ui.h"
 #include "editor/audit.h"
 #include "editor/commands.h"
 #include "editor/registry.h"
@@ -9,15 +10,6 @@
 #include "kit/window.h"
 
 namespace editor {
-
-namespace {
-
-void warningBeep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
-}  // namespace
 
 bool DispatchCommand() {
   CommandState& cs = gCommandState;
@@ -31,11 +23,11 @@ bool HandleToken() {
   CommandState& cs = gCommandState;
   AuditEcho(cs.InToken.view());
   const bool idle = cs.CurCommand == "NONE";
-  if (cs.InToken == "XYPOINT" && idle) warningBeep();  // a click with no command
+  if (cs.InToken == "XYPOINT" && idle) common::ui::Beep();  // a click with no command
   if (idle && !(cs.InToken == "XYPOINT") && IsCommand(cs.InToken.view())) {
     // A command whose routine is missing is not taken up: it could never be finished, and a
     // running command refuses every way of leaving the session.
-    if (HasDispatchRow(cs.InToken.view()) && !CommandCallable(cs.InToken.view())) warningBeep();
+    if (HasDispatchRow(cs.InToken.view()) && !CommandCallable(cs.InToken.view())) common::ui::Beep();
     else cs.CurCommand = cs.InToken;
   }
   bool redraw = DispatchCommand();
@@ -93,7 +85,7 @@ void EndOrSwitchCommand() {
 }
 
 void RefuseToken(std::string_view name, std::string_view allowed) {
-  warningBeep();
+  common::ui::Beep();
   std::string text = "Illegal Command in " + std::string(name) + ".  " + std::string(allowed);
   kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, text, "TILK: " + std::string(name) + " Error", 1);
 }

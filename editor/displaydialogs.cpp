@@ -8,6 +8,7 @@
 #include "common/mapcatalog.h"
 #include "common/mapcoord.h"
 #include "common/palette.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/menuseams.h"
@@ -20,12 +21,6 @@
 namespace editor {
 
 namespace {
-
-
-void beep() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 void putLineType(int list, int& code) {
   code = LineTypeCode(code);
@@ -242,7 +237,7 @@ void PhaseSettings(int& Changed) {
     int& pen = a.PhaseColor[std::size_t(k)];
     common::PickPenColor(pen, kPhaseDialog, button, 8016 + k, "Phase " + std::to_string(k));
     if (pen == a.ColorTrace) {
-      beep();
+      common::ui::Beep();
       kit::messageBox(kit::BoxOk, kit::IconInformation,
                       "Warning: You have set your background phase color\rto the same color as map polylines.",
                       "TILK Warning", kit::AnswerOk);

@@ -14,6 +14,7 @@
 #include "common/projectctl.h"
 #include "common/strokefont.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/bench.h"
@@ -26,7 +27,6 @@
 #include "editor/viewcalls.h"
 #include "kit/graphics.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 #include "runtime/fmt.h"
 
 namespace editor {
@@ -38,8 +38,6 @@ using common::tb;
 constexpr float kCell = 0.85714287f;
 
 float viewHeight() { return std::fabs(gViewWindow.ViewYMax - gViewWindow.ViewYMin); }
-
-bool mirrored(int type) { return type == 2 || type == 5; }
 
 // Line type and label switch of a polyline.
 struct Style {
@@ -91,8 +89,7 @@ void readErrorBox(int slot, int count) {
   RedrawState& r = gRedrawState;
   if (r.ReadErrorShown[std::size_t(slot)]) return;
   r.ReadErrorShown[std::size_t(slot)] = true;
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOkCancel, kit::IconStop,
                   "PLOTITEM Read Error for Pair " + rt::format("(I3)", {slot}) + " NUMTRC(IN) " +
                       rt::format("(I6)", {count}),
@@ -318,12 +315,13 @@ TieShift tieShiftOf(bool tie, int type) {
   const auto& corners = common::gMapRecordBuffer.MapCorners;
   const int bufferType = common::gMapRecordBuffer.MapType;
   const double x0 = common::gProjectParams.ProjX0, y0 = common::gProjectParams.ProjY0;
-  if (bufferType >= 2 && bufferType <= 6) t.dy = float(corners[1][2]);
+  const bool section = bufferType >= common::kNorthSouthMirrored && bufferType <= common::kAngledSection;
+  if (section) t.dy = float(corners[1][2]);
   switch (type) {
-    case 2: t.dx = -float(corners[0][1] - y0); break;
-    case 3: t.dx = float(corners[0][1] - y0); break;
-    case 4: t.dx = float(corners[0][0] - x0); break;
-    case 5: t.dx = -float(corners[0][0] - x0); break;
+    case common::kNorthSouthMirrored: t.dx = -float(corners[0][1] - y0); break;
+    case common::kNorthSouth: t.dx = float(corners[0][1] - y0); break;
+    case common::kEastWest: t.dx = float(corners[0][0] - x0); break;
+    case common::kEastWestMirrored: t.dx = -float(corners[0][0] - x0); break;
     default: break;
   }
   return t;
@@ -357,8 +355,8 @@ bool drawLocation(const common::TraceBuffer& b, const AnswerSet& a, int LocPen, 
   common::SelectPen(LocPen);
   if (b.TraceNpt >= 5) common::gDisplayShift = {b.TraceX[5], b.TraceY[5]};
   float px = b.TraceX[1], py = b.TraceY[1];
-  if (mirrored(type)) px = -px;
-  if (type == 1) common::PlanToViewTurn()(px, py);
+  if (common::MirroredMapType(type)) px = -px;
+  if (type == common::kPlanMap) common::PlanToViewTurn()(px, py);
   const bool marked = b.TraceNpt >= 3 && b.TraceY[3] >= 0;
   if (marked) DrawXMark(px, py, a.CharSizeLocation * 0.6f * h / 100.0f);
   const int n = b.TraceNpt >= 3 ? std::clamp(int(b.TraceX[3]), 0, 16) : 0;
@@ -376,7 +374,7 @@ void toViewPoints(const common::TraceBuffer& b, int slot, bool tie, bool pit, in
                   float* wy) {
   const auto& corners = common::gMapRecordBuffer.MapCorners;
   const int bufferType = common::gMapRecordBuffer.MapType;
-  const bool partner = slot != 2 && !pit && bufferType == 6 && (slot == 3 || slot == 4);
+  const bool partner = slot != 2 && !pit && bufferType == common::kAngledSection && (slot == 3 || slot == 4);
   const PartnerGeometry& pg = gPartnerGeometry;
   const common::PlanTurn turn = common::PlanToViewTurn();
   for (int i = 1; i <= b.TraceNpt; ++i) {
@@ -384,9 +382,9 @@ void toViewPoints(const common::TraceBuffer& b, int slot, bool tie, bool pit, in
     if (tie) {
       y += t.dy;
       x += t.dx;
-    } else if (mirrored(type)) {
+    } else if (common::MirroredMapType(type)) {
       x = -x;
-    } else if (type == 1) {
+    } else if (type == common::kPlanMap) {
       turn(x, y);
     }
     if (partner) {
@@ -460,7 +458,7 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
   const bool tie = cs().TieMode, pit = cs().PitMode;
   const int type = common::gMapGeometry.CurMapType;
   const TieShift shift = tieShiftOf(tie, type);
-  if (!tie && mirrored(type)) {
+  if (!tie && common::MirroredMapType(type)) {
     xmin = -xmin;
     xmax = -xmax;
   } else if (tie) {

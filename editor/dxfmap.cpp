@@ -9,6 +9,7 @@
 #include "common/mapcatalog.h"
 #include "common/palette.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/displaydialogs.h"
 #include "editor/draw.h"
@@ -16,7 +17,6 @@
 #include "editor/phases.h"
 #include "editor/settingsdialog.h"
 #include "kit/dialog.h"
-#include "kit/window.h"
 
 namespace editor {
 
@@ -27,8 +27,7 @@ using common::gTraceBuffer;
 
 
 void box(const std::string& message, std::string_view title) {
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   common::DataMessageBox(message, title, 0, 4, 1);
 }
 

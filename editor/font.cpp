@@ -7,10 +7,10 @@
 #include "common/help.h"
 #include "common/strokefont.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/mainprogram.h"
 #include "kit/graphics.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 #include "runtime/iostat.h"
 #include "runtime/units.h"
 
@@ -28,8 +28,7 @@ void LoadCharset() {
   std::string path = common::PProgData("CHARSET.ASC", "GEN");
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (rt::openUnit(kFontUnit, path, rt::FileStatus::Old) != rt::kOk) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     kit::messageBox(kit::BoxOk, kit::IconStop, "Bad Character Set File Specified: \r" + path,
                     "CHARSET Error");
     StopTilk(1);
@@ -96,10 +95,10 @@ namespace {
 template <class Run>
 void forEachRun(float X, float Y, int Code, float Size, Run run) {
   if (Code < 0 || Code > 13) return;
-  const bool turned = SymbolAngle != 0.0f;
+  const bool turned = gSymbolAngle != 0.0f;
   float s = 0, c = 1;
   if (turned) {
-    const float a = SymbolAngle * 3.14159f / 180.0f;
+    const float a = gSymbolAngle * 3.14159f / 180.0f;
     s = std::sin(a);
     c = std::cos(a);
   }
@@ -139,8 +138,7 @@ std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, flo
 
 void pcntr(float X, float Y, int Code, float Size) {
   if (Code < 0 || Code > 13) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     kit::messageBox(kit::BoxOk, kit::IconStop, "ERROR: Illegal symbol code in S/R pcntr",
                     "System Error");
     return;

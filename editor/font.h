@@ -6,7 +6,7 @@
 namespace editor {
 
 // Rotation of the plot symbols in degrees counterclockwise; set by the grade-block display.
-inline float SymbolAngle = 0.0f;
+inline float gSymbolAngle = 0.0f;
 
 // Reads "CHARSET.ASC" of the General settings folder into common::gCharSet. When it cannot be
 // opened: beep, "Bad Character Set File Specified: " and the path (title "CHARSET Error"), and
@@ -29,9 +29,9 @@ extern const int kSymbolStart[14];
 extern const int kSymbolCount[14];
 
 // The pen-down runs of symbol Code (0..13; none for another code) centred on (X, Y), Size map
-// units across, turned by SymbolAngle.
+// units across, turned by gSymbolAngle.
 std::vector<std::vector<SymbolPoint>> SymbolRuns(float X, float Y, int Code, float Size);
-// Draws symbol Code (0..13) centred on (X, Y), Size map units across, turned by SymbolAngle,
+// Draws symbol Code (0..13) centred on (X, Y), Size map units across, turned by gSymbolAngle,
 // with the current pen: one kit polyline per pen-down run. A code outside 0..13 beeps and shows
 // "ERROR: Illegal symbol code in S/R pcntr" (title "System Error"); nothing is drawn.
 void pcntr(float X, float Y, int Code, float Size);

@@ -12,6 +12,7 @@
 #include "common/palette.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/font.h"
 #include "editor/menustate.h"
@@ -33,8 +34,7 @@ namespace {
 constexpr int kPcfUnit = 15;
 
 void errorBox(std::string_view text) {
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOk, kit::IconInformation, text, "Velkrin Error");
 }
 
@@ -94,8 +94,7 @@ constexpr int kDataField = 8001, kDataBrowse = 8004, kPcfField = 8006, kPcfBrows
               kHelp = 8009;
 
 void warnMissing(bool data) {
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
                   data ? " WARNING: The Grade Block Data file you specified does not Exist!"
                        : " WARNING: The Grade Block Control file you specified does not Exist!",
@@ -184,7 +183,7 @@ void BlockGradeOpen() {
     errorBox(" Error: Could not read/access block grade data file");
     return disable();
   }
-  SymbolAngle = angle;
+  gSymbolAngle = angle;
   n.OpenData = data;
   n.OpenPcf = pcf;
   g = n;
@@ -302,8 +301,7 @@ void SetGradeDialog(int& Changed) {
 void ShowCutoffsText() {
   const std::string path = rt::resolveExisting("JQGRADE.TXT");
   if (!exists("JQGRADE.TXT") || kit::openTextViewer(path, "Grade Block Parameters") == 0) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     kit::messageBox(kit::BoxOk, kit::IconExclamation, "The grade block cutoff scheme JQGRADE.TXT does not exist!",
                     "Velkrin Error");
   }

@@ -33,6 +33,7 @@
 #include "kit/os.h"
 #include "kit/window.h"
 #include "runtime/filelock.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -140,7 +141,19 @@ void readAnswerSet() {
   }
   rt::closeUnit(kAnswerUnit);
   if (!ok) {
-    fileErrorBox("Error in opening answer file - PLYDIG.ANS/PITDIG.ANS");
+    // The folder on a line of its own; where the file is missing, how a project is laid out.
+    const std::string folder = kit::currentFolder();
+    std::string text = "Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\r";
+    if (common::FileExists(name) == 1)
+      text += name + " in the folder\r" + folder + "\rcould not be read.";
+    else
+      text += name + " is not in the folder\r" + folder +
+              "\r\rA project is one folder, and TILK is started in it: the map catalogue " +
+              std::string(common::kMapNamesFile) + ", the control file " + std::string(common::kProjectFile) +
+              ", a trace file pair for each map and the answer files PLYDIG.ANS and PITDIG.ANS lie there. "
+              "No command makes a project: vt-demo FOLDER lays out the demo project in a new folder, to "
+              "start one of your own from.";
+    fileErrorBox(text);
     StopTilk(1);
   }
 }
@@ -202,12 +215,17 @@ float sectionAngle() {
 void readSessionMap() {
   const int map = gAnswerSet.CurMap;
   if (!common::ReadMapRecord(map)) {
-    if (common::FileExists(common::kMapNamesFile) != 1)
-      fileErrorBox("ERROR: The map names file " + std::string(common::kMapNamesFile) + " is not in the folder " +
-                   kit::currentFolder());
+    const std::string file(common::kMapNamesFile);
+    // What stands in the file's place, when it is not a file (a link that loops, a folder).
+    const std::string why = rt::notAFile(rt::resolveExisting(file));
+    if (common::FileExists(file) != 1 && why.empty())
+      fileErrorBox("ERROR: The map names file " + file + " is not in the folder\r" + kit::currentFolder());
+    else if (common::FileExists(file) != 1)
+      fileErrorBox("ERROR: The map names file " + file + " in the folder\r" + kit::currentFolder() +
+                   "\rcannot be read: " + why);
     else
-      fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " +
-                   std::string(common::kMapNamesFile));
+      fileErrorBox("ERROR: Map " + std::to_string(map) + " cannot be read from the map names file " + file +
+                   (why.empty() ? std::string() : " (" + why + ")"));
     StopTilk(1);
   }
   gSession.SessionTitle = gMapRecordBuffer.MapTitle;
@@ -230,7 +248,7 @@ bool makeWorkingCopy(int mapType) {
   t.KeepAttrs = 1;
   t.SlotMapType[1] = mapType;
   t.SlotMapType[2] = mapType;
-  const int st = common::copyit(gSession.MapStem, gSession.WorkStem, true, false, &gSession.UnreadableEntries);
+  const int st = common::copyit(gSession.MapStem, gSession.WorkStem, true, false, &gSession.Damage);
   common::CloseSlot(1);
   gRunLength = RunLengthState{};
   t.KeepAttrs = 0;
@@ -308,21 +326,26 @@ bool projectAllowsSave() {
 // When the working copy could not take every entry of the map, the map's pair as it was is kept
 // byte for byte before the save replaces it. True when the save may go.
 bool keepDamagedPair() {
-  if (gSession.UnreadableEntries == 0) return true;
+  const common::PairDamage& d = gSession.Damage;
+  if (!d.any()) return true;
   std::string kept1, kept2;
   if (!common::KeepDamagedPair(gSession.MapStem, kept1, kept2)) {
     kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                    "The map is not saved: some of its entries could not be read, and a copy of its files "
-                    "as they are could not be kept.",
+                    std::string("The map is not saved: ") +
+                        (d.unread > 0 ? "some of its entries could not be read" : "its files were found damaged") +
+                        ", and a copy of its files as they are could not be kept.",
                     "Map Not Saved", 1);
     return false;
   }
+  std::string what;
+  if (d.unread > 0) what += "Entries of the map that could not be read, left out of the save: " + std::to_string(d.unread) + ".\r";
+  if (d.renamed > 0)
+    what += "Entries whose names differed from their blocks', taken with the names of the blocks: " +
+            std::to_string(d.renamed) + ".\r";
+  if (d.unchecked) what += "The map's files could not be checked whole at the start of the session.\r";
   kit::messageBox(kit::BoxOk, kit::IconInformation,
-                  "Entries of the map that could not be read, left out of the save: " +
-                      std::to_string(gSession.UnreadableEntries) + ".\rThe map's files as they were are kept as " +
-                      kept1 + " and " + kept2 + ".",
-                  "Damaged Map Kept", 1);
-  gSession.UnreadableEntries = 0;
+                  what + "The map's files as they were are kept as " + kept1 + " and " + kept2 + ".", "Damaged Map Kept", 1);
+  gSession.Damage = {};
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 
+#include "common/workcopy.h"
 #include "runtime/text.h"
 
 namespace editor {
@@ -25,9 +26,9 @@ struct SessionState {
   bool GoBack = false;             // set by the command loop: move to the map behind
   bool GoFront = false;            //   ... or in front
   bool PlotText = false;           // texts of the background plot hidden (F3)
-  // Entries of the map that the working copy could not take (unreadable blocks): the save
+  // What the working copy found damaged in the map's pair: while any of it is set, the save
   // keeps a copy of the map's pair as it was before it replaces it.
-  int UnreadableEntries = 0;
+  common::PairDamage Damage;
 };
 inline SessionState gSession;
 

@@ -5,6 +5,7 @@
 
 #include "common/help.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/commandloop.h"
@@ -29,11 +30,6 @@ namespace editor {
 namespace {
 
 bool idle() { return gCommandState.CurCommand == "NONE"; }
-
-void warn() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 // The dialogs that draw swatches change the user units: they start from the view's.
 void viewUnits() {
@@ -197,7 +193,7 @@ ItemResult dialogItem(int id) {
       if (a.DigitizerInUse == 1) {
         INITMENU(false);
       } else {
-        warn();
+        common::ui::Beep();
         kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
                         "INITMENU: Cannot Initialize Menus.  Please setup Digitizer First", "TILK Warning", 1);
       }

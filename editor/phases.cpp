@@ -12,8 +12,8 @@
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/sectionorder.h"
+#include "editor/settingsdialog.h"
 #include "kit/dialog.h"
-#include "kit/events.h"
 #include "kit/window.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
@@ -183,10 +183,6 @@ constexpr int kHelpButton = 1004;
 constexpr int kTopoLabel = 1005;
 constexpr int kTopoMapField = 1006;
 
-void showNamesDialog() {
-  kit::showDialog(kit::ShowSemiModeless, kit::windowInfo(kit::InfoLeft) + 100, kit::windowInfo(kit::InfoTop) + 100);
-}
-
 // Runs dialog 20035 until it is accepted (OK or its close box: true) or cancelled (false).
 bool askNames(rt::Text<16>& border, rt::Text<16>& topo) {
   const common::ProjectParams& p = common::gProjectParams;
@@ -201,42 +197,19 @@ bool askNames(rt::Text<16>& border, rt::Text<16>& topo) {
     kit::setFieldEnabled(kTopoField, false);
   }
   kit::setFieldEnabled(kTopoMapField, false);
-  const bool fieldEvents = kit::eventDelivery(kit::FieldChanged);
-  const bool frameEvents = kit::eventDelivery(kit::FramePress);
-  kit::setEventDelivery(kit::FieldChanged, true);
-  kit::setEventDelivery(kit::FramePress, true);
-  showNamesDialog();
-  bool accepted = false;
-  for (bool done = false; !done;) {
-    kit::Event e;
-    kit::waitEvent(e);
-    switch (e.kind) {
-      case kit::PushButton:
-        if (e.value1 == 1 || e.value1 == kit::CloseBoxButton) {
-          accepted = true;
-          done = true;
-        } else if (e.value1 == 2) {
-          done = true;
-        } else if (e.value1 == kHelpButton) {
-          common::HELPEDIT("Initmap", "VK");
-        }
-        break;
-      case kit::Resize:
-      case kit::FramePress:
-        kit::hideDialog(kNamesDialog);
-        showNamesDialog();
-        break;
-      default:
-        break;
-    }
-  }
+  SettingsDialog d;
+  d.dialog = kNamesDialog;
+  d.closeAccepts = true;
+  d.reshowOnResize = true;
+  d.onButton = [](int button) {
+    if (button == kHelpButton) common::HELPEDIT("Initmap", "VK");
+  };
+  const bool accepted = RunSettingsDialog(d);
   if (accepted) {
     border = kit::getText(kBorderField);
     topo = kit::getText(kTopoField);
   }
   kit::unloadDialog(kNamesDialog);
-  kit::setEventDelivery(kit::FieldChanged, fieldEvents);
-  kit::setEventDelivery(kit::FramePress, frameEvents);
   return accepted;
 }
 

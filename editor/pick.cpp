@@ -9,23 +9,18 @@
 #include "common/mapcoord.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/viewcalls.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 
 namespace editor {
 
 namespace {
 
 using common::tb;
-
-void beep() {
-  kit::beep("ON");
-  kit::beep();
-}
 
 void noItemsBox() {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
@@ -38,10 +33,8 @@ void readErrorBox(const char* routine) {
   kit::messageBox(kit::BoxOkCancel, kit::IconStop,
                   std::string("INREC Read Error in FUNCTION ") + routine + "\rPlease contact Software Support",
                   "TILK Error");
-  beep();
+  common::ui::Beep();
 }
-
-bool mirrored(int type) { return type == 2 || type == 5; }
 
 bool accepted(int rec) {
   const HighlightList& h = gHighlightList;
@@ -54,9 +47,8 @@ bool isLocation(const rt::Text<16>& name) { return name == tb().LocationMark; }
 bool isBar(const rt::Text<16>& name) { return name == tb().BarName; }
 
 void drawHighlighted() {
-  const PickList& p = gPickList;
   tb().ReadSlot = 2;
-  DrawRec(p.PickRec[std::size_t(p.CurPick)], A().ColorHilite, A().ColorHilite);
+  DrawRec(PickedRec(), A().ColorHilite, A().ColorHilite);
 }
 
 // Distance of the pick point to a polyline of the trace buffer and its first nearest segment;
@@ -91,7 +83,7 @@ bool BestPick() {
   }
   p.NPick = 0;
   p.CurPick = 0;
-  beep();
+  common::ui::Beep();
   return false;
 }
 
@@ -101,7 +93,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
   if (!NewSearch) {
     if (p.CurPick > 0) {
       tb().ReadSlot = 2;
-      DrawRec(p.PickRec[std::size_t(p.CurPick)], A().ColorTrace, A().ColorLocation);
+      DrawRec(PickedRec(), A().ColorTrace, A().ColorLocation);
       p.PickDist[std::size_t(p.CurPick)] = kPassedOver;
     }
     if (BestPick()) drawHighlighted();
@@ -132,7 +124,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
     if (name == b.DeletedName) continue;
     const bool location = isLocation(name), bar = isBar(name);
     if (location ? !PickLocations : !PickTraces) continue;
-    if (mirrored(type)) {
+    if (common::MirroredMapType(type)) {
       xmin = -xmin;
       xmax = -xmax;
     }
@@ -154,7 +146,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
       if (kind == "RAMP" && A().ShowRamp == 0) continue;
       if (atTop && !crest) continue;
       if (atBottom && crest) continue;
-      const float px = mirrored(type) ? -X : X;
+      const float px = common::MirroredMapType(type) ? -X : X;
       if (!nearestSegment(px, Y, dist, seg) || !(dist < Tol)) continue;
     } else {
       if (common::ReadTracePoints(block) != 0) continue;
@@ -164,7 +156,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
       if (!(labelLen >= 1)) continue;
       const float w = std::fabs(v.ViewYMax - v.ViewYMin) * A().CharSizeLocation / 100.0f *
                       0.85714287f * labelLen;
-      const float x1 = mirrored(type) ? -b.TraceX[1] : b.TraceX[1], y1 = b.TraceY[1];
+      const float x1 = common::MirroredMapType(type) ? -b.TraceX[1] : b.TraceX[1], y1 = b.TraceY[1];
       dist = common::PointSegDistance(X, Y, x1, y1, x1 + w, y1);
       if (!(dist >= 0 && dist < Tol)) continue;
       seg = 1;
@@ -182,7 +174,7 @@ void PickItem(float X, float Y, int& StartRec, bool NewSearch, float Tol, bool P
 
 bool IsPicked(int Rec) {
   const PickList& p = gPickList;
-  if (p.NPick > 0 && p.CurPick > 0 && p.PickRec[std::size_t(p.CurPick)] == Rec) return true;
+  if (p.NPick > 0 && p.CurPick > 0 && PickedRec() == Rec) return true;
   return accepted(Rec);
 }
 

@@ -18,6 +18,10 @@ struct PickList {
 };
 inline PickList gPickList;
 
+// The record and the segment of the current candidate (CurPick above 0).
+inline int PickedRec() { return gPickList.PickRec[std::size_t(gPickList.CurPick)]; }
+inline int PickedSeg() { return gPickList.PickSeg[std::size_t(gPickList.CurPick)]; }
+
 // Records accepted in the running pass of a command, 1-based; never more than 1,024.
 struct HighlightList {
   static constexpr int kSize = 1024;

@@ -73,11 +73,17 @@ void PlotShiftHeaders(double DX, double DY) {
 }
 
 void PlotCoordWarn(double plotValue, double mapValue, const std::string& label) {
-  if (float(plotValue) == float(mapValue)) return;
+  if (plotValue == mapValue) return;
   kit::beep();
+  // F10.1, or as many more decimals as it takes to tell the two values apart.
+  std::string plotText = f101(plotValue), mapText = f101(mapValue);
+  for (int d = 2; plotText == mapText && d <= 17; ++d) {
+    const std::string f = "(F" + std::to_string(9 + d) + "." + std::to_string(d) + ")";
+    plotText = rt::format(f, {plotValue});
+    mapText = rt::format(f, {mapValue});
+  }
   const std::string text = "Warning: " + label + " of Display Plot does not\rmatch that of digitized map.\r" +
-                           trimmed((" Plot " + label + f101(plotValue)).substr(0, 32)) + "\r" +
-                           trimmed((" Map " + label + f101(mapValue)).substr(0, 32));
+                           trimmed(" Plot " + label + plotText) + "\r" + trimmed(" Map " + label + mapText);
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, text.substr(0, 512), "PLOT File Warning", 1);
 }
 

@@ -97,6 +97,8 @@ bool storeHeader(int k, const PlotPolyHeader& h) {
   return gHeaderFile.write(k - kPlotMemHeaders, rec);
 }
 
+int linePen() { return std::min(gPlotList.PlotCurPen, 127); }
+
 // Appends a vector; a work file failure marks the lists and stores nothing more.
 void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char chr, PlotKind kind) {
   PlotList& l = gPlotList;
@@ -109,7 +111,34 @@ void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char
   l.PointCount = k;
 }
 
-int linePen() { return std::min(gPlotList.PlotCurPen, 127); }
+// A line in the current pen, as appendVector stores it; the common cases (memory that has room,
+// the next record of the vector work file's window) without a call.
+inline void appendLine(float X1, float Y1, float X2, float Y2) {
+  PlotList& l = gPlotList;
+  const int k = l.PointCount + 1;
+  const int pen = linePen();
+  if (!l.SpillFailed) {
+    if (k <= kPlotMemVectors && std::size_t(k) <= l.X1.size()) {
+      const auto i = std::size_t(k - 1);
+      l.X1[i] = X1, l.Y1[i] = Y1, l.X2[i] = X2, l.Y2[i] = Y2;
+      l.Pen[i] = std::int8_t(pen);
+      l.Chr[i] = 0;
+      l.Kind[i] = PlotKind::Line;
+      l.PointCount = k;
+      return;
+    }
+    const int r = k - kPlotMemVectors;
+    if (r >= 1 && l.SpillKind.size() == std::size_t(r - 1) && gVectorFile.isOpen()) {
+      if (std::uint8_t* rec = gVectorFile.place(r)) {
+        packVector({X1, Y1, X2, Y2, pen, 0, PlotKind::Line}, rec);
+        l.SpillKind.push_back(PlotKind::Line);
+        l.PointCount = k;
+        return;
+      }
+    }
+  }
+  appendVector(X1, Y1, X2, Y2, pen, 0, PlotKind::Line);
+}
 
 }  // namespace
 
@@ -144,7 +173,7 @@ void PlotPen(float X, float Y, int IPEN) {
   if (IPEN == 1) IPEN = l.PlotPenState == 2 ? 2 : 3;
   if (IPEN == 2) {
     l.PlotPenState = 2;
-    if (X != l.PlotPenX || Y != l.PlotPenY) appendVector(l.PlotPenX, l.PlotPenY, X, Y, linePen(), 0, PlotKind::Line);
+    if (X != l.PlotPenX || Y != l.PlotPenY) appendLine(l.PlotPenX, l.PlotPenY, X, Y);
   } else {
     l.PlotPenState = 3;
   }
@@ -203,10 +232,10 @@ void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip) {
   for (int k = 1; k < n; ++k) {
     const float x = float(points[std::size_t(k)].x), y = float(points[std::size_t(k)].y);
     widen(x, y);
-    appendVector(px, py, x, y, linePen(), 0, PlotKind::Line);
+    appendLine(px, py, x, y);
     px = x, py = y;
   }
-  appendVector(px, py, x1, y1, linePen(), 0, PlotKind::Line);
+  appendLine(px, py, x1, y1);
   if (l.SpillFailed) return;
   h.first = l.PointCount - n + 1;
   if (!storeHeader(l.HeaderCount + 1, h)) {

@@ -57,15 +57,12 @@ struct Reader {
   std::array<bool, 2> pairFailed{};
 };
 
-// Pair p of the record (index 0 or 1) into (x, y) by the mode; a failed read keeps what the
-// failed read stored, without its addition or scaling (the scaled relative form keeps x and y).
-void takePair(const Reader& r, int p, PairMode mode, float& x, float& y) {
-  const common::PlotRecord& rec = r.rec;
-  const int slot = 2 * p;
-  const bool gx = (rec.given >> slot) & 1u, gy = (rec.given >> (slot + 1)) & 1u;
-  const double vx = rec.reals[std::size_t(slot)], vy = rec.reals[std::size_t(slot + 1)];
+// The pair (vx, vy) into (x, y) by the mode; gx and gy tell which of the two the file gave. A
+// failed read keeps what the failed read stored, without its addition or scaling (the scaled
+// relative form keeps x and y).
+inline void movePoint(PairMode mode, bool gx, bool gy, bool failed, double vx, double vy, float& x, float& y) {
   const float s = gPlotTable.PlotScale;
-  if (r.pairFailed[std::size_t(p)]) {
+  if (failed) {
     if (mode == PairMode::ScaledRelative) return;
     if (gx) x = float(vx);
     if (gy) y = float(vy);
@@ -89,6 +86,26 @@ void takePair(const Reader& r, int p, PairMode mode, float& x, float& y) {
       y = float(y + vy * s);
       break;
   }
+}
+
+// Pair p of the record (index 0 or 1) into (x, y) by the mode.
+void takePair(const Reader& r, int p, PairMode mode, float& x, float& y) {
+  const common::PlotRecord& rec = r.rec;
+  const int slot = 2 * p;
+  movePoint(mode, (rec.given >> slot) & 1u, (rec.given >> (slot + 1)) & 1u, r.pairFailed[std::size_t(p)],
+            rec.reals[std::size_t(slot)], rec.reals[std::size_t(slot + 1)], x, y);
+}
+
+// The draw, same-pen and move codes of absolute pairs, as the plot writer gives them.
+constexpr bool kWriterPenCodes[47] = {false, true, true, true};
+
+// A draw, same-pen or move record: its pair (as movePoint takes it) moves the current point,
+// and the pen goes there.
+inline void penRecord(Reader& r, int code, bool gx, bool gy, bool failed, double vx, double vy) {
+  const int kind = code % 10;  // 1 draw, 2 same pen, 3 move
+  if (kind != 2) r.penState = kind == 1 ? 2 : 3;
+  movePoint(pairMode(code), gx, gy, failed, vx, vy, r.X, r.Y);
+  if (r.drawing) PlotPen(r.X, r.Y, r.penState);
 }
 
 // Every plot read so far gets its ranges: the end of the file, or a stop code.
@@ -204,18 +221,9 @@ bool carryOut(Reader& r) {
   using enum common::PlotCode;
   switch (code) {
     case PLTDRAW: case PLTRDRAW: case PLTSDRAW: case PLTSRDRAW:
-      r.penState = 2;
-      takePair(r, 0, mode, r.X, r.Y);
-      if (r.drawing) PlotPen(r.X, r.Y, 2);
-      break;
     case PLTSAME: case PLTRSAME: case PLTSSAME: case PLTSRSAME:
-      takePair(r, 0, mode, r.X, r.Y);
-      if (r.drawing) PlotPen(r.X, r.Y, r.penState);
-      break;
     case PLTMOVE: case PLTRMOVE: case PLTSMOVE: case PLTSRMOVE:
-      r.penState = 3;
-      takePair(r, 0, mode, r.X, r.Y);
-      if (r.drawing) PlotPen(r.X, r.Y, 3);
+      penRecord(r, code, rec.given & 1u, (rec.given >> 1) & 1u, r.pairFailed[0], rec.reals[0], rec.reals[1]);
       break;
     case PLTTEXT: case PLTRTEXT: case PLTSRTEXT:
       takePair(r, 0, mode, r.X, r.Y);
@@ -352,7 +360,23 @@ void PlotRead(int) {
   r.drawing = a.PlotShowGrids == 1;
   t.PlotScale = a.PlotTitleScale;
   if (common::gProjectParams.ProjUnits.trimmed() != "FEET") t.PlotScale = a.PlotTitleScale / 100.0f * 2.54f;
+  // A work file that failed ends the read with the plot off.
+  auto spillFailed = [&r] {
+    if (!gPlotList.SpillFailed) return false;
+    r.in.close();
+    PlotSpillFailure();
+    switchOff();
+    return true;
+  };
   for (;;) {
+    // The draws and moves in the plot writer's form, most of a plot, straight from the reader.
+    int code = 0;
+    double vx = 0, vy = 0;
+    while (r.in.takePlainPair(kWriterPenCodes, code, vx, vy)) {
+      r.lastCode = code;
+      penRecord(r, code, true, true, false, vx, vy);
+      if (spillFailed()) return;
+    }
     const PlotStatus st = nextRecord(r);
     if (st == PlotStatus::BadCode) {
       r.lastCode = r.rec.code;
@@ -367,13 +391,7 @@ void PlotRead(int) {
     }
     r.lastCode = r.rec.code;
     const bool more = carryOut(r);
-    if (gPlotList.SpillFailed) {
-      r.in.close();
-      PlotSpillFailure();
-      switchOff();
-      return;
-    }
-    if (!more) return;
+    if (spillFailed() || !more) return;
   }
 }
 

@@ -14,10 +14,23 @@ bool RunSettingsDialog(const SettingsDialog& d) {
   const bool frameEvents = kit::eventDelivery(kit::FramePress);
   kit::setEventDelivery(kit::FieldChanged, true);
   kit::setEventDelivery(kit::FramePress, true);
-  kit::showDialog(kit::ShowSemiModeless, kit::windowInfo(kit::InfoLeft) + d.dx, kit::windowInfo(kit::InfoTop) + d.dy,
-                  d.focus);
-  bool accepted = false;
-  for (bool done = false; !done;) {
+  const auto show = [&d] {
+    kit::showDialog(kit::ShowSemiModeless, kit::windowInfo(kit::InfoLeft) + d.dx, kit::windowInfo(kit::InfoTop) + d.dy,
+                    d.focus);
+  };
+  show();
+  bool accepted = false, done = false;
+  const auto reshow = [&] {
+    kit::selectDialog(d.dialog);
+    kit::hideDialog(d.dialog);
+    show();
+  };
+  // A resize or close request of the root window accepts.
+  const auto endByRoot = [&] {
+    accepted = done = true;
+    if (d.endedBy) *d.endedBy = 0;
+  };
+  while (!done) {
     kit::Event e;
     kit::waitEvent(e);
     switch (e.kind) {
@@ -41,10 +54,14 @@ bool RunSettingsDialog(const SettingsDialog& d) {
         }
         break;
       case kit::Resize:
+        if (d.reshowOnResize) reshow();
+        else endByRoot();
+        break;
+      case kit::FramePress:
+        if (d.reshowOnResize) reshow();
+        break;
       case kit::CloseRequest:
-        accepted = true;
-        done = true;
-        if (d.endedBy) *d.endedBy = 0;
+        if (!d.reshowOnResize) endByRoot();
         break;
       case kit::FieldChanged:
         if (e.dialog == d.dialog && e.value1 != 0 && d.onLeave) {

@@ -1,7 +1,7 @@
 // The run of a small settings dialog: shown semi-modeless beside the root window with field and
 // frame events switched on, it takes its own events until push button 1 (accept), 2 or its close
-// box (cancel, unless closeAccepts), or a resize or close request of the root window (accept) ends it. A value typed
-// into a field is handed over when the focus leaves that field.
+// box (cancel, unless closeAccepts), or a resize or close request of the root window (accept)
+// ends it. A value typed into a field is handed over when the focus leaves that field.
 #pragma once
 #include <functional>
 #include <vector>
@@ -16,6 +16,9 @@ struct SettingsDialog {
   std::function<void()> onHelp;
   std::function<void(int focus)> onFieldHelp;  // instead of onHelp: the help of the focused field
   bool closeAccepts = false;                   // the close box ends as push button 1 does
+  // A resize of the root window or a press on the dialog's frame shows the dialog again at its
+  // place instead of ending it, and a close request of the root window is passed over.
+  bool reshowOnResize = false;
   std::function<void(int field)> onLeave;  // the focus left this field
   std::function<void(int button)> onButton;  // another push button of the dialog (a pen button)
   std::function<void()> onRedraw;            // a redraw request: repaint the swatches

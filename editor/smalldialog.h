@@ -1,19 +1,17 @@
 // The loop of the small value dialogs (arc, segment length, label control, trace naming, end
-// caps): the dialog is shown beside the main window and its events are taken until it is
-// accepted or cancelled.
+// caps): the settings dialog run with a help text and the fields read as they are left.
 #pragma once
 #include <functional>
 #include <string_view>
 
 namespace editor {
 
-// Runs the loaded and current dialog: shows it semi-modeless 100 units right of and below the
-// main window, with field-changed and frame-press events switched on (restored afterwards).
-// Push button 1, a resize or a close request of the main window accept; push button 2 and the
-// close box cancel; the help button shows HelpText in a help box and gives the focus back to the
-// field that had it. When the focus leaves a field for another, FieldLeft(field) is called so
-// that the caller reads the value it keeps. Every other event is dropped. The dialog stays
-// loaded and shown; true when accepted.
+// Runs the loaded and current dialog as RunSettingsDialog does (settingsdialog.h): shown 100
+// units right of and below the main window; push button 1, a resize or a close request of the
+// main window accept, push button 2 and the close box cancel; the help button shows HelpText in a
+// help box and gives the focus back to the field that had it. When the focus leaves a field,
+// FieldLeft(field) is called so that the caller reads the value it keeps. Every other event is
+// dropped. The dialog stays loaded, hidden; true when accepted.
 bool SmallDialogLoop(int Dialog, int HelpButton, std::string_view HelpText,
                      const std::function<void(int Field)>& FieldLeft);
 

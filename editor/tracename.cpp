@@ -60,7 +60,6 @@ void EnterElevation() {
                                         [&value](int field) {
                                           if (field == kValueField) readValue(value);
                                         });
-  kit::hideDialog(kElevationDialog);
   if (accepted && readValue(value)) {
     RealName(gAnswerSet.CurTraceName, value);
     status(": Polyline Name = ");
@@ -78,7 +77,6 @@ void SetNameInterval() {
                                         [&value](int field) {
                                           if (field == kValueField) TakeReal(kValueField, value);
                                         });
-  kit::hideDialog(kIntervalDialog);
   if (accepted) {
     gAnswerSet.NameInterval = value;
     IntervalMenuText();

@@ -5,6 +5,7 @@
 
 #include "common/palette.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/mainprogram.h"
 #include "editor/commands.h"
 #include "editor/redraw.h"
@@ -22,11 +23,6 @@ namespace {
   StopTilk(1);
 }
 
-void beep() {
-  kit::beep("ON");
-  kit::beep();
-}
-
 }  // namespace
 
 void ZoomView(std::string_view Type, float F) {
@@ -39,7 +35,7 @@ void ZoomView(std::string_view Type, float F) {
       v.ViewYMin -= F * dy;
       v.ViewYMax += F * dy;
     } else {
-      beep();
+      common::ui::Beep();
     }
   } else if (Type == "In" || Type == "IN") {
     if (dx >= kMinZoomSpan && dy >= kMinZoomSpan) {
@@ -48,7 +44,7 @@ void ZoomView(std::string_view Type, float F) {
       v.ViewYMin += F * dy;
       v.ViewYMax -= F * dy;
     } else {
-      beep();
+      common::ui::Beep();
     }
   } else {
     illegalType();
@@ -89,7 +85,7 @@ void ZoomLimits(float XMinOld, float YMinOld, float XMaxOld, float YMaxOld, floa
     tooSmall = true;
   }
   if (tooSmall) {
-    beep();
+    common::ui::Beep();
     kit::messageBox(kit::BoxOk, kit::IconExclamation,
                     "WARNING: Cannot Zoom any smaller with mouse!\r"
                     "(Note: You may get this error message by\r"
@@ -165,7 +161,7 @@ bool ZOOMDISP() {
     kit::setStatusText(1, kNoCommand);
     return false;
   }
-  beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
                   "Illegal Command in ZOOM.  Please Digitize Corner point,\r"
                   "or CANCEL (Escape Key) to cancel",

@@ -520,11 +520,13 @@ class Reader {
     switch (it.kind) {
       case Item::I: {
         std::string_view t = number(take(static_cast<std::size_t>(it.w)));
-        long long v = 0;
-        if (!t.empty() && !parseInt(t, v)) return kBadValue;
         if (detail::isTextKind(o)) return kBadValue;
-        detail::storeInt(o, v);
-        return kOk;
+        // A blank field reads as 0.
+        if (t.empty()) {
+          detail::storeInt(o, 0);
+          return kOk;
+        }
+        return detail::storeIntText(o, t) ? kOk : kBadValue;
       }
       case Item::F: case Item::E: case Item::G: {
         std::string_view t = number(take(static_cast<std::size_t>(it.w)));

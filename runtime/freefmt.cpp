@@ -9,22 +9,6 @@
 
 namespace rt {
 
-bool parseInt(std::string_view s, long long& v) {
-  if (s.empty()) return false;
-  std::size_t i = 0;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i >= s.size()) return false;
-  unsigned long long u = 0;
-  auto r = std::from_chars(s.data() + i, s.data() + s.size(), u);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
-  v = neg ? -static_cast<long long>(u) : static_cast<long long>(u);
-  return true;
-}
-
 bool parseReal(std::string_view s, double& v) {
   if (s.empty()) return false;
   std::size_t i = 0;
@@ -255,9 +239,7 @@ int readFree(LineSource& src, std::span<const Out> outs) {
       if (!parseLogical(tok, b)) return kBadValue;
       *static_cast<bool*>(o.p) = b;
     } else if (detail::isIntKind(o)) {
-      long long v;
-      if (quoted || !parseInt(tok, v)) return kBadValue;
-      detail::storeInt(o, v);
+      if (quoted || !detail::storeIntText(o, tok)) return kBadValue;
     } else {
       double v;
       if (quoted || !parseReal(tok, v)) return kBadValue;

@@ -1,5 +1,7 @@
 // Free format (list-directed) reading and writing.
 #pragma once
+#include <charconv>
+#include <concepts>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -24,7 +26,21 @@ int readFreeText(std::string_view text, std::initializer_list<Out> outs);
 std::string writeFree(std::initializer_list<FmtArg> args);
 
 // Fast single-value parsers (no locale, no allocation). Return false on a bad value.
-bool parseInt(std::string_view s, long long& v);
+//
+// An integer is an optional sign and decimal digits, nothing else; one that T cannot hold is
+// refused, never wrapped round (every integer read of files and fields comes here).
+template <std::signed_integral T>
+bool parseInt(std::string_view s, T& v) {
+  const char* b = s.data();
+  const char* const e = b + s.size();
+  // from_chars takes a minus sign only: after a plus a digit must follow ("+-5" is no number).
+  if (b != e && *b == '+' && (++b == e || *b < '0' || *b > '9')) return false;
+  T x{};
+  const auto r = std::from_chars(b, e, x);
+  if (r.ec != std::errc() || r.ptr != e) return false;
+  v = x;
+  return true;
+}
 bool parseReal(std::string_view s, double& v);  // accepts Fortran forms: "1.5", "1.", ".5", "1E3", "1D3", "+2"
 
 }  // namespace rt

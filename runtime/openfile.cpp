@@ -26,6 +26,16 @@ bool readsWithoutWaiting(std::string_view path) {
   return readsWithoutWaiting(st);
 }
 
+std::string notAFile(std::string_view path) {
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (readsWithoutWaiting(st)) return "";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(st.st_mode)) return "a socket, not a file";
+  return "a device, not a file";
+}
+
 std::FILE* openFile(const std::string& path, const char* mode, bool* refused) {
   if (refused) *refused = false;
   const bool plus = std::strchr(mode, '+') != nullptr;

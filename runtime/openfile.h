@@ -17,6 +17,12 @@ bool readsWithoutWaiting(const struct stat& st);
 // open fails on its own).
 bool readsWithoutWaiting(std::string_view path);
 
+// For a box about a file that a program reads: what stands at path in place of a file that reads
+// without waiting, in the system's words where it has some ("Is a directory", "Too many levels
+// of symbolic links") and else by its kind ("a FIFO, not a file"). "" for such a file, and for a
+// path with nothing there (or a link to nothing: the file it names is missing).
+std::string notAFile(std::string_view path);
+
 // std::fopen with the same mode, except that the file is opened without waiting and refused
 // unread when it is not readsWithoutWaiting: nullptr, with `refused` set. The stream does not
 // pass to programs this one starts.

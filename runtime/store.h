@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/freefmt.h"
 #include "runtime/values.h"
 
 namespace rt::detail {
@@ -21,6 +22,20 @@ inline void storeInt(const Out& o, long long v) {
     case Out::R8: *static_cast<double*>(o.p) = static_cast<double>(v); break;
     case Out::Bool: *static_cast<bool*>(o.p) = v != 0; break;
     default: break;
+  }
+}
+// An integer text into a target: false when it is no integer, or when an integer target's type
+// cannot hold it (the target is then left as it was).
+inline bool storeIntText(const Out& o, std::string_view t) {
+  switch (o.kind) {
+    case Out::I2: return parseInt(t, *static_cast<short*>(o.p));
+    case Out::I4: return parseInt(t, *static_cast<int*>(o.p));
+    default: {
+      long long v = 0;
+      if (!parseInt(t, v)) return false;
+      storeInt(o, v);
+      return true;
+    }
   }
 }
 inline void storeReal(const Out& o, double v) {

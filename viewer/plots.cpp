@@ -38,7 +38,7 @@ std::string levelField(double value, float size) {
 std::optional<std::string> PlotMenuText(int k) {
   const DisplayList& d = gDisplayList;
   const PlotReaderState& r = gPlotReaderState;
-  const ProjectValues& pv = gViewerProject.values;
+  const common::ProjectInfo& pv = gViewerProject.values;
   if (k < 1 || k > kMaxPlots) return std::nullopt;
   const double z = d.ZSAVE[k];
   if (z == double(-999.99f)) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "common/boxes.h"
 #include "common/help.h"
 #include "common/palette.h"
+#include "common/ui.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -248,8 +249,7 @@ Next StepPlot(bool next) {
   int& plot = gScreen.plot;
   bool moved = next ? NextPlot(plot, gDisplayList.NSECT) : PreviousPlot(plot);
   if (!moved) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     return Next::Loop;
   }
   return Next::Tail;
@@ -264,11 +264,10 @@ Next Print(bool toScale, bool homeExtents) {
     if (homeExtents) {
       X1 = gHomeExtents.XLO, X2 = gHomeExtents.XHI, Y1 = gHomeExtents.YLO, Y2 = gHomeExtents.YHI;
     } else {
-      // The display-list extents with the home margin on every side, so that lines along them
-      // (a plot's frame) are printed whole.
+      // The display-list extents without the home margin: a print to scale starts at the plot's
+      // own left and bottom edges.
       const DisplayList& d = gDisplayList;
-      const float f = gHomeExtents.PLTADJFACTOR, w = d.PXMAX - d.PXMIN, h = d.PYMAX - d.PYMIN;
-      X1 = d.PXMIN - f * w, X2 = d.PXMAX + f * w, Y1 = d.PYMIN - f * h, Y2 = d.PYMAX + f * h;
+      X1 = d.PXMIN, X2 = d.PXMAX, Y1 = d.PYMIN, Y2 = d.PYMAX;
     }
   }
   HCPLOT(X1, X2, Y1, Y2, gScreen.plot, toScale);

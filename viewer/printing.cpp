@@ -1,5 +1,7 @@
 // Printing the plot window, to fit the page or to scale, and the print alignment settings.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -247,9 +249,13 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     d.NVECT = keepVectors;
     d.NPOLY = keepPolygons;
   };
+  // What lies on the window's edges is printed (a line lying at or beyond an edge of the view
+  // is left out, as on the screen): the plot's frame, when the window is the plot's extents.
+  const float inf = std::numeric_limits<float>::infinity();
+  const ViewWindow view{std::nextafter(X1, -inf), std::nextafter(Y1, -inf), std::nextafter(X2, inf),
+                        std::nextafter(Y2, inf)};
   // A page that would hold nothing of the plots printed (a scale that puts the paper beside
   // the plot) is not printed blank without a word.
-  const ViewWindow view{X1, Y1, X2, Y2};
   bool shows = false;
   for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, view);
   restore();

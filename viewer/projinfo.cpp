@@ -50,44 +50,14 @@ void READPROJINFO() {
   common::WriteProjInfo();
 }
 
-void GETPROJINFO(rt::Text<64>& title, ProjectValues& o) {
+void GETPROJINFO(rt::Text<64>& title, common::ProjectInfo& out) {
   if (title.view().substr(0, 2) == "NP")
     READPROJINFO();
   else if (common::ReadProjInfo() == 1)
     StopProgram(1);  // an older file that cannot be read ends the run
   common::CheckMinCurveFlag();
-  const common::ProjectInfo& p = common::gProjectInfo;
-  title = p.PROJTITLE;
-  o.XORIG = p.XORIG;
-  o.YORIG = p.YORIG;
-  o.ZORIG = p.ZORIG;
-  o.ROTATION = p.ROTATION;
-  o.NX = p.NX;
-  o.NY = p.NY;
-  o.NZ = p.NZ;
-  o.DX = p.DX;
-  o.DY = p.DY;
-  o.DZ = p.DZ;
-  o.UNITS = p.UNITS;
-  o.N1 = p.N1;
-  o.LIST1 = p.LIST1;
-  o.SAMPFLAG = p.SAMPFLAG;
-  o.IPAR5 = p.IPAR5;
-  o.IPAR6 = p.IPAR6;
-  o.IPAR7 = p.IPAR7;
-  o.IDX1 = p.IDX1;
-  o.IDX2 = p.IDX2;
-  o.IDX3 = p.IDX3;
-  o.N2 = p.N2;
-  o.LIST2 = p.LIST2;
-  o.COMPFLAG = p.COMPFLAG;
-  o.N3 = p.N3;
-  o.LIST3 = p.LIST3;
-  o.ITEMATTR = p.ITEMATTR;
-  o.IPAR1 = p.IPAR1;
-  o.IPAR2 = p.IPAR2;
-  o.IPAR4 = p.IPAR4;
-  o.IPAR3 = p.IPAR3;
+  out = common::gProjectInfo;
+  title = out.PROJTITLE;
 }
 
 }  // namespace viewer

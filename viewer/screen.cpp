@@ -34,7 +34,7 @@ bool gItemErrorShown = false;
 
 void LoadReadoutGeometry() {
   const PlotReaderState& r = gPlotReaderState;
-  const ProjectValues& pv = gViewerProject.values;
+  const common::ProjectInfo& pv = gViewerProject.values;
   ReadoutGeometry& g = gScreen.geometry;
   g.PLANPLOT = r.PLANPLOT;
   g.NOELEV = r.NOELEV;

@@ -282,9 +282,9 @@ std::vector<std::string> words(const std::string& s, std::size_t n, std::string&
 
 // Numbers of playback lines have the decimal point whatever the locale.
 bool isNumber(const std::string& s, bool real) {
-  long long i = 0;
+  int i = 0;
   double d = 0;
-  return real ? rt::parseReal(s, d) : rt::parseInt(s, i) && i >= INT_MIN && i <= INT_MAX;
+  return real ? rt::parseReal(s, d) : rt::parseInt(s, i);
 }
 
 // The leading integer of a text (0 when none), as list entries and check states are given.

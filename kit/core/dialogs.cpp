@@ -88,14 +88,7 @@ std::string trim(const std::string& t) {
   return t.substr(a, b - a + 1);
 }
 
-bool parseInt(const std::string& t, int& v) {
-  std::string s = trim(t);
-  if (s.empty()) return false;
-  long long x = 0;
-  if (!rt::parseInt(s, x) || x < -2147483647LL - 1 || x > 2147483647LL) return false;
-  v = static_cast<int>(x);
-  return true;
-}
+bool parseInt(const std::string& t, int& v) { return rt::parseInt(trim(t), v); }
 
 // The largest single-precision real: what a real field holds at most.
 constexpr double kLargestReal = std::numeric_limits<float>::max();

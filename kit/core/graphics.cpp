@@ -38,15 +38,20 @@ Frame frame() {
 struct ToPixel {
   Frame f;
   double u0, u2, dx, dy;
+  double w = 0, h = 0;  // a page's size: its right and bottom edges
   ToPixel() {
     core::State& s = state();
     f = frame();
     u0 = s.units[0], u2 = s.units[2];
     dx = s.units[1] - s.units[0], dy = s.units[3] - s.units[2];
+    if (s.hcActive && !s.surfaceField) w = core::backend().surfaceWidth(), h = core::backend().surfaceHeight();
   }
+  // A page's right and bottom edges lie one past its last pixels: what falls on them is drawn on
+  // those pixels, so that a frame along the edges of a print that fills the page is printed.
+  static double keepOnPage(double p, double edge) { return edge > 0 && p > edge - 1 && p <= edge + 0.5 ? edge - 1 : p; }
   void operator()(double ux, double uy, double& px, double& py) const {
-    px = f.x0 + (dx != 0 ? (ux - u0) / dx : 0) * (f.x1 - f.x0);
-    py = f.yb - (dy != 0 ? (uy - u2) / dy : 0) * (f.yb - f.yt);
+    px = keepOnPage(f.x0 + (dx != 0 ? (ux - u0) / dx : 0) * (f.x1 - f.x0), w);
+    py = keepOnPage(f.yb - (dy != 0 ? (uy - u2) / dy : 0) * (f.yb - f.yt), h);
   }
 };
 

@@ -67,14 +67,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out) {
   return true;
 }
 
-bool toInt(const std::string& s, int& v) {
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e;
-}
+bool toInt(const std::string& s, int& v) { return rt::parseInt(s, v); }
 
 // Numbers of the texts have the decimal point whatever the locale.
 bool toDouble(const std::string& s, double& v) { return rt::parseReal(s, v); }

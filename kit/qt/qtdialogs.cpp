@@ -700,7 +700,8 @@ class ButtonControl : public Control {
 
  protected:
   void update(const core::FieldState& f) override {
-    if (!f.text.empty()) button_->setText(qs(f.text));
+    // The field starts with the resource's caption: a blank text put since is shown blank.
+    button_->setText(qs(f.text));
   }
 
  private:
@@ -1196,11 +1197,52 @@ class PollWhileModal {
   QTimer timer_;
 };
 
+// Qt's message box wraps its text at a width of its own choosing, breaking a line after a slash
+// or a hyphen where it has no blank. Each time the box has sized itself (as it is shown, and at
+// every layout request), it is widened, where the screen has room, until its widest line
+// without blanks, a path on a line of its own, fits.
+class KitMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    centre_ = x() + width() / 2;
+    widen();
+  }
+  bool event(QEvent* e) override {
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::LayoutRequest && isVisible()) widen();
+    return done;
+  }
+
+ private:
+  void widen() {
+    auto* label = findChild<QLabel*>("qt_msgbox_label");
+    if (!label || !label->wordWrap() || !layout()) return;
+    layout()->activate();
+    int widest = 0;
+    for (const QString& l : text().split('\n')) {
+      const QString t = l.trimmed();
+      if (!t.contains(' ')) widest = std::max(widest, label->fontMetrics().horizontalAdvance(t));
+    }
+    const int room = screen() ? screen()->availableGeometry().width() : 1024;
+    const int w = std::min(width() + widest + 2 - label->contentsRect().width(), room);
+    if (w <= width()) return;
+    setFixedSize(w, layout()->totalHeightForWidth(w));
+    layout()->activate();
+    move(centre_ - w / 2, y());  // where Qt centred it
+  }
+
+  int centre_ = 0;
+};
+
 }  // namespace
 
 int QtBackend::messageBox(int buttons, int icon, const std::string& text, const std::string& title, int def) {
   app();
-  QMessageBox box(root_);
+  KitMessageBox box(root_);
   box.setWindowTitle(qs(title));
   box.setText(lines(text));
   static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Question,

@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -262,6 +263,7 @@ class StatusRow : public QWidget {
   void setParts(const std::vector<int>& weights, const std::vector<QString>& widest = {}) {
     for (QLabel* l : parts_) delete l;
     parts_.clear();
+    texts_.clear();
     weights_.clear();
     kept_.clear();
     number_.clear();
@@ -273,6 +275,7 @@ class StatusRow : public QWidget {
       l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       l->show();
       parts_.push_back(l);
+      texts_.emplace_back();
       weights_.push_back(std::max(1, weights[i]));
       kept_.push_back(0);
       number_.push_back(false);
@@ -290,7 +293,8 @@ class StatusRow : public QWidget {
     if (part < 1 || part > static_cast<int>(parts_.size())) return;
     const std::size_t i = static_cast<std::size_t>(part - 1);
     QLabel* l = parts_[i];
-    if (l->text() == t) return;
+    if (texts_[i] == t) return;
+    texts_[i] = t;
     l->setText(t);
     if (keep && !readouts_ && i != prompt_) {
       kept_[i] = std::max(kept_[i], l->sizeHint().width());
@@ -369,10 +373,51 @@ class StatusRow : public QWidget {
     return w;
   }
 
+  // The text with each run of blanks shown as one blank.
+  static QString squeezed(const QString& t) {
+    static const QRegularExpression runs("  +");
+    QString s = t;
+    s.replace(runs, " ");
+    return s;
+  }
+
+  // A bar too narrow for every text that would hold them all with their runs of blanks shown as
+  // one (the padding of fixed-width read-outs) shows the parts so, from the largest proportion
+  // down, until they fit; the whole texts stay the parts' own.
+  void squeeze(std::vector<int>& needs, long long& total, int avail) {
+    const std::size_t n = parts_.size();
+    std::vector<int> tight(needs);
+    std::vector<QString> shown(n);
+    long long tightTotal = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      shown[i] = squeezed(texts_[i]);
+      if (shown[i] != texts_[i]) {
+        parts_[i]->setText(shown[i]);
+        tight[i] = need(parts_[i]);
+        parts_[i]->setText(texts_[i]);
+      }
+      tightTotal += tight[i];
+    }
+    if (tightTotal > avail) return;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weights_[a] > weights_[b]; });
+    for (std::size_t i : order) {
+      if (total <= avail) break;
+      if (tight[i] >= needs[i]) continue;
+      parts_[i]->setText(shown[i]);
+      total -= needs[i] - tight[i];
+      needs[i] = tight[i];
+    }
+  }
+
   void place() {
     const std::size_t n = parts_.size();
     if (!n) return;
     const int avail = std::max(0, width() - kGap * static_cast<int>(n - 1));
+    // Every part shows its whole text until the room is shared out.
+    for (std::size_t i = 0; i < n; ++i)
+      if (parts_[i]->text() != texts_[i]) parts_[i]->setText(texts_[i]);
     if (readouts_) measureWidest();
     std::vector<int> needs(n), wants(n), w;
     long long total = 0, wanted = 0;
@@ -380,6 +425,7 @@ class StatusRow : public QWidget {
       total += needs[i] = std::max(need(parts_[i]), kept_[i]);
       wanted += wants[i] = std::max(needs[i], widest_[i]);
     }
+    if (wanted > avail && total > avail) squeeze(needs, total, avail);
     if (wanted <= avail) {
       w = share(wants, avail);
     } else if (total <= avail) {
@@ -409,12 +455,13 @@ class StatusRow : public QWidget {
       const QRect r(x, 0, w[i], height());
       if (parts_[i]->geometry() != r) parts_[i]->setGeometry(r);
       x += w[i] + kGap;
-      const QString tip = w[i] < need(parts_[i]) ? parts_[i]->text() : QString();
+      const QString tip = w[i] < need(parts_[i]) ? texts_[i] : QString();
       if (parts_[i]->toolTip() != tip) parts_[i]->setToolTip(tip);
     }
   }
 
   std::vector<QLabel*> parts_;
+  std::vector<QString> texts_;  // the parts' whole texts (a part may show its blanks squeezed)
   std::vector<int> weights_;
   std::vector<int> kept_;     // the widest text each read-out part has shown (no widest texts given)
   std::vector<bool> number_;  // a read-out part that has shown a number (no widest texts given)
@@ -1369,7 +1416,8 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
   file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 48);  // room for a path
   auto* paper = new QComboBox;
   paper->addItems({"Letter", "Legal", "Tabloid", "A4", "A3"});
-  paper->setCurrentText(qs(o.paper));
+  // The kept name in any case; another name is Letter, as it prints.
+  paper->setCurrentIndex(std::max(0, paper->findText(qs(o.paper), Qt::MatchFixedString)));
   auto* landscape = new QCheckBox("Landscape");
   landscape->setChecked(o.landscape);
   auto* printer = new QLineEdit(qs(o.printer));

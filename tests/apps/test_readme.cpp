@@ -206,7 +206,9 @@ TEST(Readme, BatchCommandLineAsTheUsageGivesIt) {
 }
 
 // What TILK says in a folder that lacks the project's files, as the README tells: the message
-// names the file that is missing, and TILK ends.
+// names the file that is missing and the folder, on a line of its own, and TILK ends. In an
+// empty folder it says how a project is laid out, in any mode; the demo generator then lays the
+// demo out there, over what the start left.
 TEST(Readme, TilkNamesTheProjectFileItLacks) {
   const fs::path root = scratch();
   const std::string bin = env("VT_BIN_DIR");
@@ -214,25 +216,43 @@ TEST(Readme, TilkNamesTheProjectFileItLacks) {
     const char* what;
     bool demo;            // the demo project laid out first
     const char* removed;  // then this file removed
-    std::string box;
+    std::vector<std::string> args;
+    std::string box;      // @DIR@: the folder
   } cases[] = {
-      {"an empty folder", false, "", "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS | "},
-      {"no map catalogue", true, "VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS is not in the folder "},
+      {"an empty folder", false, "", {},
+       "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\\nPLYDIG.ANS is not in the folder\\n"
+       "@DIR@\\n\\nA project is one folder, and TILK is started in it: the map catalogue VK6X0000.NMS, the control "
+       "file VK6X0000.PCF, a trace file pair for each map and the answer files PLYDIG.ANS and PITDIG.ANS lie "
+       "there. No command makes a project: vt-demo FOLDER lays out the demo project in a new folder, to start one "
+       "of your own from. | "},
+      {"an empty folder, tie mode", false, "", {"FL=DOTIES"}, "PLYDIG.ANS is not in the folder\\n@DIR@\\n"},
+      {"an empty folder, pit design", false, "", {"FL=DOPITS"}, "PITDIG.ANS is not in the folder\\n@DIR@\\n"},
+      {"no map catalogue", true, "VK6X0000.NMS", {},
+       "box FILE Error | ERROR: The map names file VK6X0000.NMS is not in the folder\\n@DIR@ | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = root / (c.demo ? "demo" : "empty");
+    const fs::path dir = root / (c.demo ? "demo" : "empty" + std::to_string(&c - cases));
     fs::create_directories(dir);
     if (c.demo) {
       ASSERT_EQ(runIn(root, bin + "/vt-demo", {dir.string()}, {}), 0);
     }
     if (*c.removed) fs::remove(dir / c.removed);
     writeFile(root / "play.txt", "answer 1\nanswer 1\nclose\n");
-    EXPECT_EQ(runIn(dir, bin + "/tilk", {},
+    fs::remove(root / "log.txt");
+    EXPECT_EQ(runIn(dir, bin + "/tilk", c.args,
                     {"QT_QPA_PLATFORM=offscreen", "KIT_PLAYBACK=" + (root / "play.txt").string(),
                      "KIT_LOG=" + (root / "log.txt").string()}),
               1);
-    EXPECT_NE(readFile(root / "log.txt").find(c.box), std::string::npos) << readFile(root / "log.txt");
+    std::string box = c.box;
+    box.replace(box.find("@DIR@"), 5, fs::canonical(dir).string());
+    EXPECT_NE(readFile(root / "log.txt").find(box), std::string::npos) << readFile(root / "log.txt");
+    if (!c.demo) {
+      const std::string made = readFile(dir / "VK6X0000.PCF");
+      ASSERT_EQ(runIn(root, bin + "/vt-demo", {dir.string()}, {}, root / "demo.txt"), 0) << readFile(root / "demo.txt");
+      EXPECT_TRUE(fs::exists(dir / "VK6X0000.NMS"));
+      EXPECT_NE(readFile(dir / "VK6X0000.PCF"), made) << "the demo's control file in place of the default one";
+    }
   }
 }
 
@@ -266,6 +286,52 @@ TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {
 
   EXPECT_FALSE(fs::exists(tree / "DEPS-INSTALLED"));
   EXPECT_FALSE(fs::exists(tree / "build-release"));
+}
+
+}  // namespace
+
+namespace {
+
+// The include check, copied into a tree of its own: each row adds one file to a tree whose
+// includes keep the rules, and the check names that file and line (status 1) or passes it.
+TEST(Readme, IncludeCheckNamesEachBrokenRule) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* fault;  // what the message says, nullptr when the file keeps the rules
+  } cases[] = {
+      {"editor/extra.cpp", "#include \"common/a.h\"\n#include <vector>\n", nullptr},
+      {"pitdesign/extra.cpp", "#include \"editing/b.h\"\n", nullptr},
+      {"tests/editor/extra.cpp", "#include \"pitdesign/c.h\"\n", nullptr},  // tests look at any folder
+      {"tests/kit/extra.cpp", "#include <QWidget>\n", nullptr},             // the Qt kit's own tests
+      {"kit/qt/extra.cpp", "#include <QtWidgets/QDialog>\n", nullptr},
+      {"editor/extra.cpp", "#include \"editing/b.h\"\n", "editor/extra.cpp:1: editor/ includes editing/b.h"},
+      {"common/extra.h", "\n#include \"editor/d.h\"\n", "common/extra.h:2: common/ includes editor/d.h"},
+      {"dxfconvert/extra.cpp", "#include \"viewer/e.h\"\n", "dxfconvert/extra.cpp:1: dxfconvert/ includes viewer/e.h"},
+      {"runtime/extra.cpp", "  #  include \"kit/f.h\"\n", "runtime/extra.cpp:1: runtime/ includes kit/f.h"},
+      {"editor/extra.cpp", "#include \"../pitdesign/c.h\"\n", "editor/extra.cpp:1: editor/ includes ../pitdesign/c.h"},
+      {"viewer/extra.cpp", "#include <QPainter>\n", "viewer/extra.cpp:1: includes Qt (QPainter) outside kit/"},
+      {"bench/extra.cpp", "#include <QtCore/QString>\n", "bench/extra.cpp:1: includes Qt (QtCore/QString) outside kit/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+    const fs::path tree = scratch();
+    fs::create_directories(tree / "scripts");
+    fs::copy_file(fs::path(env("VT_SOURCE_DIR")) / "scripts/check-includes", tree / "scripts/check-includes");
+    for (const char* h : {"common/a.h", "editing/b.h", "pitdesign/c.h", "editor/d.h", "viewer/e.h", "kit/f.h"}) {
+      fs::create_directories((tree / h).parent_path());
+      writeFile(tree / h, "#pragma once\n");
+    }
+    fs::create_directories((tree / c.file).parent_path());
+    writeFile(tree / c.file, c.text);
+    const int status = shell(tree, "python3 scripts/check-includes");
+    const std::string err = readFile(tree / "err.txt");
+    EXPECT_EQ(status, c.fault ? 1 : 0) << err;
+    if (c.fault) {
+      EXPECT_EQ(err.rfind(c.fault, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
 }
 
 }  // namespace

@@ -165,8 +165,10 @@ TEST(Tilk, RefusedStartsTouchNothing) {
     bool locked;
     std::string box;
   } cases[] = {
-      {"set 7 of 3", 7, 6, false, "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS"},
-      {"no answer file", 0, 6, false, "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS"},
+      {"set 7 of 3", 7, 6, false,
+       "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\\nPLYDIG.ANS in the folder\\n"},
+      {"no answer file", 0, 6, false,
+       "box FILE Error | Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\\nPLYDIG.ANS is not in the folder\\n"},
       {"map not in the catalogue", 1, 99, false, "box FILE Error | ERROR: Map 99 cannot be read"},
       {"second TILK", 1, 6, true, "box TILK | Another TILK is working in this folder."},
   };

@@ -64,4 +64,16 @@ TEST(TilkBackground, ChosenPlotFollowsTheBenchAndHidesItsTexts) {
   EXPECT_EQ(le32(rec, kShowPlot), 1u);
 }
 
+// Outside pit design, on "Section N-S 600": the file's section plot stands on the map's own
+// easting, to the last bit of the reals, and is fitted without a warning.
+TEST(TilkBackground, SectionPlotFitsItsMapWithoutAWarning) {
+  const fs::path d = demoFolder();
+  const TilkRun r = tilk(d, "idle\nmenu 40085\nfile " + (fs::absolute(d) / "DEMOBKG.PLT").string() +
+                                "\npush 20021 8004\nfield 20021 8014 1\npush 20021 1\nidle\nanswer 1\nclose\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("title Digitize Section N-S 600"));
+  EXPECT_TRUE(r.has("dialog hide 20021"));
+  EXPECT_FALSE(r.hasStart("box PLOT")) << "no fit or coordinate message";
+}
+
 }  // namespace

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -267,6 +269,8 @@ TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
       {"VK6X0006.TN1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
       {"VK6X0006.TN2", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
       {"VK6X0006.TO1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      {"VK6X0006.TR1", 1,
+       "box Velkrin Error |  Unexpected EOF in copyit : VK6X0006.TR1 could not be read at entry 1 (Is a directory). | 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -607,7 +611,8 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
       {"VK6X0000.PCF", 0,
        "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
       {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"},
-      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR"},
+      {"VK6X0006.TR1", 1, "box OPNFIL ERROR AT 8100.1 | ERROR: VK6X0006.TR1 could not be opened (a FIFO, not a file) | 1"},
+      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0006.TR2 could not be opened (a FIFO, not a file) | 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -620,6 +625,102 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     EXPECT_TRUE(r.hasStart(c.box));
     EXPECT_TRUE(fs::is_fifo(d / c.file));
     EXPECT_TRUE(mapFiles(d) == before);
+  }
+}
+
+// An answer file with a folder in its place holds no set: each program that reads it says so in
+// the box of an answer file that cannot be opened and goes on without it, instead of trying it
+// for ever. TILK at Redo Digitizer Setup and at a start with the digitizer in use keeps the
+// session and its edits; DELVOR started on a plot file, alone or by MIRRANE's F10, ends. A
+// program still running after a minute is killed.
+TEST(TilkDamage, AnAnswerFileThatIsAFolderIsRefusedAndTheWorkGoesOn) {
+  const std::string addAndSave = "idle\nkey Ctrl+P\nclick -100 1200\nclick -150 1210\nkey End\nkey F1\nidle\nmenu 40032\n";
+  struct Case {
+    const char* what;
+    bool digitizerInUse;
+    std::string play;
+  } cases[] = {
+      {"Redo Digitizer Setup", false, "idle\nmenu 40083\npush 10521 1\n" + addAndSave},
+      {"a start with the digitizer in use", true, "push 10521 1\n" + addAndSave},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder(c.digitizerInUse ? "_start" : "_menu");
+    fs::create_directory(d / "DIGSETUP.ANS");
+    if (c.digitizerInUse) {
+      const std::string ans = readFile(d / "PLYDIG.ANS");
+      patchAnswers(d / "PLYDIG.ANS", {{std::size_t(i4(ans, 0) - 1) * kAnsRecl + 72, 1}});
+    }
+    const std::size_t before = liveTraces(d, "VK6X0006").size();
+    TilkRun r = tilk(d, c.play, {}, {}, 60);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("dialog show 10521"));
+    EXPECT_EQ(liveTraces(d, "VK6X0006").size(), before + 1);
+    EXPECT_TRUE(fs::is_directory(d / "DIGSETUP.ANS"));
+  }
+
+  const fs::path d = demoFolder("_delvor");
+  fs::remove(d / "DELVOR.ANS");
+  fs::create_directory(d / "DELVOR.ANS");
+  const std::vector<std::string> env = {"KIT_PLAYBACK=box.play", "QT_QPA_PLATFORM=offscreen"};
+  writeFile(d / "box.play", "push 10521 1\n");
+  {
+    SCOPED_TRACE("delvor FN=DEMOPLOT");
+    std::vector<std::string> delvorEnv = env;
+    delvorEnv.push_back("KIT_LOG=delvor.log");
+    EXPECT_EQ(vt_test::runIn(d, binDir() + "/delvor", {"FN=DEMOPLOT"}, delvorEnv, {}, 60), 0);
+    const std::string log = readFile(d / "delvor.log");
+    EXPECT_NE(log.find("dialog show 10521\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("playback ended"), std::string::npos) << log;
+  }
+  {
+    SCOPED_TRACE("MIRRANE's F10");
+    writeFile(d / "m.play", "idle\nkey F10\nidle\nclose\n");
+    EXPECT_EQ(vt_test::runIn(d, binDir() + "/mirrane", {"FN=DEMOPLOT", "PREVIEW"},
+                             {"KIT_PLAYBACK=m.play", "KIT_LOG=m.log", "QT_QPA_PLATFORM=offscreen",
+                              "KIT_CHILD_PLAYBACK=" + (d / "box.play").string(), "KIT_CHILD_LOG=" + (d / "child.log").string()},
+                             {}, 60),
+              0);
+    // The converter runs on its own: its log tells when it has closed the box.
+    std::string log;
+    for (int i = 0; i < 600 && log.find("dialog hide 10521") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      log = fs::exists(d / "child.log") ? readFile(d / "child.log") : "";
+    }
+    EXPECT_NE(log.find("dialog show 10521\ndialog hide 10521"), std::string::npos) << log;
+  }
+  EXPECT_TRUE(fs::is_directory(d / "DELVOR.ANS"));
+  for (const auto& e : fs::directory_iterator(d)) EXPECT_NE(e.path().extension(), ".DXF") << e.path();
+}
+
+// A link that loops in place of a file of the map's pair or of the catalogue is not a missing file:
+// the start names it with the system's reason and ends, and nothing is made in its place.
+TEST(TilkDamage, ALinkThatLoopsInPlaceOfAnInputIsNamed) {
+  struct Case {
+    const char* file;
+    std::string box;
+  } cases[] = {
+      {"VK6X0006.TR1", "box Velkrin Error |  VK6X0006.TR1 cannot be read (Too many levels of symbolic links): the map "
+                       "is not opened, and its files are left as they are. | 1"},
+      {"VK6X0006.TR2", "box Velkrin Error |  VK6X0006.TR2 cannot be read (Too many levels of symbolic links): the map "
+                       "is not opened, and its files are left as they are. | 1"},
+      {"VK6X0000.NMS", "box FILE Error | ERROR: The map names file VK6X0000.NMS in the folder\\n@\\ncannot be read: Too many "
+                       "levels of symbolic links | 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path d = demoFolder(std::string("_") + c.file);
+    fs::remove(d / c.file);
+    fs::create_symlink(c.file, d / c.file);
+    const auto before = mapFiles(d);
+    TilkRun r = tilk(d, "idle\nmenu 40032\n", {}, {}, 60);
+    EXPECT_EQ(r.status, 1);
+    std::string box = c.box;
+    if (const std::size_t at = box.find('@'); at != std::string::npos) box.replace(at, 1, fs::canonical(d).string());
+    EXPECT_TRUE(r.has(box));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(d / c.file)));
+    EXPECT_TRUE(mapFiles(d) == before);
+    EXPECT_FALSE(fs::exists(d / "VK6X0006.TR2.BAD"));
   }
 }
 
@@ -678,6 +779,109 @@ TEST(TilkDamage, ADirectoryFileCutAtAWholeEntryIsKeptInACopyOfThePair) {
     const std::vector<std::string> saved = storedTraces(d, "VK6X0003");
     ASSERT_EQ(saved.size(), want.size() + 1);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), saved.begin()));
+  }
+}
+
+// A trace's name damaged in its directory entry, which its block holds a second time: the start
+// names the pair and the trace, the session takes the block's name (a location stays one), the
+// save keeps the damaged pair byte for byte as .BAD copies and then stores every trace as it was
+// before the damage, and no box blames the origin for the damaged entry's points.
+TEST(TilkDamage, ANameDamagedInItsEntryIsTakenFromItsBlock) {
+  const std::string twelveMarks(12, '\\');
+  struct Case {
+    const char* what;
+    const char* stem;
+    std::size_t entry;   // from 0
+    std::string bytes;   // put at the start of its name
+    std::string named;   // in the start box
+  } cases[] = {
+      {"PIT-WEST with 00 00 00 80", "VK6X0006", 1, std::string("\0\0\0\x80", 4),
+       "PIT-WEST (entry 2 reads \"\\x00\\x00\\x00\\x80WEST\")"},
+      {"1235 with a bit flipped", "VK6X0003", 0, "1225", "1235 (entry 1 reads \"1225\")"},
+      {"a location's mark", "VK6X0003", 5, std::string("\0\0\0\x80", 4),
+       "the location DH-1235-1 (entry 6 reads \"\\x00\\x00\\x00\\x80" + twelveMarks + "\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = demoFolder("_" + std::to_string(&c - cases));
+    const std::string stem = c.stem, pit = stem == "VK6X0003" ? "1" : "";
+    const std::vector<std::string> want = storedTraces(d, stem);
+    std::string tr1 = readFile(d / (stem + ".TR1"));
+    tr1.replace(c.entry * 64, c.bytes.size(), c.bytes);
+    writeFile(d / (stem + ".TR1"), tr1);
+    const std::string tr2 = readFile(d / (stem + ".TR2"));
+    TilkRun r = pit.empty() ? tilk(d, "idle\nkey Ctrl+P\nclick -100 1200\nclick -150 1210\nkey End\nkey F1\nidle\nmenu 40032\n")
+                            : tilk(d, kAddPolyline, {"FL=DOPITS"});
+    ASSERT_EQ(r.status, 0);
+    const std::size_t box = r.find("box Velkrin Warning |  The name of 1 entry of " + stem + ".TR1 differs from the name its "
+                                   "block in " + stem + ".TR2 holds, as when the entry is damaged: " + c.named +
+                                   ". The session takes the names of the blocks, and a save keeps both files as they are "
+                                   "now as .BAD copies.");
+    EXPECT_LT(box, r.find("title Digitize"));
+    EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The origin in"));
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Entries whose names differed from their blocks', taken with the "
+                           "names of the blocks: 1.\\nThe map's files as they were are kept as " + stem + ".TR1.BAD and " +
+                           stem + ".TR2.BAD."));
+    EXPECT_TRUE(readFile(d / (stem + ".TR1.BAD")) == tr1);
+    EXPECT_TRUE(readFile(d / (stem + ".TR2.BAD")) == tr2);
+    const std::vector<std::string> saved = storedTraces(d, stem);
+    ASSERT_EQ(saved.size(), want.size() + 1);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), saved.begin()));
+  }
+}
+
+// The same cut pair while the disk fails one open or read of it at the start (strace makes the
+// call fail): a read that fails is never taken for what the file holds. A pair check that could
+// not be made says so, naming the file and the system's reason, and the save keeps the pair as
+// .BAD copies; an entry that cannot be read ends the start with its box, the pair as it was. An
+// open that succeeds when tried again is no fault. Either way no byte of the pair is lost.
+TEST(TilkDamage, AFailingReadOfACutPairIsNeverTakenForItsContent) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to make a read fail";
+  const std::string unchecked =
+      "box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 could not be checked for blocks that no entry of "
+      "VK6X0003.TR1 reaches, as when it is cut short at a whole entry: ";
+  struct Case {
+    const char* file;
+    const char* call;
+    int when;  // the call's count among those of the file
+    int status;
+    std::string box;
+  } cases[] = {
+      {"VK6X0003.TR1", "openat", 1, 0, unchecked + "VK6X0003.TR1 could not be read (Input/output error)."},
+      {"VK6X0003.TR1", "read", 1, 0, unchecked + "VK6X0003.TR1 could not be read (Input/output error)."},
+      {"VK6X0003.TR1", "read", 2, 0, unchecked + "VK6X0003.TR1 could not be read (Input/output error)."},
+      {"VK6X0003.TR1", "openat", 2, 0, "box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: 8 blocks"},
+      {"VK6X0003.TR1", "read", 3, 1,
+       "box Velkrin Error |  Unexpected EOF in copyit : VK6X0003.TR1 could not be read at entry 1 (Input/output error)."},
+      {"VK6X0003.TR2", "openat", 1, 0, unchecked + "VK6X0003.TR2 could not be read (Input/output error)."},
+      {"VK6X0003.TR2", "pread64", 1, 0, unchecked + "VK6X0003.TR2 could not be read (Input/output error)."},
+  };
+  for (const Case& c : cases) {
+    const std::string row = std::string(c.file) + " " + c.call + " " + std::to_string(c.when);
+    SCOPED_TRACE(row);
+    const fs::path d = demoFolder("_" + std::string(c.file).substr(9) + c.call + std::to_string(c.when));
+    const std::string tr1 = readFile(d / "VK6X0003.TR1").substr(0, 128), tr2 = readFile(d / "VK6X0003.TR2");
+    writeFile(d / "VK6X0003.TR1", tr1);
+    writeFile(d / "t.play", kAddPolyline);
+    const int status = vt_test::runIn(
+        d, strace,
+        {"-f", "-qq", "-o", "/dev/null", "-P", c.file, "-e", "trace=openat,read,pread64", "-e",
+         std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.when), binDir() + "/tilk", "FL=DOPITS"},
+        {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"}, d / "strace.txt", 120);
+    TilkRun r;
+    std::istringstream in(readFile(d / "t.log"));
+    for (std::string l; std::getline(in, l);) r.log.push_back(l);
+    EXPECT_EQ(status, c.status) << readFile(d / "strace.txt");
+    EXPECT_LT(r.find(c.box), r.find("title Digitize"));
+    if (c.status == 0) {
+      EXPECT_TRUE(r.hasStart("box Damaged Map Kept | "));
+      EXPECT_TRUE(readFile(d / "VK6X0003.TR1.BAD") == tr1);
+      EXPECT_TRUE(readFile(d / "VK6X0003.TR2.BAD") == tr2);
+    } else {
+      EXPECT_TRUE(readFile(d / "VK6X0003.TR1") == tr1);
+      EXPECT_TRUE(readFile(d / "VK6X0003.TR2") == tr2);
+    }
   }
 }
 

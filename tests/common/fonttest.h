@@ -10,9 +10,9 @@
 
 namespace fonttest {
 
-// A font line in the file's fixed columns (2I4).
+// A font line in the file's fixed columns (2I4); room for any two ints, as snprintf sees them.
 inline std::string L(int a, int b) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%4d%4d\n", a, b);
   return buf;
 }

@@ -13,6 +13,7 @@
 
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "recordlog.h"
 #include "testfiles.h"
 
 namespace svctest {
@@ -68,12 +69,7 @@ class SvcTest : public ::testing::Test {
     return false;
   }
   // The log lines that start with the prefix, in order.
-  std::vector<std::string> logLines(std::string_view prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& l : kit::record::log())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> logLines(std::string_view prefix) { return vt_test::logLines(prefix); }
   std::filesystem::path dir_;
 
  private:

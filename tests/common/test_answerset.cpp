@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
+#include "filecalls.h"
 #include "kit/dialog.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
@@ -178,6 +182,46 @@ TEST_F(AnslstTest, EmptyFileIsMadeAnew) {
   EXPECT_EQ(holds, 0);
   EXPECT_TRUE(rt::unitOpen(kUnit));
   EXPECT_TRUE(kit::record::log().empty() || !logged("dialog show 10520"));
+}
+
+// What reads no record and cannot be made anew - a folder in the file's place, an empty file in a
+// folder where it cannot be removed - is refused with the box of a file that cannot be opened,
+// naming the file and the reason, instead of being tried again for ever; it is left as it is.
+TEST_F(AnslstTest, AFileThatCannotBeUsedOrMadeAnewIsRefusedNamingIt) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    const char* why;
+  } cases[] = {
+      {"a folder", [] { std::filesystem::create_directory("TEST.ANS"); }, "TEST.ANS: Is a directory."},
+      {"empty, not removable", [] { svctest::writeFile("TEST.ANS", ""); },
+       "TEST.ANS is empty and could not be removed: Read-only file system."},
+  };
+  kit::record::setRootHidden(true);  // boxes go to the log with their texts
+  alarm(10);                         // a selector that loops ends the test program here
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::record::reset();
+    kit::record::setRootHidden(true);
+    std::filesystem::remove_all("TEST.ANS");
+    c.make();
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) { return r.call == rt::FileCall::Remove ? EROFS : 0; });
+    for (int unit : {kUnit, -kUnit}) {
+      set = holds = -5;
+      common::ANSLST(unit, "TEST.ANS", kRecl, set, holds, "Title");
+      EXPECT_EQ(set, 0);
+      EXPECT_FALSE(rt::unitOpen(kUnit));
+      EXPECT_FALSE(kit::dialogLoaded(20001));
+      EXPECT_TRUE(std::filesystem::exists("TEST.ANS"));
+    }
+    EXPECT_TRUE(logged(std::string("box Braxenhold Information | There is a problem with answer file TEST.ANS\\n "
+                                   "Please delete this file and rerun this program\\n This could be a system error - "
+                                   "be sure ANSLST.RC\\n is included in the resource script.\\n ") +
+                       c.why + " | 1"));
+  }
+  alarm(0);
+  std::filesystem::remove_all("TEST.ANS");
 }
 
 TEST(RoundRecl, Cases) {

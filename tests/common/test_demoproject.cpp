@@ -126,18 +126,31 @@ std::map<std::string, std::string> folderFiles(const fs::path& d) {
 
 // The generator lays out a new or empty folder and refuses one that holds a project file or
 // any file it would write (whatever its kind, in any case), touching nothing; its help prints
-// the usage and makes no folder. Its work folder is never left behind.
+// the usage and makes no folder. Its work folder is never left behind. What a TILK started
+// without a project leaves (the default control file, the lock, the audit file, an empty tie
+// line database) is no project: the demo's control file replaces the default one.
 TEST(DemoGenerator, LaysOutOnlyWhereNoProjectIs) {
   const char* bin = std::getenv("VT_BIN_DIR");
   if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
   const fs::path root = enterTestFolder("vt-demo-generator");
+  ASSERT_EQ(common::WriteProjectFile((root / "default.pcf").string(), common::DefaultProjectParams()), 0);
+  const std::string defaultPcf = fileText((root / "default.pcf").string());
+  fs::remove(root / "default.pcf");
+  std::string editedPcf = defaultPcf;
+  editedPcf.replace(1, 7, "My pit ");
   struct Case {
     std::string arg;                                  // the argument given
     std::map<std::string, std::string> before;        // files in the folder beforehand
     int status;                                       // 0: laid out, else refused
     std::string said;                                 // a text of the message
+    std::string replaced = "";                        // a file of before that the demo's replaces
   };
   const std::vector<Case> cases = {
+      {"after tilk",
+       {{"VK6X0000.PCF", defaultPcf}, {"TILK.LCK", ""}, {"TKAUDIT.TMP", "  Tilk Audit File\n"}, {"JQTIELINE.DAT", ""}},
+       0, "", "VK6X0000.PCF"},
+      {"edited control file", {{"VK6X0000.PCF", editedPcf}, {"TILK.LCK", ""}}, 1, "already holds a project (VK6X0000.PCF)"},
+      {"tie lines", {{"VK6X0000.PCF", defaultPcf}, {"JQTIELINE.DAT", std::string(8, '\1')}}, 1, "(JQTIELINE.DAT)"},
       {"missing/below", {}, 0, ""},
       {"empty", {}, 0, ""},
       {"my project \xc3\xa9", {{"notes.txt", "my notes\n"}}, 0, ""},
@@ -174,7 +187,13 @@ TEST(DemoGenerator, LaysOutOnlyWhereNoProjectIs) {
     if (c.status == 0 && c.arg[0] != '-') {
       EXPECT_TRUE(fs::exists(d / "VK6X0000.NMS"));
       EXPECT_TRUE(fs::exists(d / "DEMOPLOT.PLT"));
-      for (const auto& [name, bytes] : c.before) EXPECT_EQ(fileText((d / name).string()), bytes) << name;
+      for (const auto& [name, bytes] : c.before) {
+        if (name == c.replaced) {
+          EXPECT_NE(fileText((d / name).string()), bytes) << name;
+        } else {
+          EXPECT_EQ(fileText((d / name).string()), bytes) << name;
+        }
+      }
       for (const auto& e : fs::directory_iterator(d)) EXPECT_TRUE(e.is_regular_file()) << e.path();
     } else {
       // Refused or help: every file as it was, byte for byte, and nothing new (no "--help" folder).

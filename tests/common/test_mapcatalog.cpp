@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/elevname.h"
 #include "tests/common/datatest.h"
 
 using namespace datatest;

@@ -103,6 +103,90 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
 
+// The quick steps over moves and draws (skipPlainPairs, takePlainPair) pass exactly the records
+// the general read gives as such, with their values and line numbers, and leave every other
+// record, and every form they do not take, to the general read.
+TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
+  struct Seen {
+    PlotStatus status;
+    int code;
+    double x, y;
+    long long lineNo, linesAfter;
+  };
+  auto general = [](const std::string& text) {
+    PlotStream in;
+    in.openText(text);
+    std::vector<Seen> out;
+    PlotRecord rec;
+    for (PlotStatus st; (st = common::readPlotRecord(in, rec)) != PlotStatus::End;) {
+      out.push_back({st, rec.code, rec.x(), rec.y(), rec.lineNo, in.lineNo()});
+      if (st != PlotStatus::Ok) break;
+    }
+    return out;
+  };
+  bool kAll[47] = {};  // the moves and draws: 1-3, 11-13, 21-23, 31-33
+  for (int c = 1; c <= 33; ++c) kAll[c] = c % 10 >= 1 && c % 10 <= 3;
+  const bool kDraws[47] = {false, true, true};  // codes 1 and 2 only
+  const std::string texts[] = {
+      "1\n10.5,-3.\n2\n1 , 2\n3\n-0.25 7\r\n6\n4\n2\n.5,5.\n9\n",
+      "12\n+1.5,2\n33\n123456789012345,1\n32\n1,2,99\n7\n",
+      "1\n1234567890123456,1.\n2\n1,2\n",   // 16 digits: the general read
+      "1\n1.2.3,4\n",                          // refused
+      "2\n5,6\rX\n",                          // a lone carriage return
+      std::string("2\n5,6\0\n2\n1,1\n", 14),  // a NUL after a value
+      "2\n1D2,3\n2\n4,5\n",                  // an exponent: the general read
+      "2\n3\n4\n1\n5,6\n",                  // a pair over two lines
+      "2\n1,2\n2\n5\n",                      // cut inside the last pair
+      "2\n1,2\n2\n5,6",                       // a last line without its end
+      "02\n1,2\n 2\n3,4\n2 \n5,6\n10\n2\n7,8\n2\n-,1\n",
+      "21\n1,2\n23\n3,4\n4\n0,0\n0.\n11\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::vector<Seen> want = general(text);
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(mode);
+      PlotStream in;
+      in.openText(text);
+      std::size_t k = 0;
+      PlotRecord rec;
+      for (;;) {
+        if (mode == 0) {
+          for (long long n = in.skipPlainPairs(); n > 0; --n, ++k) {
+            ASSERT_LT(k, want.size());
+            EXPECT_EQ(want[k].status, PlotStatus::Ok);
+            EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
+          }
+        } else {
+          int code = 0;
+          double x = 0, y = 0;
+          for (; in.takePlainPair(mode == 1 ? kAll : kDraws, code, x, y); ++k) {
+            ASSERT_LT(k, want.size());
+            EXPECT_EQ(want[k].status, PlotStatus::Ok);
+            EXPECT_EQ(code, want[k].code);
+            EXPECT_TRUE(mode == 1 || code <= 2) << code;
+            EXPECT_EQ(x, want[k].x);
+            EXPECT_EQ(y, want[k].y);
+            EXPECT_EQ(in.lineNo(), want[k].linesAfter);
+          }
+        }
+        if (k > 0 && k <= want.size()) {
+          EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter) << k;
+        }
+        const PlotStatus st = common::readPlotRecord(in, rec);
+        if (st == PlotStatus::End) break;
+        ASSERT_LT(k, want.size());
+        EXPECT_EQ(st, want[k].status) << k;
+        EXPECT_EQ(rec.code, want[k].code) << k;
+        EXPECT_EQ(rec.lineNo, want[k].lineNo) << k;
+        ++k;
+        if (st != PlotStatus::Ok) break;
+      }
+      EXPECT_EQ(k, want.size());
+    }
+  }
+}
+
 TEST(PlotRecordReader, LeftoverValuesOnALineAreDropped) {
   PlotStream in;
   in.openText("3\n1,2,99,98\n6\n5\n");
@@ -223,20 +307,37 @@ TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
 
   PlotStream in;
   ASSERT_EQ(in.open((dir / "big.plt").string()), PlotStatus::Ok);  // case-blind name
-  for (int pass = 0; pass < 2; ++pass) {
+  // Each pass again from the first line: the general read, the quick take of pairs, the quick
+  // step over them (no values); each falls back to the general read where a block ends.
+  bool moves[47] = {false, true};
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
     PlotRecord rec;
-    int n = 0;
+    long long n = 0;
     double sumX = 0, sumY = 0;
     PlotStatus st;
-    while ((st = common::readPlotRecord(in, rec)) == PlotStatus::Ok && rec.code == 1) {
+    for (;;) {
+      int code = 0;
+      double x = 0, y = 0;
+      if (pass == 1) {
+        for (; in.takePlainPair(moves, code, x, y); ++n) {
+          sumX += x;
+          sumY += y;
+        }
+      }
+      if (pass == 2) n += in.skipPlainPairs();
+      if ((st = common::readPlotRecord(in, rec)) != PlotStatus::Ok || rec.code != 1) break;
       ++n;
       sumX += rec.x();
       sumY += rec.y();
     }
     ASSERT_EQ(st, PlotStatus::Ok);
     EXPECT_EQ(n, kPairs);
-    EXPECT_DOUBLE_EQ(sumX, double(kPairs) * (kPairs - 1) / 2 + 0.5 * kPairs);
-    EXPECT_DOUBLE_EQ(sumY, -double(kPairs) * (kPairs - 1) / 2);
+    EXPECT_EQ(rec.lineNo, 2 * kPairs + 1);
+    if (pass < 2) {
+      EXPECT_DOUBLE_EQ(sumX, double(kPairs) * (kPairs - 1) / 2 + 0.5 * kPairs);
+      EXPECT_DOUBLE_EQ(sumY, -double(kPairs) * (kPairs - 1) / 2);
+    }
     EXPECT_EQ(rec.code, 4);
     EXPECT_EQ(rec.textTrimmed(), std::string(100, 'T'));
     ASSERT_EQ(common::readPlotRecord(in, rec), PlotStatus::Ok);

@@ -260,7 +260,9 @@ TEST_F(ProjectCtl, AMissingFileIsMadeOnlyWhereNoMapsAreNamed) {
     common::gProjectInfo = common::ProjectInfo{};
     if (c.catalogue) writeText("VK6X0000.NMS", std::string(c.catalogue).empty() ? "" : std::string(180, 'M'));
     if (c.pcf && std::string(c.pcf) == "loop") fs::create_symlink("VK6X0000.PCF", "VK6X0000.PCF");
-    if (c.pcf && std::string(c.pcf) == "fifo") ASSERT_EQ(mkfifo("VK6X0000.PCF", 0644), 0);
+    if (c.pcf && std::string(c.pcf) == "fifo") {
+      ASSERT_EQ(mkfifo("VK6X0000.PCF", 0644), 0);
+    }
     EXPECT_EQ(common::VKRPROJN(), c.made ? 0 : 1);
     EXPECT_EQ(common::PlacingLineUnread(), c.made ? 0 : common::kFileUnopened);
     if (c.made) {

@@ -307,13 +307,13 @@ TEST_F(TraceFile, FailedOpenLeavesTheSlotUnusable) {
   EXPECT_EQ(common::OPNFIL(kStem, 0, "TR"), common::kTraceOpenFailed);
   EXPECT_EQ(gTraceBuffer.SlotCount[1], 0);
   EXPECT_EQ(gTraceBuffer.TR2Count[1], 0);
-  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 8100.2 | ERROR"));
+  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0001.TR2 could not be opened (No such file or directory) | 1"));
   EXPECT_FALSE(rt::unitOpen(2));
 }
 
 TEST_F(TraceFile, WaitingOpenOfAMissingPairGivesUp) {
   EXPECT_EQ(common::OPNFIL(kStem, 2, "TR"), common::kTraceOpenFailed);
-  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 7000.1 | ERROR"));
+  EXPECT_TRUE(logHas("box OPNFIL ERROR AT 7000.1 | ERROR: VK6X0001.TR1 could not be opened (No such file or directory) | 1"));
   EXPECT_FALSE(fs::exists("VK6X0001.TR1"));
 }
 

@@ -585,6 +585,49 @@ TEST_F(WorkCopy, ASaveWhoseLastStepsFailSaysWhatIsOnDisk) {
   }
 }
 
+// A folder sync that fails after a rename of the working copy's pair: the box says which sync
+// failed, after which rename, and what is on disk, and that the map's own pair is not changed;
+// the copy fails (TILK ends).
+TEST_F(WorkCopy, AFailedFolderSyncOfTheWorkingCopyIsToldAsItIs) {
+  writeMapPair();
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const std::string untouched = " The working copy of VK6X0003.TR1 and VK6X0003.TR2 could not be made, so TILK ends; "
+                                "the map's own files VK6X0003.TR1 and VK6X0003.TR2 are not changed by it.";
+  struct Case {
+    int failSync;  // the folder sync that fails
+    std::string box;
+    bool secondRenamed;
+  } cases[] = {
+      {1, " The folder could not be synced to the disk after TILK.TN1 was renamed to TILK.TR1 (Input/output error): "
+          "TILK.TN2 is removed, not renamed to TILK.TR2.", false},
+      {2, " TILK.TR1 and TILK.TR2 are in place, but the folder could not be synced to the disk after TILK.TN2 was "
+          "renamed to TILK.TR2 (Input/output error).", true},
+  };
+  static int syncs, failAt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failSync);
+    rt::closeAllUnits();
+    kit::record::reset();
+    for (const char* f : {"TILK.TR1", "TILK.TR2"}) fs::remove(f);
+    {
+      vt_test::FileCalls calls;
+      syncs = 0;
+      failAt = c.failSync;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        return r.call == rt::FileCall::Sync && r.path == "." && ++syncs == failAt ? EIO : 0;
+      });
+      EXPECT_EQ(load(), common::kCopyWriteFailed);
+    }
+    rt::closeAllUnits();
+    EXPECT_TRUE(logHas("box Velkrin Error | " + c.box + untouched + " | 1"));
+    EXPECT_TRUE(fs::exists("TILK.TR1"));
+    EXPECT_EQ(fs::exists("TILK.TR2"), c.secondRenamed);
+    EXPECT_FALSE(fs::exists("TILK.TN1") || fs::exists("TILK.TN2"));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
+  }
+}
+
 // A file system without hard links: the old directory file is kept as a copy while the new
 // pair is put in place, and the save goes through.
 TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
@@ -723,7 +766,9 @@ TEST_F(WorkCopy, UntouchedTracesComeBackBitForBitWhateverTheOrigin) {
     common::CloseSlot(1);
     const std::string box = " The origin in VK6X0000.PCF ";
     EXPECT_EQ(logHas(box), c.box != nullptr);
-    if (c.box) EXPECT_TRUE(logHas(c.box));
+    if (c.box) {
+      EXPECT_TRUE(logHas(c.box));
+    }
     const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
     for (int k = 0; k < 3; ++k) EXPECT_EQ(stored(work1, work2, k), stored(map1, map2, k)) << "working copy, entry " << k + 1;
 
@@ -880,12 +925,12 @@ TEST_F(WorkCopy, AnUnreadableEntryIsCountedAndTheDamagedPairKept) {
   rt::putI4(blk, 16 * (std::size_t(fileBytes("VK6X0003.TR1")[48]) - 1) + 16, 99);
   writeBytes("VK6X0003.TR2", blk);
   const Bytes dir = fileBytes("VK6X0003.TR1");
-  int unreadable = -1;
+  common::PairDamage damage;
   gTraceBuffer.ReadSlot = 1;
   gTraceBuffer.WriteSlot = 2;
   gTraceBuffer.KeepAttrs = 1;
-  ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
-  EXPECT_EQ(unreadable, 1);
+  ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
+  EXPECT_EQ(damage.unread, 1);
   EXPECT_EQ(gTraceBuffer.SlotCount[2], 1);  // the location only
   common::CloseSlot(1);
   for (const char* suffix : {".BAD", ".BAD2"}) {
@@ -935,12 +980,12 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     kit::record::reset();
     writeBytes("VK6X0003.TR1", c.dir);
     writeBytes("VK6X0003.TR2", c.blk);
-    int unreadable = -1;
+    common::PairDamage damage;
     gTraceBuffer.ReadSlot = 1;
     gTraceBuffer.WriteSlot = 2;
     gTraceBuffer.KeepAttrs = 1;
-    ASSERT_EQ(common::copyit(kMap, kWork, true, false, &unreadable), common::kCopyOk);
-    EXPECT_EQ(unreadable, c.lost);
+    ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
+    EXPECT_EQ(damage.unread, c.lost);
     EXPECT_EQ(gTraceBuffer.SlotCount[2], c.dir.size() == 3 * 64 ? 2 : 1);  // the deleted trace is left out
     if (c.box) {
       EXPECT_TRUE(logHas(c.box));

@@ -172,11 +172,33 @@ TEST(CommandLine, LongPlotPathFindsItsScaleFile) {
   expectValidDxf("OUT.DXF");
 }
 
-TEST(OutputNames, EmptyLastPlotHoldsOnlyTheSectionFrame) {
-  enterScratch(testName());
-  fixture(plots(2, "7\n9\n"), defaultSet());
-  ASSERT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0);
-  EXPECT_EQ(readFile("OUT_0003.DXF"), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+// An end of plot right before the end of the file leaves one more numbered file: the head the
+// other files have (tables or not, by the colour mode and XDATA) and an empty ENTITIES section.
+TEST(OutputNames, EmptyLastPlotHoldsOnlyTheTablesAndTheSectionFrame) {
+  struct Case {
+    int penMode, hasXdata;
+    bool tables;  // the head holds a TABLES section
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {2, 1, false}};
+  const std::string frame = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  const std::string end = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "PenMode " << c.penMode << " HasXdata " << c.hasXdata);
+    enterScratch(testName() + std::to_string(c.penMode) + std::to_string(c.hasXdata));
+    ConverterAnswerSet a = defaultSet();
+    a.PenMode = c.penMode;
+    a.HasXdata = c.hasXdata;
+    fixture(plots(2, "7\n9\n"), a);
+    ASSERT_EQ(run({"BATCH", "CELL", "OUT.DXF"}), 0) << lastBox();
+    const std::string first = readFile("OUT_0001.DXF");
+    const std::size_t head = first.find(frame);
+    ASSERT_NE(head, std::string::npos);
+    // Without tables the file starts with its ENTITIES section.
+    EXPECT_EQ(head == 0, !c.tables);
+    EXPECT_EQ(first.find("TABLES") < head, c.tables);
+    EXPECT_EQ(readFile("OUT_0003.DXF"), first.substr(0, head) + frame + end);
+    EXPECT_FALSE(exists("OUT_0004.DXF"));
+    EXPECT_EQ(exists("OUT_0003.SCR"), c.penMode == 2);
+  }
 }
 
 TEST(OutputNames, BatchArgumentsOverrideTheSetForThisRunOnly) {
@@ -231,7 +253,9 @@ TEST_P(Failures, EndTheRunWithAMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Batch, Failures,
     ::testing::Values(
-        FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL"},
+        FailureCase{"MissingScaleFile", kPlot1 + "9\n", false, "-", "Could not find scale file CELL.SCL in the folder @DIR@. |"},
+        FailureCase{"MissingPlotAndScaleFile", "", false, "-",
+                    "Could not find scale file CELL.SCL in the folder @DIR@; the plot file CELL.PLT is missing too. |"},
         FailureCase{"MissingPlotFile", "", true, "-", "ERROR: CELL.PLT does not exist"},
         FailureCase{"MissingAnswerFile", kPlot1 + "9\n", true, "none",
                     "Error: Could not open DELVOR.ANS: No such file or directory, in the folder @DIR@.\\nA batch "

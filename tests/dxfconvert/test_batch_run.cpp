@@ -1,15 +1,21 @@
 // The built program in batch runs: the demo plot converts to the same bytes whatever the locale
-// of the user, and with or without a working display; the batch scale sizes the scaled records.
+// of the user, and with or without a working display; the batch scale sizes the scaled records;
+// the demo's plots and a large plot of every record kind convert to the bytes recorded for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dxfconvert/answers.h"
 #include "runprogram.h"
 
 namespace {
@@ -162,6 +168,255 @@ TEST_F(BatchRun, TheScaleSizesTheScaledRecordsAndABadOneIsReported) {
     EXPECT_NEAR(heights[0], 0.25 * c.used / 39.37, 1e-4);
     // The first plan has no scaled records: its DXF is the same at every scale.
     EXPECT_TRUE(readFile(dir_ / (stem + "_0001.DXF")) == plan1);
+  }
+}
+
+// A plot file of every record kind the conversion reads, in the forms a plot file may give them
+// (plain decimals of every length, exponents, signs, commas and blanks, pairs split over two
+// lines, CRLF line ends, code-10 indirections), over four plots: a plan, a section, a plan that
+// is not placed in the world and a section with a second code-39 record. The same seed gives
+// the same text on every machine (the generator's own integers only).
+std::string mixedPlot(int items) {
+  std::mt19937 rng(700);
+  auto pick = [&](std::uint32_t n) { return std::uint32_t(rng() % n); };
+  std::string out;
+  auto eol = [&] { out += pick(40) == 0 ? "\r\n" : "\n"; };
+  auto codeLine = [&](int c) {
+    out += std::to_string(c);
+    eol();
+  };
+  // A value about v (in thousandths), in one of the forms of a free-format value.
+  auto value = [&](long long milli) {
+    const bool neg = milli < 0;
+    const unsigned long long a = static_cast<unsigned long long>(neg ? -milli : milli);
+    const std::string sign = neg ? "-" : pick(30) == 0 ? "+" : "";
+    const std::string whole = std::to_string(a / 1000), frac3 = std::to_string(1000 + a % 1000).substr(1);
+    switch (pick(12)) {
+      case 0: return sign + whole + ".";
+      case 1: return sign + whole + "." + frac3 + "4159265358979";  // more digits than a plain read takes
+      case 2: return sign + whole + frac3 + "E-3";
+      case 3: return sign + whole + "." + frac3 + "D0";
+      case 4: return sign + whole;
+      case 5: return a < 1000 ? sign + "." + frac3 : sign + whole + "." + frac3 + "0";
+      default: return sign + whole + "." + frac3;
+    }
+  };
+  auto pair = [&](long long x, long long y) {
+    static const char* const seps[] = {",", ",", ",", " ", ", ", "  ,  ", "\t"};
+    out += value(x);
+    if (pick(50) == 0) {
+      eol();  // the second value on the next line
+    } else {
+      out += seps[pick(7)];
+    }
+    out += value(y);
+    eol();
+  };
+  auto text = [&] {
+    static const char kChars[] = "ABCXYZ 0123456789,.'\"-+/*()";
+    const int n = int(pick(30));
+    for (int i = 0; i < n; ++i) out += kChars[pick(sizeof kChars - 1)];
+    if (pick(25) == 0) out += '\t';
+    eol();
+  };
+  auto coord = [&] { return static_cast<long long>(pick(9000000)) - 500000; };
+  const char* const kSections[] = {"0.,0.,100.,1000.,800.,100.", "450000.,6720000.,1000.,451500.,6721000.,1200.",
+                                   "0.,0.,-9999.,100.,100.,-9999.", "450000.,6720000.,0.,450000.,6725000.,900."};
+  for (int plot = 0; plot < 4; ++plot) {
+    codeLine(39);
+    out += kSections[plot];
+    eol();
+    codeLine(6);
+    out += "1";
+    eol();
+    codeLine(8);
+    out += "2.5";
+    eol();
+    for (int item = 0; item < items / 4; ++item) {
+      if (plot == 3 && item == items / 8) {
+        codeLine(39);  // the second geometry of the plot is the one the whole plot takes
+        out += "450000.,6720000.,0.,452000.,6722000.,1000.";
+        eol();
+      }
+      const std::uint32_t kind = pick(100);
+      if (kind < 60) {
+        codeLine(pick(4) == 0 ? 13 : 3);
+        pair(coord(), coord());
+        const int n = int(pick(150));
+        for (int v = 0; v < n; ++v) {
+          const std::uint32_t how = pick(40);
+          if (how == 0) {
+            codeLine(6);
+            out += std::to_string(pick(14));
+            eol();
+          } else if (how < 4) {
+            codeLine(11 + int(pick(2)));
+            pair(static_cast<long long>(pick(100000)) - 50000, static_cast<long long>(pick(100000)) - 50000);
+          } else if (how == 4) {
+            codeLine(31 + int(pick(2)));
+            pair(static_cast<long long>(pick(1000)) - 500, static_cast<long long>(pick(1000)) - 500);
+          } else {
+            codeLine(1 + int(pick(2)));
+            pair(coord(), coord());
+          }
+        }
+      } else if (kind < 65) {
+        static const int kTexts[] = {4, 14, 34};
+        codeLine(kTexts[pick(3)]);
+        pair(coord() / 100, coord() / 100);
+        out += value(static_cast<long long>(pick(360000)));
+        eol();
+        text();
+      } else if (kind < 71) {
+        codeLine(kind < 68 ? 5 : 43);
+        pair(coord(), coord());
+        out += value(static_cast<long long>(pick(20000)));
+        eol();
+        out += std::to_string(pick(10));
+        eol();
+      } else if (kind < 74) {
+        codeLine(15);
+        pair(coord(), coord());
+        pair(coord(), coord());
+      } else if (kind < 77) {
+        const long long x0 = coord(), y0 = coord(), x1 = x0 + 5000, y1 = y0 + 3000;
+        const int n = pick(4) == 0 ? 3 + int(pick(4)) : 4;
+        codeLine(16);
+        out += std::to_string(n);
+        eol();
+        const long long xs[] = {x0, x1, x1, x0, x0, x1}, ys[] = {y0, y0, y1, y1, y0, y1};
+        for (int k = 0; k < n; ++k) pair(xs[k], ys[k]);
+      } else if (kind < 80) {
+        codeLine(6);
+        static const int kPens[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 99, 150};
+        out += std::to_string(kPens[pick(13)]);
+        eol();
+      } else if (kind < 82) {
+        codeLine(kind == 80 ? 8 : 28);
+        out += value(static_cast<long long>(pick(5000)) + 100);
+        eol();
+      } else if (kind == 82) {
+        codeLine(41);
+        out += value(static_cast<long long>(pick(2000000)));
+        eol();
+      } else if (kind < 85) {
+        codeLine(44);
+        pair(coord(), coord());
+        out += "0.";
+        eol();
+        text();
+      } else if (kind < 88) {
+        codeLine(10);
+        codeLine(1 + int(pick(3)));
+        pair(coord(), coord());
+      } else if (kind < 92) {
+        static const int kMarks[] = {35, 36, 37, 38, 40};
+        codeLine(kMarks[pick(5)]);
+      } else if (kind < 94) {
+        codeLine(42);
+        pair(coord(), coord());
+      } else if (kind < 96) {
+        codeLine(45);
+        text();
+      } else if (kind < 98) {
+        codeLine(46);
+        out += std::to_string(pick(100000));
+        eol();
+      } else {
+        codeLine(3);
+        pair(coord(), coord());
+        codeLine(3);  // the first start point is dropped
+        pair(coord(), coord());
+      }
+    }
+    codeLine(plot < 3 ? 7 : 9);
+  }
+  return out;
+}
+
+// FNV-1a, 64 bits: the bytes of a file in one number.
+std::uint64_t fnv1a(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : bytes) h = (h ^ std::uint8_t(c)) * 1099511628211ULL;
+  return h;
+}
+
+// The demo's plots (as the demo wrote them when their DXF bytes were recorded: plots/, so that a
+// later change of the demo changes no recorded output) in the demo's project, and a large plot of
+// every record kind, under answer sets of each colour mode, 2-D and 3-D output, one file per plot
+// and one for all, give the files recorded for them: name, size and FNV-1a hash of every output.
+TEST_F(BatchRun, EveryOutputKeepsItsRecordedBytes) {
+  for (const char* plot : {"DEMOPLOT.PLT", "DEMOSECT.PLT", "DEMOBKG.PLT"})
+    fs::copy_file(fs::path(std::getenv("VT_SOURCE_DIR")) / "tests/dxfconvert/plots" / plot, dir_ / plot,
+                  fs::copy_options::overwrite_existing);
+  vt_test::writeFile(dir_ / "MIXED.PLT", mixedPlot(2000));
+  vt_test::writeFile(dir_ / "MIXED.SCL", " 0. 10000. 0. 10000.\n");
+  const std::string demoSet = readFile(dir_ / "DELVOR.ANS");
+  using Edit = std::function<void(dxfconvert::ConverterAnswerSet&)>;
+  struct Case {
+    const char* plot;
+    const char* stem;  // of the outputs
+    Edit edit;         // none: the demo's answer set
+    std::vector<std::string> files;  // "NAME size hash", in name order
+  } cases[] = {
+      {"DEMOPLOT", "DP", nullptr, {"DP_0001.DXF 23528 81d0f0661477a3ab", "DP_0002.DXF 12973 c3ea7b700b9cc394"}},
+      {"DEMOSECT", "DS", nullptr, {"DS_0001.DXF 4260 a062b123e4192855", "DS_0002.DXF 4260 9e8e423452d7c160"}},
+      {"DEMOBKG",
+       "DB",
+       nullptr,
+       {"DB_0001.DXF 7573 b14018b9a335ef3d", "DB_0002.DXF 7569 3ee56b348a29d96d", "DB_0003.DXF 20021 be108c5b9b8465aa",
+        "DB_0004.DXF 20021 cb931f9b7666bf48", "DB_0005.DXF 20021 40120dd35e7fdd29", "DB_0006.DXF 20021 77f3532965f5ff25"}},
+      {"MIXED",
+       "M0",
+       [](auto& a) { a.PenMode = 0; },
+       {"M0_0001.DXF 2530964 1bd03cbb86c7d732", "M0_0002.DXF 2439799 13e25f2726211997",
+        "M0_0003.DXF 2605418 0cbbd82f954e822e", "M0_0004.DXF 2489771 5d6d10390e78d78b"}},
+      {"MIXED",
+       "M1",
+       [](auto& a) { a.PenMode = 1; a.HasXdata = 1; },
+       {"M1_0001.DXF 2264331 af32496c62debf07", "M1_0002.DXF 2182886 d3cb88d7671d2f24",
+        "M1_0003.DXF 2330613 bf1d9b79a3272669", "M1_0004.DXF 2227770 116fe24418a2d15c"}},
+      {"MIXED",
+       "M2",
+       [](auto& a) { a.PenMode = 2; a.Force2D = 1; },
+       {"M2.SCR 362 96b6523761a7336d", "M2_0001.DXF 2144104 cb7bdb35d2b0bd4a", "M2_0002.DXF 2156051 67b70f5edb55c93c",
+        "M2_0002.SCR 362 96b6523761a7336d", "M2_0003.DXF 2304755 ef69ab35a952d439", "M2_0003.SCR 362 96b6523761a7336d",
+        "M2_0004.DXF 2200631 d865e9fe120dad22", "M2_0004.SCR 362 96b6523761a7336d"}},
+      {"MIXED", "MS", [](auto& a) { a.PenMode = 0; a.SingleDxf = 1; a.NoPlanRotation = 1; }, {"MS.DXF 9178198 3acc636f9d31d640"}},
+      {"MIXED",
+       "MF",
+       [](auto& a) { a.PenMode = 1; a.SingleDxf = 1; a.Force2D = 1; a.HasXdata = 1; },
+       {"MF.DXF 8982362 ee3e33f3663a3f59"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    if (!fs::exists(dir_ / (std::string(c.plot) + ".SCL"))) fs::copy_file(dir_ / "DEMOPLOT.SCL", dir_ / (std::string(c.plot) + ".SCL"));
+    if (c.edit) {
+      dxfconvert::ConverterAnswerSet a;
+      dxfconvert::DefaultAnswerSet(a);
+      a.SetNumber = 1;
+      c.edit(a);
+      std::vector<std::uint8_t> rec(dxfconvert::kAnsRecl);
+      dxfconvert::PackAnswerSet(a, rec.data());
+      vt_test::writeFile(dir_ / "DELVOR.ANS", std::string(rec.begin(), rec.end()));
+    } else {
+      vt_test::writeFile(dir_ / "DELVOR.ANS", demoSet);
+    }
+    const std::string out = std::string(c.stem) + ".DXF";
+    ASSERT_EQ(runIn(dir_, bin_ + "/delvor", {"BATCH", std::string(c.plot) + ".PLT", out}, {}), 0);
+    std::vector<std::string> got;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(c.stem, 0) != 0) continue;
+      const std::string bytes = readFile(e.path());
+      char hash[32];
+      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
+      got.push_back(name + " " + std::to_string(bytes.size()) + " " + hash);
+    }
+    std::sort(got.begin(), got.end());
+    std::string shown;
+    for (const std::string& g : got) shown += "\"" + g + "\", ";
+    EXPECT_EQ(got, c.files) << "as written now: " << shown;
   }
 }
 

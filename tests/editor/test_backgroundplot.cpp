@@ -165,6 +165,18 @@ TEST_F(BackgroundPlotTest, ReaderCases) {
          EXPECT_EQ(v.X2, 55.0f);
          EXPECT_EQ(v.Y2, 50.0f);
        }},
+      // The writer's form (the code alone on its line) and another (a blank before the code)
+      // take turns: a same-pen record draws after a draw and moves after a move either way.
+      {"a same-pen record repeats the last draw or move, in every form of its record",
+       plan() + "3\n0 0\n2\n1 1\n 1\n2 2\n2\n3 3\n 3\n4 4\n2\n5 5\n1\n6 6\n 2\n7 7\n9\n", nullptr,
+       [] {
+         ASSERT_EQ(gPlotList.PointCount, 4);
+         const float from[] = {1, 2, 5, 6};
+         for (int k = 1; k <= 4; ++k) {
+           EXPECT_EQ(vec(k).X1, from[k - 1]) << k;
+           EXPECT_EQ(vec(k).Y2, from[k - 1] + 1) << k;
+         }
+       }},
       {"code 10 followed by 9 ends normally", plan() + "3\n0 0\n1\n1 1\n10\n9\n", nullptr,
        [] {
          EXPECT_EQ(gPlotTable.NPlots, 1);
@@ -388,8 +400,18 @@ TEST_F(BackgroundPlotTest, FitCases) {
          editor::gCommandState.PitMode = true;
        },
        0, 0, true, ""},
-      {"a section in world coordinates matches in single precision", {451234.312, 3000, 100, 451234.312, 1000, 400}, 2,
-       [] { common::gMapGeometry.MapEnd1 = {451234.3, 1000, 100}; }, -3000, 100, true, ""},
+      // The fixed coordinates compared as 8-byte reals; the warning shows the digits that differ.
+      {"a section on the map's easting to the last bit", {451764.9, 3000, 100, 451764.9, 1000, 400}, 2,
+       [] { common::gMapGeometry.MapEnd1 = {451764.9, 1000, 100}; }, -3000, 100, true, ""},
+      {"a section 0.0004 off the map's easting", {451764.9004, 3000, 100, 451764.9004, 1000, 400}, 2,
+       [] { common::gMapGeometry.MapEnd1 = {451764.9, 1000, 100}; }, -3000, 100, true,
+       " Plot Easting  451764.9004\\n Map Easting  451764.9000 | "},
+      {"a section 0.01 off the map's easting", {451764.91, 3000, 100, 451764.91, 1000, 400}, 2,
+       [] { common::gMapGeometry.MapEnd1 = {451764.9, 1000, 100}; }, -3000, 100, true,
+       " Plot Easting  451764.91\\n Map Easting  451764.90 | "},
+      {"a section one step of the reals off the map's easting", {451764.9, 3000, 100, 451764.9, 1000, 400}, 2,
+       [] { common::gMapGeometry.MapEnd1 = {std::nextafter(451764.9, 1e9), 1000, 100}; }, -3000, 100, true,
+       " Plot Easting  451764.9000000000\\n Map Easting  451764.9000000001 | "},
       {"a section off the map's easting warns", {5000, 3000, 100, 5000, 1000, 400}, 2,
        [] { common::gMapGeometry.MapEnd1 = {5010, 1000, 100}; }, -3000, 100, true, " Map Easting    5010.0"},
       {"kind 2 is refused on a type 3 map", {5000, 3000, 100, 5000, 1000, 400}, 3, nullptr, 0, 0, false,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/mapcatalog.h"
+#include "common/palette.h"
 #include "common/tracefile.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
@@ -316,6 +317,14 @@ TEST_F(DxfMap, LayerDialogRowsFollowTheTable) {
     EXPECT_FALSE(kit::fieldEnabled(5069 + r));
     EXPECT_FALSE(kit::fieldEnabled(5050 + r));
   }
+  kit::unloadDialog(editor::kDxfLayerDialog);
+  // Clearing a Show box greys the row and blanks its pen; setting one shows the pen again.
+  kit::record::playback("field 21000 5070 0\nfield 21000 5071 1\n");
+  EXPECT_THROW(editor::DxfLayerSettings(changed, 1), kit::record::PlaybackEnded);
+  EXPECT_FALSE(kit::fieldEnabled(5051));
+  EXPECT_TRUE(blankField(5051));
+  EXPECT_TRUE(kit::fieldEnabled(5052));
+  EXPECT_EQ(kit::getText(5052), rt::trimRight(common::PenNameText(3)));
   kit::unloadDialog(editor::kDxfLayerDialog);
 
   struct Case {

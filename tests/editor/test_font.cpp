@@ -25,7 +25,7 @@ TEST_F(DrawTest, SymbolTableRuns) {
   const Case cases[] = {{0, {5}},    {1, {2, 2, 2}}, {2, {5}},  {3, {4}},     {4, {2, 2}},
                         {5, {2, 2}}, {6, {7}},       {7, {4, 4}}, {8, {5}},   {9, {25}},
                         {10, {5}},   {11, {6, 2}},   {12, {6}}, {13, {6}}};
-  editor::SymbolAngle = 0;
+  editor::gSymbolAngle = 0;
   for (const auto& c : cases) {
     auto runs = SymbolRuns(10, 20, c.code, 2);
     std::vector<int> lengths;
@@ -42,16 +42,16 @@ TEST_F(DrawTest, SymbolTableRuns) {
 }
 
 TEST_F(DrawTest, TurnedArrowPointsLeft) {
-  editor::SymbolAngle = 0;
+  editor::gSymbolAngle = 0;
   auto up = SymbolRuns(10, 20, 8, 2)[0];
   EXPECT_NEAR(up[1].x, 10, 1e-5);  // the tip
   EXPECT_NEAR(up[1].y, 21, 1e-5);
-  editor::SymbolAngle = 90;
+  editor::gSymbolAngle = 90;
   auto left = SymbolRuns(10, 20, 8, 2)[0];
   EXPECT_NEAR(left[1].x, 9, 1e-4);
   EXPECT_NEAR(left[1].y, 20, 1e-4);
   EXPECT_NEAR(left[0].x, 11, 1e-4);  // the tail on the right
-  editor::SymbolAngle = 0;
+  editor::gSymbolAngle = 0;
 }
 
 TEST_F(DrawTest, PcntrDrawsOnePolylinePerRunAndRefusesUnknownCodes) {

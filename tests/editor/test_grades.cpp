@@ -101,7 +101,7 @@ class Grades : public drawtest::DrawTest {
 TEST_F(Grades, BlockCentresPensAndSymbolsOnATurnedGrid) {
   editor::BlockGradeOpen();
   ASSERT_EQ(gAnswerSet.GradeBlocksSet, 1);
-  EXPECT_NEAR(editor::SymbolAngle, 30, 0.01);
+  EXPECT_NEAR(editor::gSymbolAngle, 30, 0.01);
   const Grid g;
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 4; ++c) {

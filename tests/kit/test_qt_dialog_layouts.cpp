@@ -184,7 +184,7 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   const std::string longName(70, 'N');
   ASSERT_TRUE(kit::addResources("dialog 613 \"Choose\"\n group 10 \"Sets\"\n  radio 11 \"Pair 1\"\n"
                                 "  radio 12 \"Pair 2\"\n end\n check 13 \"Enable\"\n swatch 14\n"
-                                " row\n  button 1 \"OK\" default\n end\nend\n"));
+                                " row\n  button 15 \"Pen\"\n  button 1 \"OK\" default\n end\nend\n"));
   ASSERT_TRUE(kit::loadDialog(613));
   kit::putText(11, "North waste dump");
   kit::putText(12, "(Not Available)");
@@ -216,9 +216,17 @@ TEST_F(QtDialogLayouts, CaptionsAndSwatchesGivenBeforeShowingShow) {
   EXPECT_TRUE(wholeLabel(beside));
   kit::putText(11, "South waste dump");
   kit::putText(13, "Enable all of them");
+  kit::putText(15, "Deep Azure");
   QApplication::processEvents();
   EXPECT_EQ(one->text().toStdString(), "South waste dump");
   EXPECT_EQ(beside->text().toStdString(), "Enable all of them");
+  auto* pen = qobject_cast<QAbstractButton*>(f[15]);
+  ASSERT_NE(pen, nullptr);
+  EXPECT_EQ(pen->text().toStdString(), "Deep Azure");
+  // A caption blanked while the dialog is up (a pen not shown) shows blank.
+  kit::putText(15, " ");
+  QApplication::processEvents();
+  EXPECT_EQ(pen->text().toStdString(), "");
   kit::unloadDialog(613);
   QApplication::processEvents();
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -303,6 +304,30 @@ TEST_F(QtKit, InputPollRunsWhileAMessageBoxWaits) {
   EXPECT_EQ(polls, 0);
 }
 
+// A path on a line of its own in a message box shows on one line, not broken at a slash or a
+// hyphen, where the screen has room for it.
+TEST_F(QtKit, APathOnALineOfItsOwnIsNotBroken) {
+  const std::string paths[] = {"/srv/open-pit-projects/north-wall-2024/phase-three-study",
+                               "/home/planner/mine-planning/projects/north-wall-2024/phase-three-study/survey"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    int width = 0, need = 0, lines = 0;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      ASSERT_NE(label, nullptr);
+      width = label->contentsRect().width();
+      need = label->fontMetrics().horizontalAdvance(QString::fromStdString(path));
+      lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+      box->close();
+    });
+    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, "Not in the folder\r" + path, "FILE Error", 1);
+    EXPECT_GE(width, need);
+    EXPECT_EQ(lines, 2) << "the message's short line and the path";
+  }
+}
+
 // What the window shows on the screen (the offscreen platform keeps the painted window), as
 // opposed to the back buffer: the count of pixels of the colour.
 long long onScreen(QRgb colour) {
@@ -438,6 +463,38 @@ TEST_F(QtKit, PrintFileNameFollowsTheDevice) {
       EXPECT_EQ(kit::hardcopyOptions().file, c.shown);
       EXPECT_EQ(kit::hardcopyOptions().device, c.chosen);
     }
+  }
+}
+
+// A kept paper name in any case is offered as that paper and kept so by OK; a name the dialog
+// does not know is offered, and kept, as Letter, the paper it prints on.
+TEST_F(QtKit, KeptPaperNamesAreOfferedInAnyCase) {
+  const struct {
+    const char* kept;
+    const char* shown;
+  } cases[] = {{"a4", "A4"}, {"a3", "A3"}, {"tabloid", "Tabloid"}, {"LEGAL", "Legal"}, {"A3", "A3"}, {"Folio", "Letter"}};
+  const std::string path = work("PAPER.ANS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    std::ofstream(path, std::ios::trunc) << "device=1\nfile=HARDCOPY.PDF\npaper=" << c.kept << "\n";
+    kit::hardcopyOptions() = kit::HardcopyOptions();
+    ASSERT_TRUE(kit::loadHardcopyOptions(path));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      for (auto* box : dlg->findChildren<QComboBox*>())
+        if (box->itemText(0) == "Letter") shown = box->currentText();
+      if (const char* shots = std::getenv("KIT_DIALOG_SHOTS"))
+        dlg->grab().save(QString("%1/hardcopy_paper_%2.png").arg(shots, c.kept));
+      dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(kit::hardcopyDialog());
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    ASSERT_TRUE(kit::saveHardcopyOptions(path));
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(std::string("\npaper=") + c.shown + "\n"), std::string::npos) << text;
   }
 }
 

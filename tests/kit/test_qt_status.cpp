@@ -1,6 +1,7 @@
 // The Qt kit's status bar offscreen: every part is wide enough for its text at the widths the
 // programs run at, the proportions hold where there is room, parts given their widest texts keep
-// room for them, and a bar too narrow for all texts cuts a text part before a number.
+// room for them, and a bar too narrow for all texts shows padding blanks as one where that makes
+// them fit, else cuts a text part before a number.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -166,8 +167,9 @@ TEST_F(QtStatusBar, ANarrowBarCutsTextsBeforeNumbers) {
 
 // Parts given their widest texts (MIRRANE's read-outs and measure): where the bar has room they
 // keep it before the texts show, so that the plot name does not move when a measure appears;
-// where it has not, the part of free text gives way first, though its text has a number and its
-// share is not the largest, and the read-outs and the measure keep their whole texts.
+// where it has not, the padding blanks show as one while that gives every text its room, and
+// where even that does not, the part of free text gives way first, though its text has a number
+// and its share is not the largest, and the read-outs and the measure keep their whole texts.
 TEST_F(QtStatusBar, WidestTextsKeepTheirRoomAndFreeTextGivesWay) {
   const std::string number = "88888888.888\n", measure = "DX:8888888.0 DY:8888888.0 Dist: 8888888.0 Azm: 888.8";
   kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000},
@@ -182,13 +184,33 @@ TEST_F(QtStatusBar, WidestTextsKeepTheirRoomAndFreeTextGivesWay) {
   ASSERT_EQ(p.size(), 8u);
   EXPECT_EQ(p[7]->x(), nameAt);
   for (QLabel* l : p) EXPECT_TRUE(holds(l)) << l->text().toStdString();
-  widen(860);
+  // Narrower than the texts, as MIRRANE's headless window of 796 pixels with the final measure:
+  // the padding blanks of the read-outs and the measure show as one, and every text has its
+  // room; the parts keep their whole texts.
+  const std::string final = "DX:    100.0 DY:    100.0 Dist:     141.4";
+  kit::setStatusText(7, final);
+  for (int width : {860, 796}) {
+    SCOPED_TRACE(width);
+    widen(width);
+    p = parts(rootWindow());
+    for (QLabel* l : p) EXPECT_TRUE(holds(l)) << l->text().toStdString() << ": " << l->width() << " px";
+    EXPECT_EQ(p[7]->text().toStdString(), "PLAN 1200 BENCH");
+    EXPECT_EQ(p[7]->toolTip().toStdString(), "");
+    EXPECT_LE(p[7]->x() + p[7]->width(), rootWindow()->statusBar()->width());
+    EXPECT_EQ(kit::statusText(7), final);
+  }
+  EXPECT_EQ(p[6]->text().toStdString(), "DX: 100.0 DY: 100.0 Dist: 141.4");
+  // A plot name too long for that: it gives way, and the others show their whole texts as they are.
+  const std::string name = "PLAN 1200 BENCH, NORTH WALL PUSHBACK, STAGE 3 OF THE DESIGN";
+  kit::setStatusText(8, name);
   p = parts(rootWindow());
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(holds(p[i])) << "part " << i + 1 << ": " << p[i]->width() << " px";
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_TRUE(holds(p[i])) << "part " << i + 1 << ": " << p[i]->width() << " px";
+    EXPECT_EQ(p[i]->text().toStdString(), i == 6 ? final : texts[i]);
+  }
   EXPECT_FALSE(holds(p[7]));
-  EXPECT_EQ(p[7]->toolTip().toStdString(), "PLAN 1200 BENCH");
+  EXPECT_EQ(p[7]->toolTip().toStdString(), name);
   EXPECT_LE(p[7]->x() + p[7]->width(), rootWindow()->statusBar()->width());
-  widen(796);
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ TEST(NumberFields, ARealFieldRefusesWhatAFloatCannotHold) {
       {"tilk", 20026, 8003, "1e39", "Radius Number 1: 1e39 is outside the range 0 to 999."},
       {"mirrane", 102, 1004, "1D39", "Enter the Scale at Which you will be plotting hardcopy: 1D39 is outside the range 1 to 3.4028235e+38."},
       {"tilk", 20029, 8011, "3000000000", "Enter Number of Expansions: \"3000000000\" is not a whole number."},
+      // Beyond 64 bits a number does not wrap round into the range (it read as 1 and -1).
+      {"tilk", 20029, 8011, "-18446744073709551615",
+       "Enter Number of Expansions: \"-18446744073709551615\" is not a whole number."},
+      {"tilk", 20029, 8011, "18446744073709551615",
+       "Enter Number of Expansions: \"18446744073709551615\" is not a whole number."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.dialog) + " [" + c.text + "]");
@@ -275,10 +280,13 @@ TEST(NumberFields, AGridCellTakesWhatAFieldOfItsKindTakes) {
       {"5.0", 1, nullptr},
       {"1E3", 1, nullptr},
       {"3000000000", 1, nullptr},
+      {"18446744073709551615", 1, nullptr},
+      {"+-5", 1, nullptr},
       {"abc", 1, nullptr},
       {"255", 2, "255"},
       {"256", 2, nullptr},
       {"0", 2, nullptr},
+      {"-18446744073709551615", 2, nullptr},
       {"2,5", 3, "2.5"},
       {"1.5D2", 3, "1.5D2"},
       {"1e16", 3, "1e16"},

@@ -1,8 +1,13 @@
 // List-directed reading and writing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -48,6 +53,58 @@ TEST(ReadFree, EndOfFileAndBadValues) {
   EXPECT_EQ(rt::readFreeText("1e", {d}), rt::kBadValue);
   EXPECT_EQ(rt::readFreeText("7", {d}), rt::kOk);  // an integer reads as a real
   EXPECT_DOUBLE_EQ(d, 7.0);
+}
+
+// An integer that its target cannot hold is refused, in list-directed and formatted reads of a
+// data file alike (a number beyond 64 bits once wrapped round: 18446744073709551615 read as -1);
+// a refused target keeps its value.
+TEST(ReadFree, IntegersBeyondTheirTargetAreRefused) {
+  struct Case {
+    const char* line;
+    const char* format;  // "*": list-directed
+    char type;           // 's' short, 'i' int, 'l' long long
+    int status;
+    long long value;     // read, or kept (-7) when refused
+  } cases[] = {
+      {"18446744073709551615", "*", 'i', rt::kBadValue, -7},
+      {"-18446744073709551614", "*", 'i', rt::kBadValue, -7},
+      {"3*18446744073709551615", "*", 'i', rt::kBadValue, -7},
+      {"18446744073709551615*2", "*", 'i', rt::kBadValue, -7},
+      {"2147483647", "*", 'i', rt::kOk, 2147483647},
+      {"-2147483648", "*", 'i', rt::kOk, -2147483648LL},
+      {"2147483648", "*", 'i', rt::kBadValue, -7},
+      {"32767", "*", 's', rt::kOk, 32767},
+      {"32768", "*", 's', rt::kBadValue, -7},
+      {"-32769", "*", 's', rt::kBadValue, -7},
+      {"-9223372036854775808", "*", 'l', rt::kOk, -9223372036854775807LL - 1},
+      {"9223372036854775808", "*", 'l', rt::kBadValue, -7},
+      {"+5", "*", 'i', rt::kOk, 5},
+      {"+-5", "*", 'i', rt::kBadValue, -7},
+      {"18446744073709551615", "(I20)", 'i', rt::kBadValue, -7},
+      {"18446744073709551615", "(I20)", 'l', rt::kBadValue, -7},
+      {"-2147483649", "(I11)", 'i', rt::kBadValue, -7},
+      {" 32768", "(I6)", 's', rt::kBadValue, -7},
+      {" -32768", "(I7)", 's', rt::kOk, -32768},
+      {"   +12", "(I6)", 'i', rt::kOk, 12},
+  };
+  const char* work = std::getenv("VT_TEST_WORK");
+  const std::filesystem::path file = std::filesystem::path(work ? work : ".") / "INTEGERS.DAT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " [" + c.line + "]");
+    std::ofstream(file) << c.line << "\n";
+    const int u = rt::firstFreeUnit(10);
+    ASSERT_EQ(rt::openUnit(u, file.string(), rt::FileStatus::Old), rt::kOk);
+    short s = -7;
+    int i = -7;
+    long long l = -7;
+    auto read = [&](rt::Out o) {
+      return std::string(c.format) == "*" ? rt::readFree(u, {o}) : rt::readFormatted(u, c.format, {o});
+    };
+    const int status = c.type == 's' ? read(s) : c.type == 'i' ? read(i) : read(l);
+    rt::closeUnit(u);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(c.type == 's' ? s : c.type == 'i' ? i : l, c.value);
+  }
 }
 
 TEST(ReadFree, Texts) {

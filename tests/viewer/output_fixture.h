@@ -14,6 +14,7 @@
 
 #include "kit/record.h"
 #include "kit/resources.h"
+#include "recordlog.h"
 #include "testfiles.h"
 #include "tests/viewer/viewerfixture.h"
 
@@ -52,12 +53,7 @@ class OutputTest : public ::testing::Test {
     }
   }
   // The log lines that start with the prefix, in order.
-  std::vector<std::string> logLines(std::string_view prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& l : kit::record::log())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> logLines(std::string_view prefix) { return vt_test::logLines(prefix); }
   std::filesystem::path dir_;
 
  private:

@@ -82,9 +82,10 @@ TEST_F(MirraneRun, WithoutADisplayOrPlaybackItSaysWhyAndEnds) {
 
 // The parts of the status bar in a shot, left to right: each part's frame (its top edge, a run
 // of grey in the row that holds most of it near the bottom) and the ink of its text (the first
-// and last column with a dark pixel inside the frame; -1 when there is none).
+// and last column with a dark pixel inside the frame, -1 when there is none, and how many
+// columns hold one).
 struct ShotPart {
-  int left, right, inkLeft = -1, inkRight = -1;
+  int left, right, inkLeft = -1, inkRight = -1, inkColumns = 0;
 };
 
 std::vector<ShotPart> statusParts(const vt_test::Picture& shot) {
@@ -117,6 +118,8 @@ std::vector<ShotPart> statusParts(const vt_test::Picture& shot) {
         if (dark(unsigned(c), y)) {
           if (p.inkLeft < 0) p.inkLeft = c;
           p.inkRight = c;
+          ++p.inkColumns;
+          break;
         }
     if (p.right - p.left >= 4) parts.push_back(p);
   }
@@ -125,10 +128,12 @@ std::vector<ShotPart> statusParts(const vt_test::Picture& shot) {
 
 // MIRRANE's status bar while the measuring line runs, at 1024 x 768 with the font at 96 and at
 // 120 dots per inch (a desktop's larger text) and in the 800 x 600 of a headless run: the
-// measure shows whole beside the six read-outs of the cursor, and the plot name gives way. Each
+// measure shows beside the six read-outs of the cursor, whole or, where only that lets the plot
+// name show whole too, with its runs of blanks shown as one; else the plot name gives way. Each
 // text is compared with the same text in a shot of a window wide enough for every text at the
-// same font: the ink of a whole text is as wide (to a pixel), and ends inside its part.
-TEST_F(MirraneRun, TheMeasureShowsWholeBesideTheReadOuts) {
+// same font: the ink of a whole text is as wide (to a pixel); a squeezed text keeps its glyphs
+// (as many inked columns, to a glyph's placement) in no more width; both end inside their part.
+TEST_F(MirraneRun, TheMeasureKeepsItsGlyphsBesideTheReadOuts) {
   ASSERT_EQ(runIn(dir_, bin_ + "/vt-demo", {dir_.string()}, {}), 0);
   auto shotAt = [&](int width, int height, int dpi) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(dpi);
@@ -148,7 +153,8 @@ TEST_F(MirraneRun, TheMeasureShowsWholeBesideTheReadOuts) {
   };
   const struct {
     int width, height, dpi;
-  } cases[] = {{1024, 768, 96}, {1024, 768, 120}, {800, 600, 96}};
+    bool squeezed, nameWhole;
+  } cases[] = {{1024, 768, 96, false, true}, {1024, 768, 120, true, true}, {800, 600, 96, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.dpi) + " dpi");
     const std::vector<ShotPart> wide = shotAt(2000, 1500, c.dpi), shown = shotAt(c.width, c.height, c.dpi);
@@ -158,10 +164,16 @@ TEST_F(MirraneRun, TheMeasureShowsWholeBesideTheReadOuts) {
       SCOPED_TRACE("part " + std::to_string(i + 1));
       ASSERT_GE(wide[i].inkLeft, 0);
       EXPECT_LT(wide[i].inkRight, wide[i].right - 1) << "whole in the wide window";
-      if (i == 7) continue;  // the plot name gives way
+      if (i == 7 && !c.nameWhole) continue;  // the plot name gives way
       ASSERT_GE(shown[i].inkLeft, 0);
       // A glyph may fall a pixel wider on another place of the row; a cut text loses glyphs.
-      EXPECT_NEAR(shown[i].inkRight - shown[i].inkLeft, wide[i].inkRight - wide[i].inkLeft, 1);
+      const int ink = shown[i].inkRight - shown[i].inkLeft, wholeInk = wide[i].inkRight - wide[i].inkLeft;
+      if (c.squeezed && i < 7) {
+        EXPECT_LE(ink, wholeInk + 1);
+        EXPECT_NEAR(shown[i].inkColumns, wide[i].inkColumns, 3);
+      } else {
+        EXPECT_NEAR(ink, wholeInk, 1);
+      }
       EXPECT_LT(shown[i].inkRight, shown[i].right - 1);
     }
   }

@@ -210,15 +210,23 @@ TEST_F(OutputRun, PrintToScaleWritesPdf) {
   EXPECT_GT(inkOnFirstPage(pdf), 0);
 }
 
-// Without a title-block scale (PREVIEW) the scale stays at 1: the page, a tiny window at a
-// corner of the plot, holds nothing of it. The print says so and leaves no file.
-TEST_F(OutputRun, PrintToScaleBesideThePlotSaysSoAndWritesNothing) {
+// Without a title-block scale (PREVIEW) the scale stays at 1: the page, a window of the paper's
+// size in plot units, starts at the plot's bottom left corner and holds that corner of its
+// frame, along the page's left and bottom edges.
+TEST_F(OutputRun, PrintToScaleAtOneShowsThePlotsCorner) {
   fs::path pdf = dir_ / "SCALE.PDF";
   printToPdf(pdf);
   EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
-  EXPECT_TRUE(logHas("box MIRRANE: Print Error | Nothing of the plots falls on the page: it would show X ")) << log();
-  EXPECT_TRUE(logHas(" plot units to the inch of paper.  Nothing was printed. | 1")) << log();
-  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_FALSE(logHas("Print Error")) << log();
+  ASSERT_TRUE(fs::exists(pdf)) << log();
+  int w = 0, h = 0;
+  std::vector<bool> ink;
+  ASSERT_TRUE(inkGrid(firstPage(pdf), w, h, ink));
+  int left = 0, bottom = 0;
+  for (int y = 0; y < h; ++y) left += ink[std::size_t(y) * std::size_t(w)];
+  for (int x = 0; x < w; ++x) bottom += ink[std::size_t(h - 1) * std::size_t(w) + std::size_t(x)];
+  EXPECT_GT(left, h * 9 / 10);
+  EXPECT_GT(bottom, w * 9 / 10);
 }
 
 // F9 keeps the screen in "DEL.BMP" and prints to fit.

@@ -187,7 +187,7 @@ TEST_F(Pages, ToScaleWindowCoversThePaper) {
 // A print whose page would hold nothing of the plots printed (at 1 plot unit per inch the page
 // of 11 by 8.5 inches beside the plot, or a view that the plots miss) says so in a box and
 // begins no hardcopy; one whose page holds anything of a plot printed prints every page asked
-// for. Plot k is a line at height k from x 0 to 200; a line on the page's edge is not drawn.
+// for. Plot k is a line at height k from x 0 to 200; a line on the page's edge is printed.
 TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
   const struct Case {
     const char* name;
@@ -200,8 +200,9 @@ TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
       {"ToScaleOnThePlot", {0, 50, 0, 20}, true, "answer 1\nanswer 2\n", 1},
       {"ToFitAViewTheyMiss", {0, 50, 10, 20}, false, "answer 1\nanswer 1\n", 0},
       {"AllPlotsOneOnThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 1\n", 3},
+      {"OneOnThePagesEdge", {0, 50, 3, 20}, true, "answer 1\nanswer 1\n", 3},
       {"CurrentPlotBelowThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 2\n", 0},
-      {"OnlyOnThePagesEdge", {0, 50, 3, 20}, true, "answer 1\nanswer 1\n", 0},
+      {"AllPlotsBelowThePage", {0, 50, 3.5f, 20}, true, "answer 1\nanswer 1\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +220,7 @@ TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
   // The box says what the page would have shown, and at which scale.
   EXPECT_EQ(logLines("box MIRRANE: Print Error"),
             std::vector<std::string>{"box MIRRANE: Print Error | Nothing of the plots falls on the page: it would "
-                                     "show X 0. to 11.0 and Y 3.00 to 11.5 of the plots, at 1.00 plot units to the inch of "
+                                     "show X 0. to 11.0 and Y 3.50 to 12.0 of the plots, at 1.00 plot units to the inch of "
                                      "paper.  Nothing was printed. | 1"});
 }
 

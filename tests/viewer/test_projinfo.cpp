@@ -50,8 +50,8 @@ class ViewerProjInfo : public ::testing::Test {
     for (const auto& l : common::ProjInfoLines(p)) text += l + "\n";
     writeFile("PROJINFO.DAT", text);
   }
-  viewer::ProjectValues get(rt::Text<64>& title) {
-    viewer::ProjectValues v;
+  common::ProjectInfo get(rt::Text<64>& title) {
+    common::ProjectInfo v;
     title = "NP";
     viewer::GETPROJINFO(title, v);
     return v;
@@ -73,7 +73,7 @@ TEST_F(ViewerProjInfo, StoredValuesPassUncorrected) {
     p.SAMPFLAG = 1;  // no sample data base here: the converter would clear it
   });
   rt::Text<64> title;
-  viewer::ProjectValues v = get(title);
+  common::ProjectInfo v = get(title);
   EXPECT_EQ(title, "Demo pit");
   EXPECT_EQ(v.XORIG, 1000.5);
   EXPECT_EQ(v.ROTATION, 30);
@@ -85,7 +85,7 @@ TEST_F(ViewerProjInfo, StoredValuesPassUncorrected) {
   EXPECT_EQ(v.SAMPFLAG, 1);
   EXPECT_EQ(lines("PROJINFO.DAT")[106].substr(0, 9), "        1");  // not rewritten
   // A second call reads the file again and gives the same values.
-  viewer::ProjectValues again = get(title);
+  common::ProjectInfo again = get(title);
   EXPECT_EQ(again.IPAR4, 25);
   EXPECT_EQ(title, "Demo pit");
 }
@@ -93,7 +93,7 @@ TEST_F(ViewerProjInfo, StoredValuesPassUncorrected) {
 TEST_F(ViewerProjInfo, ShortFileIsReadSilently) {
   writeFile("PROJINFO.DAT", " Short project\n       1.0000       2.0000\n");
   rt::Text<64> title;
-  viewer::ProjectValues v = get(title);
+  common::ProjectInfo v = get(title);
   EXPECT_EQ(title, "Short project");
   EXPECT_EQ(v.XORIG, 1.0);
   EXPECT_EQ(v.YORIG, 2.0);
@@ -102,7 +102,7 @@ TEST_F(ViewerProjInfo, ShortFileIsReadSilently) {
 
 TEST_F(ViewerProjInfo, MissingFileIsCreatedWithDefaults) {
   rt::Text<64> title;
-  viewer::ProjectValues v = get(title);
+  common::ProjectInfo v = get(title);
   EXPECT_EQ(v.UNITS, "FEET");
   EXPECT_EQ(v.DX, 20.0f);
   ASSERT_GT(kit::fileSize("PROJINFO.DAT"), 0);
@@ -122,7 +122,7 @@ TEST_F(ViewerProjInfo, OldFileIsConvertedWithTheViewersFlag) {
   rt::putI4(rec.data(), 4 + common::kOldProjInfoBytes, int(common::kOldProjInfoBytes));
   writeFile("PROJINFO", std::string(rec.begin(), rec.end()));
   rt::Text<64> title;
-  viewer::ProjectValues v = get(title);
+  common::ProjectInfo v = get(title);
   EXPECT_EQ(title, "Old project");
   EXPECT_EQ(v.XORIG, 250.0);
   EXPECT_EQ(v.NX, 7);

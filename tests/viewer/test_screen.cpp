@@ -244,7 +244,7 @@ TEST(PlotMenu, LabelsByGeometry) {
     std::optional<std::string> want;
   };
   gViewerProject = {};
-  ProjectValues& pv = gViewerProject.values;
+  common::ProjectInfo& pv = gViewerProject.values;
   pv.XORIG = 5000;
   pv.YORIG = 6000;
   pv.ZORIG = 100;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "kit/resources.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
+#include "kit/hardcopy.h"
 #include "kit/window.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
@@ -27,6 +29,7 @@
 #include "viewer/screen.h"
 #include "viewer/stop.h"
 #include "viewer/strokefont.h"
+#include "recordlog.h"
 #include "testfiles.h"
 #include "tests/viewer/viewerfixture.h"
 
@@ -109,12 +112,8 @@ class Window : public ::testing::Test {
     return true;
   }
 
-  std::vector<std::string> logLines(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& l : kit::record::log())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  // The log lines that start with the prefix, in order.
+  static std::vector<std::string> logLines(std::string_view prefix) { return vt_test::logLines(prefix); }
   std::string lastStatus(int part) {
     auto lines = logLines("status " + std::to_string(part) + " | ");
     return lines.empty() ? "" : lines.back().substr(lines.back().find("| ") + 2);
@@ -395,6 +394,69 @@ TEST_F(Window, HelpTextLines) {
   EXPECT_NE(text.find(" Shift-Fx = Toggle Merged Plot \"x\""), std::string::npos);
   EXPECT_NE(text.find("    Show Distance and Azimuth/Dip"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 11), "Azimuth/Dip");  // no line end after the last line
+}
+
+// Printing from the home view: F9 prints the home extents, margin and all; "Print Screen To
+// Fit" and "Print Screen To Scale" print the plot's own extents, so that to fit the frame spans
+// the page and to scale the page starts at the plot's bottom left corner. The frame lies on the
+// print window's edges and is printed: on the page's right and bottom edges it is drawn on the
+// last pixels. The recording kit's page is 1100 by 850 pixels (0 to 1099 and 849), the
+// fixture's plot 0..100 by 0..50 with its frame along those extents.
+TEST_F(Window, PrintsFromTheHomeViewTakeTheirWindows) {
+  // The settings folders in the test's folder, as they were afterwards.
+  struct Env {
+    const char* name;
+    const char* was;
+    std::string value;
+  } env[] = {{"PROGRAMDATA", std::getenv("PROGRAMDATA"), ""}, {"APPDATA", std::getenv("APPDATA"), ""}};
+  for (Env& e : env) {
+    if (e.was) e.value = e.was;
+    setenv(e.name, dir_.c_str(), 1);
+  }
+  fs::create_directories(dir_ / "VANTEROS" / "General");
+  const struct {
+    const char* script;
+    double left;            // x of the frame's left edge on the page
+    double bottom;          // y of its bottom edge, or -1: not looked at
+    bool spansThePage;      // the frame's top and bottom edges run across the page
+  } cases[] = {
+      {"key F9\n", 1100 * 0.125 / 100.25, -1, false},
+      {"menu 40003\n", 0, -1, true},
+      {"menu 40013\n", 0, 849, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    kit::hardcopyOptions() = kit::HardcopyOptions();
+    ASSERT_TRUE(run(PlanFile(1), std::string("idle\n") + c.script + "answer 1\nclose\n"));
+    // The page's lines: (x1, y1, x2, y2) in page pixels.
+    std::vector<std::array<double, 4>> page;
+    bool on = false;
+    for (const std::string& l : kit::record::drawing()) {
+      if (l == "hardcopy begin") on = true;
+      if (l == "hardcopy finish") on = false;
+      std::array<double, 4> xy{};
+      if (on && std::sscanf(l.c_str(), "line %lf %lf %lf %lf", &xy[0], &xy[1], &xy[2], &xy[3]) == 4) page.push_back(xy);
+    }
+    ASSERT_FALSE(page.empty());
+    double left = 1e9, bottom = -1e9;
+    int spanning = 0;
+    for (const auto& l : page) {
+      if (l[0] == l[2]) left = std::min(left, l[0]);
+      if (l[1] == l[3]) bottom = std::max(bottom, l[1]);
+      if (l[1] == l[3] && std::fabs(std::fabs(l[2] - l[0]) - 1099) < 0.01) ++spanning;
+    }
+    EXPECT_NEAR(left, c.left, 0.01);
+    if (c.bottom >= 0) {
+      EXPECT_NEAR(bottom, c.bottom, 0.01);
+    }
+    if (c.spansThePage) {
+      EXPECT_EQ(spanning, 2) << "the frame's bottom and top edges";
+    }
+  }
+  for (const Env& e : env) {
+    if (e.was) setenv(e.name, e.value.c_str(), 1);
+    else unsetenv(e.name);
+  }
 }
 
 TEST_F(Window, GraphPageHomeViewHasTheWiderMargin) {

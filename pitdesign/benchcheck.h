@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchtypes.h"
 
 namespace pitdesign {
 

@@ -4,7 +4,7 @@
 // distance it was offset by from the bench before, on the side it was offset to; so does the
 // middle of a segment longer than four runs, within the thinning's band more. A wrong line in a
 // pit design is worse than a missing one: a bench that fails is computed again by the plain path,
-// and failing again is not written (offsetbench.h).
+// and failing again is not written (benchparts.h).
 #pragma once
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // leaves in a contour (a corner overshot and come back across), and those that rounding a bench
 // line to the stored single precision makes far from the map's origin.
 //
-// Polylines are coordinate arrays with points 1 .. n, as in benchoffset.h; a closed one repeats
+// Polylines are coordinate arrays with points 1 .. n, as in vertexgeometry.h; a closed one repeats
 // its first point at n.
 #pragma once
 #include <utility>

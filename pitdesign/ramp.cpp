@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "common/tracefile.h"
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
+#include "pitdesign/vertexgeometry.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
 

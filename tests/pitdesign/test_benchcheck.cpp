@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchparts.h"
 #include "tests/pitdesign/benchsource.h"
 #include "tests/pitdesign/geosoffset.h"
 

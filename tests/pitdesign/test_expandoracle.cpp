@@ -38,8 +38,8 @@
 #include <tuple>
 #include <vector>
 
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/expandtrace.h"
+#include "pitdesign/vertexgeometry.h"
 #include "tests/pitdesign/geosoffset.h"
 #include "tests/pitdesign/pitfixture.h"
 #include "tests/polygon.h"

@@ -1,4 +1,4 @@
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchparts.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include <polyclipping/clipper.hpp>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/helperthread.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
 #include "pitdesign/offsettolerances.h"
+#include "pitdesign/vertexgeometry.h"
 
 namespace pitdesign {
 

@@ -1,4 +1,4 @@
-#include "pitdesign/benchoffset.h"
+#include "pitdesign/vertexgeometry.h"
 
 #include <algorithm>
 #include <cmath>

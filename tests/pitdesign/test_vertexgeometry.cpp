@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "pitdesign/benchoffset.h"
-#include "pitdesign/offsetbench.h"
-#include "tests/pitdesign/benchsource.h"
+#include "pitdesign/benchparts.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
+#include "pitdesign/vertexgeometry.h"
+#include "tests/pitdesign/benchsource.h"
 
 using namespace pitdesign;
 using pittest::sourceOf;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/elevname.h"
 #include "common/numtext.h"
 #include "common/tracefile.h"
 #include "kit/msgbox.h"
@@ -66,13 +67,6 @@ void errorBox(std::string_view message) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, message, kExpandErrorTitle);
 }
 
-// The elevation in a trace name, when the name is a number.
-bool nameValue(const rt::Text<16>& name, float& value) {
-  float v = 0;
-  if (!common::TextToReal(name.view(), v) || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 // The value written by the format rfmt chooses for it, left-justified in 16 characters.
 rt::Text<16> elevationName(float value) {
@@ -442,7 +436,7 @@ bool refuseRequest(const ExpandOptions& opt, int roads) {
     return true;
   }
   float elevation = 0;
-  if (opt.DoOffset == 0 && !nameValue(t.TraceName, elevation)) {
+  if (opt.DoOffset == 0 && !common::BenchElevation(t.TraceName, elevation)) {
     errorBox(" Trace " + t.TraceName.str() + " is not named by an elevation.  Expansion Aborted");
     return true;
   }
@@ -521,7 +515,7 @@ BenchNames namesOf(const Expansion& e, const Contour& source) {
     // The source is a number: checked for the first bench, and every later source is named by
     // this step or is an existing trace of that name.
     float z = 0;
-    nameValue(names.source, z);
+    common::BenchElevation(names.source, z);
     names.next = elevationName(z + rq.ReqInterval);
   }
   rq.BenchElevation = 0;

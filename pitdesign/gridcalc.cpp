@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/numtext.h"
+#include "common/elevname.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "editor/pick.h"
@@ -24,8 +24,8 @@ int GridIndex(double f, int n) {
 }
 
 float ContourElevation(const rt::Text<16>& name) {
-  float z = 0;
-  if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
+  float z = -99999.0f;
+  common::BenchElevation(name, z);
   return z;
 }
 

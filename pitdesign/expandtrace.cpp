@@ -125,7 +125,7 @@ int senseOf(const float* x, const float* y, int n) {
   return a < 0 ? -1 : a > 0 ? 1 : 0;
 }
 
-// B. The source contour in the trace record, once per request: near points merged, small
+// The source contour in the trace record, once per request: near points merged, small
 // loops turned with the contour, then densified or thinned (road segments kept); `sense` is the
 // contour's before that. False when densifying would pass the point limit (nothing is changed by
 // that step then).
@@ -291,7 +291,7 @@ void importRampLines(int unit, const ExpandOptions& opt, int count) {
   }
 }
 
-// C.2: the part of the sources each live road is found on again (from 1; the first part that
+// The part of the sources each live road is found on again (from 1; the first part that
 // holds it, the last match there wins, its vertex in RoadVertex). A road lost from the bench
 // ends: nothing is built from its old segment.
 std::array<int, kMaxRoads + 1> roadParts(const std::vector<Contour>& sources, int roads,
@@ -315,7 +315,7 @@ std::array<int, kMaxRoads + 1> roadParts(const std::vector<Contour>& sources, in
   return onPart;
 }
 
-// C.6 for one part of the sources: the roads on it (on), the names of the bench it is built
+// The ramps of one part of the sources: the roads on it (on), the names of the bench it is built
 // from and of the new one, the ramp line file (0 none), and EXPROADS.TMP while it is open.
 struct PartRamps {
   std::array<bool, kMaxRoads + 1> on;
@@ -483,7 +483,7 @@ struct Expansion {
   }
 };
 
-// A. The slope source: the template asked for, or the waste dump design surface averaged per
+// The slope source: the template asked for, or the waste dump design surface averaged per
 // block. False when it cannot be opened (a box said why).
 bool openSlopeSource(Expansion& e) {
   const auto& rq = gExpandRequest;
@@ -525,7 +525,7 @@ BenchNames namesOf(const Expansion& e, const Contour& source) {
 
 constexpr int kGoOn = -1;
 
-// C.1 for part p of the sources: its ramps, then its bench, whose parts go into `built`
+// Part p of the sources: its ramps, then its bench, whose parts go into `built`
 // (`ended` counts the parts that leave no room). kGoOn, or the result the expansion stops with.
 int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const std::array<int, kMaxRoads + 1>& onPart,
                 const BenchNames& names, std::vector<Contour>& built, int& ended) {
@@ -610,7 +610,7 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   return kGoOn;
 }
 
-// C.2 the parts built, each appended unless a contour of that name and points is there already;
+// The parts built, each appended unless a contour of that name and points is there already;
 // they, or the contours found, are the sources of the next bench. kGoOn, or the result the
 // expansion stops with (the writer said why).
 int writeBench(Expansion& e, const std::vector<Contour>& built, std::vector<Contour>& sources) {
@@ -641,7 +641,7 @@ int ExpandTrace(ExpandOptions& opt) {
   e.asked = rq.ReqExpansions;
   if (!openSlopeSource(e)) return kExpandRefused;
 
-  // B. The source contour, once per request.
+  // The source contour, once per request.
   gRoadCode.fill(0);
   int sense = 0;
   if (!prepareSource(opt, roads, sense)) {
@@ -654,7 +654,7 @@ int ExpandTrace(ExpandOptions& opt) {
     rq.RampUnit = e.rampUnit;
   }
 
-  // C. One bench after the other. A bench that splits is written in all its parts, and each
+  // One bench after the other. A bench that splits is written in all its parts, and each
   // part is carried on; a road stays with the part it lies on, and ends where it is lost.
   std::vector<Contour> sources{fromRecord()};
   sources.front().sense = sense;

@@ -13,7 +13,7 @@
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "pitdesign/minedbits.h"
-#include "pitdesign/topogrid.h"
+#include "pitdesign/blockgrid.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/paths.h"

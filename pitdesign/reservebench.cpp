@@ -113,14 +113,14 @@ void growSums(int bench) {
   std::copy(old.GradeSums.begin(), old.GradeSums.end(), gReserveSums.GradeSums.begin());
 }
 
-// One bench of the reserve over the polygon of npt points (grid coordinates), row by row of the
+// One bench of the reserve over the polygon (grid coordinates), row by row of the
 // block window: the row's records read, each sub-row's centre line crossed with the polygon, each
 // block's unmined sub-cells inside it marked and sliced between toe and top, the block's tonnage
 // and grades summed, the row's mined-out bits written back.
 class BenchPass {
  public:
-  BenchPass(int npt, float top, float toe, int bench)
-      : npt_(npt), top_(top), toe_(toe), bench_(bench), rec_(g_, d_),
+  BenchPass(const GridPolygon& polygon, float top, float toe, int bench)
+      : polygon_(polygon), top_(top), toe_(toe), bench_(bench), rec_(g_, d_),
         bx_(g_.GridXLen / float(g_.GridNCol)), by_(g_.GridYLen / float(g_.GridNRow)),
         area_(g_.GridYLen * g_.GridXLen / float(g_.GridNRow) / float(g_.GridNCol)),
         offX_(std::size_t(g_.SubCols + 1)), offY_(std::size_t(g_.SubRows + 1)),
@@ -166,7 +166,7 @@ class BenchPass {
     for (int r = 1; r <= g_.SubRows; ++r) {
       const float v = (float(row) - 0.5f) * by_ + offY_[std::size_t(r)];
       centreV_[std::size_t(r)] = v;
-      RowCrossings(v, npt_, crossings_[std::size_t(r)]);
+      RowCrossings(v, polygon_, crossings_[std::size_t(r)]);
     }
   }
 
@@ -184,16 +184,16 @@ class BenchPass {
     const int subCols = g_.SubCols, subRows = g_.SubRows;
     const float uMax = g_.GridXLen, vMax = g_.GridYLen;
     const float z0 = float(common::gProjectParams.ProjZ0);
-    int mode = 0;
+    constexpr int kBelowSurface = 0;
     float S = 0.0f;
     for (int r = 1; r <= subRows; ++r) {
       const float v = centreV_[std::size_t(r)];
       const std::vector<float>& cr = crossings_[std::size_t(r)];
-      const bool rowIn = npt_ == 0 || (v >= 0.0f && v <= vMax);
+      const bool rowIn = polygon_.size() == 0 || (v >= 0.0f && v <= vMax);
       const std::uint8_t* surf = topo_.data() + 4 * topoValues_ * std::size_t(r - 1);
       for (int c = 1; c <= subCols; ++c) {
         const float u = (float(col) - 0.5f) * bx_ + offX_[std::size_t(c)];
-        const bool inside = npt_ == 0 || (rowIn && u >= 0.0f && u <= uMax &&
+        const bool inside = polygon_.size() == 0 || (rowIn && u >= 0.0f && u <= uMax &&
                                           (std::lower_bound(cr.begin(), cr.end(), u) - cr.begin()) % 2 == 1);
         if (!inside) continue;
         int m1 = 0, m2 = 1;
@@ -201,9 +201,8 @@ class BenchPass {
         if (d_.OpdIncluded == 0) GetMinedBit(col, c, r, m2, rec_.opd.data(), subCols, subRows);
         if (m1 != 0 || m2 != 1) continue;
         SetMinedBit(col, c, r, 1, rec_.mined.data(), subCols, subRows);
-        float e = rt::getR4(surf, 4 * (std::size_t(col - 1) * std::size_t(subCols) + std::size_t(c - 1))) + z0;
-        float t = top_, b = toe_;
-        S += SliceHeight(e, t, b, mode);
+        const float e = rt::getR4(surf, 4 * (std::size_t(col - 1) * std::size_t(subCols) + std::size_t(c - 1))) + z0;
+        S += SliceHeight(e, top_, toe_, kBelowSurface);
       }
     }
     return S / float(subCols) / float(subRows);
@@ -258,7 +257,7 @@ class BenchPass {
 
   const GridParams& g_ = gGridParams;
   const ReserveDesign& d_ = gReserveDesign;
-  const int npt_;
+  const GridPolygon& polygon_;  // grid coordinates
   const float top_, toe_;
   const int bench_;
   BenchRow rec_;
@@ -312,15 +311,9 @@ void ReserveBench(int npt, float top, float toe, int& err, int bench) {
     err = kReserveTopoNotOpen;
     return;
   }
-  bool polyFailed = false;
-  PolygonToGrid(npt, polyFailed);
-  if (polyFailed) {
-    box(" Converttopo Error ");
-    err = kReservePolygonFailed;
-    return;
-  }
+  const GridPolygon polygon = PolygonToGrid(WorkPolygon(npt));
   growSums(bench);
-  BenchPass pass(npt, top, toe, bench);
+  BenchPass pass(polygon, top, toe, bench);
   for (int row = g.BoxRowMin; row <= g.BoxRowMax && err == kReserveOk; ++row) err = pass.row(row);
 }
 

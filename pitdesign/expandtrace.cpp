@@ -90,25 +90,15 @@ void stoppedWarning(int bench, int built, int asked) {
           asked);
 }
 
-// A contour of a bench: the one built from, or a part of the one built. Points 1 .. n; the
-// sense of the contour as digitized where they are thinned from it (BenchSource::sense).
-struct Contour {
-  rt::Text<16> name;
-  std::vector<float> x{0}, y{0};
+// A contour of a bench: the one built from, or a part of the one built; the sense of the
+// contour as digitized where its points are thinned from it (BenchSource::sense).
+struct Contour : ExpandContour {
   int sense = 0;
-  int n() const { return int(x.size()) - 1; }
 };
 
-Contour fromRecord() {
-  const auto& t = tb();
-  Contour c;
-  c.name = t.TraceName;
-  c.x.assign(t.TraceX.begin(), t.TraceX.begin() + t.TraceNpt + 1);
-  c.y.assign(t.TraceY.begin(), t.TraceY.begin() + t.TraceNpt + 1);
-  return c;
-}
+Contour fromRecord() { return {RecordContour()}; }
 
-void toRecord(const Contour& c) {
+void toRecord(const ExpandContour& c) {
   auto& t = tb();
   t.TraceName = c.name;
   t.TraceNpt = c.n();
@@ -262,8 +252,9 @@ void writeRampLines(int unit, int k, int rampEnd, const rt::Text<16>& src, const
   }
 }
 
-// E: the first `count` ramp lines collected, appended as RAMP traces with their attributes kept.
-void importRampLines(int unit, const ExpandOptions& opt, int count) {
+// The first `count` ramp lines collected, appended as RAMP traces with their attributes kept;
+// their records go into `records`.
+void importRampLines(int unit, const ExpandOptions& opt, int count, std::vector<int>& records) {
   auto& t = tb();
   rt::rewindUnit(unit);
   for (int line = 0; line < count; ++line) {
@@ -287,6 +278,7 @@ void importRampLines(int unit, const ExpandOptions& opt, int count) {
     const int st = common::WriteTrace();
     t.KeepAttrs = 0;
     if (st != 0) break;
+    records.push_back(rec);
     if (opt.DrawRamp) opt.DrawRamp(rec);
   }
 }
@@ -454,8 +446,9 @@ bool refuseRequest(const ExpandOptions& opt, int roads) {
 
 // One expansion: what it has open and what it carries from bench to bench.
 struct Expansion {
-  explicit Expansion(ExpandOptions& options) : opt(options) {}
+  Expansion(ExpandOptions& options, ExpandBuilt& built) : opt(options), out(built) {}
   ExpandOptions& opt;
+  ExpandBuilt& out;
   int roads = 0;
   int asked = 0;
   bool templateOpen = false, surfaceOpen = false;
@@ -469,8 +462,8 @@ struct Expansion {
   int finish(int result, bool keepBuilt = false) {
     auto& rq = gExpandRequest;
     if (rampUnit > 0) {
-      if (result == kExpandDone) importRampLines(rampUnit, opt, rampLines);
-      else if (keepBuilt) importRampLines(rampUnit, opt, rampLinesBuilt);
+      if (result == kExpandDone) importRampLines(rampUnit, opt, rampLines, out.records);
+      else if (keepBuilt) importRampLines(rampUnit, opt, rampLinesBuilt, out.records);
       rt::closeUnit(rampUnit);  // a scratch file: deleted
       rq.RampUnit = 0;
     }
@@ -621,22 +614,23 @@ int writeBench(Expansion& e, const std::vector<Contour>& built, std::vector<Cont
       t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
       const int rec = t.SlotRec[t.WriteSlot];
       if (common::WriteTrace() != 0) return e.finish(kExpandStopped);
+      e.out.records.push_back(rec);
       if (e.opt.DrawNew) e.opt.DrawNew(rec);
     }
     sources.push_back(fromRecord());
   }
   e.rampLinesBuilt = e.rampLines;
+  ++e.out.benches;
   return kGoOn;
 }
 
-}  // namespace
-
-int ExpandTrace(ExpandOptions& opt) {
+// The expansion of the contour in the trace record by gExpandRequest; its ExpandResult.
+int expand(ExpandOptions& opt, ExpandBuilt& out) {
   auto& rq = gExpandRequest;
   const int roads = std::max(0, std::min(opt.RoadCount, kMaxRoads));
   if (refuseRequest(opt, roads)) return kExpandRefused;
 
-  Expansion e(opt);
+  Expansion e(opt, out);
   e.roads = roads;
   e.asked = rq.ReqExpansions;
   if (!openSlopeSource(e)) return kExpandRefused;
@@ -683,6 +677,30 @@ int ExpandTrace(ExpandOptions& opt) {
     if (const int r = writeBench(e, built, sources); r != kGoOn) return r;
   }
   return e.finish(kExpandDone);
+}
+
+}  // namespace
+
+ExpandContour RecordContour() {
+  const auto& t = tb();
+  ExpandContour c;
+  c.name = t.TraceName;
+  c.x.assign(t.TraceX.begin(), t.TraceX.begin() + t.TraceNpt + 1);
+  c.y.assign(t.TraceY.begin(), t.TraceY.begin() + t.TraceNpt + 1);
+  return c;
+}
+
+ExpandBuilt ExpandTrace(const ExpandRequest& request, const ExpandContour& source, ExpandOptions& options) {
+  gExpandRequest = request;
+  ExpandBuilt built;
+  if (source.n() > kMaxPolylinePoints || source.x.size() != source.y.size()) {
+    stoppedWarning(1, 0, request.ReqExpansions);
+    built.result = kExpandRefused;
+    return built;
+  }
+  toRecord(source);
+  built.result = expand(options, built);
+  return built;
 }
 
 }  // namespace pitdesign

@@ -1856,7 +1856,7 @@ class ExpandOracle : public pittest::ExpandTest {
       opt.RampOption = 1;
     }
     kit::record::takeLog();
-    ExpandTrace(opt);
+    ExpandTrace(gExpandRequest, RecordContour(), opt);
     Outcome out;
     out.benches.resize(std::size_t(row.benches));
     out.ramps.resize(std::size_t(row.benches));

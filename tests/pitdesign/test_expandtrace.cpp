@@ -64,9 +64,11 @@ class ExpandTraceTest : public pittest::ExpandTest {
     gExpandRequest.ReqInterval = interval;
     gExpandRequest.ReqSlope = slope;
     options = opt;
-    return ExpandTrace(options);
+    built = ExpandTrace(gExpandRequest, RecordContour(), options);
+    return built.result;
   }
   ExpandOptions options;
+  ExpandBuilt built;
 };
 
 void writeUniformTemplate() {
@@ -102,6 +104,8 @@ TEST_F(ExpandTraceTest, ClockwiseSquareGrowsByTheRun) {
     opt.OffsetDistance = 15;
     ASSERT_EQ(expand(1, 15, c.slope, opt), kExpandDone);
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(built.benches, 1);
+    EXPECT_EQ(built.records, std::vector<int>{2});
     const auto traces = storedTraces();
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].name, c.name);
@@ -290,6 +294,8 @@ TEST_F(ExpandTraceTest, PointLimitsStopWithAWarningNamingTheBenchesBuilt) {
     EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 1"), std::string::npos) << b[0];
     EXPECT_NE(b[0].find("0 of 2 benches built"), std::string::npos) << b[0];
     EXPECT_EQ(storedTraces().size(), 1u);
+    EXPECT_EQ(built.benches, 0);
+    EXPECT_TRUE(built.records.empty());
   }
 }
 
@@ -319,6 +325,8 @@ TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
     EXPECT_EQ(expand(c.count, 15, 45, opt), kExpandDone);
     EXPECT_EQ(storedTraces().size(), 1u);
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(built.benches, c.count);
+    EXPECT_TRUE(built.records.empty());
   }
   // The benches are still built one from the other: the last one lies 30 outside (less the
   // little the corner arcs of the first bench cut off).
@@ -328,6 +336,35 @@ TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
   for (int i = 1; i <= t.TraceNpt; ++i)
     EXPECT_NEAR(lineDistance(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)], kClockwise), 30.0,
                 0.1);
+}
+
+// The contour handed in is the one expanded, under its own name, whatever the trace record held;
+// the request handed in is the one followed.
+TEST_F(ExpandTraceTest, TheSourceAndRequestGivenAreTheOnesExpanded) {
+  source("1160", kClockwise);
+  ExpandContour moved;
+  moved.name = "1130";
+  for (auto [x, y] : kClockwise) {
+    moved.x.push_back(x + 500);
+    moved.y.push_back(y);
+  }
+  ExpandRequest request;
+  request.ReqExpansions = 2;
+  request.ReqInterval = 15;
+  request.ReqSlope = 45;
+  gExpandRequest = ExpandRequest{};
+  ExpandOptions opt;
+  const ExpandBuilt b = ExpandTrace(request, moved, opt);
+  ASSERT_EQ(b.result, kExpandDone);
+  EXPECT_EQ(b.benches, 2);
+  EXPECT_EQ(b.records, (std::vector<int>{2, 3}));
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 3u);
+  EXPECT_EQ(traces[1].name, "1145.");
+  EXPECT_EQ(traces[2].name, "1160.");
+  Points shifted;
+  for (auto [x, y] : kClockwise) shifted.emplace_back(x + 500, y);
+  for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, shifted), 15.0, 0.015) << x << "," << y;
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ class RoadExpandTest : public pittest::ExpandTest {
       const auto& r = pitdesign::gExpandRequest;
       benchRoads.push_back({{r.RoadX1[1], r.RoadY1[1]}, {r.RoadX2[1], r.RoadY2[1]}});
     };
-    return pitdesign::ExpandTrace(options);
+    return pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result;
   }
   pitdesign::ExpandOptions options;
   // Road 1's segment for the next bench, as each new contour was written.
@@ -309,7 +309,8 @@ TEST_F(RoadExpandTest, StraightRampThatDoesNotFitStopsKeepingTheBenchesBuilt) {
     options = {};
     options.RoadCount = 1;
     options.RampOption = c.rampOption;
-    EXPECT_EQ(pitdesign::ExpandTrace(options), pitdesign::kExpandStopped);
+    EXPECT_EQ(pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result,
+              pitdesign::kExpandStopped);
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 2: road 1 does not fit, its ramp would cross the "
@@ -614,7 +615,8 @@ TEST_F(RoadExpandTest, WalkingRampWhoseEdgeLinesWouldCrossStops) {
   options.RampOption = 1;
   options.Densify = 1;
   options.DensifyInterval = 10;
-  EXPECT_EQ(pitdesign::ExpandTrace(options), pitdesign::kExpandStopped);
+  EXPECT_EQ(pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result,
+            pitdesign::kExpandStopped);
   const auto b = boxes();
   ASSERT_EQ(b.size(), 1u);
   EXPECT_NE(b[0].find("EXPAND stopped at bench 4: road 1 does not fit, the edge lines of its ramp would cross.\\n3 of 5 "

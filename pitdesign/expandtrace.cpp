@@ -67,7 +67,6 @@ void errorBox(std::string_view message) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, message, kExpandErrorTitle);
 }
 
-
 // The value written by the format rfmt chooses for it, left-justified in 16 characters.
 rt::Text<16> elevationName(float value) {
   std::string s = rt::format(common::rfmt(value).trimmed(), {value});
@@ -693,7 +692,8 @@ ExpandContour RecordContour() {
 ExpandBuilt ExpandTrace(const ExpandRequest& request, const ExpandContour& source, ExpandOptions& options) {
   gExpandRequest = request;
   ExpandBuilt built;
-  if (source.n() > kMaxPolylinePoints || source.x.size() != source.y.size()) {
+  // The trace record holds no more points than a contour may have.
+  if (std::max(source.x.size(), source.y.size()) > std::size_t(kMaxPolylinePoints) + 1) {
     stoppedWarning(1, 0, request.ReqExpansions);
     built.result = kExpandRefused;
     return built;

@@ -44,8 +44,8 @@ struct ExpandContour {
 // The contour in the current trace record.
 ExpandContour RecordContour();
 
-// What an expansion built: its ExpandResult, the benches written whole, and the records it
-// appended to the write slot (bench contours in the order written, then ramp lines).
+// What an expansion built: its ExpandResult, the benches built, and the records it appended to
+// the write slot (bench contours in the order written, then ramp lines).
 struct ExpandBuilt {
   int result = kExpandDone;
   int benches = 0;

@@ -365,6 +365,22 @@ TEST_F(ExpandTraceTest, TheSourceAndRequestGivenAreTheOnesExpanded) {
   Points shifted;
   for (auto [x, y] : kClockwise) shifted.emplace_back(x + 500, y);
   for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, shifted), 15.0, 0.015) << x << "," << y;
+
+  // A source of more points than a trace may hold is refused: nothing is written.
+  kit::record::takeLog();
+  ExpandContour huge;
+  huge.name = "1130";
+  for (int i = 0; i <= 20000; ++i) {
+    huge.x.push_back(float(i));
+    huge.y.push_back(float(i % 2));
+  }
+  const ExpandBuilt refused = ExpandTrace(request, huge, opt);
+  EXPECT_EQ(refused.result, kExpandRefused);
+  EXPECT_TRUE(refused.records.empty());
+  EXPECT_EQ(storedTraces().size(), 3u);
+  const auto b2 = boxes();
+  ASSERT_EQ(b2.size(), 1u);
+  EXPECT_NE(b2[0].find("would pass 20,000 points"), std::string::npos) << b2[0];
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ void expand(benchmark::State& state, bool notched) {
     request(15);
     pitdesign::ExpandOptions opt;
     state.ResumeTiming();
-    if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+    if (pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), opt).result !=
+        pitdesign::kExpandDone) {
       state.SkipWithError("the expansion did not finish");
       return;
     }
@@ -234,7 +235,8 @@ void BM_ExpandRandom(benchmark::State& state) {
       request(k < 2 ? 15 : -15);
       pitdesign::ExpandOptions opt;
       state.ResumeTiming();
-      if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+      if (pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), opt).result !=
+          pitdesign::kExpandDone) {
         state.SkipWithError("the expansion did not finish");
         return;
       }
@@ -271,7 +273,8 @@ void growOneBench(benchmark::State& state, Set set) {
     pitdesign::gExpandRequest.ReqExpansions = 1;
     pitdesign::ExpandOptions opt;
     state.ResumeTiming();
-    if (pitdesign::ExpandTrace(opt) != pitdesign::kExpandDone) {
+    if (pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), opt).result !=
+        pitdesign::kExpandDone) {
       state.SkipWithError("the expansion did not finish");
       return;
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/projectctl.h"
@@ -48,12 +49,13 @@ void makePolygon() {
   gPolygon.push_back(gPolygon.front());
 }
 
-void loadPolygon() {
-  auto& w = common::gWorkPoints;
-  for (std::size_t i = 0; i < gPolygon.size(); ++i) {
-    w.WorkX[i + 1] = gPolygon[i].first;
-    w.WorkY[i + 1] = gPolygon[i].second;
+pitdesign::GridPolygon shape() {
+  pitdesign::GridPolygon p;
+  for (const auto& [x, y] : gPolygon) {
+    p.u.push_back(x);
+    p.v.push_back(y);
   }
+  return p;
 }
 
 float centre(int i) { return float(i) - 0.5f; }  // sub-cells of 1 by 1
@@ -62,9 +64,9 @@ float centre(int i) { return float(i) - 0.5f; }  // sub-cells of 1 by 1
 std::vector<char> insideByCrossings() {
   std::vector<char> in(std::size_t(kCentres) * kCentres);
   std::vector<float> cr;
-  const int n = int(gPolygon.size());
+  const pitdesign::GridPolygon p = shape();
   for (int row = 1; row <= kCentres; ++row) {
-    pitdesign::RowCrossings(centre(row), n, cr);
+    pitdesign::RowCrossings(centre(row), p, cr);
     std::size_t below = 0;
     for (int col = 1; col <= kCentres; ++col) {
       const float u = centre(col);
@@ -131,7 +133,6 @@ void freshWorkFile() {
 
 void BM_InsideTest(benchmark::State& state) {
   makePolygon();
-  loadPolygon();
   for (auto _ : state) benchmark::DoNotOptimize(insideByCrossings());
 }
 void BM_ScanlineFill(benchmark::State& state) {
@@ -144,12 +145,9 @@ void BM_DumpVolume(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     freshWorkFile();
-    loadPolygon();
+    pitdesign::GridPolygon p = shape();
     state.ResumeTiming();
-    float volume = 0;
-    bool failed = false;
-    pitdesign::DumpVolume(int(gPolygon.size()), 1115, 1100, 1, volume, failed);
-    benchmark::DoNotOptimize(volume);
+    benchmark::DoNotOptimize(pitdesign::DumpVolume(std::move(p), 1115, 1100, 1));
   }
 }
 // One pass over the window's surface records and its work-file records (read and written).
@@ -180,7 +178,6 @@ int main(int argc, char** argv) {
   benchratio::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   makePolygon();
-  loadPolygon();
   const auto a = insideByCrossings(), b = insideByScanline();
   std::size_t differ = 0, inside = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {

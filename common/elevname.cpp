@@ -32,4 +32,11 @@ bool NameElevation(const rt::Text<16>& name, float& elevation) {
   return rt::formatReadText(name.view(), "(F16.0)", {elevation}) == rt::kOk && std::isfinite(elevation);
 }
 
+bool BenchElevation(const rt::Text<16>& name, float& elevation) {
+  float v = 0;
+  if (!TextToReal(name.view(), v) || !std::isfinite(v)) return false;
+  elevation = v;
+  return true;
+}
+
 }  // namespace common

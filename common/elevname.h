@@ -7,8 +7,9 @@
 // - NameElevation (Extend's snap to the line at an elevation, Rename's second name of a ramp):
 //   the whole sixteen characters read with the format (F16.0), blanks inside the number ignored,
 //   so that "12 50" is 1250 and a blank name is 0.
-// - The pit engine (pitdesign's ContourElevation and nameValue): common::TextToReal alone, a
-//   number with nothing but blanks around it; any other name is no bench of the expansion.
+// - BenchElevation (the pit engine: its benches, grids, reserves and volumes): common::TextToReal
+//   alone, a number with nothing but blanks around it; any other name is no bench of the
+//   expansion.
 #pragma once
 #include "runtime/text.h"
 
@@ -20,5 +21,9 @@ int ElevFromName(rt::Text<16>& name, float& elevation);
 
 // The name read with the format (F16.0); false when that read fails or gives no finite value.
 bool NameElevation(const rt::Text<16>& name, float& elevation);
+
+// The name as a plain number; false (elevation unchanged) when it holds anything else or the
+// number is not finite.
+bool BenchElevation(const rt::Text<16>& name, float& elevation);
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "pitdesign/benchcheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -284,25 +285,172 @@ bool inside(const BenchLine& ring, double px, double py) {
 
 bool isClosed(const BenchLine& l) { return l.n() >= 2 && l.x[1] == l.x.back() && l.y[1] == l.y.back(); }
 
+// Whether the line holds one of the segments (x1, y1, x2, y2) as two points one after the other,
+// either way round.
+bool holdsSegment(const BenchLine& l, const std::vector<std::array<float, 4>>& segs) {
+  for (int i = 1; i < l.n(); ++i) {
+    const float ax = l.x[std::size_t(i)], ay = l.y[std::size_t(i)], bx = l.x[std::size_t(i) + 1], by = l.y[std::size_t(i) + 1];
+    for (const auto& g : segs)
+      if ((ax == g[0] && ay == g[1] && bx == g[2] && by == g[3]) || (ax == g[2] && ay == g[3] && bx == g[0] && by == g[1]))
+        return true;
+  }
+  return false;
+}
+
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 
-}  // namespace
-
 // What the check needs of the source: its sense, the range of its runs and the band round them,
 // and the grid of its segments.
-struct BenchChecker::Ready {
+struct Prepared {
   const BenchSource* s = nullptr;
   int sense = 1;  // of a closed source: 1 counter-clockwise
   double least = 0, most = 0;
   int sign = 0;  // the side all runs go to, 0 where they differ
   double slack = 0, lo = 0, hi = 0;
-  bool distances = false;  // the distances and sides are checked (no road lies on the source)
+  bool distances = false;  // the distances and sides are checked
   SegmentGrid grid;
 };
+
+BenchCheck failure(std::size_t p, std::string why) { return {int(p) + 1, std::move(why)}; }
+
+// Every point a number, every part simple.
+BenchCheck shapeFault(const std::vector<BenchLine>& parts) {
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const BenchLine& l = parts[p];
+    for (int i = 1; i <= l.n(); ++i)
+      if (!std::isfinite(l.x[std::size_t(i)]) || !std::isfinite(l.y[std::size_t(i)]))
+        return failure(p, "a point is not a number");
+    if (!l.simple && !IsSimpleLine(l.x, l.y, isClosed(l))) return failure(p, "a part crosses or touches itself");
+  }
+  return {};
+}
+
+// The sense of a closed contour's bench: a closed part turns as the contour does, a hole (inside
+// one other part, or three) the other way.
+BenchCheck senseFault(const std::vector<BenchLine>& parts, int sense) {
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (!isClosed(parts[p])) continue;
+    int depth = 0;
+    for (std::size_t q = 0; q < parts.size(); ++q)
+      if (q != p && isClosed(parts[q]) && inside(parts[q], parts[p].x[1], parts[p].y[1])) ++depth;
+    const double a = area2(parts[p].x.data(), parts[p].y.data(), parts[p].n());
+    if (a == 0 || (a < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
+      return failure(p, depth % 2 == 0 ? "a part turns against its contour" : "a hole turns as its contour does");
+  }
+  return {};
+}
+
+// The first vertex, in the order of all parts' vertices one after the other, that lies off the
+// run or on the wrong side; `at` the end when none does.
+struct FarPoint {
+  std::size_t at = std::numeric_limits<std::size_t>::max();
+  std::size_t part = 0;
+  std::string why;
+};
+
+// The vertices of the parts one after the other (starts[p] the first of part p), with the parts
+// that carry a road, whose points are not looked at.
+struct Vertices {
+  const std::vector<BenchLine>& parts;
+  std::vector<std::size_t> starts{0};
+  std::vector<char> road;
+};
+
+// Looks at vertices from .. to - 1 of v, and at the middle of each segment longer than four runs
+// that starts there.
+FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, std::size_t to) {
+  const BenchSource& s = *r.s;
+  const double least = r.least, most = r.most, slack = r.slack, lo = r.lo, hi = r.hi;
+  const int sign = r.sign;
+  const SegmentGrid& grid = r.grid;
+  // The offset side of a closed contour: the left of travel is the inside of a counter-clockwise
+  // one. The nearest point tells the side of nearly every vertex; where it says the other side, or
+  // cannot say, the winding number is asked, which a contour that touches itself (a tongue whose
+  // two sides rounding laid onto one line) still tells.
+  const bool closedSide = s.closed && sign != 0;
+  const bool insideWanted = (sign > 0) == (r.sense > 0);
+  // Between its vertices a part may lie off them by the thinning's band, and the corner arcs'
+  // chords cut inside their circles: a segment longer than four runs is also looked at in its
+  // middle (a segment that cuts across where no bench lies is long against the run, and passes
+  // near the bench before there).
+  const double along = std::max(4 * most, 1e-3), band = offset::kThinBand;
+  const auto distanceWords = [&](double d, double b) {
+    const std::string at = std::isfinite(d) ? number(d) : "more than " + number(hi + b);
+    return "a point lies " + at + " from the bench before, not " +
+           (least == most ? number(most) : number(least) + " to " + number(most));
+  };
+  FarPoint f;
+  static thread_local SegmentGrid::Scratch sc;
+  grid.fit(sc);
+  std::optional<Winding> winding;
+  Nearest last;
+  const auto& starts = v.starts;
+  std::size_t p = std::size_t(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
+  for (std::size_t at = from; at < to; ++at) {
+    while (at >= starts[p + 1]) ++p;
+    if (v.road[p]) {
+      at = starts[p + 1] - 1;
+      continue;
+    }
+    const BenchLine& l = v.parts[p];
+    const int i = int(at - starts[p]) + 1;
+    const double px = l.x[std::size_t(i)], py = l.y[std::size_t(i)];
+    const Nearest q = grid.nearest(px, py, last, sc);
+    last = q;
+    const auto failed = [&](std::string why) {
+      f = {at, p, std::move(why)};
+      return f;
+    };
+    if (q.distance < lo || q.distance > hi) return failed(distanceWords(q.distance, 0));
+    if (closedSide && q.distance > slack && nearSide(s, q, px, py) != sign) {
+      if (!winding) winding.emplace(s);
+      if ((winding->at(px, py) != 0) != insideWanted) return failed("a point lies on the wrong side of the bench before");
+    }
+    if (i == l.n()) continue;
+    const double dx = double(l.x[std::size_t(i) + 1]) - px, dy = double(l.y[std::size_t(i) + 1]) - py;
+    if (dx * dx + dy * dy > along * along) {
+      const double d = grid.nearest(px + dx / 2, py + dy / 2, last, sc).distance;
+      if (d < lo - band || d > hi + band) return failed(distanceWords(d, band));
+    }
+  }
+  return f;
+}
+
+// The distances and sides. A ramp's points lie off the run by design: not on a part that carries
+// a road (its segment on the new bench). Every other part is an offset of the source as any bench
+// is; a loop of a ramp's walk cut off from the road is not.
+BenchCheck distanceFault(const Prepared& r, const std::vector<BenchLine>& parts) {
+  const BenchSource& s = *r.s;
+  Vertices v{parts, {0}, std::vector<char>(parts.size(), 0)};
+  if (!s.roadCode.empty())
+    for (std::size_t p = 0; p < parts.size(); ++p) v.road[p] = holdsSegment(parts[p], s.keepSegments);
+  for (const BenchLine& l : parts) v.starts.push_back(v.starts.back() + std::size_t(l.n()));
+  // A long bench is looked at in two halves at once; the first failure in order is reported.
+  const std::size_t total = v.starts.back();
+  FarPoint first;
+  if (total < kHalvedFrom) {
+    first = firstFarPoint(r, v, 0, total);
+  } else {
+    FarPoint second;
+    HelperThread& helper = HelperThread::mine();
+    helper.start([&] { second = firstFarPoint(r, v, total / 2, total); });
+    {
+      const HelperJob waited{helper};
+      first = firstFarPoint(r, v, 0, total / 2);
+    }
+    if (second.at < first.at) first = std::move(second);
+  }
+  if (first.at != std::numeric_limits<std::size_t>::max()) return failure(first.part, first.why);
+  return {};
+}
+
+}  // namespace
+
+struct BenchChecker::Ready : Prepared {};
 
 BenchChecker::BenchChecker() : ready_(std::make_unique<Ready>()) {}
 BenchChecker::~BenchChecker() = default;
@@ -312,8 +460,7 @@ void BenchChecker::prepare(const BenchSource& s) {
   r.s = &s;
   // The contour's sense as digitized, where the source is thinned from it.
   r.sense = s.sense != 0 ? s.sense : s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
-  // Not where a ramp's points lie on the bench.
-  r.distances = s.npt >= 2 && s.roadCode.empty();
+  r.distances = s.npt >= 2;
   if (!r.distances) return;
   r.least = std::numeric_limits<double>::infinity();
   r.most = 0;
@@ -336,116 +483,12 @@ void BenchChecker::prepare(const BenchSource& s) {
 
 BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
   const Ready& r = *ready_;
-  const BenchSource& s = *r.s;
-  BenchCheck out;
-  const auto fail = [&](std::size_t p, std::string why) {
-    out.part = int(p) + 1;
-    out.why = std::move(why);
-    return out;
-  };
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    const BenchLine& l = parts[p];
-    for (int i = 1; i <= l.n(); ++i)
-      if (!std::isfinite(l.x[std::size_t(i)]) || !std::isfinite(l.y[std::size_t(i)]))
-        return fail(p, "a point is not a number");
-    if (!l.simple && !IsSimpleLine(l.x, l.y, isClosed(l))) return fail(p, "a part crosses or touches itself");
-  }
-  if (s.npt < 2) return out;
-  const int sense = r.sense;
-
-  // The sense: a closed part turns as the contour does, a hole (inside one other part, or three)
-  // the other way.
-  if (s.closed) {
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      if (!isClosed(parts[p])) continue;
-      int depth = 0;
-      for (std::size_t q = 0; q < parts.size(); ++q)
-        if (q != p && isClosed(parts[q]) && inside(parts[q], parts[p].x[1], parts[p].y[1])) ++depth;
-      const double a = area2(parts[p].x.data(), parts[p].y.data(), parts[p].n());
-      if (a == 0 || (a < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
-        return fail(p, depth % 2 == 0 ? "a part turns against its contour" : "a hole turns as its contour does");
-    }
-  }
-
-  if (!r.distances) return out;
-  const double least = r.least, most = r.most, slack = r.slack, lo = r.lo, hi = r.hi;
-  const int sign = r.sign;
-  const SegmentGrid& grid = r.grid;
-  // The offset side of a closed contour: the left of travel is the inside of a counter-clockwise
-  // one. The nearest point tells the side of nearly every vertex; where it says the other side, or
-  // cannot say, the winding number is asked, which a contour that touches itself (a tongue whose
-  // two sides rounding laid onto one line) still tells.
-  const bool closedSide = s.closed && sign != 0;
-  const bool insideWanted = (sign > 0) == (sense > 0);
-  // Between its vertices a part may lie off them by the thinning's band, and the corner arcs'
-  // chords cut inside their circles: a segment longer than four runs is also looked at in its
-  // middle (a segment that cuts across where no bench lies is long against the run, and passes
-  // near the bench before there).
-  const double along = std::max(4 * most, 1e-3), band = offset::kThinBand;
-  const auto distanceWords = [&](double d, double b) {
-    const std::string at = std::isfinite(d) ? number(d) : "more than " + number(hi + b);
-    return "a point lies " + at + " from the bench before, not " +
-           (least == most ? number(most) : number(least) + " to " + number(most));
-  };
-  // The vertices of all parts one after the other, to the first that fails.
-  std::vector<std::size_t> starts{0};
-  for (const BenchLine& l : parts) starts.push_back(starts.back() + std::size_t(l.n()));
-  struct Failure {
-    std::size_t at = std::numeric_limits<std::size_t>::max();
-    std::size_t part = 0;
-    std::string why;
-  };
-  const auto look = [&](std::size_t from, std::size_t to) {
-    Failure f;
-    static thread_local SegmentGrid::Scratch sc;
-    grid.fit(sc);
-    std::optional<Winding> winding;
-    Nearest last;
-    std::size_t p = std::size_t(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
-    for (std::size_t at = from; at < to; ++at) {
-      while (at >= starts[p + 1]) ++p;
-      const BenchLine& l = parts[p];
-      const int i = int(at - starts[p]) + 1;
-      const double px = l.x[std::size_t(i)], py = l.y[std::size_t(i)];
-      const Nearest q = grid.nearest(px, py, last, sc);
-      last = q;
-      const auto failed = [&](std::string why) {
-        f = {at, p, std::move(why)};
-        return f;
-      };
-      if (q.distance < lo || q.distance > hi) return failed(distanceWords(q.distance, 0));
-      if (closedSide && q.distance > slack && nearSide(s, q, px, py) != sign) {
-        if (!winding) winding.emplace(s);
-        if ((winding->at(px, py) != 0) != insideWanted) return failed("a point lies on the wrong side of the bench before");
-      }
-      if (i == l.n()) continue;
-      const double dx = double(l.x[std::size_t(i) + 1]) - px, dy = double(l.y[std::size_t(i) + 1]) - py;
-      if (dx * dx + dy * dy > along * along) {
-        const double d = grid.nearest(px + dx / 2, py + dy / 2, last, sc).distance;
-        if (d < lo - band || d > hi + band) return failed(distanceWords(d, band));
-      }
-    }
-    return f;
-  };
-  // A long bench is looked at in two halves at once; the first failure in order is reported.
-  const std::size_t total = starts.back();
-  Failure first;
-  if (total < kHalvedFrom) {
-    first = look(0, total);
-  } else {
-    Failure second;
-    HelperThread& helper = HelperThread::mine();
-    helper.start([&] { second = look(total / 2, total); });
-    {
-      const HelperJob waited{helper};
-      first = look(0, total / 2);
-    }
-    if (second.at < first.at) first = std::move(second);
-  }
-  if (first.at != std::numeric_limits<std::size_t>::max()) return fail(first.part, first.why);
-  return out;
+  if (BenchCheck shape = shapeFault(parts); !shape.ok() || r.s->npt < 2) return shape;
+  if (r.s->closed)
+    if (BenchCheck sense = senseFault(parts, r.sense); !sense.ok()) return sense;
+  if (!r.distances) return {};
+  return distanceFault(r, parts);
 }
-
 
 BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts) {
   BenchChecker checker;

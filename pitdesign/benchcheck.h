@@ -4,13 +4,13 @@
 // distance it was offset by from the bench before, on the side it was offset to; so does the
 // middle of a segment longer than four runs, within the thinning's band more. A wrong line in a
 // pit design is worse than a missing one: a bench that fails is computed again by the plain path,
-// and failing again is not written (offsetbench.h).
+// and failing again is not written (benchparts.h).
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchtypes.h"
 
 namespace pitdesign {
 
@@ -21,8 +21,9 @@ struct BenchCheck {
 };
 
 // The parts as they would be written, against the source they were offset from. Where a road
-// lies on the source its ramp's points lie off the run by design: such a bench is checked for
-// simple parts and their sense only. Where the runs differ from point to point (a slope
+// lies on the source its ramp's points lie off the run by design: the part that carries the
+// road's segment on the new bench is checked for being simple and its sense only, every other
+// part as any bench is. Where the runs differ from point to point (a slope
 // template, the dump surface) a vertex may lie at any distance between the least and the
 // greatest of them. An open contour's side is not checked: where the offsets of two of its
 // stretches meet, the nearest stretch may lie on either side.

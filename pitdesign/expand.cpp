@@ -71,7 +71,7 @@ void runExpansion(int rec) {
   o.DrawRamp = drawRamp;
   // Many benches of a long contour take a while: the busy cursor until the drawing area's own.
   common::ui::BusyCursor(true);
-  ExpandTrace(o);
+  ExpandTrace(gExpandRequest, RecordContour(), o);
   kit::setCursor(kit::CursorCross);
   if (a.Densify == 1) a.DensifyInterval = o.DensifyInterval;
 }

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "common/elevname.h"
 #include "common/numtext.h"
 #include "common/tracefile.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
-#include "pitdesign/benchoffset.h"
+#include "pitdesign/benchparts.h"
 #include "pitdesign/expandrequest.h"
-#include "pitdesign/offsetbench.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/ramp.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/topogrid.h"
+#include "pitdesign/vertexgeometry.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/text.h"
@@ -66,14 +67,6 @@ void errorBox(std::string_view message) {
   kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, message, kExpandErrorTitle);
 }
 
-// The elevation in a trace name, when the name is a number.
-bool nameValue(const rt::Text<16>& name, float& value) {
-  float v = 0;
-  if (!common::TextToReal(name.view(), v) || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
 // The value written by the format rfmt chooses for it, left-justified in 16 characters.
 rt::Text<16> elevationName(float value) {
   std::string s = rt::format(common::rfmt(value).trimmed(), {value});
@@ -96,25 +89,15 @@ void stoppedWarning(int bench, int built, int asked) {
           asked);
 }
 
-// A contour of a bench: the one built from, or a part of the one built. Points 1 .. n; the
-// sense of the contour as digitized where they are thinned from it (BenchSource::sense).
-struct Contour {
-  rt::Text<16> name;
-  std::vector<float> x{0}, y{0};
+// A contour of a bench: the one built from, or a part of the one built; the sense of the
+// contour as digitized where its points are thinned from it (BenchSource::sense).
+struct Contour : ExpandContour {
   int sense = 0;
-  int n() const { return int(x.size()) - 1; }
 };
 
-Contour fromRecord() {
-  const auto& t = tb();
-  Contour c;
-  c.name = t.TraceName;
-  c.x.assign(t.TraceX.begin(), t.TraceX.begin() + t.TraceNpt + 1);
-  c.y.assign(t.TraceY.begin(), t.TraceY.begin() + t.TraceNpt + 1);
-  return c;
-}
+Contour fromRecord() { return {RecordContour()}; }
 
-void toRecord(const Contour& c) {
+void toRecord(const ExpandContour& c) {
   auto& t = tb();
   t.TraceName = c.name;
   t.TraceNpt = c.n();
@@ -131,7 +114,7 @@ int senseOf(const float* x, const float* y, int n) {
   return a < 0 ? -1 : a > 0 ? 1 : 0;
 }
 
-// B. The source contour in the trace record, once per request: near points merged, small
+// The source contour in the trace record, once per request: near points merged, small
 // loops turned with the contour, then densified or thinned (road segments kept); `sense` is the
 // contour's before that. False when densifying would pass the point limit (nothing is changed by
 // that step then).
@@ -268,8 +251,9 @@ void writeRampLines(int unit, int k, int rampEnd, const rt::Text<16>& src, const
   }
 }
 
-// E: the first `count` ramp lines collected, appended as RAMP traces with their attributes kept.
-void importRampLines(int unit, const ExpandOptions& opt, int count) {
+// The first `count` ramp lines collected, appended as RAMP traces with their attributes kept;
+// their records go into `records`.
+void importRampLines(int unit, const ExpandOptions& opt, int count, std::vector<int>& records) {
   auto& t = tb();
   rt::rewindUnit(unit);
   for (int line = 0; line < count; ++line) {
@@ -293,11 +277,12 @@ void importRampLines(int unit, const ExpandOptions& opt, int count) {
     const int st = common::WriteTrace();
     t.KeepAttrs = 0;
     if (st != 0) break;
+    records.push_back(rec);
     if (opt.DrawRamp) opt.DrawRamp(rec);
   }
 }
 
-// C.2: the part of the sources each live road is found on again (from 1; the first part that
+// The part of the sources each live road is found on again (from 1; the first part that
 // holds it, the last match there wins, its vertex in RoadVertex). A road lost from the bench
 // ends: nothing is built from its old segment.
 std::array<int, kMaxRoads + 1> roadParts(const std::vector<Contour>& sources, int roads,
@@ -321,7 +306,7 @@ std::array<int, kMaxRoads + 1> roadParts(const std::vector<Contour>& sources, in
   return onPart;
 }
 
-// C.6 for one part of the sources: the roads on it (on), the names of the bench it is built
+// The ramps of one part of the sources: the roads on it (on), the names of the bench it is built
 // from and of the new one, the ramp line file (0 none), and EXPROADS.TMP while it is open.
 struct PartRamps {
   std::array<bool, kMaxRoads + 1> on;
@@ -337,17 +322,53 @@ struct PartRamps {
   }
 };
 
+// Whether the two edge lines of road k's walking ramp, records F to its ramp end, cross or
+// touch: a ramp twisted where the contour turns too sharply for it.
+bool rampEdgesCross(int k, int rampEnd) {
+  const auto& q = gExpandRequest;
+  std::vector<std::pair<double, double>> a, b;
+  for (int rec = q.RoadFirstRec[std::size_t(k)]; rec <= rampEnd; ++rec) {
+    RoadRecord r;
+    if (ReadRoadRecord(q.RoadsUnit, rec, r) != rt::kOk) return false;
+    a.emplace_back(r.ax, r.ay);
+    b.emplace_back(r.bx, r.by);
+  }
+  const auto side = [](std::pair<double, double> o, std::pair<double, double> p, std::pair<double, double> t) {
+    const double c = (p.first - o.first) * (t.second - o.second) - (p.second - o.second) * (t.first - o.first);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  };
+  const auto within = [](double v, double e, double f) { return std::min(e, f) <= v && v <= std::max(e, f); };
+  for (std::size_t i = 0; i + 1 < a.size(); ++i)
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      const auto p1 = a[i], p2 = a[i + 1], q1 = b[j], q2 = b[j + 1];
+      const int d1 = side(q1, q2, p1), d2 = side(q1, q2, p2), d3 = side(p1, p2, q1), d4 = side(p1, p2, q2);
+      if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+      // A point of one on the other.
+      const auto on = [&](int d, std::pair<double, double> t, std::pair<double, double> e, std::pair<double, double> f) {
+        return d == 0 && within(t.first, e.first, f.first) && within(t.second, e.second, f.second);
+      };
+      if (on(d1, p1, q1, q2) || on(d2, p2, q1, q2) || on(d3, q1, p1, p2) || on(d4, q2, p1, p2)) return true;
+    }
+  return false;
+}
+
+// Why the ramps of a part cannot be built.
+enum class RampStop { None, NoFile, OffEnd, EdgesCross };
+struct RampFailure {
+  RampStop why = RampStop::None;
+  int road = 0;
+};
+
 // The ramps of the part's roads into EXPROADS.TMP (opened on a free unit when any road is on
 // the part), their edge lines into the ramp line file (counted in rampLines). A road whose walk
-// ends before the new bench ends on this source. Returns 0, the road that cannot be built (the
-// file dropped), or -1 when EXPROADS.TMP cannot be opened.
-int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSlots& arc,
-               std::array<bool, kMaxRoads + 1>& live, int& rampLines) {
+// ends before the new bench ends on this source. A road that cannot be built drops the file.
+RampFailure buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSlots& arc,
+                       std::array<bool, kMaxRoads + 1>& live, int& rampLines) {
   auto& rq = gExpandRequest;
   if (std::find(part.on.begin() + 1, part.on.begin() + roads + 1, true) != part.on.begin() + roads + 1) {
     part.roadsUnit = common::FreeUnit(20);
     if (rt::openUnit(part.roadsUnit, kRoadsFile, rt::FileStatus::Unknown, rt::Access::Direct, kRoadRecl) != rt::kOk)
-      return -1;
+      return {RampStop::NoFile};
     rq.RoadsUnit = part.roadsUnit;
   }
   for (int k = 1; k <= roads; ++k) {
@@ -356,7 +377,11 @@ int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSl
     int rampEnd = 0;
     if (BuildRamp(k, gRoadCode.data(), part.closed, arc, rampEnd, opt.DoOffset, opt.OffsetDistance) != kRampBuilt) {
       part.dropRoadsFile();
-      return k;
+      return {RampStop::OffEnd, k};
+    }
+    if (rampEnd >= 1 && rampEdgesCross(k, rampEnd)) {
+      part.dropRoadsFile();
+      return {RampStop::EdgesCross, k};
     }
     if (rampEnd == 0) {
       // The walk ended before the ramp reached the new bench: the road ends on this source,
@@ -370,7 +395,7 @@ int buildRamps(PartRamps& part, int roads, const ExpandOptions& opt, CornerArcSl
       rampLines += 2;
     }
   }
-  return 0;
+  return {};
 }
 
 // The first point of the contour that is not a finite number, 0 when every one is.
@@ -402,7 +427,7 @@ bool refuseRequest(const ExpandOptions& opt, int roads) {
     return true;
   }
   float elevation = 0;
-  if (opt.DoOffset == 0 && !nameValue(t.TraceName, elevation)) {
+  if (opt.DoOffset == 0 && !common::BenchElevation(t.TraceName, elevation)) {
     errorBox(" Trace " + t.TraceName.str() + " is not named by an elevation.  Expansion Aborted");
     return true;
   }
@@ -420,8 +445,9 @@ bool refuseRequest(const ExpandOptions& opt, int roads) {
 
 // One expansion: what it has open and what it carries from bench to bench.
 struct Expansion {
-  explicit Expansion(ExpandOptions& options) : opt(options) {}
+  Expansion(ExpandOptions& options, ExpandBuilt& built) : opt(options), out(built) {}
   ExpandOptions& opt;
+  ExpandBuilt& out;
   int roads = 0;
   int asked = 0;
   bool templateOpen = false, surfaceOpen = false;
@@ -435,8 +461,8 @@ struct Expansion {
   int finish(int result, bool keepBuilt = false) {
     auto& rq = gExpandRequest;
     if (rampUnit > 0) {
-      if (result == kExpandDone) importRampLines(rampUnit, opt, rampLines);
-      else if (keepBuilt) importRampLines(rampUnit, opt, rampLinesBuilt);
+      if (result == kExpandDone) importRampLines(rampUnit, opt, rampLines, out.records);
+      else if (keepBuilt) importRampLines(rampUnit, opt, rampLinesBuilt, out.records);
       rt::closeUnit(rampUnit);  // a scratch file: deleted
       rq.RampUnit = 0;
     }
@@ -449,7 +475,7 @@ struct Expansion {
   }
 };
 
-// A. The slope source: the template asked for, or the waste dump design surface averaged per
+// The slope source: the template asked for, or the waste dump design surface averaged per
 // block. False when it cannot be opened (a box said why).
 bool openSlopeSource(Expansion& e) {
   const auto& rq = gExpandRequest;
@@ -481,7 +507,7 @@ BenchNames namesOf(const Expansion& e, const Contour& source) {
     // The source is a number: checked for the first bench, and every later source is named by
     // this step or is an existing trace of that name.
     float z = 0;
-    nameValue(names.source, z);
+    common::BenchElevation(names.source, z);
     names.next = elevationName(z + rq.ReqInterval);
   }
   rq.BenchElevation = 0;
@@ -491,7 +517,7 @@ BenchNames namesOf(const Expansion& e, const Contour& source) {
 
 constexpr int kGoOn = -1;
 
-// C.1 for part p of the sources: its ramps, then its bench, whose parts go into `built`
+// Part p of the sources: its ramps, then its bench, whose parts go into `built`
 // (`ended` counts the parts that leave no room). kGoOn, or the result the expansion stops with.
 int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const std::array<int, kMaxRoads + 1>& onPart,
                 const BenchNames& names, std::vector<Contour>& built, int& ended) {
@@ -520,15 +546,23 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   std::array<bool, kMaxRoads + 1> roadsOn{};
   for (int k = 1; k <= e.roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
   PartRamps ramps{roadsOn, closed, names.source, names.next, e.rampUnit};
-  if (const int failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed != 0) {
-    if (failed < 0) {
+  switch (const RampFailure failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed.why) {
+    case RampStop::None: break;
+    case RampStop::NoFile:
       errorBox(" Could not open EXPROADS.TMP.  Expansion Aborted");
-    } else {
-      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed) +
+      return e.finish(kExpandStopped);
+    case RampStop::OffEnd:
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed.road) +
                   " cannot be built, its ramp runs off the end of the contour.",
               b - 1, e.asked);
-    }
-    return e.finish(kExpandStopped);
+      return e.finish(kExpandStopped);
+    // A twisted ramp does not fit the face, as one that would cross the bench line does: the
+    // benches built stay, with their ramp lines.
+    case RampStop::EdgesCross:
+      stopBox("EXPAND stopped at bench " + std::to_string(b) + ": road " + std::to_string(failed.road) +
+                  " does not fit, the edge lines of its ramp would cross.",
+              b - 1, e.asked, e.rampLinesBuilt > 0);
+      return e.finish(kExpandStopped, true);
   }
 
   // The bench from this part: its roads' points are read before their file goes.
@@ -568,7 +602,7 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   return kGoOn;
 }
 
-// C.2 the parts built, each appended unless a contour of that name and points is there already;
+// The parts built, each appended unless a contour of that name and points is there already;
 // they, or the contours found, are the sources of the next bench. kGoOn, or the result the
 // expansion stops with (the writer said why).
 int writeBench(Expansion& e, const std::vector<Contour>& built, std::vector<Contour>& sources) {
@@ -579,27 +613,28 @@ int writeBench(Expansion& e, const std::vector<Contour>& built, std::vector<Cont
       t.SlotRec[t.WriteSlot] = t.SlotCount[t.WriteSlot] + 1;
       const int rec = t.SlotRec[t.WriteSlot];
       if (common::WriteTrace() != 0) return e.finish(kExpandStopped);
+      e.out.records.push_back(rec);
       if (e.opt.DrawNew) e.opt.DrawNew(rec);
     }
     sources.push_back(fromRecord());
   }
   e.rampLinesBuilt = e.rampLines;
+  ++e.out.benches;
   return kGoOn;
 }
 
-}  // namespace
-
-int ExpandTrace(ExpandOptions& opt) {
+// The expansion of the contour in the trace record by gExpandRequest; its ExpandResult.
+int expand(ExpandOptions& opt, ExpandBuilt& out) {
   auto& rq = gExpandRequest;
   const int roads = std::max(0, std::min(opt.RoadCount, kMaxRoads));
   if (refuseRequest(opt, roads)) return kExpandRefused;
 
-  Expansion e(opt);
+  Expansion e(opt, out);
   e.roads = roads;
   e.asked = rq.ReqExpansions;
   if (!openSlopeSource(e)) return kExpandRefused;
 
-  // B. The source contour, once per request.
+  // The source contour, once per request.
   gRoadCode.fill(0);
   int sense = 0;
   if (!prepareSource(opt, roads, sense)) {
@@ -612,7 +647,7 @@ int ExpandTrace(ExpandOptions& opt) {
     rq.RampUnit = e.rampUnit;
   }
 
-  // C. One bench after the other. A bench that splits is written in all its parts, and each
+  // One bench after the other. A bench that splits is written in all its parts, and each
   // part is carried on; a road stays with the part it lies on, and ends where it is lost.
   std::vector<Contour> sources{fromRecord()};
   sources.front().sense = sense;
@@ -641,6 +676,31 @@ int ExpandTrace(ExpandOptions& opt) {
     if (const int r = writeBench(e, built, sources); r != kGoOn) return r;
   }
   return e.finish(kExpandDone);
+}
+
+}  // namespace
+
+ExpandContour RecordContour() {
+  const auto& t = tb();
+  ExpandContour c;
+  c.name = t.TraceName;
+  c.x.assign(t.TraceX.begin(), t.TraceX.begin() + t.TraceNpt + 1);
+  c.y.assign(t.TraceY.begin(), t.TraceY.begin() + t.TraceNpt + 1);
+  return c;
+}
+
+ExpandBuilt ExpandTrace(const ExpandRequest& request, const ExpandContour& source, ExpandOptions& options) {
+  gExpandRequest = request;
+  ExpandBuilt built;
+  // The trace record holds no more points than a contour may have.
+  if (std::max(source.x.size(), source.y.size()) > std::size_t(kMaxPolylinePoints) + 1) {
+    stoppedWarning(1, 0, request.ReqExpansions);
+    built.result = kExpandRefused;
+    return built;
+  }
+  toRecord(source);
+  built.result = expand(options, built);
+  return built;
 }
 
 }  // namespace pitdesign

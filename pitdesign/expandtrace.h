@@ -1,5 +1,5 @@
-// The expansion engine: turns the bench contour in the current trace record into a series of
-// new contours one bench apart, upwards or downwards, by the request in gExpandRequest.
+// The expansion engine: turns a bench contour into a series of new contours one bench apart,
+// upwards or downwards, by the request.
 //
 // Each bench offsets the current contour sideways by the horizontal run of one bench (fixed
 // angle, horizontal offset or slope template), names the new contour after its elevation and
@@ -7,6 +7,10 @@
 // the request climbs the bench face as a ramp at its grade and is found again on the new
 // contour; the ramp edge lines are appended as RAMP traces at the end, as RampOption says.
 #pragma once
+#include <vector>
+
+#include "pitdesign/expandrequest.h"
+#include "runtime/text.h"
 
 namespace pitdesign {
 
@@ -30,8 +34,28 @@ enum ExpandResult : int {
                        // benches built
 };
 
-// Preconditions: the current trace record holds the contour (read from its record just
-// before), the read slot is the edited map and the write slot its working pair.
-int ExpandTrace(ExpandOptions& options);
+// A contour to expand: its name and points 1 .. n() (x[0], y[0] unused).
+struct ExpandContour {
+  rt::Text<16> name;
+  std::vector<float> x{0}, y{0};
+  int n() const { return int(x.size()) - 1; }
+};
+
+// The contour in the current trace record.
+ExpandContour RecordContour();
+
+// What an expansion built: its ExpandResult, the benches built, and the records it appended to
+// the write slot (bench contours in the order written, then ramp lines).
+struct ExpandBuilt {
+  int result = kExpandDone;
+  int benches = 0;
+  std::vector<int> records;
+};
+
+// Expands the source by the request; the request becomes the engine's working copy in
+// gExpandRequest, where the slope runs and the ramps read it and the roads' working fields are
+// kept. Preconditions: the current trace record is the source's (its type and attributes go to
+// the new contours), the read slot is the edited map and the write slot its working pair.
+ExpandBuilt ExpandTrace(const ExpandRequest& request, const ExpandContour& source, ExpandOptions& options);
 
 }  // namespace pitdesign

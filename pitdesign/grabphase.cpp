@@ -6,6 +6,7 @@
 #include "common/clip.h"
 #include "common/mapcoord.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/commands.h"
 #include "editor/dispatch.h"
@@ -21,11 +22,8 @@ namespace {
 
 constexpr int kEditedSlot = 2;
 
-bool mirrored(int type) { return type == 2 || type == 5; }
-
 void readErrorBox() {
-  kit::beep("ON");
-  kit::beep();
+  common::ui::Beep();
   kit::messageBox(kit::BoxOkCancel, kit::IconQuestion,
                   "INREC Read Error in FUNCTION PickPhase\rPlease contact Software Support", "TILK Error", 1);
 }
@@ -54,7 +52,7 @@ bool searchPhase(int phase, float X, float Y, float Tol, Best& best) {
   common::TraceBuffer& b = common::gTraceBuffer;
   const int slot = phase + 2;
   const std::size_t s = std::size_t(slot);
-  const bool flip = mirrored(common::gMapGeometry.CurMapType);
+  const bool flip = common::MirroredMapType(common::gMapGeometry.CurMapType);
   const float px = flip ? -X : X;
   b.ReadSlot = slot;
   const int count = b.SlotCount[s];

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/numtext.h"
+#include "common/elevname.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
 #include "editor/pick.h"
@@ -24,8 +24,8 @@ int GridIndex(double f, int n) {
 }
 
 float ContourElevation(const rt::Text<16>& name) {
-  float z = 0;
-  if (!common::TextToReal(name.view(), z) || !std::isfinite(z)) return -99999.0f;
+  float z = -99999.0f;
+  common::BenchElevation(name, z);
   return z;
 }
 
@@ -34,7 +34,7 @@ bool OutsideProject(float z) {
   return z < p.ProjZ0 || z > p.ProjZ0 + p.ProjNZ * p.ProjDZ;
 }
 
-void CheckContourLimits(bool& Failed, bool skipOutside) {
+bool CheckContourLimits(bool skipOutside) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
   auto& t = common::gTraceBuffer;
@@ -45,17 +45,13 @@ void CheckContourLimits(bool& Failed, bool skipOutside) {
     if (!editor::IsPicked(rec)) continue;
     t.SlotRec[slot] = rec;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) {
-      Failed = true;
-      return;
-    }
+    if (common::ReadTraceHead(xmin, xmax, ymin, ymax) != 0) return false;
     const float z = ContourElevation(t.TraceName);
     if (OutsideProject(z) && skipOutside) continue;
     if (OutsideProject(z)) {
       kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "ERROR: Contour is Above/Below Project limits",
                       kOpenTopoErrorTitle);
-      Failed = true;
-      return;
+      return false;
     }
     const int b = BenchIndex(z, float(p.ProjDZ), float(p.ProjZ0), p.ProjNZ);
     low = std::min(low, b);
@@ -67,26 +63,32 @@ void CheckContourLimits(bool& Failed, bool skipOutside) {
       vLow = std::min(vLow, v);
       vHigh = std::max(vHigh, v);
     }
-    Failed = false;
   }
   g.BoxColMin = low;
   g.BoxColMax = high;
   g.BoxRowMin = GridIndex(double(vLow) / g.GridYLen * g.GridNRow - 1.0, g.GridNRow);
   g.BoxRowMax = GridIndex(double(vHigh) / g.GridYLen * g.GridNRow + 1.0, g.GridNRow);
+  return true;
 }
 
-void PolygonToGrid(int& N, bool& Failed) {
+GridPolygon WorkPolygon(int n) {
+  const auto& w = common::gWorkPoints;
+  const std::size_t m = std::size_t(std::clamp(n, 0, int(w.WorkX.size()) - 1));
+  return {{w.WorkX.begin() + 1, w.WorkX.begin() + 1 + std::ptrdiff_t(m)},
+          {w.WorkY.begin() + 1, w.WorkY.begin() + 1 + std::ptrdiff_t(m)}};
+}
+
+GridPolygon PolygonToGrid(GridPolygon polygon) {
   GridParams& g = gGridParams;
-  auto& w = common::gWorkPoints;
   g.BoxUMin = 1.0e20f;
   g.BoxUMax = -1.0e20f;
   g.BoxVMin = 1.0e20f;
   g.BoxVMax = -1.0e20f;
-  for (int i = 1; i <= N; ++i) {
+  for (std::size_t i = 0; i < polygon.u.size(); ++i) {
     float u = 0, v = 0;
-    ToGrid(g, w.WorkX[std::size_t(i)], w.WorkY[std::size_t(i)], u, v);
-    w.WorkX[std::size_t(i)] = u;
-    w.WorkY[std::size_t(i)] = v;
+    ToGrid(g, polygon.u[i], polygon.v[i], u, v);
+    polygon.u[i] = u;
+    polygon.v[i] = v;
     g.BoxUMin = std::min(g.BoxUMin, u);
     g.BoxUMax = std::max(g.BoxUMax, u);
     g.BoxVMin = std::min(g.BoxVMin, v);
@@ -96,47 +98,39 @@ void PolygonToGrid(int& N, bool& Failed) {
   g.BoxColMax = GridIndex(double(g.BoxUMax) / g.GridXLen * g.GridNCol + 1.0, g.GridNCol);
   g.BoxRowMin = GridIndex(double(g.BoxVMin) / g.GridYLen * g.GridNRow - 1.0, g.GridNRow);
   g.BoxRowMax = GridIndex(double(g.BoxVMax) / g.GridYLen * g.GridNRow + 1.0, g.GridNRow);
-  Failed = false;
+  return polygon;
 }
 
 namespace {
 
-// The crossing of edge m with the line at V, when the edge counts for it.
-inline bool edgeCrossing(const float* x, const float* y, int m, float V, float& cross) {
-  const float v0 = y[m], v1 = y[m + 1];
+// The crossing of the edge from point m to point k with the line at V, when the edge counts for
+// it.
+inline bool edgeCrossing(const GridPolygon& p, std::size_t m, std::size_t k, float V, float& cross) {
+  const float v0 = p.v[m], v1 = p.v[k];
   if (v0 == v1 || (V <= v0) != (v1 < V)) return false;
-  cross = x[m] + (x[m + 1] - x[m]) * (V - v0) / (v1 - v0);
+  cross = p.u[m] + (p.u[k] - p.u[m]) * (V - v0) / (v1 - v0);
   return true;
 }
 
 }  // namespace
 
-bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax) {
-  if (N == 0) return true;
+bool InPolygon(float U, float V, const GridPolygon& polygon, float UMax, float VMax) {
+  const std::size_t n = polygon.u.size();
+  if (n == 0) return true;
   if (U < 0.0f || U > UMax || V < 0.0f || V > VMax) return false;
-  auto& w = common::gWorkPoints;
-  float* x = w.WorkX.data();
-  float* y = w.WorkY.data();
-  x[N + 1] = x[1];
-  y[N + 1] = y[1];
   bool inside = false;
   float cross = 0;
-  for (int m = 1; m <= N; ++m)
-    if (edgeCrossing(x, y, m, V, cross) && cross < U) inside = !inside;
+  for (std::size_t m = 0; m < n; ++m)
+    if (edgeCrossing(polygon, m, m + 1 == n ? 0 : m + 1, V, cross) && cross < U) inside = !inside;
   return inside;
 }
 
-void RowCrossings(float V, int N, std::vector<float>& crossings) {
+void RowCrossings(float V, const GridPolygon& polygon, std::vector<float>& crossings) {
   crossings.clear();
-  if (N < 1) return;
-  auto& w = common::gWorkPoints;
-  float* x = w.WorkX.data();
-  float* y = w.WorkY.data();
-  x[N + 1] = x[1];
-  y[N + 1] = y[1];
+  const std::size_t n = polygon.u.size();
   float cross = 0;
-  for (int m = 1; m <= N; ++m)
-    if (edgeCrossing(x, y, m, V, cross)) crossings.push_back(cross);
+  for (std::size_t m = 0; m < n; ++m)
+    if (edgeCrossing(polygon, m, m + 1 == n ? 0 : m + 1, V, cross)) crossings.push_back(cross);
   std::sort(crossings.begin(), crossings.end());
 }
 
@@ -174,20 +168,16 @@ void LeftOutside::show(const char* title, const char* grid) const {
   kit::messageBox(kit::BoxOk, kit::IconExclamation, text, title);
 }
 
-float SliceHeight(float& A, float& B, float& C, int& Mode) {
+float SliceHeight(float A, float B, float C, int Mode) {
   if (Mode == 0) return C >= A ? 0.0f : std::min(A, B) - C;
   return A >= B ? 0.0f : B - std::max(C, A);
 }
 
-void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& Failed) {
+std::optional<float> DumpVolume(GridPolygon polygon, float ZTop, float ZBot, int Bench) {
   GridParams& g = gGridParams;
-  Volume = 0.0f;
-  if (!g.TopoOpen) {
-    Failed = true;
-    return;
-  }
-  bool polyFailed = false;
-  PolygonToGrid(N, polyFailed);
+  if (!g.TopoOpen) return std::nullopt;
+  const GridPolygon grid = PolygonToGrid(std::move(polygon));
+  const int N = grid.size();
   const int W = g.MinedWords;
   const std::size_t minedBytes = 4 * std::size_t(g.GridNCol) * std::size_t(W);
   const std::size_t subValues = std::size_t(g.GridNCol) * std::size_t(g.SubCols);
@@ -204,24 +194,19 @@ void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& F
   std::vector<std::vector<float>> crossings(std::size_t(g.SubRows));
   std::vector<std::size_t> below(std::size_t(g.SubRows));
   std::vector<char> rowInside(std::size_t(g.SubRows));
-  int mode = 1;
+  constexpr int kAboveSurface = 1;
   float vol = 0.0f;
   std::uint32_t* bits = gMinedRecord.data();
   for (int r = g.BoxRowMin; r <= g.BoxRowMax; ++r) {
     const long long minedRec = static_cast<long long>(Bench - 1) * g.GridNRow + r;
-    if (rt::readRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) {
-      Failed = true;
-      return;
-    }
+    if (rt::readRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) return std::nullopt;
     for (std::size_t i = 0; i < minedBytes / 4; ++i) bits[i] = std::uint32_t(rt::getI4(mined.data(), 4 * i));
     for (int k = 1; k <= g.SubRows; ++k) {
       if (rt::readRecord(kTopoUnit, static_cast<long long>(r - 1) * g.SubRows + k,
-                         surf.data() + 4 * subValues * std::size_t(k - 1)) != rt::kOk) {
-        Failed = true;
-        return;
-      }
+                         surf.data() + 4 * subValues * std::size_t(k - 1)) != rt::kOk)
+        return std::nullopt;
       const float v = float(r - 1) * rowH + (float(k) - 0.5f) * subH;
-      RowCrossings(v, N, crossings[std::size_t(k - 1)]);
+      RowCrossings(v, grid, crossings[std::size_t(k - 1)]);
       below[std::size_t(k - 1)] = 0;
       rowInside[std::size_t(k - 1)] = N == 0 || (v >= 0.0f && v <= vMax);
     }
@@ -240,9 +225,8 @@ void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& F
             GetMinedBit(c, j, k, bit, bits, g.SubCols, g.SubRows);
             if (bit == 0) {
               SetMinedBit(c, j, k, 1, bits, g.SubCols, g.SubRows);
-              float a = rt::getR4(rec, 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
-              float top = ZTop, bot = ZBot;
-              h = SliceHeight(a, top, bot, mode);
+              const float a = rt::getR4(rec, 4 * (std::size_t(c - 1) * std::size_t(g.SubCols) + std::size_t(j - 1)));
+              h = SliceHeight(a, ZTop, ZBot, kAboveSurface);
             }
           }
           vol += g.GridYLen * g.GridXLen * h / float(g.GridNRow) / float(g.GridNCol) / float(g.SubCols) /
@@ -251,12 +235,9 @@ void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& F
       }
     }
     for (std::size_t i = 0; i < minedBytes / 4; ++i) rt::putI4(mined.data(), 4 * i, std::int32_t(bits[i]));
-    if (rt::writeRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) {
-      Failed = true;
-      return;
-    }
+    if (rt::writeRecord(g.MinedUnit, minedRec, mined.data()) != rt::kOk) return std::nullopt;
   }
-  Volume = vol;
+  return vol;
 }
 
 }  // namespace pitdesign

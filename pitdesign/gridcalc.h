@@ -2,9 +2,8 @@
 // window of the picked contours, a polygon turned into grid coordinates with its block window,
 // the inside test of a sub-cell centre, the height of a bench slice against a surface, and the
 // volume of one dump contour.
-//
-// The polygon is points 1 .. N of the work point buffer (common::gWorkPoints).
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,33 +17,43 @@ float ContourElevation(const rt::Text<16>& name);
 bool OutsideProject(float z);
 
 // Bench window (BoxColMin/BoxColMax, the lowest and highest bench) and row window
-// (BoxRowMin/BoxRowMax) of the picked records of the read slot. Failed is set true when an entry
-// is missing or a contour lies outside the project's elevation range (a box says so), false for
-// each contour that passes. With skipOutside such a contour is passed over instead: it takes no
-// part in the calculation.
-void CheckContourLimits(bool& Failed, bool skipOutside = false);
+// (BoxRowMin/BoxRowMax) of the picked records of the read slot. False when an entry is missing
+// or a contour lies outside the project's elevation range (a box says so). With skipOutside such
+// a contour is passed over instead: it takes no part in the calculation.
+bool CheckContourLimits(bool skipOutside = false);
 
-// Turns points 1 .. N into grid coordinates in place and sets BoxUMin .. BoxVMax and the block
-// window BoxColMin .. BoxRowMax; Failed := false.
-void PolygonToGrid(int& N, bool& Failed);
+// A polygon of points 0 .. size() - 1, the last joined back to the first; none stands for the
+// whole grid. Map coordinates relative to the project origin, or grid ones once PolygonToGrid has
+// turned it.
+struct GridPolygon {
+  std::vector<float> u, v;
+  int size() const { return int(u.size()); }
+};
 
-// True when (U, V) lies inside the polygon of points 1 .. N (grid coordinates); N = 0 counts as
-// inside, a point outside 0..UMax, 0..VMax as outside. Point N + 1 is overwritten with point 1.
-bool InPolygon(float& U, float& V, int& N, float& UMax, float& VMax);
+// Points 1 .. n of the work point buffer (common::gWorkPoints), where the trace just read lies.
+GridPolygon WorkPolygon(int n);
 
-// The crossings of the line at V with the edges of the polygon of points 1 .. N, by the rule of
-// InPolygon, sorted: a point (U, V) within 0..UMax, 0..VMax is inside (as InPolygon says) when an
-// odd number of them lie below U. Point N + 1 is overwritten with point 1.
-void RowCrossings(float V, int N, std::vector<float>& crossings);
+// The polygon in grid coordinates; sets BoxUMin .. BoxVMax and the block window
+// BoxColMin .. BoxRowMax.
+GridPolygon PolygonToGrid(GridPolygon polygon);
+
+// True when (U, V) lies inside the polygon (grid coordinates); no points counts as inside, a
+// point outside 0..UMax, 0..VMax as outside.
+bool InPolygon(float U, float V, const GridPolygon& polygon, float UMax, float VMax);
+
+// The crossings of the line at V with the edges of the polygon, by the rule of InPolygon, sorted
+// into crossings (its storage kept from call to call): a point (U, V) within 0..UMax, 0..VMax is
+// inside (as InPolygon says) when an odd number of them lie below U.
+void RowCrossings(float V, const GridPolygon& polygon, std::vector<float>& crossings);
 
 // Mode 0: material below surface A between C and B (0 when C >= A, else min(A, B) - C).
 // Other modes: material above surface A up to B, not below C (0 when A >= B, else B - max(C, A)).
-float SliceHeight(float& A, float& B, float& C, int& Mode);
+float SliceHeight(float A, float B, float C, int Mode);
 
-// The volume between the dump surface and ZTop (not below ZBot) inside the polygon of points
-// 1 .. N, for bench Bench: sub-cells already marked in the work file count 0, the others are
-// marked. Failed when the surface is not open or a record cannot be read or written.
-void DumpVolume(int N, float ZTop, float ZBot, int Bench, float& Volume, bool& Failed);
+// The volume between the dump surface and ZTop (not below ZBot) inside the polygon (map
+// coordinates), for bench Bench: sub-cells already marked in the work file count 0, the others
+// are marked. None when the surface is not open or a record cannot be read or written.
+std::optional<float> DumpVolume(GridPolygon polygon, float ZTop, float ZBot, int Bench);
 
 // Where the polygon last turned into grid coordinates (BoxUMin .. BoxVMax, set by
 // PolygonToGrid) lies against the grid: inside, partly outside (its part beyond the grid counts

@@ -7,7 +7,7 @@
 // (Clipper) on integer coordinates taken about the raw line's own centre, so that its detail
 // does not depend on where on the map the contour lies.
 //
-// Raw lines are coordinate arrays with points 1 .. n, as in benchoffset.h.
+// Raw lines are coordinate arrays with points 1 .. n, as in vertexgeometry.h.
 #pragma once
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/offsettolerances.h"
+#include "pitdesign/vertexgeometry.h"
 
 namespace pitdesign::offset {
 

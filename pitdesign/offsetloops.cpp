@@ -407,6 +407,36 @@ std::vector<std::vector<int>> roundingCandidates(const std::vector<float>& x, co
   return out;
 }
 
+// Where rounding laid a stretch of the line back along itself (the two sides of a hairpin nearer
+// each other than the reals' spacing: the inner offset of a U-shaped line, the tip of a slot):
+// segments a and b run back along each other on one line, and the points between them, the tip,
+// are one point.
+bool isHairpin(const std::vector<float>& x, const std::vector<float>& y, const Meet& m) {
+  if (m.cross || m.a >= m.b) return false;
+  const std::size_t a = std::size_t(m.a), b = std::size_t(m.b);
+  for (std::size_t i = a + 2; i <= b; ++i)
+    if (x[i] != x[a + 1] || y[i] != y[a + 1]) return false;
+  const double ux = double(x[a + 1]) - x[a], uy = double(y[a + 1]) - y[a];
+  const double vx = double(x[b + 1]) - x[b], vy = double(y[b + 1]) - y[b];
+  return orient(x[a], y[a], x[a + 1], y[a + 1], x[b + 1], y[b + 1]) == 0 && ux * vx + uy * vy < 0;
+}
+
+// The two sides of a hairpin that may be rounded apart: from each end of its tip back along the
+// line, the points that lie on the other side.
+std::vector<std::vector<int>> hairpinSides(const std::vector<float>& x, const std::vector<float>& y, bool closed,
+                                           const Meet& m) {
+  const int n = int(x.size()) - 1;
+  std::vector<std::vector<int>> out;
+  for (const auto& [tip, by] : {std::pair{m.a + 1, -1}, {m.b, 1}}) {
+    std::vector<int> side{tip};
+    for (int j = along(n, closed, tip, by); j > 0 && int(side.size()) < n - 2 && liesOnLine(x, y, closed, j);
+         j = along(n, closed, j, by))
+      side.push_back(j);
+    out.push_back(side);
+  }
+  return out;
+}
+
 // The real next to v on the side of e (v itself when e is v).
 float otherWay(float v, double e) { return e > v ? std::nextafter(v, HUGE_VALF) : e < v ? std::nextafter(v, -HUGE_VALF) : v; }
 
@@ -432,7 +462,10 @@ bool SeparateParts(const std::vector<PartPoints>& parts, const std::vector<std::
 bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
                 const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed) {
   const std::vector<PartPoints> line{{&x, &y, closed}};
-  const int n = int(x.size()) - 1;
+  int n = int(x.size()) - 1;
+  // The exact point of each point of the line (points may be taken out below).
+  std::vector<std::size_t> exact(x.size());
+  for (std::size_t i = 0; i < exact.size(); ++i) exact[i] = i;
   const auto isFixed = [&](int i) {
     for (const auto& [fx, fy] : fixed)
       if (fx == x[std::size_t(i)] && fy == y[std::size_t(i)]) return true;
@@ -456,8 +489,8 @@ bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const
       std::vector<std::pair<float, float>> was;
       bool moved = false;
       for (const int i : points) {
-        const std::size_t k = std::size_t(i);
-        const float px = turnX ? otherWay(x[k], ex[k]) : x[k], py = turnY ? otherWay(y[k], ey[k]) : y[k];
+        const std::size_t k = std::size_t(i), e = exact[k];
+        const float px = turnX ? otherWay(x[k], ex[e]) : x[k], py = turnY ? otherWay(y[k], ey[e]) : y[k];
         moved = moved || px != x[k] || py != y[k];
         was.emplace_back(x[k], y[k]);
         put(i, px, py);
@@ -469,17 +502,35 @@ bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const
     }
     return false;
   };
+  // A hairpin's tip keeps its first and last points only: one for each side.
+  const auto trimTip = [&](const Meet& m) {
+    if (m.b - m.a <= 2) return false;
+    const auto from = std::ptrdiff_t(m.a) + 2, to = std::ptrdiff_t(m.b);
+    x.erase(x.begin() + from, x.begin() + to);
+    y.erase(y.begin() + from, y.begin() + to);
+    exact.erase(exact.begin() + from, exact.begin() + to);
+    n = int(x.size()) - 1;
+    return true;
+  };
   for (int left = 16 + n / 4; left > 0; --left) {
-    // The touches rounding made; crossings are turned round, folds taken out (TakeOutLoops).
-    std::vector<Meet> touches;
+    // The touches rounding made; crossings are turned round, folds taken out (TakeOutLoops),
+    // except where a hairpin's two sides were laid onto one line: where no touch can be rounded
+    // apart, one side of the hairpin is rounded off the other.
+    std::vector<Meet> touches, hairpins;
     sweepMeets(x, y, closed, [&](const Meet& m) {
       if (!m.cross && !m.fold && !repeats(m.a) && !repeats(m.a + 1) && !repeats(m.b) && !repeats(m.b + 1)) touches.push_back(m);
+      else if (isHairpin(x, y, m)) hairpins.push_back(m);
     });
-    if (touches.empty()) return true;
+    if (touches.empty() && hairpins.empty()) return true;
     bool any = false;
     for (std::size_t t = 0; t < touches.size() && !any; ++t)
       for (const std::vector<int>& points : roundingCandidates(x, y, closed, touches[t]))
         if ((any = tryApart(points))) break;
+    for (std::size_t t = 0; t < hairpins.size() && !any; ++t) {
+      if ((any = trimTip(hairpins[t]))) break;
+      for (const std::vector<int>& points : hairpinSides(x, y, closed, hairpins[t]))
+        if ((any = tryApart(points))) break;
+    }
     if (!any) return false;
   }
   return false;

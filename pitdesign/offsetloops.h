@@ -2,7 +2,7 @@
 // leaves in a contour (a corner overshot and come back across), and those that rounding a bench
 // line to the stored single precision makes far from the map's origin.
 //
-// Polylines are coordinate arrays with points 1 .. n, as in benchoffset.h; a closed one repeats
+// Polylines are coordinate arrays with points 1 .. n, as in vertexgeometry.h; a closed one repeats
 // its first point at n.
 #pragma once
 #include <utility>
@@ -38,10 +38,11 @@ std::vector<std::pair<int, int>> MeetingSegments(const std::vector<float>& x, co
 
 // A line rounded to single precision from the points ex, ey (1 .. n, as x and y): where rounding
 // made it touch itself (the sides of a neck narrower than the reals' spacing laid onto one line,
-// a vertex onto another segment), points there are rounded the other way instead, each
-// coordinate to the real on the other side of its exact value, so still within one spacing of
-// it: one point, or a stretch rounded onto another. The points in `fixed` stay. False when a
-// touch is left that no such rounding undoes.
+// a vertex onto another segment, the arms of a hairpin laid back along each other), points there
+// are rounded the other way instead, each coordinate to the real on the other side of its exact
+// value, so still within one spacing of it: one point, or a stretch rounded onto another. A
+// hairpin's tip rounded to one point keeps one point for each arm. The points in `fixed` stay.
+// False when a touch is left that no such rounding undoes.
 bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
                 const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed = {});
 

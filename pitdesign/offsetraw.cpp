@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsettolerances.h"
+#include "pitdesign/vertexgeometry.h"
 
 namespace pitdesign::offset {
 

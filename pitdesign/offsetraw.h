@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchtypes.h"
 #include "pitdesign/offsetclean.h"
 
 namespace pitdesign::offset {

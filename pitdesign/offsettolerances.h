@@ -64,9 +64,9 @@ constexpr double kShallowShare = 0.002;
 constexpr double kCheckShare = 0.01;
 constexpr double kCheckSteps = 3;
 // Between its vertices a bench line lies within this of the points thinning took out of it
-// (ThinPolyline, benchoffset.h).
+// (ThinPolyline, vertexgeometry.h).
 constexpr double kThinBand = 0.25;
-// The plain path's buffer (Clipper's own, offsetbench.h) rounds a corner in chords that cut at
+// The plain path's buffer (Clipper's own, benchparts.h) rounds a corner in chords that cut at
 // most this share of its radius inside its circle (the run, then the opening's few steps): a
 // tenth of the check's share.
 constexpr double kPlainArcShare = 0.001;

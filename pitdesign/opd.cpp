@@ -8,7 +8,6 @@
 
 #include "common/projectctl.h"
 #include "common/tracefile.h"
-#include "kit/msgbox.h"
 #include "pitdesign/gridcalc.h"
 #include "pitdesign/minedbits.h"
 #include "pitdesign/topogrid.h"
@@ -64,16 +63,14 @@ bool readContours(int unit, std::vector<Polygon>& polys, std::vector<Point>& sto
   }
 }
 
-// Points of polygon j into the work buffer, less (dx, dy); returns the count.
-int load(const Polygon& j, const std::vector<Point>& store, float dx, float dy) {
-  auto& w = common::gWorkPoints;
-  int n = 0;
+// The points of polygon j, less (dx, dy).
+GridPolygon load(const Polygon& j, const std::vector<Point>& store, float dx, float dy) {
+  GridPolygon p;
   for (std::size_t k = j.first; k < j.last; ++k) {
-    ++n;
-    w.WorkX[std::size_t(n)] = store[k].x - dx;
-    w.WorkY[std::size_t(n)] = store[k].y - dy;
+    p.u.push_back(store[k].x - dx);
+    p.v.push_back(store[k].y - dy);
   }
-  return n;
+  return p;
 }
 
 // True when every point of i lies inside j. The test runs within j's own box (both shifted to
@@ -81,39 +78,32 @@ int load(const Polygon& j, const std::vector<Point>& store, float dx, float dy) 
 // says nothing about being outside j.
 bool inside(const Polygon& i, const Polygon& j, const std::vector<Point>& store) {
   const float dx = float(j.xmin), dy = float(j.ymin);
-  int n = load(j, store, dx, dy);
-  float umax = float(j.xmax) - dx, vmax = float(j.ymax) - dy;
+  const GridPolygon p = load(j, store, dx, dy);
+  const float umax = float(j.xmax) - dx, vmax = float(j.ymax) - dy;
   for (std::size_t k = i.first; k < i.last; ++k) {
-    float u = store[k].x - dx, v = store[k].y - dy;
-    if (!InPolygon(u, v, n, umax, vmax)) return false;
+    if (!InPolygon(store[k].x - dx, store[k].y - dy, p, umax, vmax)) return false;
   }
   return true;
 }
 
-// Marks every block of hole i whose centre lies inside it; false after the conversion box.
-bool mark(const Polygon& i, const std::vector<Point>& store) {
+// Marks every block of hole i whose centre lies inside it.
+void mark(const Polygon& i, const std::vector<Point>& store) {
   GridParams& g = gGridParams;
-  int n = load(i, store, 0.0f, 0.0f);
-  bool failed = false;
-  PolygonToGrid(n, failed);
-  if (failed) {
-    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, " Converttopo Error ", "TILK: CHECK4HOLES Error");
-    return false;
-  }
+  const GridPolygon p = PolygonToGrid(load(i, store, 0.0f, 0.0f));
   const int rowLo = g.BoxRowMin, rowHi = g.BoxRowMax, colLo = g.BoxColMin, colHi = g.BoxColMax;
   const std::size_t words = std::size_t(g.GridNCol) * std::size_t(g.MinedWords);
   std::vector<std::uint8_t> bytes(4 * words);
   std::vector<std::uint32_t> bits(words);
-  float umax = g.GridXLen, vmax = g.GridYLen;
+  const float umax = g.GridXLen, vmax = g.GridYLen;
   for (int row = rowLo; row <= rowHi; ++row) {
     const long long rec = static_cast<long long>(i.level - 1) * g.GridNRow + row;
     if (rt::readRecord(g.MinedUnit, rec, bytes.data()) != rt::kOk) continue;  // outside the work window
     for (std::size_t k = 0; k < words; ++k) bits[k] = std::uint32_t(rt::getI4(bytes.data(), 4 * k));
     bool marked = false;
     for (int col = colLo; col <= colHi; ++col) {
-      float u = (float(col) - 0.5f) * g.GridXLen / float(g.GridNCol);
-      float v = (float(row) - 0.5f) * g.GridYLen / float(g.GridNRow);
-      if (!InPolygon(u, v, n, umax, vmax)) continue;
+      const float u = (float(col) - 0.5f) * g.GridXLen / float(g.GridNCol);
+      const float v = (float(row) - 0.5f) * g.GridYLen / float(g.GridNRow);
+      if (!InPolygon(u, v, p, umax, vmax)) continue;
       for (int c = 1; c <= g.SubCols; ++c)
         for (int r = 1; r <= g.SubRows; ++r) SetMinedBit(col, c, r, 1, bits.data(), g.SubCols, g.SubRows);
       marked = true;
@@ -122,7 +112,6 @@ bool mark(const Polygon& i, const std::vector<Point>& store) {
     for (std::size_t k = 0; k < words; ++k) rt::putI4(bytes.data(), 4 * k, std::int32_t(bits[k]));
     rt::writeRecord(g.MinedUnit, rec, bytes.data());
   }
-  return true;
 }
 
 }  // namespace
@@ -154,7 +143,7 @@ void CHECK4HOLES(bool& found, bool progress, int unit) {
     }
   if (!found) return;
   for (const Polygon& i : polys)
-    if (i.holeOf > 0 && !mark(i, store)) return;
+    if (i.holeOf > 0) mark(i, store);
 }
 
 }  // namespace pitdesign

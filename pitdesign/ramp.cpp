@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "common/tracefile.h"
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/expandrequest.h"
 #include "pitdesign/sloperun.h"
+#include "pitdesign/vertexgeometry.h"
 #include "runtime/codec.h"
 #include "runtime/units.h"
 
@@ -292,6 +292,9 @@ int walkContour(const Road& road, Walk& walk, CornerArcSlots& arc) {
     int status = 0;
     const int vertex = WrapIndex(road.n, road.closed, next, status);
     if (status != 0) return kRampOffEnd;
+    // No bench face where the slope gives no run: the ramp cannot climb on there, and ends
+    // before the new bench unless it reached it already.
+    if (road.run(vertex) == 0) break;
     const int prev = vertex - walk.direction;
     const float seg = hdist(x[prev], y[prev], x[vertex], y[vertex]);
     walk.oldLength += seg;

@@ -94,7 +94,7 @@ void calculate() {
   bool pcf = false, mined = false, grade = true, average = false;
   OPNTOPO(pcf, mined, grade, failed, average);
   editing::UseEditedMap();
-  if (!failed) CheckContourLimits(failed, true);
+  if (!failed) failed = !CheckContourLimits(true);
   if (!failed) {
     bool mined2 = true, grade2 = false;
     OPNTOPO(pcf, mined2, grade2, failed, average);

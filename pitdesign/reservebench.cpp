@@ -28,9 +28,9 @@ void box(std::string_view text, const char* title = kReserveErrorTitle) {
 }
 
 // A record that could not be read: its box, and the calculation stops.
-void readError(int& err, const char* what) {
+int readError(const char* what) {
   box(std::string(" Read error in DO 200 loop : ") + what + " ", "TILK: Error");
-  err = kReserveReadFailed;
+  return kReserveReadFailed;
 }
 
 // One record of a model: GridNCol reals.
@@ -95,15 +95,180 @@ std::string designFile() {
 
 // A block whose tonnage or grade sum overflows: its box names the file of the value and the
 // block, and the calculation stops.
-void overflow(int& err, const std::string& file, const char* what, int col, int row, int bench) {
+int overflow(const std::string& file, const char* what, int col, int row, int bench) {
   box("ERROR: " + file + ": the " + what + " of block column " + std::to_string(col) + ", row " +
       std::to_string(row) + ", bench " + std::to_string(bench) + "\ris too large to be summed.");
-  err = kReserveOverflow;
+  return kReserveOverflow;
 }
 
 // -999.99 stands for a whole value (100 % void, ore fraction 1).
 bool isWhole(float v) { return std::fabs(v + 999.99f) < 0.005f; }
 
+// The sums sized for the bench, keeping what they hold.
+void growSums(int bench) {
+  if (bench <= gReserveSums.NBench) return;
+  ReserveSums old = gReserveSums;
+  ZeroReserveSums(bench);
+  std::copy(old.Tons.begin(), old.Tons.end(), gReserveSums.Tons.begin());
+  std::copy(old.GradeSums.begin(), old.GradeSums.end(), gReserveSums.GradeSums.begin());
+}
+
+// One bench of the reserve over the polygon (grid coordinates), row by row of the
+// block window: the row's records read, each sub-row's centre line crossed with the polygon, each
+// block's unmined sub-cells inside it marked and sliced between toe and top, the block's tonnage
+// and grades summed, the row's mined-out bits written back.
+class BenchPass {
+ public:
+  BenchPass(const GridPolygon& polygon, float top, float toe, int bench)
+      : polygon_(polygon), top_(top), toe_(toe), bench_(bench), rec_(g_, d_),
+        bx_(g_.GridXLen / float(g_.GridNCol)), by_(g_.GridYLen / float(g_.GridNRow)),
+        area_(g_.GridYLen * g_.GridXLen / float(g_.GridNRow) / float(g_.GridNCol)),
+        offX_(std::size_t(g_.SubCols + 1)), offY_(std::size_t(g_.SubRows + 1)),
+        topoValues_(std::size_t(g_.GridNCol) * std::size_t(g_.SubCols)),
+        topo_(4 * topoValues_ * std::size_t(g_.SubRows)), crossings_(std::size_t(g_.SubRows + 1)),
+        centreV_(std::size_t(g_.SubRows + 1)) {
+    const float sbx = bx_ / float(g_.SubCols), sby = by_ / float(g_.SubRows);
+    for (int c = 1; c <= g_.SubCols; ++c) offX_[std::size_t(c)] = float(c - 1) * sbx + sbx / 2.0f - bx_ / 2.0f;
+    for (int r = 1; r <= g_.SubRows; ++r) offY_[std::size_t(r)] = float(r - 1) * sby + sby / 2.0f - by_ / 2.0f;
+  }
+
+  // A ReserveError.
+  int row(int row) {
+    const long long R = static_cast<long long>(bench_ - 1) * g_.GridNRow + row;
+    if (const char* failed = rec_.read(g_.MinedUnit, R)) return readError(failed);
+    crossRow(row);
+    bool topoRead = false;  // the row's surface sub-rows, read at its first evaluated block
+    for (int col = g_.BoxColMin; col <= g_.BoxColMax; ++col) {
+      const float rockValue = rec_.rock.at(col);
+      if (rockValue == 0.0f) continue;
+      if (!topoRead) {
+        if (!readTopo(row)) {
+          box(" Read error in DO JROW loop : Topo(J) ", "TILK: Error");
+          return kReserveReadFailed;
+        }
+        topoRead = true;
+      }
+      const float h = height(col);
+      if (!(h > 0.0f)) continue;
+      if (const int err = sum(col, row, rockValue, h); err != kReserveOk) return err;
+    }
+    if (!rec_.writeMined(g_.MinedUnit, R)) {
+      box(" Write error : Minedout(J) ", "TILK: Error");
+      return kReserveReadFailed;
+    }
+    return kReserveOk;
+  }
+
+ private:
+  // Each sub-row's centre line is crossed with the polygon once: a centre lies inside (as
+  // InPolygon says) when an odd number of the crossings lie below it.
+  void crossRow(int row) {
+    for (int r = 1; r <= g_.SubRows; ++r) {
+      const float v = (float(row) - 0.5f) * by_ + offY_[std::size_t(r)];
+      centreV_[std::size_t(r)] = v;
+      RowCrossings(v, polygon_, crossings_[std::size_t(r)]);
+    }
+  }
+
+  bool readTopo(int row) {
+    for (int r = 1; r <= g_.SubRows; ++r)
+      if (rt::readRecord(kTopoUnit, static_cast<long long>(row - 1) * g_.SubRows + r,
+                         topo_.data() + 4 * topoValues_ * std::size_t(r - 1)) != rt::kOk)
+        return false;
+    return true;
+  }
+
+  // The mean height of the block's slice over its sub-cells: those inside the polygon and not
+  // mined yet count, and are marked mined.
+  float height(int col) {
+    const int subCols = g_.SubCols, subRows = g_.SubRows;
+    const float uMax = g_.GridXLen, vMax = g_.GridYLen;
+    const float z0 = float(common::gProjectParams.ProjZ0);
+    constexpr int kBelowSurface = 0;
+    float S = 0.0f;
+    for (int r = 1; r <= subRows; ++r) {
+      const float v = centreV_[std::size_t(r)];
+      const std::vector<float>& cr = crossings_[std::size_t(r)];
+      const bool rowIn = polygon_.size() == 0 || (v >= 0.0f && v <= vMax);
+      const std::uint8_t* surf = topo_.data() + 4 * topoValues_ * std::size_t(r - 1);
+      for (int c = 1; c <= subCols; ++c) {
+        const float u = (float(col) - 0.5f) * bx_ + offX_[std::size_t(c)];
+        const bool inside = polygon_.size() == 0 || (rowIn && u >= 0.0f && u <= uMax &&
+                                          (std::lower_bound(cr.begin(), cr.end(), u) - cr.begin()) % 2 == 1);
+        if (!inside) continue;
+        int m1 = 0, m2 = 1;
+        GetMinedBit(col, c, r, m1, rec_.mined.data(), subCols, subRows);
+        if (d_.OpdIncluded == 0) GetMinedBit(col, c, r, m2, rec_.opd.data(), subCols, subRows);
+        if (m1 != 0 || m2 != 1) continue;
+        SetMinedBit(col, c, r, 1, rec_.mined.data(), subCols, subRows);
+        const float e = rt::getR4(surf, 4 * (std::size_t(col - 1) * std::size_t(subCols) + std::size_t(c - 1))) + z0;
+        S += SliceHeight(e, top_, toe_, kBelowSurface);
+      }
+    }
+    return S / float(subCols) / float(subRows);
+  }
+
+  // The block's tonnage and grades into the sums. A sum that overflows single precision (a
+  // stray huge density or grade) could only be printed as a non-number: the block is named and
+  // the calculation stops.
+  int sum(int col, int row, float rockValue, float h) {
+    const ReserveDesign& d = d_;
+    const int bench = bench_;
+    ReserveSums& sums = gReserveSums;
+    const float divisor = d.TonDivisor;
+    const std::vector<ModelRow>& grade = rec_.grade;
+    const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
+    const BlockTonnage bt = BlockTonnageOf(d, common::gProjectParams.ProjUnits == "FEET", rockValue, grade1,
+                                           h * area_, d.UseDensityFile == 1 ? rec_.density.at(col) : 0.0f,
+                                           d.UsePercentFile == 1 ? rec_.percent.at(col) : 0.0f,
+                                           d.UseFractionFile == 1 ? rec_.fraction.at(col) : 0.0f);
+    if (bt.type == 0) {
+      const std::string field = rt::format("(F12.0)", {rockValue});
+      box(" Bad Rock Code in Rock File: " + std::string(rt::trimRight(field)));
+      return kReserveBadRockCode;
+    }
+    const int category = bt.category;
+    const float D = bt.density, V = bt.volume, T = bt.tons, f = bt.fraction;
+    if (d.UseFractionFile == 1) {
+      if (category == 0) {
+        sums.ReserveTons(0, bench) += T / divisor;
+      } else {
+        sums.ReserveTons(0, bench) += (1.0f - f) * T / divisor;
+        sums.ReserveTons(category, bench) += f * T / divisor;
+      }
+    } else {
+      sums.ReserveTons(category, bench) += T / divisor;
+    }
+    if (!std::isfinite(sums.ReserveTons(0, bench)) || !std::isfinite(sums.ReserveTons(category, bench)))
+      return overflow(bt.densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
+    if (category == 0) return kReserveOk;
+    float& g1 = sums.ReserveGradeSum(1, category, bench);
+    g1 += D * grade1 * V * f / divisor;
+    if (!std::isfinite(g1)) return overflow(d.GradeFileName[1].str(), "grade sum", col, row, bench);
+    for (int k = 2; k <= d.NGrade; ++k) {
+      const float gv = grade[std::size_t(k - 1)].at(col);
+      if (!(gv > 0.0f)) continue;
+      float& gk = sums.ReserveGradeSum(k, category, bench);
+      gk += T * f * gv / divisor;
+      if (!std::isfinite(gk)) return overflow(d.GradeFileName[std::size_t(k)].str(), "grade sum", col, row, bench);
+    }
+    return kReserveOk;
+  }
+
+  const GridParams& g_ = gGridParams;
+  const ReserveDesign& d_ = gReserveDesign;
+  const GridPolygon& polygon_;  // grid coordinates
+  const float top_, toe_;
+  const int bench_;
+  BenchRow rec_;
+  const float bx_, by_;  // a block's size
+  const float area_;     // a block's area
+  std::vector<float> offX_, offY_;  // sub-cell centres from the block's centre
+  const std::size_t topoValues_;    // surface values of one sub-row
+  std::vector<std::uint8_t> topo_;  // the row's surface sub-rows
+  std::vector<std::vector<float>> crossings_;
+  std::vector<float> centreV_;
+};
 
 }  // namespace
 
@@ -139,149 +304,17 @@ void ZeroReserveSums(int nbench) {
 }
 
 void ReserveBench(int npt, float top, float toe, int& err, int bench) {
-  GridParams& g = gGridParams;
-  const ReserveDesign& d = gReserveDesign;
-  const auto& p = common::gProjectParams;
+  const GridParams& g = gGridParams;
   err = kReserveOk;
-  const float area = g.GridYLen * g.GridXLen / float(g.GridNRow) / float(g.GridNCol);
   if (!g.TopoOpen) {
     box(" Topo file not open!");
     err = kReserveTopoNotOpen;
     return;
   }
-  bool polyFailed = false;
-  PolygonToGrid(npt, polyFailed);
-  if (polyFailed) {
-    box(" Converttopo Error ");
-    err = kReservePolygonFailed;
-    return;
-  }
-  if (bench > gReserveSums.NBench) {  // sums not sized for this bench: grow them, keeping what they hold
-    ReserveSums old = gReserveSums;
-    ZeroReserveSums(bench);
-    std::copy(old.Tons.begin(), old.Tons.end(), gReserveSums.Tons.begin());
-    std::copy(old.GradeSums.begin(), old.GradeSums.end(), gReserveSums.GradeSums.begin());
-  }
-  ReserveSums& sums = gReserveSums;
-
-  const int ncol = g.GridNCol, subCols = g.SubCols, subRows = g.SubRows;
-  const float bx = g.GridXLen / float(ncol), by = g.GridYLen / float(g.GridNRow);
-  const float sbx = bx / float(subCols), sby = by / float(subRows);
-  std::vector<float> offX(std::size_t(subCols + 1)), offY(std::size_t(subRows + 1));
-  for (int c = 1; c <= subCols; ++c) offX[std::size_t(c)] = float(c - 1) * sbx + sbx / 2.0f - bx / 2.0f;
-  for (int r = 1; r <= subRows; ++r) offY[std::size_t(r)] = float(r - 1) * sby + sby / 2.0f - by / 2.0f;
-
-  BenchRow rec(g, d);
-  std::vector<std::uint32_t>& mined = rec.mined;
-  const std::vector<std::uint32_t>& opd = rec.opd;
-  const ModelRow &rock = rec.rock, &density = rec.density, &percent = rec.percent, &fraction = rec.fraction;
-  const std::vector<ModelRow>& grade = rec.grade;
-  const std::size_t topoValues = std::size_t(ncol) * std::size_t(subCols);
-  std::vector<std::uint8_t> topo(4 * topoValues * std::size_t(subRows));
-  // Each sub-row's centre line is crossed with the polygon once: a centre lies inside (as
-  // InPolygon says) when an odd number of the crossings lie below it.
-  std::vector<std::vector<float>> crossings(std::size_t(subRows + 1));
-  std::vector<float> centreV(std::size_t(subRows + 1));
-  const float uMax = g.GridXLen, vMax = g.GridYLen;
-  const bool feet = p.ProjUnits == "FEET";
-  const float z0 = float(p.ProjZ0);
-  const float divisor = d.TonDivisor;
-  int mode = 0;
-
-  for (int row = g.BoxRowMin; row <= g.BoxRowMax; ++row) {
-    const long long R = static_cast<long long>(bench - 1) * g.GridNRow + row;
-    if (const char* failed = rec.read(g.MinedUnit, R)) return readError(err, failed);
-
-    bool topoRead = false;  // the row's surface sub-rows, read at its first evaluated block
-    for (int r = 1; r <= subRows; ++r) {
-      const float v = (float(row) - 0.5f) * by + offY[std::size_t(r)];
-      centreV[std::size_t(r)] = v;
-      RowCrossings(v, npt, crossings[std::size_t(r)]);
-    }
-    for (int col = g.BoxColMin; col <= g.BoxColMax; ++col) {
-      const float rockValue = rock.at(col);
-      if (rockValue == 0.0f) continue;
-      if (!topoRead) {
-        for (int r = 1; r <= subRows; ++r)
-          if (rt::readRecord(kTopoUnit, static_cast<long long>(row - 1) * subRows + r,
-                             topo.data() + 4 * topoValues * std::size_t(r - 1)) != rt::kOk) {
-            box(" Read error in DO JROW loop : Topo(J) ", "TILK: Error");
-            err = kReserveReadFailed;
-            return;
-          }
-        topoRead = true;
-      }
-      float S = 0.0f;
-      for (int r = 1; r <= subRows; ++r) {
-        const float v = centreV[std::size_t(r)];
-        const std::vector<float>& cr = crossings[std::size_t(r)];
-        const bool rowIn = npt == 0 || (v >= 0.0f && v <= vMax);
-        const std::uint8_t* surf = topo.data() + 4 * topoValues * std::size_t(r - 1);
-        for (int c = 1; c <= subCols; ++c) {
-          const float u = (float(col) - 0.5f) * bx + offX[std::size_t(c)];
-          const bool inside =
-              npt == 0 || (rowIn && u >= 0.0f && u <= uMax &&
-                           (std::lower_bound(cr.begin(), cr.end(), u) - cr.begin()) % 2 == 1);
-          if (!inside) continue;
-          int m1 = 0, m2 = 1;
-          GetMinedBit(col, c, r, m1, mined.data(), subCols, subRows);
-          if (d.OpdIncluded == 0) GetMinedBit(col, c, r, m2, opd.data(), subCols, subRows);
-          if (m1 != 0 || m2 != 1) continue;
-          SetMinedBit(col, c, r, 1, mined.data(), subCols, subRows);
-          float e = rt::getR4(surf, 4 * (std::size_t(col - 1) * std::size_t(subCols) + std::size_t(c - 1))) + z0;
-          float t = top, b = toe;
-          S += SliceHeight(e, t, b, mode);
-        }
-      }
-      const float h = S / float(subCols) / float(subRows);
-      if (!(h > 0.0f)) continue;
-
-      const float grade1 = grade.empty() ? 0.0f : grade[0].at(col);
-      const BlockTonnage bt = BlockTonnageOf(d, feet, rockValue, grade1, h * area,
-                                             d.UseDensityFile == 1 ? density.at(col) : 0.0f,
-                                             d.UsePercentFile == 1 ? percent.at(col) : 0.0f,
-                                             d.UseFractionFile == 1 ? fraction.at(col) : 0.0f);
-      if (bt.type == 0) {
-        const std::string field = rt::format("(F12.0)", {rockValue});
-        box(" Bad Rock Code in Rock File: " + std::string(rt::trimRight(field)));
-        err = kReserveBadRockCode;
-        return;
-      }
-      const int category = bt.category;
-      const float D = bt.density, V = bt.volume, T = bt.tons, f = bt.fraction;
-      if (d.UseFractionFile == 1) {
-        if (category == 0) {
-          sums.ReserveTons(0, bench) += T / divisor;
-        } else {
-          sums.ReserveTons(0, bench) += (1.0f - f) * T / divisor;
-          sums.ReserveTons(category, bench) += f * T / divisor;
-        }
-      } else {
-        sums.ReserveTons(category, bench) += T / divisor;
-      }
-      // A sum that overflows single precision (a stray huge density or grade) could only be
-      // printed as a non-number: the block is named and the calculation stops.
-      if (!std::isfinite(sums.ReserveTons(0, bench)) || !std::isfinite(sums.ReserveTons(category, bench)))
-        return overflow(err, bt.densityFromModel ? d.DensityFileName.str() : designFile(), "tonnage", col, row, bench);
-      if (category != 0) {
-        float& g1 = sums.ReserveGradeSum(1, category, bench);
-        g1 += D * grade1 * V * f / divisor;
-        if (!std::isfinite(g1)) return overflow(err, d.GradeFileName[1].str(), "grade sum", col, row, bench);
-        for (int k = 2; k <= d.NGrade; ++k) {
-          const float gv = grade[std::size_t(k - 1)].at(col);
-          if (!(gv > 0.0f)) continue;
-          float& gk = sums.ReserveGradeSum(k, category, bench);
-          gk += T * f * gv / divisor;
-          if (!std::isfinite(gk)) return overflow(err, d.GradeFileName[std::size_t(k)].str(), "grade sum", col, row, bench);
-        }
-      }
-    }
-    if (!rec.writeMined(g.MinedUnit, R)) {
-      box(" Write error : Minedout(J) ", "TILK: Error");
-      err = kReserveReadFailed;
-      return;
-    }
-  }
+  const GridPolygon polygon = PolygonToGrid(WorkPolygon(npt));
+  growSums(bench);
+  BenchPass pass(polygon, top, toe, bench);
+  for (int row = g.BoxRowMin; row <= g.BoxRowMax && err == kReserveOk; ++row) err = pass.row(row);
 }
 
 }  // namespace pitdesign

@@ -51,14 +51,13 @@ void ZeroReserveSums(int nbench);
 enum ReserveError {
   kReserveOk = 0,
   kReserveTopoNotOpen = 1,
-  kReservePolygonFailed = 2,
   kReserveReadFailed = 3,  // a model, surface, indicator or work-file record could not be read or written
   kReserveBadRockCode = 12,
   kReserveOverflow = 13,  // a tonnage or grade sum beyond single precision (the box names the block)
 };
 
-// Adds the reserve of the polygon of points 1 .. npt of the work point buffer (map coordinates;
-// turned into grid coordinates in place) on bench `bench` between toe and top to gReserveSums,
+// Adds the reserve of the polygon of points 1 .. npt of the work point buffer (map coordinates)
+// on bench `bench` between toe and top to gReserveSums,
 // marking every counted sub-block in "MINEDOUT.DEL". err: a ReserveError.
 void ReserveBench(int npt, float top, float toe, int& err, int bench);
 

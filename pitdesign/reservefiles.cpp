@@ -8,11 +8,12 @@
 
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "pitdesign/minedbits.h"
-#include "pitdesign/topogrid.h"
+#include "pitdesign/blockgrid.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/paths.h"
@@ -247,8 +248,7 @@ bool readReserveDesign(const std::string& file, bool& Failed) {
   }
   rt::closeUnit(kTopoUnit);
   if (mismatch) {
-    kit::beep("ON");
-    kit::beep();
+    common::ui::Beep();
     box("OPNTOPO Error: Velkrin Bench parameters do not match\r"
         "those for the Reserve grade models.  The minimum,\r"
         "elevation, maximum elevation, number of benches,\r"

@@ -1,6 +1,7 @@
 #include "pitdesign/volume.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/numtext.h"
@@ -57,7 +58,7 @@ void calculate() {
   editing::UseEditedMap();
   bool pcf = true, mined = false, grade = false, average = false;
   OPNTOPO(pcf, mined, grade, failed, average);
-  if (!failed) CheckContourLimits(failed);
+  if (!failed) failed = !CheckContourLimits();
   if (!failed) {
     bool pcf2 = false, mined2 = true;
     OPNTOPO(pcf2, mined2, grade, failed, average);
@@ -93,12 +94,14 @@ void calculate() {
       kit::messageBox(kit::BoxOkCancel, kit::IconQuestion, "Volume could not be calculated.", kTitle);
       continue;
     }
-    float volume = 0;
-    DumpVolume(npt, zTop, zBot, b, volume, failed);  // a record that cannot be read fails it
-    if (failed) continue;
+    const std::optional<float> volume = DumpVolume(WorkPolygon(npt), zTop, zBot, b);
+    if (!volume) {  // a record that cannot be read fails it
+      failed = true;
+      continue;
+    }
     outside.note(name, npt);
-    bench[std::size_t(b)] += volume;
-    total += volume;
+    bench[std::size_t(b)] += *volume;
+    total += *volume;
   }
 
   int mode = 0;

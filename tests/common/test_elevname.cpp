@@ -37,4 +37,24 @@ TEST(NameElevation, ReadsAsTheFormat) {
   }
 }
 
+// BenchElevation takes a plain number only: what NameElevation reads with blanks inside, or a
+// name with words after its number, is no bench, and a failed read leaves the value alone.
+TEST(BenchElevation, TakesAPlainNumberOnly) {
+  struct Case {
+    const char* name;
+    bool ok;
+    float value;
+  } cases[] = {
+      {"1250", true, 1250},  {"  1250.5  ", true, 1250.5f}, {"-20", true, -20}, {"1.5E3", true, 1500},
+      {"12 50", false, 0},   {"1250 TOP", false, 0},        {"", false, 0},     {"PIT", false, 0},
+      {"1E39", false, 0},    {"1250A", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float v = -1;
+    ASSERT_EQ(common::BenchElevation(rt::Text<16>(c.name), v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : -1.0f);
+  }
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchtypes.h"
 
 namespace pittest {
 

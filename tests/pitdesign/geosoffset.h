@@ -162,17 +162,6 @@ inline Geom region(const std::vector<Line>& rings) {
   return acc ? std::move(acc) : Geom(GEOSGeom_createEmptyPolygon_r(ctx()));
 }
 
-// The buffer by d (inwards when negative), with round joins and round ends.
-inline Geom buffer(const Geom& g, double d, int quadrantSegments = kQuadrantSegments) {
-  GEOSBufferParams* p = GEOSBufferParams_create_r(ctx());
-  GEOSBufferParams_setJoinStyle_r(ctx(), p, GEOSBUF_JOIN_ROUND);
-  GEOSBufferParams_setEndCapStyle_r(ctx(), p, GEOSBUF_CAP_ROUND);
-  GEOSBufferParams_setQuadrantSegments_r(ctx(), p, quadrantSegments);
-  Geom out(GEOSBufferWithParams_r(ctx(), g.get(), p, d));
-  GEOSBufferParams_destroy_r(ctx(), p);
-  return out;
-}
-
 // One polygon of an area: its outer ring and its holes.
 struct Part {
   Line outer;
@@ -193,6 +182,140 @@ inline std::vector<Part> parts(const Geom& area) {
     p.poly = Geom(GEOSGeom_clone_r(ctx(), g));
     out.push_back(std::move(p));
   }
+  return out;
+}
+
+namespace detail {
+
+inline Geom rawBuffer(const GEOSGeometry* g, double d, int quadrantSegments) {
+  GEOSBufferParams* p = GEOSBufferParams_create_r(ctx());
+  GEOSBufferParams_setJoinStyle_r(ctx(), p, GEOSBUF_JOIN_ROUND);
+  GEOSBufferParams_setEndCapStyle_r(ctx(), p, GEOSBUF_CAP_ROUND);
+  GEOSBufferParams_setQuadrantSegments_r(ctx(), p, quadrantSegments);
+  Geom out(GEOSBufferWithParams_r(ctx(), g, p, d));
+  GEOSBufferParams_destroy_r(ctx(), p);
+  return out;
+}
+
+// The rings and lines of g (a polygon's outer ring and holes), one after another.
+inline void linesOf(const GEOSGeometry* g, std::vector<Line>& out) {
+  switch (GEOSGeomTypeId_r(ctx(), g)) {
+    case GEOS_POLYGON:
+      if (GEOSisEmpty_r(ctx(), g)) return;
+      out.push_back(points(GEOSGetExteriorRing_r(ctx(), g)));
+      for (int k = 0; k < GEOSGetNumInteriorRings_r(ctx(), g); ++k) out.push_back(points(GEOSGetInteriorRingN_r(ctx(), g, k)));
+      return;
+    case GEOS_LINESTRING:
+    case GEOS_LINEARRING:
+      out.push_back(points(g));
+      return;
+    case GEOS_MULTIPOLYGON:
+    case GEOS_MULTILINESTRING:
+    case GEOS_GEOMETRYCOLLECTION:
+      for (int i = 0; i < GEOSGetNumGeometries_r(ctx(), g); ++i) linesOf(GEOSGetGeometryN_r(ctx(), g, i), out);
+      return;
+    default:
+      return;
+  }
+}
+
+// GEOS 3.11 takes the offset curve of a ring of fewer than 9 points for an inverted one when the
+// curve stays within the distance of the ring's points, and drops it: a near-triangle eroded by
+// less than its inscribed circle comes out empty. A point in the middle of each of its segments
+// changes no shape (the buffer's own simplifying takes it out again) and keeps the curve.
+constexpr std::size_t kFullRing = 16;
+inline Line fullRing(Line r) {
+  if (r.size() < 4 || !(r.front() == r.back())) return r;
+  while (r.size() < kFullRing) {
+    Line more{r[0]};
+    for (std::size_t i = 1; i < r.size(); ++i) {
+      more.push_back({(r[i - 1].x + r[i].x) / 2, (r[i - 1].y + r[i].y) / 2});
+      more.push_back(r[i]);
+    }
+    r = std::move(more);
+  }
+  return r;
+}
+inline Geom withFullRings(const GEOSGeometry* g) {
+  const auto ring = [](const GEOSGeometry* r) {
+    return GEOSGeom_createLinearRing_r(ctx(), sequence(fullRing(points(r))));
+  };
+  switch (GEOSGeomTypeId_r(ctx(), g)) {
+    case GEOS_POLYGON: {
+      if (GEOSisEmpty_r(ctx(), g)) break;
+      std::vector<GEOSGeometry*> holes;
+      for (int k = 0; k < GEOSGetNumInteriorRings_r(ctx(), g); ++k) holes.push_back(ring(GEOSGetInteriorRingN_r(ctx(), g, k)));
+      return Geom(GEOSGeom_createPolygon_r(ctx(), ring(GEOSGetExteriorRing_r(ctx(), g)), holes.data(), unsigned(holes.size())));
+    }
+    case GEOS_LINESTRING:
+      return Geom(GEOSGeom_createLineString_r(ctx(), sequence(fullRing(points(g)))));
+    case GEOS_MULTIPOLYGON:
+    case GEOS_MULTILINESTRING:
+    case GEOS_GEOMETRYCOLLECTION: {
+      std::vector<GEOSGeometry*> parts;
+      for (int i = 0; i < GEOSGetNumGeometries_r(ctx(), g); ++i)
+        parts.push_back(withFullRings(GEOSGetGeometryN_r(ctx(), g, i)).release());
+      return Geom(GEOSGeom_createCollection_r(ctx(), GEOSGeomTypeId_r(ctx(), g), parts.data(), unsigned(parts.size())));
+    }
+    default:
+      break;
+  }
+  return Geom(GEOSGeom_clone_r(ctx(), g));
+}
+
+// Whether the vertices of the buffer `out` of g by d lie at |d| from g's rings and lines (to
+// within the buffer's own simplifying of its input, a hundredth of d), and inside an area eroded
+// or outside one grown. GEOS 3.11 may keep an inverted ring of a ring eroded past its inscribed
+// circle (its points lie nearer than d to the ring) or place a part outside the area eroded: a
+// whole ring of the buffer, told by up to kHeldPoints of its vertices.
+constexpr std::size_t kHeldPoints = 64;
+inline bool offsetHolds(const GEOSGeometry* g, const Geom& out, double d) {
+  std::vector<Line> edges, rings;
+  linesOf(g, edges);
+  if (d < 0) {
+    linesOf(out.get(), rings);
+  } else {
+    // Grown, only a hole can be an inverted ring.
+    for (const Part& p : parts(out)) rings.insert(rings.end(), p.holes.begin(), p.holes.end());
+  }
+  if (edges.empty() || rings.empty()) return true;
+  const Prepared boundary(multiLine(edges));
+  const bool area = GEOSGeom_getDimensions_r(ctx(), g) == 2;
+  const Prepared region(Geom(GEOSGeom_clone_r(ctx(), g)));
+  const double slack = 0.011 * std::fabs(d) + 1e-6;
+  for (const Line& r : rings)
+    for (std::size_t i = 0, step = std::max<std::size_t>(1, r.size() / kHeldPoints); i < r.size(); i += step) {
+      if (std::fabs(boundary.distance(r[i]) - std::fabs(d)) > slack) return false;
+      if (area && region.contains(r[i]) != (d < 0)) return false;
+    }
+  return true;
+}
+
+// The buffer of g by d as the union of its segments' own buffers (each one convex, which no
+// ring heuristic touches), added to an area grown or taken from an area eroded.
+inline Geom segmentBuffer(const GEOSGeometry* g, double d, int quadrantSegments) {
+  std::vector<Line> lines;
+  linesOf(g, lines);
+  std::vector<GEOSGeometry*> pieces;
+  for (const Line& l : lines)
+    for (std::size_t i = 0; i + 1 < l.size(); ++i)
+      pieces.push_back(rawBuffer(lineString({l[i], l[i + 1]}).get(), std::fabs(d), quadrantSegments).release());
+  Geom all(GEOSGeom_createCollection_r(ctx(), GEOS_GEOMETRYCOLLECTION, pieces.data(), unsigned(pieces.size())));
+  Geom band(GEOSUnaryUnion_r(ctx(), all.get()));
+  if (GEOSGeom_getDimensions_r(ctx(), g) != 2) return band;
+  return Geom(d < 0 ? GEOSDifference_r(ctx(), g, band.get()) : GEOSUnion_r(ctx(), g, band.get()));
+}
+
+}  // namespace detail
+
+// The buffer by d (inwards when negative), with round joins and round ends. GEOS's own buffer,
+// its small rings given more points; where its vertices do not lie at d, the union of the
+// segments' buffers.
+inline Geom buffer(const Geom& g, double d, int quadrantSegments = kQuadrantSegments) {
+  if (!g) return Geom();
+  if (g.isEmpty() || d == 0) return detail::rawBuffer(g.get(), d, quadrantSegments);
+  Geom out = detail::rawBuffer(detail::withFullRings(g.get()).get(), d, quadrantSegments);
+  if (!out || !detail::offsetHolds(g.get(), out, d)) out = detail::segmentBuffer(g.get(), d, quadrantSegments);
   return out;
 }
 
@@ -336,22 +459,29 @@ class Polylines {
   }
   int sideOf(const P& p) const { return sideOf(p, nearest(p)); }
 
-  // How far a polyline runs along these: the sum over its segments of the segment times the
-  // direction of travel where these come nearest to it (the mean of the two directions at a
-  // vertex). Negative when it runs against them.
+  // How far a polyline runs along these: the sum over its segments, in pieces of at most a unit,
+  // of the piece times the direction of travel where these come nearest to its middle (the mean
+  // of the two directions at a vertex). Negative when it runs against them. (Pieces, so that a
+  // long segment beside two stretches of these, as a hairpin's side is, counts each part of it by
+  // the stretch it is nearer.)
   double runsAlong(const Line& l) const {
     double sum = 0;
     for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-      const Nearest n = nearest({(l[i].x + l[i + 1].x) / 2, (l[i].y + l[i + 1].y) / 2});
-      if (!n.line) continue;
-      const Line& s = *n.line;
-      P t = unit(s[n.seg], s[n.seg + 1]);
-      const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
-      if (v > 0 && v + 1 < s.size()) {
-        const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
-        t = {a.x + b.x, a.y + b.y};
+      const double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y;
+      const int pieces = std::max(1, int(std::ceil(std::hypot(dx, dy))));
+      for (int k = 0; k < pieces; ++k) {
+        const double f = (k + 0.5) / pieces;
+        const Nearest n = nearest({l[i].x + f * dx, l[i].y + f * dy});
+        if (!n.line) continue;
+        const Line& s = *n.line;
+        P t = unit(s[n.seg], s[n.seg + 1]);
+        const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;
+        if (v > 0 && v + 1 < s.size()) {
+          const P a = unit(s[v - 1], s[v]), b = unit(s[v], s[v + 1]);
+          t = {a.x + b.x, a.y + b.y};
+        }
+        sum += (dx * t.x + dy * t.y) / pieces;
       }
-      sum += (l[i + 1].x - l[i].x) * t.x + (l[i + 1].y - l[i].y) * t.y;
     }
     return sum;
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchparts.h"
 #include "tests/pitdesign/benchsource.h"
 #include "tests/pitdesign/geosoffset.h"
 
@@ -47,7 +47,8 @@ Pts stadium(float length, float r) {
 }
 
 // A counter-clockwise square 0 .. 100 shrunk by 10 (a positive run goes left, inside) is the
-// square 10 .. 90; grown by 10 its corners are arcs. Each row is one fault, with its words.
+// square 10 .. 90; grown by 10 its corners are arcs. Each row is one fault, with its words, or
+// what is no fault.
 TEST(BenchCheck, EachFaultOfAPartIsFound) {
   const BenchSource shrink = sourceOf(square(0, 100), true, 10);
   const BenchSource grow = sourceOf(square(0, 100), true, -10);
@@ -65,6 +66,14 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   sliver.sense = -1;
   Pts grown = stadium(85, 4);
   std::reverse(grown.begin(), grown.end());
+  // A road whose segment on the new bench is the square's south side: the ramp's points lie off
+  // the run by design on the part that carries it, not on any other.
+  BenchSource road = shrink;
+  road.roadCode.assign(std::size_t(road.npt) + 2, 0);
+  road.roadCode[1] = road.roadCode[2] = 1;
+  road.keepSegments = {{10, 10, 90, 10}};
+  road.roadCount = 1;
+  const Pts hole = {{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}};
   struct Case {
     const char* what;
     const BenchSource& source;
@@ -73,8 +82,9 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
     const char* words;
   } cases[] = {
       {"the true bench", shrink, {lineOf(square(10, 90))}, 0, ""},
-      {"a hole where no offset lies", shrink,
-       {lineOf(square(10, 90)), lineOf({{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}})}, 2, "from the bench before, not 10.00"},
+      {"a hole where no offset lies", shrink, {lineOf(square(10, 90)), lineOf(hole)}, 2, "from the bench before, not 10.00"},
+      {"a vertex off the run on the road's part", road, {lineOf(pulled)}, 0, ""},
+      {"a hole away from the road", road, {lineOf(pulled), lineOf(hole)}, 2, "from the bench before, not 10.00"},
       {"a vertex 13 from the contour", shrink, {lineOf(pulled)}, 1, "from the bench before, not 10.00"},
       {"a part that crosses itself", shrink, {lineOf(bowtie)}, 1, "crosses or touches itself"},
       {"a part turned against its contour", shrink, {lineOf(reversed)}, 1, "turns against its contour"},

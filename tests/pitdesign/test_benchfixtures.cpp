@@ -361,7 +361,7 @@ TEST_F(BenchFixtureTest, EveryBenchIsTheTrueOffsetOfTheBenchBefore) {
     ExpandOptions opt;
     opt.Densify = row.densify > 0 ? 1 : 0;
     opt.DensifyInterval = row.densify;
-    EXPECT_EQ(ExpandTrace(opt), row.result);
+    EXPECT_EQ(ExpandTrace(gExpandRequest, RecordContour(), opt).result, row.result);
     const auto b = boxes();
     if (*row.box == 0) {
       EXPECT_TRUE(b.empty()) << b.front();
@@ -447,7 +447,7 @@ class RoadEndTest : public pittest::ExpandTest {
     opt.RoadCount = 1;
     opt.RampOption = 1;
     kit::record::takeLog();
-    return ExpandTrace(opt);
+    return ExpandTrace(gExpandRequest, RecordContour(), opt).result;
   }
 };
 
@@ -548,7 +548,7 @@ TEST_F(RoadEndTest, APointThatIsNoNumberIsRefused) {
     gExpandRequest.ReqSlope = 45;
     kit::record::takeLog();
     ExpandOptions opt;
-    EXPECT_EQ(ExpandTrace(opt), kExpandRefused);
+    EXPECT_EQ(ExpandTrace(gExpandRequest, RecordContour(), opt).result, kExpandRefused);
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].rfind(std::string("box TILK: EXPAND Error |  ") + c.box + " is not a number.  Expansion Aborted", 0),

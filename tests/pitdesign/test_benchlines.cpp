@@ -140,7 +140,7 @@ TEST_F(BenchLineTest, EveryWrittenVertexLiesAtTheRunAndNoLineCrossesItself) {
           ExpandOptions opt;
           opt.Densify = densify > 0 ? 1 : 0;
           opt.DensifyInterval = densify;
-          ASSERT_EQ(ExpandTrace(opt), kExpandDone);
+          ASSERT_EQ(ExpandTrace(gExpandRequest, RecordContour(), opt).result, kExpandDone);
           const auto traces = pittest::storedTraces();
           ASSERT_EQ(traces.size(), 3u);
           const bool closed = shape.pts.front() == shape.pts.back();

@@ -3,7 +3,7 @@
 // reader) is compared with GEOS's offset, round on the convex side, of the bench written before
 // it. A table of random contours over fixed seeds, the contours found wrong in the field, and
 // families at the edges of digitizing (a lobe hanging at a point, densified back-steps, necks
-// narrower than the reals' spacing).
+// narrower than the reals' spacing, open hooks whose offset arms fall under it).
 //
 // Checks per bench: no ring crosses itself or another; every vertex lies within 0.35 of the run
 // D from the bench before and on the side the bench grows to; the bench and the true offset are
@@ -11,7 +11,9 @@
 // sense is kept (holes turn the other way); past the pit bottom nothing is written and a box
 // names the last bench built. Open contours: the offset side only, nothing crossing, vertices at
 // D on that side, the bench within 0.5 of the true offset side and that side, farther than 2 D
-// from the ends, within 0.5 of the bench.
+// from the ends, within 0.5 of the bench; where the true offset side ends on a round end, an end
+// of the bench there (a digitizer's back-step at the line's end does not turn it; an end segment
+// under the digitizer's resolution tells no end).
 //
 // A map coordinate is a 4-byte real: at a northing of 7,000,000 it is only known to 0.25. Where
 // the coordinates are that large, the half spacing of the reals there is added to the two
@@ -36,8 +38,8 @@
 #include <tuple>
 #include <vector>
 
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/expandtrace.h"
+#include "pitdesign/vertexgeometry.h"
 #include "tests/pitdesign/geosoffset.h"
 #include "tests/pitdesign/pitfixture.h"
 #include "tests/polygon.h"
@@ -318,14 +320,17 @@ struct Row {
   float angle = 45;
   bool turned = false;
   Origin origin{0, 0};
+  int road = 0;     // a road on segment road .. road + 1 (from 1), 0 none
+  float grade = 0;  // its grade, percent
 };
 
 std::string describe(const Row& r) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%s%s, %s %d, densify %s, face %g%s, origin (%.0f, %.0f)", r.what.c_str(),
+  char buf[300], road[60] = "";
+  if (r.road > 0) std::snprintf(road, sizeof road, ", a road on segment %d at %g %%", r.road, double(r.grade));
+  std::snprintf(buf, sizeof buf, "%s%s, %s %d, densify %s, face %g%s, origin (%.0f, %.0f)%s", r.what.c_str(),
                 r.closed ? "" : " (open)", r.up ? "EXPANDUP" : "EXPANDDOWN", r.benches,
                 r.densify ? std::to_string(r.densify).c_str() : "off", double(r.angle),
-                r.turned ? ", project turned 25" : "", r.origin.x, r.origin.y);
+                r.turned ? ", project turned 25" : "", r.origin.x, r.origin.y, road);
   return buf;
 }
 
@@ -630,8 +635,10 @@ std::vector<Row> jitterRows() {
   // Found in a search of further seeds: the line's far end comes back within D of its first
   // stretch, whose offset runs close along the end's round cap.
   for (bool up : {true, false}) addNoisyOpen(rows, 5000307, false, up, 10, kSurvey);
-  for (int i = 0; i < 240; ++i) {
-    if (only && *only && std::atoi(only) != i + 3000000) continue;
+  // Closed contours at survey coordinates; seeds 3001456, 3008657 and 3008694 were found in a
+  // search of further seeds, where GEOS's own buffer of a small ring came out wrong.
+  const auto closedRow = [&](int i) {
+    if (only && *only && std::atoi(only) != i + 3000000) return;
     Row row;
     Rng r(std::uint64_t(i) + 3000000);
     const int kind = i % int(kClosedKinds);
@@ -649,7 +656,9 @@ std::vector<Row> jitterRows() {
     row.what = "seed " + std::to_string(i + 3000000) + " " + kClosedKindNames[kind] +
                (clockwise ? " clockwise" : " anticlockwise");
     if (!row.pts.empty()) rows.push_back(row);
-  }
+  };
+  for (int i = 0; i < 240; ++i) closedRow(i);
+  for (int i : {1456, 8657, 8694}) closedRow(i);
   return rows;
 }
 
@@ -740,6 +749,22 @@ std::vector<Row> edgeRows() {
       row("open, a back-step of 0.002", moved(step1, o), false, true, 1, d, 8.21, o);
       row("open, a back-step of 0.005", moved(step2, o), false, false, 1, d, 3.646, o);
     }
+  // Open lines whose first segment is a back-step followed by a second short step, so that only
+  // the line past both tells where it goes on: at the origin, and at 100,000 in steps of the
+  // reals there (at a northing of 7,000,000 they are 0.5 apart: no such steps are stored); also
+  // the same lines the other way round.
+  for (Origin o : {Origin{0, 0}, Origin{100000, 100000}}) {
+    const float step = o.x > 0 ? 0.0078125f : 0.0055f;
+    pittest::Points start = {{100, 100}, {100 - step, 100}, {100 - 1.2f * step, 100 + 0.8f * step}, {150, 100.5f}, {200, 130}};
+    if (o.x > 0) start[2] = {100 - 2 * step, 100 + step};
+    for (bool atEnd : {false, true})
+      for (int d : {0, 5}) {
+        pittest::Points p = moved(start, o);
+        if (atEnd) std::reverse(p.begin(), p.end());
+        row(atEnd ? "open, a back-step and a short step at its end" : "open, a back-step and a short step at its start",
+            p, false, !atEnd, 1, d, 3.9, o);
+      }
+  }
   // Zigzags on a circle of radius 40 so crowded that their tips on the offset side go before
   // the raw offset is built: grown at the origin, shrunk at a northing of 7,000,000.
   for (auto [amplitude, up, o] : {std::tuple{2.0, true, Origin{0, 0}}, {0.5, false, kSurvey}}) {
@@ -1128,11 +1153,130 @@ std::vector<Row> spiralSeedRows() {
   return rows;
 }
 
+// An open U-hook whose arms run gap farther apart than 2 D, so that the offset inside it comes
+// within gap of itself; its bend square or rounded. Travelled from the upper arm's end, the left
+// of travel is inside.
+Line hookLine(Rng& r, double D, double gap) {
+  const double w = 2 * D + gap;
+  Line l{{r.uni(40, 250), w}};
+  if (const int bends = r.chance(0.5) ? 0 : r.pick(3, 12); bends == 0) {
+    l.push_back({0, w});
+    l.push_back({0, 0});
+  } else {
+    for (int i = 0; i <= bends; ++i) {
+      const double a = M_PI / 2 + M_PI * i / bends;
+      l.push_back({w / 2 * std::cos(a), w / 2 + w / 2 * std::sin(a)});
+    }
+  }
+  l.push_back({r.uni(40, 250), 0});
+  return l;
+}
+
+// Open hooks grown into their inside bench after bench, the arms gap (0.05 to 0.49) wider than
+// 2 D: at a northing of 7,000,000, their arms east and west, the offset arms fall under the
+// reals' spacing there (0.5 across them), which cannot hold them apart; at the origin they can.
+std::vector<Row> hookRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 128; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4400000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Rng r(seed);
+    Row row;
+    row.closed = false;
+    row.up = i % 2 == 0;
+    row.densify = (i / 2) % 2 ? 5 : 0;
+    const bool survey = (i / 4) % 4 != 0;
+    row.origin = survey ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = 7;
+    const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
+    row.angle = angleFor(D);
+    Line l = hookLine(r, D, gap);
+    // Down, the run goes to the right of travel: the other way round.
+    if (!row.up) std::reverse(l.begin(), l.end());
+    const double a = survey ? (r.chance(0.5) ? 0 : M_PI) : r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
+    const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
+    for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
+    row.pts = toMap(l, row.origin);
+    char what[80];
+    std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart", static_cast<unsigned long long>(seed), gap);
+    row.what = what;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A counter-clockwise rectangle with a U-bend slot in from its lower edge (the slot's end a half
+// circle of chords), and a road on a segment next to the slot's mouth or to its bend, on either
+// wall; its walk goes along the slot. At `road` the number of the road's segment (from 1).
+Line slotRing(Rng& r, int& road) {
+  const double W = r.uni(200, 400), H = r.uni(200, 400), s = r.uni(20, 80), d = r.uni(60, 0.8 * H);
+  const double c = r.uni(s / 2 + 60, W - s / 2 - 60), w = r.uni(10, 40);
+  const int bend = r.pick(3, 16);
+  Line l{{0, 0}, {c - s / 2 - w, 0}, {c - s / 2, 0}, {c - s / 2, d - s / 2 - w}, {c - s / 2, d - s / 2}};
+  for (int i = 1; i < bend; ++i) {
+    const double a = M_PI - M_PI * i / bend;
+    l.push_back({c + s / 2 * std::cos(a), d - s / 2 + s / 2 * std::sin(a)});
+  }
+  for (const P& p : {P{c + s / 2, d - s / 2}, P{c + s / 2, d - s / 2 - w}, P{c + s / 2, 0}, P{c + s / 2 + w, 0},
+                     P{W, 0}, P{W, H}, P{0, H}})
+    l.push_back(p);
+  const int n = int(l.size());
+  road = std::array{2, 4, n - 6, n - 4}[std::size_t(r.pick(0, 3))];
+  return closeRing(l);
+}
+
+// A counter-clockwise rectangle whose upper side is a zigzag of teeth, a road on a tooth's flank:
+// its walk goes over the teeth.
+Line zigzagRing(Rng& r, int& road) {
+  const double W = r.uni(200, 400), H = r.uni(200, 400), p = r.uni(15, 60), a = r.uni(0.2, 1.2) * p;
+  Line l{{0, 0}, {W, 0}, {W, H}};
+  int k = 0;
+  for (double x = W - p / 2; x > p / 2; x -= p / 2, ++k) l.push_back({x, k % 2 == 0 ? H + a : H});
+  l.push_back({0, H});
+  road = r.pick(3, int(l.size()) - 2);
+  return closeRing(l);
+}
+
+// Ramps up U-bend slots and over zigzag sides at grades of 12 to 20 %, both ways round, up and
+// down, densified or not, at the origin and at a northing of 7,000,000. Most of these roads do not
+// fit their face; those that do must leave a bench with nothing of their walk apart from the road.
+std::vector<Row> rampRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 256; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4600000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Rng r(seed);
+    Row row;
+    const bool zigzag = i % 2 == 1, clockwise = (i / 2) % 2 == 1;
+    row.up = (i / 4) % 2 == 1;
+    row.densify = (i / 8) % 2 == 1 ? 10 : 0;
+    row.origin = (i / 16) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = r.pick(2, 5);
+    row.angle = float(r.uni(40, 65));
+    row.grade = float(r.uni(12, 20));
+    Line l = zigzag ? zigzagRing(r, row.road) : slotRing(r, row.road);
+    const double a = r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
+    for (P& p : l) p = {c * p.x - sn * p.y - 150, sn * p.x + c * p.y - 150};
+    if (clockwise) {
+      std::reverse(l.begin(), l.end());
+      row.road = int(l.size()) - row.road;
+    }
+    row.pts = toMap(l, row.origin);
+    row.what = "seed " + std::to_string(seed) + (zigzag ? " a ramp over a zigzag side" : " a ramp up a U-bend slot") +
+               (clockwise ? " clockwise" : " anticlockwise");
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
 struct Outcome {
   std::vector<std::vector<Line>> benches;  // [k - 1]: the traces named as bench k
+  std::vector<std::vector<Line>> ramps;    // [k - 1]: the ramp edge lines up or down to bench k
   std::vector<std::string> boxes;
 };
 
@@ -1150,11 +1294,14 @@ enum Fault : unsigned {
   kOrientation,
   kPastBottom,
   kNoBottomBox,
+  kEndOff,
+  kRampEdges,
   kFaultKinds
 };
 const char* const kFaultNames[] = {"bench missing", "degenerate line", "self-crossing",  "vertex off D",
                                    "wrong side",    "Hausdorff",       "part lost",      "sense turned",
-                                   "written past the bottom", "no box at the bottom"};
+                                   "written past the bottom", "no box at the bottom", "end offset missed",
+                                   "ramp edges meet"};
 
 struct Verdict {
   unsigned faults = 0;
@@ -1336,6 +1483,27 @@ Verdict checkClosed(const std::vector<Line>& before, const std::vector<Line>& wr
   return v;
 }
 
+// A line without a digitizer's back-steps at its ends: a first segment shorter than a twentieth
+// of a unit that turns back, by more than a right angle, against where the line goes on from it
+// (the first point a twentieth on) loses its far end, over again.
+Line withoutEndSteps(Line l) {
+  const auto trimFront = [](Line& m) {
+    while (m.size() > 2) {
+      const P a = m[0], b = m[1];
+      if (std::hypot(b.x - a.x, b.y - a.y) >= 0.05) return;
+      std::size_t c = 2;
+      while (c + 1 < m.size() && std::hypot(m[c].x - b.x, m[c].y - b.y) < 0.05) ++c;
+      if ((b.x - a.x) * (m[c].x - b.x) + (b.y - a.y) * (m[c].y - b.y) >= 0) return;
+      m.erase(m.begin() + 1);
+    }
+  };
+  trimFront(l);
+  std::reverse(l.begin(), l.end());
+  trimFront(l);
+  std::reverse(l.begin(), l.end());
+  return l;
+}
+
 // Open benches: the offset side only. Near the ends of the bench before the true offset side
 // depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
 // a loop the offset side closes need not be written.
@@ -1377,6 +1545,38 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
                               l.front().x, l.front().y, l.back().x, l.back().y));
 
   if (truth.empty() || good.empty()) return v;
+  // The true offset side ends on the round ends of the bench before, as the line goes on from
+  // there: a digitizer's back-step at an end does not turn it. Each of those ends is an end of
+  // the bench, but where the line's end segment is shorter than the digitizer's resolution
+  // (0.01): it has no direction of its own to tell the end by.
+  std::vector<Line> stepped;
+  bool trimmed = false;
+  for (const Line& l : beforeLines) {
+    stepped.push_back(withoutEndSteps(l));
+    trimmed = trimmed || stepped.back().size() != l.size();
+  }
+  const std::vector<Line> steppedSide = trimmed ? go::offsetSide(go::Polylines(stepped), run).side : truth;
+  for (const Line& l : stepped) {
+    if (l.size() < 2 || l.front() == l.back()) continue;
+    for (const bool last : {false, true}) {
+      const P e = last ? l.back() : l.front(), next = last ? l[l.size() - 2] : l[1];
+      if (std::hypot(next.x - e.x, next.y - e.y) < 0.01) continue;
+      // The end of the true offset side on the round end about e, none where that is cut away.
+      double best = D + tol.vertex;
+      P end;
+      for (const Line& t : steppedSide)
+        if (!(t.front() == t.back()))
+          for (const P& q : {t.front(), t.back()})
+            if (const double d = std::hypot(q.x - e.x, q.y - e.y); d <= best) best = d, end = q;
+      if (best >= D + tol.vertex) continue;
+      double off = 1e300;
+      for (const Line& w : good)
+        for (const P& q : {w.front(), w.back()}) off = std::min(off, std::hypot(q.x - end.x, q.y - end.y));
+      if (off > tol.hausdorff)
+        v.add(kEndOff, fmt("no end of the bench lies at the end (%.3f, %.3f) of the true offset side; the nearest is "
+                           "%.3f off", end.x, end.y, off));
+    }
+  }
   // A written point lies on the true offset side, or beyond an end on the round end there: the
   // direction of a last segment shorter than the reals' spacing can turn the end offset.
   const Geom sideAndEnds = go::multiLine(offset.withEnds);
@@ -1418,6 +1618,12 @@ Line preparedSource(const Row& row) {
   return l;
 }
 
+// A stretch whose every point lies within the thinning's band of its first point: no bench line
+// can stand for it (thinned, it is one point, or two a hair apart).
+bool withinThinBand(const Line& l) {
+  return std::all_of(l.begin(), l.end(), [&](const P& p) { return std::hypot(p.x - l[0].x, p.y - l[0].y) <= kThinBand; });
+}
+
 // Every bench of a row against the offset of the bench written before it.
 std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
   std::vector<Verdict> res;
@@ -1436,7 +1642,8 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
     if (!row.closed) {
       if (!written.empty())
         v = checkOpen(before, written, run, tol);
-      else if (!go::offsetSide(go::Polylines(before), run).side.empty())
+      else if (const auto side = go::offsetSide(go::Polylines(before), run).side;
+               std::any_of(side.begin(), side.end(), [](const Line& l) { return !withinThinBand(l); }))
         v.add(kMissing, "nothing written");
       res.push_back(v);
       if (written.empty()) bottom = true;
@@ -1468,6 +1675,57 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
       const ClosedOracle o1(one, run, tol.vertex, tol.thin);
       if (Verdict v1 = checkClosed(one, written, o1, tol); v1.ok()) v = v1;
     }
+    res.push_back(v);
+    before = written;
+  }
+  return res;
+}
+
+// The benches of a row with a road. Near the road a ramp's points lie off the run by design, so
+// the benches are held to what holds anyway: no ring crosses itself or another, each turns as
+// the bench before (a hole the other way), every ring the ramp's edge lines do not end on lies
+// at D from the bench before, and the two edge lines of a ramp neither cross nor touch. Where
+// the road does not fit, the expansion stops; what it wrote before is held the same.
+std::vector<Verdict> checkRampRow(const Row& row, const Outcome& out) {
+  std::vector<Verdict> res;
+  const double D = std::fabs(runOf(row));
+  const Tolerance tol = toleranceOf(row);
+  std::vector<Line> before{preparedSource(row)};
+  for (int k = 1; k <= row.benches; ++k) {
+    const std::vector<Line>& written = out.benches[std::size_t(k - 1)];
+    const std::vector<Line>& ramps = out.ramps[std::size_t(k - 1)];
+    if (written.empty()) break;
+    Verdict v;
+    std::vector<Line> good;
+    for (const Line& r : written) {
+      if (closedRing(r)) good.push_back(r);
+      else v.add(kDegenerate, fmt("a ring of %g points that encloses nothing", double(r.size())));
+    }
+    if (!go::isSimple(go::multiLine(good))) v.add(kCrossing, "the bench crosses itself");
+    const int sense = senseOf(before);
+    const go::Polylines lines(before);
+    for (const Line& r : good) {
+      int depth = 0;
+      for (const Line& other : good)
+        if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
+      if ((go::signedArea2(r) < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
+        v.add(kOrientation, fmt("a ring of %g points turns against the bench before", double(r.size())));
+      const bool road = std::any_of(ramps.begin(), ramps.end(), [&](const Line& e) {
+        for (const P& end : {e.front(), e.back()})
+          for (std::size_t i = 0; i + 1 < r.size(); ++i)
+            if (go::segmentDistance(end, r[i], r[i + 1]) < 0.01) return true;
+        return false;
+      });
+      if (road) continue;
+      for (const P& p : r)
+        if (const double off = std::fabs(lines.distance(p) - D); off > tol.vertex) {
+          v.add(kOffD, fmt("vertex (%.3f, %.3f) of a ring away from the road is %.3f off D", p.x, p.y, off));
+          break;
+        }
+    }
+    if (ramps.size() == 2 &&
+        GEOSIntersects_r(go::ctx(), go::lineString(ramps[0]).get(), go::lineString(ramps[1]).get()) == 1)
+      v.add(kRampEdges, "the two edge lines of the ramp meet");
     res.push_back(v);
     before = written;
   }
@@ -1588,16 +1846,29 @@ class ExpandOracle : public pittest::ExpandTest {
     ExpandOptions opt;
     opt.Densify = row.densify > 0;
     opt.DensifyInterval = float(row.densify);
+    if (row.road > 0) {
+      const auto [ax, ay] = row.pts[std::size_t(row.road - 1)];
+      const auto [bx, by] = row.pts[std::size_t(row.road)];
+      gExpandRequest.RoadX1[1] = ax, gExpandRequest.RoadY1[1] = ay, gExpandRequest.RoadX2[1] = bx, gExpandRequest.RoadY2[1] = by;
+      gExpandRequest.RoadWidth[1] = std::hypot(bx - ax, by - ay);
+      gExpandRequest.ReqGrade[1] = row.grade;
+      opt.RoadCount = 1;
+      opt.RampOption = 1;
+    }
     kit::record::takeLog();
-    ExpandTrace(opt);
+    ExpandTrace(gExpandRequest, RecordContour(), opt);
     Outcome out;
     out.benches.resize(std::size_t(row.benches));
+    out.ramps.resize(std::size_t(row.benches));
     out.boxes = boxes();
     const auto traces = pittest::storedTraces();
     for (std::size_t i = 1; i < traces.size(); ++i)
-      for (int k = 1; k <= row.benches; ++k)
-        if (traces[i].name == benchName(row, k))
-          out.benches[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
+      for (int k = 1; k <= row.benches; ++k) {
+        // A ramp's edge lines are named lower bench first.
+        const bool ramp = traces[i].type == "RAMP";
+        if ((ramp ? (row.up ? traces[i].name2 : traces[i].name) : traces[i].name) == benchName(row, k))
+          (ramp ? out.ramps : out.benches)[std::size_t(k - 1)].push_back(localLine(traces[i].pts, row.origin));
+      }
     return out;
   }
 
@@ -1648,11 +1919,28 @@ TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
   EXPECT_EQ(t.failed, 0) << t.report("jittered");
 }
 
-TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
+// The edge rows and the families of the same edges.
+std::vector<Row> allEdgeRows() {
   std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows})
+  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows, hookRows})
     for (Row& r : family()) rows.push_back(std::move(r));
-  const Tally t = run(rows);
+  return rows;
+}
+
+TEST_F(ExpandOracle, RampBenchesKeepNothingOfTheWalkApartFromTheRoad) {
+  Tally t;
+  for (const Row& row : rampRows()) {
+    SCOPED_TRACE(describe(row));
+    const Outcome o = expand(row);
+    dump(row, o);
+    t.add(row, checkRampRow(row, o));
+  }
+  std::printf("%s\n", t.summary("ramp").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("ramp");
+}
+
+TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {
+  const Tally t = run(allEdgeRows());
   std::printf("%s\n", t.summary("edge").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("edge");
 }
@@ -1693,15 +1981,13 @@ TEST(ExpandOracleChecks, TrueOffsetsOfFoundContoursPass) { expectTrueOffsetsPass
 TEST(ExpandOracleChecks, TrueOffsetsOfCornerPointsPass) { expectTrueOffsetsPass(cornerRows(), "corner point, true offsets"); }
 // Not where the true offsets rounded to the nearest reals touch or cross themselves (a neck's
 // two sides laid onto one line), which a sound engine does not write: it rounds them apart; nor
-// where rounding leaves a crumb of a ring no area at all.
+// where rounding leaves a crumb of a ring no area at all (the last bench of a dumbbell's bell at
+// survey coordinates).
 TEST(ExpandOracleChecks, TrueOffsetsOfEdgeContoursPass) {
-  std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows})
-    for (Row& r : family()) rows.push_back(std::move(r));
-  expectTrueOffsetsPass(rows, "edge, true offsets", true);
+  expectTrueOffsetsPass(allEdgeRows(), "edge, true offsets", true);
 }
 TEST(ExpandOracleChecks, TrueOffsetsOfJitteredContoursPass) {
-  expectTrueOffsetsPass(jitterRows(), "jittered, true offsets");
+  expectTrueOffsetsPass(jitterRows(), "jittered, true offsets", true);
 }
 
 }  // namespace

@@ -64,9 +64,11 @@ class ExpandTraceTest : public pittest::ExpandTest {
     gExpandRequest.ReqInterval = interval;
     gExpandRequest.ReqSlope = slope;
     options = opt;
-    return ExpandTrace(options);
+    built = ExpandTrace(gExpandRequest, RecordContour(), options);
+    return built.result;
   }
   ExpandOptions options;
+  ExpandBuilt built;
 };
 
 void writeUniformTemplate() {
@@ -102,6 +104,8 @@ TEST_F(ExpandTraceTest, ClockwiseSquareGrowsByTheRun) {
     opt.OffsetDistance = 15;
     ASSERT_EQ(expand(1, 15, c.slope, opt), kExpandDone);
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(built.benches, 1);
+    EXPECT_EQ(built.records, std::vector<int>{2});
     const auto traces = storedTraces();
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].name, c.name);
@@ -290,6 +294,8 @@ TEST_F(ExpandTraceTest, PointLimitsStopWithAWarningNamingTheBenchesBuilt) {
     EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 1"), std::string::npos) << b[0];
     EXPECT_NE(b[0].find("0 of 2 benches built"), std::string::npos) << b[0];
     EXPECT_EQ(storedTraces().size(), 1u);
+    EXPECT_EQ(built.benches, 0);
+    EXPECT_TRUE(built.records.empty());
   }
 }
 
@@ -319,6 +325,8 @@ TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
     EXPECT_EQ(expand(c.count, 15, 45, opt), kExpandDone);
     EXPECT_EQ(storedTraces().size(), 1u);
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(built.benches, c.count);
+    EXPECT_TRUE(built.records.empty());
   }
   // The benches are still built one from the other: the last one lies 30 outside (less the
   // little the corner arcs of the first bench cut off).
@@ -328,6 +336,51 @@ TEST_F(ExpandTraceTest, NothingWrittenWithoutBenchesOrWithRampLinesOnly) {
   for (int i = 1; i <= t.TraceNpt; ++i)
     EXPECT_NEAR(lineDistance(t.TraceX[std::size_t(i)], t.TraceY[std::size_t(i)], kClockwise), 30.0,
                 0.1);
+}
+
+// The contour handed in is the one expanded, under its own name, whatever the trace record held;
+// the request handed in is the one followed.
+TEST_F(ExpandTraceTest, TheSourceAndRequestGivenAreTheOnesExpanded) {
+  source("1160", kClockwise);
+  ExpandContour moved;
+  moved.name = "1130";
+  for (auto [x, y] : kClockwise) {
+    moved.x.push_back(x + 500);
+    moved.y.push_back(y);
+  }
+  ExpandRequest request;
+  request.ReqExpansions = 2;
+  request.ReqInterval = 15;
+  request.ReqSlope = 45;
+  gExpandRequest = ExpandRequest{};
+  ExpandOptions opt;
+  const ExpandBuilt b = ExpandTrace(request, moved, opt);
+  ASSERT_EQ(b.result, kExpandDone);
+  EXPECT_EQ(b.benches, 2);
+  EXPECT_EQ(b.records, (std::vector<int>{2, 3}));
+  const auto traces = storedTraces();
+  ASSERT_EQ(traces.size(), 3u);
+  EXPECT_EQ(traces[1].name, "1145.");
+  EXPECT_EQ(traces[2].name, "1160.");
+  Points shifted;
+  for (auto [x, y] : kClockwise) shifted.emplace_back(x + 500, y);
+  for (auto [x, y] : traces[1].pts) EXPECT_NEAR(lineDistance(x, y, shifted), 15.0, 0.015) << x << "," << y;
+
+  // A source of more points than a trace may hold is refused: nothing is written.
+  kit::record::takeLog();
+  ExpandContour huge;
+  huge.name = "1130";
+  for (int i = 0; i <= 20000; ++i) {
+    huge.x.push_back(float(i));
+    huge.y.push_back(float(i % 2));
+  }
+  const ExpandBuilt refused = ExpandTrace(request, huge, opt);
+  EXPECT_EQ(refused.result, kExpandRefused);
+  EXPECT_TRUE(refused.records.empty());
+  EXPECT_EQ(storedTraces().size(), 3u);
+  const auto b2 = boxes();
+  ASSERT_EQ(b2.size(), 1u);
+  EXPECT_NE(b2[0].find("would pass 20,000 points"), std::string::npos) << b2[0];
 }
 
 }  // namespace
@@ -359,4 +412,70 @@ TEST_F(ExpandTraceTest, FlatDumpSurfaceExpandsAsItsDesignAngle) {
     EXPECT_NEAR(results[1][i].first, results[0][i].first, 1e-3) << i;
     EXPECT_NEAR(results[1][i].second, results[0][i].second, 1e-3) << i;
   }
+}
+
+// A slope template of zeros, 10 x 10 cells over the test area about (x0, y0) on the map: the
+// slope gives no run anywhere.
+void writeZeroTemplate(double x0, double y0) {
+  char corners[120];
+  std::snprintf(corners, sizeof corners, "%12.2f%12.2f%12.2f%12.2f%12.2f%12.2f\r\n", pittest::kX0 + x0 - 100,
+                pittest::kY0 + y0 - 100, pittest::kX0 + x0 - 100, pittest::kY0 + y0 + 1400, pittest::kX0 + x0 + 400,
+                pittest::kY0 + y0 - 100);
+  datatest::writeText("EXPSLP01.PCF", std::string("No run\r\n   10   10   20\r\n     1100.00     1400.00        0.00\r\n") + corners);
+  datatest::writeBytes("EXPSLP01.DAT", Bytes(2 * 10 * 10 * 20));
+}
+
+// Where the slope gives no run, the bench is the contour itself, closed or open. A road on it
+// whose ramp would climb there cannot reach the bench: it ends as a road that does not reach, and
+// the expansion goes on without it. At the origin and at a northing of 7,000,000.
+TEST_F(ExpandTraceTest, NoRunGivesTheContourAndEndsARampThere) {
+  // A clockwise pit 300 wide whose west wall steps out 18 over a road 30 wide (one concave end,
+  // one convex: a walking ramp, north along the wall).
+  Points stepped = {{0, 0}, {0, 100}, {18, 124}, {18, 900}, {0, 928}, {0, 1000}, {300, 1000}, {300, 0}, {0, 0}};
+  struct Case {
+    const char* what;
+    Points pts;
+    bool road;
+  } cases[] = {{"a closed contour", kClockwise, false}, {"an open line", kOpenL, false}, {"a road", stepped, true}};
+  for (const Case& c : cases)
+    for (auto [x0, y0] : {std::pair{0.0, 0.0}, {300000.0, 7000000.0}}) {
+      SCOPED_TRACE(testing::Message() << c.what << " at (" << x0 << ", " << y0 << ")");
+      SetUp();
+      writeZeroTemplate(x0, y0);
+      Points pts = c.pts;
+      for (auto& [x, y] : pts) x = float(x + x0), y = float(y + y0);
+      source("1160", pts);
+      ExpandOptions opt;
+      if (c.road) {
+        auto& q = gExpandRequest;
+        q.RoadX1[1] = pts[1].first, q.RoadY1[1] = pts[1].second, q.RoadX2[1] = pts[2].first, q.RoadY2[1] = pts[2].second;
+        q.RoadWidth[1] = 30;
+        q.ReqGrade[1] = 10;
+        opt.RoadCount = 1;
+        opt.RampOption = 1;
+        opt.Densify = 1;
+        opt.DensifyInterval = 20;
+      }
+      EXPECT_EQ(expand(3, 15, -1, opt), kExpandDone);
+      const auto b = boxes();
+      if (c.road) {
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_NE(b[0].find("Road 1 does not reach bench 1175.: it ends at bench 1160, and no ramp lines are written"),
+                  std::string::npos)
+            << b[0];
+      } else {
+        EXPECT_TRUE(b.empty()) << b[0];
+      }
+      const auto traces = storedTraces();
+      ASSERT_EQ(traces.size(), 4u) << "three benches, no ramp lines";
+      for (std::size_t k = 1; k < traces.size(); ++k) {
+        SCOPED_TRACE(traces[k].name);
+        EXPECT_EQ(traces[k].name, std::to_string(1160 + 15 * k) + ".");
+        // The contour, point for point: every vertex of each on the other.
+        Points bench;
+        for (auto [x, y] : traces[k].pts) bench.emplace_back(float(x), float(y));
+        for (auto [x, y] : bench) EXPECT_LT(lineDistance(x, y, pts), 0.01) << x << "," << y;
+        for (auto [x, y] : pts) EXPECT_LT(lineDistance(x, y, bench), 0.01) << x << "," << y;
+      }
+    }
 }

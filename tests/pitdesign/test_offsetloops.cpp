@@ -1,8 +1,9 @@
 // Loops taken out of a line: a crossing turned round with every point kept (two points rounding
 // swapped, a corner overshot and come back across), a vertex touching another segment cut to
 // that place, a segment folding back losing its vertex, a lobe hanging at a point kept or split
-// off; a neck's two sides rounded onto one line rounded apart; parts of one line that meet once
-// rounded at a northing of 7,000,000 (reals 1/32 apart in x, 0.5 in y) moved apart by a step.
+// off; a neck's two sides, or a hairpin's arms, rounded onto one line rounded apart; parts of
+// one line that meet once rounded at a northing of 7,000,000 (reals 1/32 apart in x, 0.5 in y)
+// moved apart by a step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,6 +103,24 @@ TEST(RoundApart, SidesLaidOntoOneLineGoBack) {
     }
   }
   EXPECT_EQ(moved, 2);
+
+  // An open hairpin whose arms lie 0.44 apart about y = 7,000,000 (an open line's inner offset
+  // between the arms of a U): rounding lays its arms onto one line, back along itself, its tip one
+  // point. One arm goes a real off; the line is simple, each point within a real of its own.
+  const std::vector<std::pair<double, double>> hairpin = {{X + 100, Y + 0.22}, {X, Y + 0.22}, {X, Y - 0.22}, {X + 120, Y - 0.22}};
+  std::vector<double> hx{0}, hy{0};
+  std::vector<float> px{0}, py{0};
+  for (auto [qx, qy] : hairpin) hx.push_back(qx), hy.push_back(qy), px.push_back(float(qx)), py.push_back(float(qy));
+  ASSERT_EQ(std::pair(px[2], py[2]), std::pair(px[3], py[3]));  // the tip one point
+  EXPECT_FALSE(IsSimpleLine(px, py, false));
+  EXPECT_TRUE(RoundApart(px, py, false, hx, hy));
+  EXPECT_TRUE(IsSimpleLine(px, py, false));
+  ASSERT_EQ(px.size(), 5u);
+  for (std::size_t i = 1; i < px.size(); ++i) {
+    EXPECT_EQ(px[i], float(hx[i])) << i;
+    EXPECT_LE(std::fabs(py[i] - hy[i]), 0.5) << i;
+  }
+  EXPECT_NE(py[1], py[4]) << "the arms apart";
 
   // The vertex (10, 0) on the segment from (0, 0) to (20, 0) as it was drawn: no rounding to undo.
   std::vector<float> tx{0, 0, 20, 20, 10, 10, 0, 0}, ty{0, 0, 0, 10, 10, 0, 10, 0};

@@ -100,7 +100,7 @@ class RoadExpandTest : public pittest::ExpandTest {
       const auto& r = pitdesign::gExpandRequest;
       benchRoads.push_back({{r.RoadX1[1], r.RoadY1[1]}, {r.RoadX2[1], r.RoadY2[1]}});
     };
-    return pitdesign::ExpandTrace(options);
+    return pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result;
   }
   pitdesign::ExpandOptions options;
   // Road 1's segment for the next bench, as each new contour was written.
@@ -309,7 +309,8 @@ TEST_F(RoadExpandTest, StraightRampThatDoesNotFitStopsKeepingTheBenchesBuilt) {
     options = {};
     options.RoadCount = 1;
     options.RampOption = c.rampOption;
-    EXPECT_EQ(pitdesign::ExpandTrace(options), pitdesign::kExpandStopped);
+    EXPECT_EQ(pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result,
+              pitdesign::kExpandStopped);
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     EXPECT_NE(b[0].find("TILK Warning | EXPAND stopped at bench 2: road 1 does not fit, its ramp would cross the "
@@ -588,6 +589,44 @@ TEST_F(RoadExpandTest, RoadsThatCannotBeBuilt) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_NE(b[0].find(c.box), std::string::npos) << b[0];
   }
+}
+
+// A walking ramp over a zigzag side, at a face of 63 degrees and a grade of 15 %: on the fourth
+// bench its walk turns so sharply over a tooth that the ramp's two edge lines would cross. The
+// expansion stops there with a box naming the road; the three benches built stay, with their ramp
+// lines.
+TEST_F(RoadExpandTest, WalkingRampWhoseEdgeLinesWouldCrossStops) {
+  const Points zigzag = {{-150, -150},          {190.796829f, -327.53476f}, {294.008698f, -129.408569f},
+                         {279.207397f, -107.186783f}, {252.514328f, -107.792473f}, {237.713013f, -85.570694f},
+                         {211.019958f, -86.176384f},  {196.218643f, -63.954601f},  {169.525574f, -64.560295f},
+                         {154.724258f, -42.338512f},  {128.031189f, -42.944206f},  {113.229874f, -20.722425f},
+                         {86.536812f, -21.328119f},   {71.735497f, 0.893663f},     {45.042431f, 0.28797f},
+                         {30.241114f, 22.509752f},    {3.54805f, 21.904058f},      {-11.253266f, 44.125839f},
+                         {-46.788116f, 48.126186f},   {-150, -150}};
+  source("1160", zigzag);
+  road(1, zigzag[10], zigzag[11], 14.9927702f);
+  auto& q = pitdesign::gExpandRequest;
+  kit::record::takeLog();
+  q.ReqExpansions = 5;
+  q.ReqInterval = 15;
+  q.ReqSlope = 63.0517502f;
+  options = {};
+  options.RoadCount = 1;
+  options.RampOption = 1;
+  options.Densify = 1;
+  options.DensifyInterval = 10;
+  EXPECT_EQ(pitdesign::ExpandTrace(pitdesign::gExpandRequest, pitdesign::RecordContour(), options).result,
+            pitdesign::kExpandStopped);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("EXPAND stopped at bench 4: road 1 does not fit, the edge lines of its ramp would cross.\\n3 of 5 "
+                      "benches built, with their ramp lines."),
+            std::string::npos)
+      << b[0];
+  int benches = 0, rampLines = 0;
+  for (const auto& t : storedTraces()) (t.type == "RAMP" ? rampLines : benches) += 1;
+  EXPECT_EQ(benches, 4) << "the contour and three benches";
+  EXPECT_EQ(rampLines, 6);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,15 @@ class TopoGridTest : public pittest::PitTest {
     bool grade = false;
     OPNTOPO(pcf, mined, grade, failed, average);
   }
-  static void polygon(const Points& pts) {
-    auto& w = common::gWorkPoints;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      w.WorkX[i + 1] = pts[i].first;
-      w.WorkY[i + 1] = pts[i].second;
+  static GridPolygon polygon(const Points& pts, std::size_t n) {
+    GridPolygon p;
+    for (std::size_t i = 0; i < n; ++i) {
+      p.u.push_back(pts[i].first);
+      p.v.push_back(pts[i].second);
     }
+    return p;
   }
+  static GridPolygon polygon(const Points& pts) { return polygon(pts, pts.size()); }
 };
 
 TEST(BenchIndexTest, AllowanceAndLimits) {
@@ -102,10 +105,7 @@ TEST_F(TopoGridTest, InPolygonEdgesAndVertices) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    polygon(*c.poly);
-    float u = c.u, v = c.v, umax = 10, vmax = 10;
-    int n = c.n;
-    EXPECT_EQ(InPolygon(u, v, n, umax, vmax), c.inside);
+    EXPECT_EQ(InPolygon(c.u, c.v, polygon(*c.poly, std::size_t(c.n)), 10, 10), c.inside);
   }
 }
 
@@ -140,11 +140,7 @@ TEST_F(TopoGridTest, WindowsOfPolygonsAndContours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    polygon(c.pts);
-    int n = int(c.pts.size());
-    bool failed = true;
-    PolygonToGrid(n, failed);
-    EXPECT_FALSE(failed);
+    PolygonToGrid(polygon(c.pts));
     EXPECT_EQ(g.BoxColMin, c.colMin);
     EXPECT_EQ(g.BoxColMax, c.colMax);
     EXPECT_EQ(g.BoxRowMin, c.rowMin);
@@ -162,22 +158,18 @@ TEST_F(TopoGridTest, WindowsOfPolygonsAndContours) {
   h.HiliteRec[1] = 1;
   h.HiliteRec[2] = 2;
   h.NHilite = 2;
-  bool failed = true;
-  CheckContourLimits(failed);
-  EXPECT_FALSE(failed);
+  EXPECT_TRUE(CheckContourLimits());
   EXPECT_EQ(g.BoxColMin, 2);  // 1115: bench 2
   EXPECT_EQ(g.BoxColMax, 3);
   EXPECT_EQ(g.BoxRowMin, 1);  // trunc(22 / 10 - 1)
   EXPECT_EQ(g.BoxRowMax, 6);  // trunc(50 / 10 + 1)
   h.NHilite = 0;  // nothing picked: the start values, clamped
-  CheckContourLimits(failed);
+  EXPECT_TRUE(CheckContourLimits());
   EXPECT_EQ(g.BoxRowMin, 8);
   EXPECT_EQ(g.BoxRowMax, 1);
   h.HiliteRec[1] = 3;  // a name that is no elevation
   h.NHilite = 1;
-  failed = false;
-  CheckContourLimits(failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(CheckContourLimits());
   EXPECT_TRUE(datatest::logHas("ERROR: Contour is Above/Below Project limits"));
 }
 
@@ -365,24 +357,17 @@ TEST_F(TopoGridTest, DumpVolumeOfSquares) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    polygon(c.square);
     // Bench 0 stands for a slice below the surface, from 1085 to 1100, on bench 1's bits.
     const float bot = float(1100 + 15 * (c.bench - 1));
     const int bench = c.bench == 0 ? 1 : c.bench;
-    float volume = -1;
-    failed = false;
-    DumpVolume(int(c.square.size()), bot + 15, bot, bench, volume, failed);
-    EXPECT_FALSE(failed);
-    EXPECT_NEAR(volume, c.volume, 0.01);
+    const std::optional<float> volume = DumpVolume(polygon(c.square), bot + 15, bot, bench);
+    ASSERT_TRUE(volume);
+    EXPECT_NEAR(*volume, c.volume, 0.01);
   }
   // A surface that is not open cannot give a volume.
   int mode = 0;
   CloseTopo(mode);
-  polygon(cases[0].square);
-  float volume = -1;
-  DumpVolume(5, 1115, 1100, 1, volume, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(volume, 0);
+  EXPECT_FALSE(DumpVolume(polygon(cases[0].square), 1115, 1100, 1));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-#include "pitdesign/offsetbench.h"
+#include "pitdesign/benchparts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -8,12 +9,12 @@
 #include <polyclipping/clipper.hpp>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/benchoffset.h"
 #include "pitdesign/helperthread.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
 #include "pitdesign/offsettolerances.h"
+#include "pitdesign/vertexgeometry.h"
 
 namespace pitdesign {
 
@@ -84,6 +85,16 @@ bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
     if (inside) return true;
   }
   return false;
+}
+
+// An open part of a bench that lies within the thinning's band of its first point: a scrap of the
+// raw offset left where two stretches of it meet (at the tip of a hairpin narrower than the
+// band), not a bench line; its own offset would come back as a scrap one run on, bench after
+// bench.
+bool withinThinBand(const BenchLine& c) {
+  for (int i = 2; i <= c.n(); ++i)
+    if (std::hypot(double(c.x[std::size_t(i)]) - c.x[1], double(c.y[std::size_t(i)]) - c.y[1]) > kThinBand) return false;
+  return true;
 }
 
 // A part of the new bench line back on the map's reals, and its points before rounding.
@@ -234,10 +245,57 @@ bool isChordGap(const BenchSource& s, const RoundedPart& part) {
   return false;
 }
 
+// Whether the line holds the segment (x1, y1, x2, y2) as two points one after the other, either
+// way round.
+bool holdsSegment(const BenchLine& l, const std::array<float, 4>& g) {
+  for (std::size_t i = 1; i + 1 < l.x.size(); ++i)
+    if ((l.x[i] == g[0] && l.y[i] == g[1] && l.x[i + 1] == g[2] && l.y[i + 1] == g[3]) ||
+        (l.x[i] == g[2] && l.y[i] == g[3] && l.x[i + 1] == g[0] && l.y[i + 1] == g[1]))
+      return true;
+  return false;
+}
+
+// A ramp's section of the bench lies on one part, with the road segment it ends in (the one the
+// next bench goes on from). Where the ramp's walk crosses itself the cleaning may cut the section
+// apart: a part that holds points of the ramp but not its road segment is a loop of the walk cut
+// off from the road, no bench line (its points lie anywhere up the face), and is dropped; a road
+// segment cut in two is a ramp that crosses the bench line. Returns that road, 0 when none is.
+int cutRamps(const BenchSource& s, std::vector<BenchLine>& parts) {
+  std::vector<char> drop(parts.size(), 0);
+  for (int k = 1; k <= kMaxRoads; ++k) {
+    std::vector<std::pair<float, float>> points = s.roadPoints[std::size_t(k)];
+    if (points.empty()) continue;
+    std::sort(points.begin(), points.end());
+    const auto onRamp = [&](float x, float y) { return std::binary_search(points.begin(), points.end(), std::pair{x, y}); };
+    const std::array<float, 4>* segment = nullptr;
+    for (const auto& g : s.keepSegments)
+      if (onRamp(g[0], g[1]) && onRamp(g[2], g[3])) segment = &g;
+    if (!segment) continue;  // the road ends on this bench
+    bool held = false;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (holdsSegment(parts[p], *segment)) {
+        held = true;
+        continue;
+      }
+      for (std::size_t i = 1; i < parts[p].x.size() && !drop[p]; ++i) drop[p] = onRamp(parts[p].x[i], parts[p].y[i]);
+    }
+    if (!held) return k;
+  }
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (!drop[p]) {
+      if (k != p) parts[k] = std::move(parts[p]);
+      ++k;
+    }
+  parts.resize(k);
+  return 0;
+}
+
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
-// thinned with the road segments kept through it, the loops rounding made taken out (a lobe
-// left hanging at a point a part of its own), crumbs turned over dropped, and parts that
-// rounding made meet stepped apart.
+// thinned with the road segments kept through it, scraps of an open one within the thinning's
+// band dropped, the loops rounding made taken out (a lobe left hanging at a point a part of its
+// own), crumbs turned over and loops of a ramp's walk cut off from its road dropped, and parts
+// that rounding made meet stepped apart.
 BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned) {
   BenchOutcome out;
   // The roads' points stay where they are when rounding makes a line meet itself or another.
@@ -270,6 +328,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
     if (!thinned(c)) continue;
     const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
+    if (!closed && withinThinBand(c)) continue;
     std::vector<SplitLine> lobes;
     c.simple = IsSimpleLine(c.x, c.y, closed);
     if (!c.simple) {
@@ -300,6 +359,14 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
   }
   dropTurnedParts(s, out.parts);
+  if (!s.roadCode.empty()) {
+    if (const int k = cutRamps(s, out.parts); k > 0) {
+      out.parts.clear();
+      out.fault = BenchFault::RoadAcross;
+      out.road = k;
+      return out;
+    }
+  }
   // Parts a hair apart can meet once rounded to the map's reals: a point where they meet is
   // moved by a step of the reals (the roads' points stay where they are).
   if (out.parts.size() > 1) {
@@ -331,6 +398,30 @@ bool oneRun(const BenchSource& s) {
   for (int i = 2; i <= s.npt; ++i)
     if (s.runs[std::size_t(i)] != s.runs[1]) return false;
   return s.runs[1] != 0;
+}
+
+// The slope gives no run at any point of the source (a slope template of zeros there).
+bool noRun(const BenchSource& s) {
+  for (int i = 1; i <= s.npt; ++i)
+    if (s.runs[std::size_t(i)] != 0) return false;
+  return true;
+}
+
+// Where the slope gives no run, the bench is the contour itself, closed or open, as its raw
+// offset is (a road's points in its place): one part. An open one bounds no area, so no cleaning
+// could find it.
+std::vector<RoundedPart> rawAsPart(const RawLine& w, Frame f, bool closed) {
+  RoundedPart p;
+  const int n = w.n();
+  p.closed = closed && n > 0;
+  for (int k = 1; k <= n + (p.closed ? 1 : 0); ++k) {
+    const std::size_t i = std::size_t(k > n ? 1 : k);  // a closed line ends where it starts
+    p.ex.push_back(double(w.x[i]) + f.cx);
+    p.ey.push_back(double(w.y[i]) + f.cy);
+    p.line.x.push_back(w.x[i] + f.cx);
+    p.line.y.push_back(w.y[i] + f.cy);
+  }
+  return {p};
 }
 
 // The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
@@ -387,7 +478,7 @@ BenchOutcome FastBenchParts(const BenchSource& source) {
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  return writtenParts(s, cleanedParts(s, n, f, w, true));
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, true));
 }
 
 BenchOutcome PlainBenchParts(const BenchSource& s) {
@@ -397,7 +488,7 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
   if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f));
-  return writtenParts(s, cleanedParts(s, n, f, w, false));
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, false));
 }
 
 BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {

@@ -1,4 +1,4 @@
-#include "pitdesign/benchoffset.h"
+#include "pitdesign/vertexgeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,10 +125,18 @@ bool shortStep(const FlaggedLine& l, int a, int b) {
          kBackStep;
 }
 
+// The first point after b that lies at least kBackStep from it, the last point when none does:
+// where the line goes on from b, past any other steps of the digitizer there.
+int goesOnTo(const FlaggedLine& l, int b) {
+  int c = b + 1;
+  while (c < l.n() && shortStep(l, b, c)) ++c;
+  return c;
+}
+
 // Back-steps taken out: a segment shorter than kBackStep that turns back against the one before
-// it (the first of an open line: against the one after it) loses its far end, or its near end
-// where the far end ends the line; a road vertex stays, and so does a line too short to lose a
-// point.
+// it (the first of an open line: against where the line goes on from it, which a second short
+// step there does not tell) loses its far end, or its near end where the far end ends the line;
+// a road vertex stays, and so does a line too short to lose a point.
 void dropBackSteps(FlaggedLine& l, bool closed) {
   const int least = closed ? 4 : 2;  // the points a line keeps
   const auto dropOne = [&](int prefer, int other) {
@@ -144,7 +152,7 @@ void dropBackSteps(FlaggedLine& l, bool closed) {
     const bool first = i == 2;
     bool back = false;
     if (first && closed) back = l.n() > 2 && shortStep(l, 1, 2) && turnsBack(l, l.n() - 1, 1, 2);
-    else if (first) back = l.n() > 2 && shortStep(l, 1, 2) && turnsBack(l, 1, 2, 3);
+    else if (first) back = l.n() > 2 && shortStep(l, 1, 2) && turnsBack(l, 1, 2, goesOnTo(l, 2));
     else back = shortStep(l, i - 1, i) && turnsBack(l, i - 2, i - 1, i);
     if (back && (first || i < l.n() ? dropOne(i, i - 1) : dropOne(i - 1, i))) {
       i = std::max(2, i - 1);  // the segment now ending at i - 1 or i is looked at again

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "pitdesign/benchoffset.h"
-#include "pitdesign/offsetbench.h"
-#include "tests/pitdesign/benchsource.h"
+#include "pitdesign/benchparts.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
+#include "pitdesign/vertexgeometry.h"
+#include "tests/pitdesign/benchsource.h"
 
 using namespace pitdesign;
 using pittest::sourceOf;
@@ -301,9 +301,10 @@ TEST(DensifyPolyline, ShortLinesAndTheLimit) {
   EXPECT_EQ(big.x[1], -7);
 }
 
-// A segment under 0.05 that turns back against the one before it (the first: against the one
-// after) loses its far end, or its near end where the far end ends the line; a road vertex
-// stays, and so does a longer step back. Densify 1000: nothing is put in.
+// A segment under 0.05 that turns back against the one before it (the first: against where the
+// line goes on from it, past a second short step) loses its far end, or its near end where the
+// far end ends the line; a road vertex stays, and so does a longer step back. Densify 1000:
+// nothing is put in.
 TEST(DensifyPolyline, BackStepsOfTheDigitizerGo) {
   using Pts = std::vector<std::pair<float, float>>;
   struct Case {
@@ -313,6 +314,10 @@ TEST(DensifyPolyline, BackStepsOfTheDigitizerGo) {
     Pts out;
   } cases[] = {
       {"the first segment back", {{100, 100}, {99.998f, 99.999f}, {100.56f, 100.006f}}, {}, {{100, 100}, {100.56f, 100.006f}}},
+      {"the first segment back, a second short step on",
+       {{100, 100}, {99.9945f, 100}, {99.9935f, 100.004f}, {150, 100.5f}},
+       {},
+       {{100, 100}, {150, 100.5f}}},
       {"a step back between",
        {{400, 300}, {300, 300}, {300.005f, 300.0005f}, {200, 300}},
        {},

@@ -1,9 +1,5 @@
-// One bench of an expansion, as a pure function of its source contour: the raw offset of the
-// contour (offset points, corner arcs, mitre points, corners joined through their vertex, a
-// road's points in place of its vertices, round ends and the far side of an open contour), its
-// cleaning into the parts of the true offset (offsetclean.h), each part back on the map's
-// reals, thinned and freed of the loops rounding made. No globals, no boxes, no files: the runs
-// and the roads' points come in with the source, and what went wrong goes out as a fault.
+// The types of one bench of an expansion: the source contour it is offset from (its points,
+// runs and roads), a line of the bench as written, and what came of the offset.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -46,7 +42,7 @@ struct BenchSource {
 enum class BenchFault {
   None,
   NoRun,       // the runs give a point that is no number
-  RoadAcross,  // a road's section of the raw offset crosses the rest of it
+  RoadAcross,  // a road's section of the raw offset crosses the rest of it, or its segment is cut
   TooLong,     // a part would pass kMaxPolylinePoints
   CheckFailed, // a part fails the check of a bench (benchcheck.h), by either path
 };
@@ -58,18 +54,5 @@ struct BenchOutcome {
   int road = 0;     // the road of RoadAcross
   std::string why;  // what is wrong with the bench of CheckFailed
 };
-
-// The bench as written: by the fast path, checked; where a part fails its check, by the plain
-// path, checked again; failing again, no parts and CheckFailed.
-BenchOutcome BenchParts(const BenchSource& source);
-
-// The two paths. The fast one takes the contour's shallow concave vertices out first and gives
-// Clipper the steady runs of the raw offset by their chords (offsetchords.h). The plain one sees
-// every point: a closed contour with one run and no road is offset by Clipper's own buffer in
-// double precision, any other by the raw offset cleaned point by point.
-using BenchPath = BenchOutcome (*)(const BenchSource&);
-BenchOutcome FastBenchParts(const BenchSource& source);
-BenchOutcome PlainBenchParts(const BenchSource& source);
-BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain);
 
 }  // namespace pitdesign

@@ -1055,7 +1055,10 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
     if (PairPending(target)) return kCopyWriteFailed;
   }
   if (!startNewPair(target, n, ws)) return kCopyOpenFailed;
-  for (auto [sum, unit] : {std::pair{&gWrittenDir, b.SlotUnit1[ws]}, std::pair{&gWrittenBlocks, b.SlotUnit2[ws]}}) {
+  for (const auto& tap : {std::pair{&gWrittenDir, b.SlotUnit1[ws]}, std::pair{&gWrittenBlocks, b.SlotUnit2[ws]}}) {
+    // Named apart: clang 14 cannot capture a structured binding.
+    auto* const sum = tap.first;
+    const int unit = tap.second;
     sum->start();
     rt::tapWrites(unit, [sum](long long offset, const std::uint8_t* bytes, std::size_t n) { sum->add(offset, bytes, n); });
   }

@@ -102,6 +102,7 @@ struct RoundedPart {
   BenchLine line;
   std::vector<double> ex{0}, ey{0};
   bool closed = false;
+  bool chordsDecide = false;  // CleanLine's
 };
 
 // The parts of the new bench line: the raw offset w of the source cleaned, each point back on
@@ -133,6 +134,7 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
     if (!closed && withinAnEnd(line, s, f)) continue;
     RoundedPart p;
     p.closed = line.closed;
+    p.chordsDecide = line.chordsDecide;
     BenchLine& c = p.line;
     c.x.reserve(line.x.size() + 1);
     c.y.reserve(line.x.size() + 1);
@@ -318,6 +320,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     return dropRoundingFolds(c);
   };
   for (RoundedPart& part : cleaned) {
+    out.chordsDecide = out.chordsDecide || part.chordsDecide;
     if (isChordGap(s, part)) continue;
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
@@ -503,11 +506,17 @@ BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchP
     const HelperJob waited{helper};
     out = fast(source);
   }
-  if (out.fault != BenchFault::None || checker.check(out.parts).ok()) return out;
-  out = plain(source);
   if (out.fault != BenchFault::None) return out;
+  // Where arc chords decide the fast path's line, Clipper's buffer of a closed contour with one
+  // run and no road holds the circles ten times closer: it is taken when it passes the check.
+  const bool buffered = source.closed && source.roadCode.empty() && oneRun(source);
+  const bool ok = checker.check(out.parts).ok();
+  if (ok && !(out.chordsDecide && buffered)) return out;
+  BenchOutcome checked = std::move(out);
+  out = plain(source);
+  if (out.fault != BenchFault::None) return ok ? checked : out;
   if (const BenchCheck again = checker.check(out.parts); !again.ok()) {
-
+    if (ok) return checked;
     out.parts.clear();
     out.fault = BenchFault::CheckFailed;
     out.why = again.why;

@@ -42,6 +42,12 @@ constexpr double kMitreReach = 4;
 // larger radius: the chords cut at most 0.5 % of the radius inside their circle (corner arcs;
 // 0.12 % the round ends of an open line), so a circle crossing farther off is another one.
 constexpr double kCircleStep = 0.1;
+// Arc chords whose crossing lies farther than this share of the larger radius from where their
+// circles meet (or whose circles miss) cross at a shallow angle, where the two stretches pass
+// within the chords' cut (0.5 %) of each other: there the chords, not the circles, decide the
+// line, by up to some 0.6 of a run of 15 for a meeting at 10 degrees. Four times the cut is an
+// angle of some 30 degrees.
+constexpr double kShallowMeet = 0.02;
 // The round end of the buffer about an open contour's end: half a circle in this many chords,
 // each within 0.12 % of the radius.
 constexpr int kCapSteps = 32;

@@ -429,8 +429,8 @@ std::vector<RoundedPart> rawAsPart(const RawLine& w, Frame f, bool closed) {
 
 // The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
 // double precision on integer points about the frame's origin: round corners within
-// kPlainArcShare of the run, every point of the contour seen.
-std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
+// kPlainArcShare of the run, every point of the contour seen; opened or not (below).
+std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened) {
   const int sense = turnSense(s);
   const double run = s.runs[1], D = std::fabs(run);
   const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
@@ -447,8 +447,9 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
   // The region, then opened by a few steps of the reals: a tail of it narrower than that would be
   // laid onto one line once rounded to them, and thinned into a chord across the gap it leaves.
   const double far = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-  const double open = kPlainOpenSteps * realStep(float(far + D));
+  const double open = opened ? kPlainOpenSteps * realStep(float(far + D)) : 0;
   for (const double delta : {(grow ? 1 : -1) * D, -open, open}) {
+    if (delta == 0) continue;
     ClipperLib::ClipperOffset buffer(2.0, kPlainArcShare * std::fabs(delta) * scale);
     buffer.AddPaths(rings, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     buffer.Execute(rings, delta * scale);
@@ -490,7 +491,7 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f));
+  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f, true));
   return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, false));
 }
 
@@ -507,16 +508,18 @@ BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchP
     out = fast(source);
   }
   if (out.fault != BenchFault::None) return out;
-  // Where arc chords decide the fast path's line, Clipper's buffer of a closed contour with one
-  // run and no road holds the circles ten times closer: it is taken when it passes the check.
-  const bool buffered = source.closed && source.roadCode.empty() && oneRun(source);
-  const bool ok = checker.check(out.parts).ok();
-  if (ok && !(out.chordsDecide && buffered)) return out;
-  BenchOutcome checked = std::move(out);
+  if (checker.check(out.parts).ok()) {
+    // Where arc chords decide a shallow meeting of the fast path's line, Clipper's buffer of a
+    // closed contour with one run and no road holds the circles ten times closer. It is not
+    // opened: the meeting leaves sharp tips, which an opening would cut short.
+    if (!out.chordsDecide || !source.closed || !source.roadCode.empty() || !oneRun(source)) return out;
+    const Frame f = frameOf(source.x.data(), source.y.data(), source.npt);
+    BenchOutcome fine = writtenParts(source, bufferParts(source, f, false));
+    return fine.fault == BenchFault::None && checker.check(fine.parts).ok() ? fine : out;
+  }
   out = plain(source);
-  if (out.fault != BenchFault::None) return ok ? checked : out;
+  if (out.fault != BenchFault::None) return out;
   if (const BenchCheck again = checker.check(out.parts); !again.ok()) {
-    if (ok) return checked;
     out.parts.clear();
     out.fault = BenchFault::CheckFailed;
     out.why = again.why;

@@ -659,9 +659,11 @@ std::vector<Row> jitterRows() {
   };
   for (int i = 0; i < 240; ++i) closedRow(i);
   for (int i : {1456, 8657, 8694}) closedRow(i);
-  // Densified every 1: a star's thin arm, whose first bench came out with the arm's tip split off
-  // as a ring of its own, short of the true tip.
-  closedRow(3493, 1);
+  // Densified every 1, where two sides of a neck about two runs wide meet at a shallow angle: a
+  // star's thin arm whose bench got a spike 1.4 past the true offset toward the arm's tip, split
+  // off as a ring of its own; and two contours whose benches lost the sharp tips of such meetings
+  // when their region was opened by a step of the reals.
+  for (int i : {3493, 1299, 773}) closedRow(i, 1);
   return rows;
 }
 

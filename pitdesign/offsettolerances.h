@@ -43,10 +43,10 @@ constexpr double kMitreReach = 4;
 // 0.12 % the round ends of an open line), so a circle crossing farther off is another one.
 constexpr double kCircleStep = 0.1;
 // Arc chords whose crossing lies farther than this share of the larger radius from where their
-// circles meet (or whose circles miss) cross at a shallow angle, where the two stretches pass
-// within the chords' cut (0.5 %) of each other: there the chords, not the circles, decide the
-// line, by up to some 0.6 of a run of 15 for a meeting at 10 degrees. Four times the cut is an
-// angle of some 30 degrees.
+// circles meet (or whose circles miss) meet at a shallow angle, where the two stretches pass
+// within the chords' cut (0.5 %) of each other and the chords, not the circles, decide the line.
+// Two chords each up to the cut inside their circles cross up to the cut over the sine of half
+// their angle from the circles' crossing: four times the cut is a meeting at some 29 degrees.
 constexpr double kShallowMeet = 0.02;
 // The round end of the buffer about an open contour's end: half a circle in this many chords,
 // each within 0.12 % of the radius.

@@ -102,6 +102,7 @@ struct RoundedPart {
   BenchLine line;
   std::vector<double> ex{0}, ey{0};
   bool closed = false;
+  bool chordsDecide = false;  // CleanLine's
 };
 
 // The parts of the new bench line: the raw offset w of the source cleaned, each point back on
@@ -133,6 +134,7 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
     if (!closed && withinAnEnd(line, s, f)) continue;
     RoundedPart p;
     p.closed = line.closed;
+    p.chordsDecide = line.chordsDecide;
     BenchLine& c = p.line;
     c.x.reserve(line.x.size() + 1);
     c.y.reserve(line.x.size() + 1);
@@ -318,6 +320,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     return dropRoundingFolds(c);
   };
   for (RoundedPart& part : cleaned) {
+    out.chordsDecide = out.chordsDecide || part.chordsDecide;
     if (isChordGap(s, part)) continue;
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
@@ -426,8 +429,8 @@ std::vector<RoundedPart> rawAsPart(const RawLine& w, Frame f, bool closed) {
 
 // The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
 // double precision on integer points about the frame's origin: round corners within
-// kPlainArcShare of the run, every point of the contour seen.
-std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
+// kPlainArcShare of the run, every point of the contour seen; opened or not (below).
+std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened) {
   const int sense = turnSense(s);
   const double run = s.runs[1], D = std::fabs(run);
   const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
@@ -444,8 +447,9 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f) {
   // The region, then opened by a few steps of the reals: a tail of it narrower than that would be
   // laid onto one line once rounded to them, and thinned into a chord across the gap it leaves.
   const double far = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-  const double open = kPlainOpenSteps * realStep(float(far + D));
+  const double open = opened ? kPlainOpenSteps * realStep(float(far + D)) : 0;
   for (const double delta : {(grow ? 1 : -1) * D, -open, open}) {
+    if (delta == 0) continue;
     ClipperLib::ClipperOffset buffer(2.0, kPlainArcShare * std::fabs(delta) * scale);
     buffer.AddPaths(rings, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     buffer.Execute(rings, delta * scale);
@@ -487,7 +491,7 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f));
+  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f, true));
   return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, false));
 }
 
@@ -503,11 +507,19 @@ BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchP
     const HelperJob waited{helper};
     out = fast(source);
   }
-  if (out.fault != BenchFault::None || checker.check(out.parts).ok()) return out;
+  if (out.fault != BenchFault::None) return out;
+  if (checker.check(out.parts).ok()) {
+    // Where arc chords decide a shallow meeting of the fast path's line, Clipper's buffer of a
+    // closed contour with one run and no road holds the circles ten times closer. It is not
+    // opened: the meeting leaves sharp tips, which an opening would cut short.
+    if (!out.chordsDecide || !source.closed || !source.roadCode.empty() || !oneRun(source)) return out;
+    const Frame f = frameOf(source.x.data(), source.y.data(), source.npt);
+    BenchOutcome fine = writtenParts(source, bufferParts(source, f, false));
+    return fine.fault == BenchFault::None && checker.check(fine.parts).ok() ? fine : out;
+  }
   out = plain(source);
   if (out.fault != BenchFault::None) return out;
   if (const BenchCheck again = checker.check(out.parts); !again.ok()) {
-
     out.parts.clear();
     out.fault = BenchFault::CheckFailed;
     out.why = again.why;

@@ -53,6 +53,7 @@ struct BenchOutcome {
   BenchFault fault = BenchFault::None;
   int road = 0;     // the road of RoadAcross
   std::string why;  // what is wrong with the bench of CheckFailed
+  bool chordsDecide = false;  // a part of the cleaning where arc chords decide (offsetclean.h)
 };
 
 }  // namespace pitdesign

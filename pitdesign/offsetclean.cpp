@@ -216,8 +216,12 @@ bool foldsAt(const RingPoints& pts, std::size_t i, double px, double py) {
 
 // Crossing points put back on the pieces of the raw line they belong to: the mitre point of a
 // corner joined through its vertex where its two offset segments cross, and the arcs' circles
-// (or a circle and the other stretch's line) next to where arc chords cross.
-void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pieces, const Mitres& mitres,
+// (or a circle and the other stretch's line) next to where arc chords cross. True when the chords
+// decide the ring somewhere: two of them cross where their circles (or the circle and the line)
+// miss, or meet farther off than kShallowMeet of the radius (a shallow meeting, across a neck
+// about two runs wide), so that the chords' cut inside their circles moves the ring there by many
+// times itself.
+bool onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pieces, const Mitres& mitres,
               const Path& ring, RingPoints& pts) {
   const std::size_t m = ring.size();
   const int n = r.size();
@@ -249,6 +253,7 @@ void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
       }
     return 0;
   };
+  bool chordsDecide = false;
   for (std::size_t i = 0; i < m; ++i) {
     if (pts.raw[i] != 0) continue;
     const double px = pts.x[i], py = pts.y[i];
@@ -272,6 +277,7 @@ void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
     };
     if (p.r > 0 && q.r > 0) {
       const double dx = q.x - p.x, dy = q.y - p.y, D = std::hypot(dx, dy);
+      if (D > p.r + q.r) chordsDecide = true;
       if (D == 0 || D > p.r + q.r || D < std::fabs(p.r - q.r)) continue;
       const double along = (p.r * p.r - q.r * q.r + D * D) / (2 * D), h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
       const double mx = p.x + along * dx / D, my = p.y + along * dy / D;
@@ -285,17 +291,20 @@ void onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
       const double fx = ax - c.x, fy = ay - c.y;
       const double A = dx * dx + dy * dy, B = fx * dx + fy * dy, C = fx * fx + fy * fy - c.r * c.r;
       const double disc = B * B - A * C;
+      if (A > 0 && disc < 0) chordsDecide = true;
       if (A == 0 || disc < 0) continue;
       for (double t : {(-B - std::sqrt(disc)) / A, (-B + std::sqrt(disc)) / A}) take(ax + t * dx, ay + t * dy);
     }
     // Only a small step: the circles cross next to the chords, or the crossing is not theirs. And
     // not past the ring's next points: where the circles cross at a shallow angle, another
     // stretch can cut the few chords' widths between (the point would turn back across it).
+    if (best > kShallowMeet * std::max(p.r, q.r)) chordsDecide = true;
     if (best <= kCircleStep * std::max(p.r, q.r) && !foldsAt(pts, i, bestX, bestY)) {
       pts.x[i] = bestX;
       pts.y[i] = bestY;
     }
   }
+  return chordsDecide;
 }
 
 // The part made of the ring's points from `from` on (count of them, round the ring, backwards
@@ -384,8 +393,9 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
     // them the other way round.
     for (const Ring& ring : rings) {
       ringPoints(r, x, y, ring, 0, pts);
-      onPieces(r, x, y, pieces, mitres, ring.pts, pts);
+      const bool chordsDecide = onPieces(r, x, y, pieces, mitres, ring.pts, pts);
       ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, sense < 0));
+      ordered.back().second.chordsDecide = chordsDecide;
     }
   } else {
     for (const Ring& whole : rings) {
@@ -399,10 +409,11 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
       }
       const auto line = [&](std::size_t j) { return under[j].first >= 0 && under[j].first < lineEnd - 1; };
       ringPoints(r, x, y, whole, lineEnd, pts);
-      onPieces(r, x, y, pieces, mitres, ring, pts);
+      const bool chordsDecide = onPieces(r, x, y, pieces, mitres, ring, pts);
       if (all) {
         // The offset closes on itself (round a bay of the contour): a closed part.
         ordered.emplace_back(pts.at[earliest(pts)], closedPart(pts, !under[0].second));
+        ordered.back().second.chordsDecide = chordsDecide;
         continue;
       }
       // Each stretch along the line, from the ring's first point after a stretch that is not.
@@ -419,6 +430,7 @@ std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWin
         k += count - 1;
         if (ringLength(stretch, false) <= r.tol) continue;
         CleanLine part = partOf(pts, forward ? j : (j + count) % m, count + 1, !forward, false);
+        part.chordsDecide = chordsDecide;
         ordered.emplace_back(std::min(under[j].first, under[(j + count - 1) % m].first) + 1, std::move(part));
       }
     }

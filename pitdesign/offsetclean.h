@@ -22,7 +22,8 @@ enum class RawWinding { Positive, Negative, NonZero };
 struct CleanLine {
   std::vector<double> x, y;  // from 0
   std::vector<int> raw;
-  bool closed = false;  // the last point repeats the first
+  bool closed = false;        // the last point repeats the first
+  bool chordsDecide = false;  // arc chords, not their circles, decide where two stretches meet
 };
 
 // What the raw line's points are, for the points where two of its stretches cross. For each raw

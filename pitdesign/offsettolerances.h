@@ -42,6 +42,12 @@ constexpr double kMitreReach = 4;
 // larger radius: the chords cut at most 0.5 % of the radius inside their circle (corner arcs;
 // 0.12 % the round ends of an open line), so a circle crossing farther off is another one.
 constexpr double kCircleStep = 0.1;
+// Arc chords whose crossing lies farther than this share of the larger radius from where their
+// circles meet (or whose circles miss) meet at a shallow angle, where the two stretches pass
+// within the chords' cut (0.5 %) of each other and the chords, not the circles, decide the line.
+// Two chords each up to the cut inside their circles cross up to the cut over the sine of half
+// their angle from the circles' crossing: four times the cut is a meeting at some 29 degrees.
+constexpr double kShallowMeet = 0.02;
 // The round end of the buffer about an open contour's end: half a circle in this many chords,
 // each within 0.12 % of the radius.
 constexpr int kCapSteps = 32;

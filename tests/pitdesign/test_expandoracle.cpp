@@ -637,14 +637,14 @@ std::vector<Row> jitterRows() {
   for (bool up : {true, false}) addNoisyOpen(rows, 5000307, false, up, 10, kSurvey);
   // Closed contours at survey coordinates; seeds 3001456, 3008657 and 3008694 were found in a
   // search of further seeds, where GEOS's own buffer of a small ring came out wrong.
-  const auto closedRow = [&](int i) {
+  const auto closedRow = [&](int i, int densify = -1) {
     if (only && *only && std::atoi(only) != i + 3000000) return;
     Row row;
     Rng r(std::uint64_t(i) + 3000000);
     const int kind = i % int(kClosedKinds);
     const bool clockwise = (i / kClosedKinds) % 2 == 1;
     row.up = (i / (2 * kClosedKinds)) % 2 == 1;
-    row.densify = (i / (4 * kClosedKinds)) % 2 == 1 ? 10 : 0;
+    row.densify = densify >= 0 ? densify : (i / (4 * kClosedKinds)) % 2 == 1 ? 10 : 0;
     row.benches = r.pick(1, 5);
     row.origin = kSurvey;
     r.D = std::fabs(runOf(row));
@@ -659,6 +659,11 @@ std::vector<Row> jitterRows() {
   };
   for (int i = 0; i < 240; ++i) closedRow(i);
   for (int i : {1456, 8657, 8694}) closedRow(i);
+  // Densified every 1, where two sides of a neck about two runs wide meet at a shallow angle: a
+  // star's thin arm whose bench got a spike 1.4 past the true offset toward the arm's tip, split
+  // off as a ring of its own; and two contours whose benches lost the sharp tips of such meetings
+  // when their region was opened by a step of the reals.
+  for (int i : {3493, 1299, 773}) closedRow(i, 1);
   return rows;
 }
 

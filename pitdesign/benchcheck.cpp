@@ -11,6 +11,7 @@
 
 #include "pitdesign/helperthread.h"
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -99,10 +100,7 @@ class SegmentGrid {
   }
 
   // What one caller's queries keep: the query that last looked at each run.
-  struct Scratch {
-    std::vector<unsigned> seen;
-    unsigned stamp = 0;
-  };
+  using Scratch = SeenRuns;
   // The scratch of a caller, for this grid.
   void fit(Scratch& sc) const {
     if (sc.seen.size() < runs_.size()) sc.seen.resize(runs_.size(), sc.stamp);
@@ -384,7 +382,7 @@ FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, s
            (least == most ? number(most) : number(least) + " to " + number(most));
   };
   FarPoint f;
-  static thread_local SegmentGrid::Scratch sc;
+  SegmentGrid::Scratch& sc = OffsetScratch::mine().seenRuns;
   grid.fit(sc);
   std::optional<Winding> winding;
   Nearest last;
@@ -436,7 +434,7 @@ BenchCheck distanceFault(const Prepared& r, const std::vector<BenchLine>& parts)
     first = firstFarPoint(r, v, 0, total);
   } else {
     FarPoint second;
-    HelperThread& helper = HelperThread::mine();
+    HelperThread& helper = OffsetScratch::mine().helper;
     helper.start([&] { second = firstFarPoint(r, v, total / 2, total); });
     {
       const HelperJob waited{helper};

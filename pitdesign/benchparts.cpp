@@ -9,10 +9,10 @@
 #include <polyclipping/clipper.hpp>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/helperthread.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/vertexgeometry.h"
 
@@ -477,8 +477,8 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened)
 BenchOutcome FastBenchParts(const BenchSource& source) {
   const BenchSource s = withoutShallowConcaves(source);
   const int n = s.closed ? s.npt + 1 : s.npt;
-  // The raw offset of each source, its storage kept from bench to bench.
-  static thread_local RawLine w;
+  // The raw offset of each source, in this thread's storage.
+  RawLine& w = OffsetScratch::mine().raw;
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
   if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
@@ -498,11 +498,11 @@ BenchOutcome PlainBenchParts(const BenchSource& s) {
 BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {
   // What the check needs of the source is made ready on a second thread while the fast path
   // offsets it.
-  static thread_local BenchChecker kept;
-  BenchChecker& checker = kept;  // this thread's, prepared on the other
+  OffsetScratch& scratch = OffsetScratch::mine();
+  BenchChecker& checker = scratch.checker;  // this thread's, prepared on the other
   BenchOutcome out;
   {
-    HelperThread& helper = HelperThread::mine();
+    HelperThread& helper = scratch.helper;
     helper.start([&checker, &source] { checker.prepare(source); });
     const HelperJob waited{helper};
     out = fast(source);

@@ -11,6 +11,7 @@
 
 #include "pitdesign/offsetchords.h"
 #include "pitdesign/offsetgrid.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -38,7 +39,7 @@ Ring& nextRing(std::vector<Ring>& pool, std::size_t& used) {
 // A ring that passes a point twice is two rings touching there: split, so that no part touches
 // itself. The ring goes to the pool (its storage swapped with the pool's next ring).
 void splitTouching(Ring& ring, std::vector<Ring>& pool, std::size_t& used) {
-  static thread_local PlaceTable seen;
+  PlaceTable& seen = OffsetScratch::mine().clean.seen;
   seen.reset(ring.pts, ring.pts.size());
   bool twice = false;
   for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i) twice = ring.known[i] < 0 && seen.insert(int(i)) != int(i);
@@ -127,14 +128,6 @@ std::pair<int, bool> segmentUnder(const Raw& r, const IntPoint& p, const IntPoin
   const double dot = double(q.X - p.X) * double(b.X - a.X) + double(q.Y - p.Y) * double(b.Y - a.Y);
   return {found, dot > 0};
 }
-
-// A boundary ring's points: raw points as they are (raw their number), crossing points from the
-// integer ones (raw 0); and where each lies along the raw line (at: a raw point's number, a
-// crossing's first segment and a half, a mitre point its vertex's number).
-struct RingPoints {
-  std::vector<double> x, y, at;
-  std::vector<int> raw;
-};
 
 void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, int lineEnd, RingPoints& pts) {
   const std::size_t m = ring.pts.size();
@@ -341,24 +334,13 @@ CleanLine closedPart(const RingPoints& pts, bool backwards) {
   return part;
 }
 
-// The storage of a cleaning, kept from call to call: every bench needs it again, at about the
-// same size.
-struct Work {
-  Raw raw;
-  Path reduced;
-  Ring scratch;
-  std::vector<Ring> rings;  // the boundary rings: the first `used` of them
-  std::size_t used = 0;
-  RingPoints pts;
-};
-
 }  // namespace
 
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
                                    RawPieces pieces, bool chords) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
-  static thread_local Work work;
+  CleanWork& work = OffsetScratch::mine().clean;
   Raw& r = work.raw;
   if (n < 3 || !makeRaw(x, y, n, r)) return parts;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/vertexgeometry.h"
 
@@ -63,18 +64,9 @@ bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, floa
   return cosTurn >= -offset::kRightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
 }
 
-// The source contour about the frame's origin (points 0 .. npt + 1), the run at each point on
-// the side offset, and the direction angles of each segment, from point s to s + 1 and back.
-// The storage stays for the next bench.
-struct Contour {
-  std::vector<float> x, y, runs, ahead, back;
-  float X(int i) const { return x[std::size_t(i)]; }
-  float Y(int i) const { return y[std::size_t(i)]; }
-  float run(int i) const { return runs[std::size_t(i)]; }
-};
-
+// The source contour about the frame's origin, in this thread's storage (offsetscratch.h).
 const Contour& contourAbout(const BenchSource& s, int n, Frame f, int side) {
-  static thread_local Contour c;
+  Contour& c = OffsetScratch::mine().contour;
   const int npt = s.npt;
   c.x.resize(std::size_t(npt) + 2);
   c.y.resize(std::size_t(npt) + 2);

@@ -453,7 +453,7 @@ struct BenchChecker::Ready : Prepared {};
 BenchChecker::BenchChecker() : ready_(std::make_unique<Ready>()) {}
 BenchChecker::~BenchChecker() = default;
 
-void BenchChecker::prepare(const BenchSource& s) {
+void BenchChecker::prepare(const BenchSource& s, const BenchParameters& p) {
   Ready& r = *ready_;
   r.s = &s;
   // The contour's sense as digitized, where the source is thinned from it.
@@ -473,9 +473,9 @@ void BenchChecker::prepare(const BenchSource& s) {
     far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
   }
   // The steps of the reals where the bench lies: at most a run and a little more out.
-  r.slack = offset::kCheckSteps * offset::realStep(far + float(2 * r.most + 1));
-  r.lo = r.least * (1 - offset::kCheckShare) - r.slack;
-  r.hi = r.most * (1 + offset::kCheckShare) + r.slack;
+  r.slack = p.checkSteps * offset::realStep(far + float(2 * r.most + 1));
+  r.lo = r.least * (1 - p.checkShare) - r.slack;
+  r.hi = r.most * (1 + p.checkShare) + r.slack;
   r.grid.reset(s, r.hi + offset::kThinBand);
 }
 
@@ -488,9 +488,9 @@ BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
   return distanceFault(r, parts);
 }
 
-BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts) {
+BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts, const BenchParameters& params) {
   BenchChecker checker;
-  checker.prepare(source);
+  checker.prepare(source, params);
   return checker.check(parts);
 }
 

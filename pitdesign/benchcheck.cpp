@@ -11,6 +11,7 @@
 
 #include "pitdesign/helperthread.h"
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -99,10 +100,7 @@ class SegmentGrid {
   }
 
   // What one caller's queries keep: the query that last looked at each run.
-  struct Scratch {
-    std::vector<unsigned> seen;
-    unsigned stamp = 0;
-  };
+  using Scratch = SeenRuns;
   // The scratch of a caller, for this grid.
   void fit(Scratch& sc) const {
     if (sc.seen.size() < runs_.size()) sc.seen.resize(runs_.size(), sc.stamp);
@@ -384,7 +382,7 @@ FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, s
            (least == most ? number(most) : number(least) + " to " + number(most));
   };
   FarPoint f;
-  static thread_local SegmentGrid::Scratch sc;
+  SegmentGrid::Scratch& sc = OffsetScratch::mine().seenRuns;
   grid.fit(sc);
   std::optional<Winding> winding;
   Nearest last;
@@ -436,7 +434,7 @@ BenchCheck distanceFault(const Prepared& r, const std::vector<BenchLine>& parts)
     first = firstFarPoint(r, v, 0, total);
   } else {
     FarPoint second;
-    HelperThread& helper = HelperThread::mine();
+    HelperThread& helper = OffsetScratch::mine().helper;
     helper.start([&] { second = firstFarPoint(r, v, total / 2, total); });
     {
       const HelperJob waited{helper};
@@ -455,7 +453,7 @@ struct BenchChecker::Ready : Prepared {};
 BenchChecker::BenchChecker() : ready_(std::make_unique<Ready>()) {}
 BenchChecker::~BenchChecker() = default;
 
-void BenchChecker::prepare(const BenchSource& s) {
+void BenchChecker::prepare(const BenchSource& s, const BenchParameters& p) {
   Ready& r = *ready_;
   r.s = &s;
   // The contour's sense as digitized, where the source is thinned from it.
@@ -475,9 +473,9 @@ void BenchChecker::prepare(const BenchSource& s) {
     far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
   }
   // The steps of the reals where the bench lies: at most a run and a little more out.
-  r.slack = offset::kCheckSteps * offset::realStep(far + float(2 * r.most + 1));
-  r.lo = r.least * (1 - offset::kCheckShare) - r.slack;
-  r.hi = r.most * (1 + offset::kCheckShare) + r.slack;
+  r.slack = p.checkSteps * offset::realStep(far + float(2 * r.most + 1));
+  r.lo = r.least * (1 - p.checkShare) - r.slack;
+  r.hi = r.most * (1 + p.checkShare) + r.slack;
   r.grid.reset(s, r.hi + offset::kThinBand);
 }
 
@@ -490,9 +488,9 @@ BenchCheck BenchChecker::check(const std::vector<BenchLine>& parts) const {
   return distanceFault(r, parts);
 }
 
-BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts) {
+BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts, const BenchParameters& params) {
   BenchChecker checker;
-  checker.prepare(source);
+  checker.prepare(source, params);
   return checker.check(parts);
 }
 

@@ -1,6 +1,6 @@
 // The check every bench passes before it is written: each part is simple, a closed part turns as
 // the true offset does (as its contour, a hole the other way), and every vertex lies within
-// kCheckShare of the run (plus kCheckSteps steps of the map's reals, offsettolerances.h) of the
+// checkShare of the run (plus checkSteps steps of the map's reals, offsettolerances.h) of the
 // distance it was offset by from the bench before, on the side it was offset to; so does the
 // middle of a segment longer than four runs, within the thinning's band more. A wrong line in a
 // pit design is worse than a missing one: a bench that fails is computed again by the plain path,
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pitdesign/benchtypes.h"
+#include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
 
@@ -27,7 +28,8 @@ struct BenchCheck {
 // template, the dump surface) a vertex may lie at any distance between the least and the
 // greatest of them. An open contour's side is not checked: where the offsets of two of its
 // stretches meet, the nearest stretch may lie on either side.
-BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts);
+BenchCheck CheckBench(const BenchSource& source, const std::vector<BenchLine>& parts,
+                      const BenchParameters& params = {});
 
 // The same in two steps: what the check needs of the source, made ready (while the bench is
 // being offset, on another thread), then the check of the parts offset from it. The source must
@@ -38,7 +40,7 @@ class BenchChecker {
   ~BenchChecker();
   BenchChecker(const BenchChecker&) = delete;
   BenchChecker& operator=(const BenchChecker&) = delete;
-  void prepare(const BenchSource& source);
+  void prepare(const BenchSource& source, const BenchParameters& params);
   BenchCheck check(const std::vector<BenchLine>& parts) const;
 
  private:

@@ -9,10 +9,10 @@
 #include <polyclipping/clipper.hpp>
 
 #include "pitdesign/benchcheck.h"
-#include "pitdesign/helperthread.h"
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/vertexgeometry.h"
 
@@ -71,7 +71,7 @@ bool dropRoundingFolds(BenchLine& c) {
 // 0.12 % of the radius: where the offset of another stretch of the line runs close along an
 // end's circle, it can come out between two chords for a unit or two inside the true buffer. A
 // part whose every segment's midpoint lies that far inside the circle of an end is such a stretch.
-bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
+bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f, double insideEnd) {
   if (line.x.size() < 2) return false;
   const int npt = s.npt;
   for (const int e : {1, npt}) {
@@ -80,7 +80,7 @@ bool withinAnEnd(const CleanLine& line, const BenchSource& s, Frame f) {
     bool inside = true;
     for (std::size_t i = 0; inside && i + 1 < line.x.size(); ++i) {
       const double mx = (line.x[i] + line.x[i + 1]) / 2 - ex, my = (line.y[i] + line.y[i + 1]) / 2 - ey;
-      inside = std::sqrt(mx * mx + my * my) < radius * (1 - kInsideEnd);
+      inside = std::sqrt(mx * mx + my * my) < radius * (1 - insideEnd);
     }
     if (inside) return true;
   }
@@ -109,7 +109,8 @@ struct RoundedPart {
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
 // the stretches of the buffer's boundary along the raw offset.
-std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawLine& w, bool chords) {
+std::vector<RoundedPart> cleanedParts(const BenchSource& s, const BenchParameters& params, int n, Frame f, RawLine& w,
+                                      bool chords) {
   const bool closed = s.closed;
   const int lineEnd = closed ? 0 : w.n();
   RawWinding winding = RawWinding::NonZero;
@@ -120,18 +121,20 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, int n, Frame f, RawL
   } else {
     RawLine far;
     const int npt = s.npt;
-    rawOffset(s, n, f, -1, nullptr, far, npt + 2);
+    rawOffset(s, params, n, f, -1, nullptr, far, npt + 2);
     const float lx = s.x[std::size_t(npt)] - f.cx, ly = s.y[std::size_t(npt)] - f.cy;
     const float fx = s.x[1] - f.cx, fy = s.y[1] - f.cy;
     capRound(w, lx, ly, w.x.back(), w.y.back(),
              DirectionAngle(s.x[std::size_t(npt)] - s.x[std::size_t(npt - 1)], s.y[std::size_t(npt)] - s.y[std::size_t(npt - 1)]),
-             2 * npt + 5);
+             2 * npt + 5, params.capSteps);
     for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
-    capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6);
+    capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6,
+             params.capSteps);
   }
   std::vector<RoundedPart> parts;
-  for (const CleanLine& line : CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces(), chords)) {
-    if (!closed && withinAnEnd(line, s, f)) continue;
+  for (const CleanLine& line :
+       CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces(), chords, params)) {
+    if (!closed && withinAnEnd(line, s, f, params.insideEnd)) continue;
     RoundedPart p;
     p.closed = line.closed;
     p.chordsDecide = line.chordsDecide;
@@ -384,10 +387,10 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
 }
 
 // The raw offset of the source about its frame, or the fault that stops the bench there.
-BenchFault rawOf(const BenchSource& s, int n, Frame f, RawLine& w, int& road) {
+BenchFault rawOf(const BenchSource& s, const BenchParameters& params, int n, Frame f, RawLine& w, int& road) {
   w.clear();
   const bool roads = !s.roadCode.empty();
-  rawOffset(s, n, f, 1, roads ? s.roadCode.data() : nullptr, w);
+  rawOffset(s, params, n, f, 1, roads ? s.roadCode.data() : nullptr, w);
   if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) return BenchFault::NoRun;
   if (const int k = roads ? roadAcrossBench(w, s.closed) : 0; k > 0) {
     road = k;
@@ -429,14 +432,14 @@ std::vector<RoundedPart> rawAsPart(const RawLine& w, Frame f, bool closed) {
 
 // The offset of a closed contour with one run and no road by Clipper's own buffer, worked in
 // double precision on integer points about the frame's origin: round corners within
-// kPlainArcShare of the run, every point of the contour seen; opened or not (below).
-std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened) {
+// plainArcShare of the run, every point of the contour seen; opened or not (below).
+std::vector<RoundedPart> bufferParts(const BenchSource& s, const BenchParameters& params, Frame f, bool opened) {
   const int sense = turnSense(s);
   const double run = s.runs[1], D = std::fabs(run);
   const PointBox b = BoxOf(s.x.data(), s.y.data(), s.npt);
   const double reach = std::max({std::fabs(b.x0 - f.cx), std::fabs(b.x1 - f.cx), std::fabs(b.y0 - f.cy),
                                  std::fabs(b.y1 - f.cy)}) + 2 * D + 1;
-  const double scale = kIntRange / reach;
+  const double scale = params.intRange / reach;
   ClipperLib::Path ring;
   for (int i = 1; i < s.npt; ++i)
     ring.emplace_back(ClipperLib::cInt(std::llround((double(s.x[std::size_t(i)]) - f.cx) * scale)),
@@ -447,10 +450,10 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened)
   // The region, then opened by a few steps of the reals: a tail of it narrower than that would be
   // laid onto one line once rounded to them, and thinned into a chord across the gap it leaves.
   const double far = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-  const double open = opened ? kPlainOpenSteps * realStep(float(far + D)) : 0;
+  const double open = opened ? params.plainOpenSteps * realStep(float(far + D)) : 0;
   for (const double delta : {(grow ? 1 : -1) * D, -open, open}) {
     if (delta == 0) continue;
-    ClipperLib::ClipperOffset buffer(2.0, kPlainArcShare * std::fabs(delta) * scale);
+    ClipperLib::ClipperOffset buffer(2.0, params.plainArcShare * std::fabs(delta) * scale);
     buffer.AddPaths(rings, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     buffer.Execute(rings, delta * scale);
   }
@@ -474,38 +477,39 @@ std::vector<RoundedPart> bufferParts(const BenchSource& s, Frame f, bool opened)
 
 }  // namespace
 
-BenchOutcome FastBenchParts(const BenchSource& source) {
-  const BenchSource s = withoutShallowConcaves(source);
+BenchOutcome FastBenchParts(const BenchSource& source, const BenchParameters& params) {
+  const BenchSource s = withoutShallowConcaves(source, params);
   const int n = s.closed ? s.npt + 1 : s.npt;
-  // The raw offset of each source, its storage kept from bench to bench.
-  static thread_local RawLine w;
+  // The raw offset of each source, in this thread's storage.
+  RawLine& w = OffsetScratch::mine().raw;
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
-  if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, true));
+  if (out.fault = rawOf(s, params, n, f, w, out.road); out.fault != BenchFault::None) return out;
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, params, n, f, w, true));
 }
 
-BenchOutcome PlainBenchParts(const BenchSource& s) {
+BenchOutcome PlainBenchParts(const BenchSource& s, const BenchParameters& params) {
   const int n = s.closed ? s.npt + 1 : s.npt;
   RawLine w;
   const Frame f = frameOf(s.x.data(), s.y.data(), s.npt);
   BenchOutcome out;
-  if (out.fault = rawOf(s, n, f, w, out.road); out.fault != BenchFault::None) return out;
-  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, f, true));
-  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, n, f, w, false));
+  if (out.fault = rawOf(s, params, n, f, w, out.road); out.fault != BenchFault::None) return out;
+  if (s.closed && s.roadCode.empty() && oneRun(s)) return writtenParts(s, bufferParts(s, params, f, true));
+  return writtenParts(s, noRun(s) ? rawAsPart(w, f, s.closed) : cleanedParts(s, params, n, f, w, false));
 }
 
-BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain) {
+BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain,
+                               const BenchParameters& params) {
   // What the check needs of the source is made ready on a second thread while the fast path
   // offsets it.
-  static thread_local BenchChecker kept;
-  BenchChecker& checker = kept;  // this thread's, prepared on the other
+  OffsetScratch& scratch = OffsetScratch::mine();
+  BenchChecker& checker = scratch.checker;  // this thread's, prepared on the other
   BenchOutcome out;
   {
-    HelperThread& helper = HelperThread::mine();
-    helper.start([&checker, &source] { checker.prepare(source); });
+    HelperThread& helper = scratch.helper;
+    helper.start([&checker, &source, &params] { checker.prepare(source, params); });
     const HelperJob waited{helper};
-    out = fast(source);
+    out = fast(source, params);
   }
   if (out.fault != BenchFault::None) return out;
   if (checker.check(out.parts).ok()) {
@@ -514,10 +518,10 @@ BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchP
     // opened: the meeting leaves sharp tips, which an opening would cut short.
     if (!out.chordsDecide || !source.closed || !source.roadCode.empty() || !oneRun(source)) return out;
     const Frame f = frameOf(source.x.data(), source.y.data(), source.npt);
-    BenchOutcome fine = writtenParts(source, bufferParts(source, f, false));
+    BenchOutcome fine = writtenParts(source, bufferParts(source, params, f, false));
     return fine.fault == BenchFault::None && checker.check(fine.parts).ok() ? fine : out;
   }
-  out = plain(source);
+  out = plain(source, params);
   if (out.fault != BenchFault::None) return out;
   if (const BenchCheck again = checker.check(out.parts); !again.ok()) {
     out.parts.clear();
@@ -527,8 +531,8 @@ BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchP
   return out;
 }
 
-BenchOutcome BenchParts(const BenchSource& source) {
-  return CheckedBenchParts(source, FastBenchParts, PlainBenchParts);
+BenchOutcome BenchParts(const BenchSource& source, const BenchParameters& params) {
+  return CheckedBenchParts(source, FastBenchParts, PlainBenchParts, params);
 }
 
 }  // namespace pitdesign

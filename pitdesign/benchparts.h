@@ -6,20 +6,23 @@
 // and the roads' points come in with the source, and what went wrong goes out as a fault.
 #pragma once
 #include "pitdesign/benchtypes.h"
+#include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
 
 // The bench as written: by the fast path, checked; where a part fails its check, by the plain
-// path, checked again; failing again, no parts and CheckFailed.
-BenchOutcome BenchParts(const BenchSource& source);
+// path, checked again; failing again, no parts and CheckFailed. params: the tolerances and
+// scales of the offset and its check (offsettolerances.h), passed on to every step.
+BenchOutcome BenchParts(const BenchSource& source, const BenchParameters& params = {});
 
 // The two paths. The fast one takes the contour's shallow concave vertices out first and gives
 // Clipper the steady runs of the raw offset by their chords (offsetchords.h). The plain one sees
 // every point: a closed contour with one run and no road is offset by Clipper's own buffer in
 // double precision, any other by the raw offset cleaned point by point.
-using BenchPath = BenchOutcome (*)(const BenchSource&);
-BenchOutcome FastBenchParts(const BenchSource& source);
-BenchOutcome PlainBenchParts(const BenchSource& source);
-BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain);
+using BenchPath = BenchOutcome (*)(const BenchSource&, const BenchParameters&);
+BenchOutcome FastBenchParts(const BenchSource& source, const BenchParameters& params = {});
+BenchOutcome PlainBenchParts(const BenchSource& source, const BenchParameters& params = {});
+BenchOutcome CheckedBenchParts(const BenchSource& source, BenchPath fast, BenchPath plain,
+                               const BenchParameters& params = {});
 
 }  // namespace pitdesign

@@ -14,11 +14,6 @@ HelperThread::~HelperThread() {
   thread_.join();
 }
 
-HelperThread& HelperThread::mine() {
-  static thread_local HelperThread helper;
-  return helper;
-}
-
 void HelperThread::start(std::function<void()> job) {
   if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
   {

@@ -1,6 +1,7 @@
 // A second thread kept for the work a bench does beside its own (the check made ready while the
 // bench is offset, half of the check): one job at a time, started and waited for by the thread
-// that owns it. Starting a thread for every bench costs more than some benches take.
+// that owns it. Starting a thread for every bench costs more than some benches take. Each
+// thread's is kept in its OffsetScratch (offsetscratch.h), the thread started at its first job.
 #pragma once
 #include <condition_variable>
 #include <functional>
@@ -15,8 +16,6 @@ class HelperThread {
   HelperThread(const HelperThread&) = delete;
   HelperThread& operator=(const HelperThread&) = delete;
   ~HelperThread();
-  // The calling thread's helper, started when first asked for.
-  static HelperThread& mine();
   // Runs job on the helper; the job before it must have been waited for.
   void start(std::function<void()> job);
   // Until the job started last is done.

@@ -43,9 +43,10 @@ struct Around {
   const IntPoint& operator()(int i) const { return r.at(i < n ? i : i - n); }
 };
 
-// The runs of the raw line: each step ahead along the way its first few steps go, up to kRun.
+// The runs of the raw line: each step ahead along the way its first few steps go, up to the
+// parameters' chordRun.
 std::vector<Run> runsOf(const Around& pt) {
-  const int n = pt.n;
+  const int n = pt.n, most = pt.r.params.chordRun;
   std::vector<Run> runs;
   for (int i = 0; i < n;) {
     // The way: a few steps on, so that a step of next to no length does not set it.
@@ -54,7 +55,7 @@ std::vector<Run> runsOf(const Around& pt) {
     if (ux == 0 && uy == 0) ux = pt(i + 1).X - pt(i).X, uy = pt(i + 1).Y - pt(i).Y;
     int e = i + 1;
     if ((ux != 0 || uy != 0) && dot(pt(i), pt(i + 1), ux, uy) > 0)
-      while (e < n && e - i < kRun && dot(pt(e), pt(e + 1), ux, uy) > 0) ++e;
+      while (e < n && e - i < most && dot(pt(e), pt(e + 1), ux, uy) > 0) ++e;
     Run run{i, e, ux, uy, pt(i).X, pt(i).Y, pt(i).X, pt(i).Y};
     for (int t = i + 1; t <= e; ++t) {
       run.x0 = std::min(run.x0, pt(t).X);
@@ -189,7 +190,7 @@ Chunks chunksFrom(const std::vector<Run>& runs, const Middles& m) {
 }  // namespace
 
 Chunks chunksOf(const Raw& r) {
-  if (r.size() < 4 * kRun) return {};
+  if (r.size() < 4 * r.params.chordRun) return {};
   const Around pt{r, r.size()};
   const std::vector<Run> runs = runsOf(pt);
   Middles middles(r, pt, runs);

@@ -1,7 +1,7 @@
 // The chord speed-up of the cleaning: stretches of the raw line that Clipper need not see point
 // by point. The raw line is cut into runs that go steadily one way (every step ahead along the
-// run's first few, up to kRun steps). The middle of a run (all but a few steps at either end)
-// cannot cross itself; when the hull of its points is apart from every other run's (the points
+// run's first few, up to chordRun steps, offsettolerances.h). The middle of a run (all but a few
+// steps at either end) cannot cross itself; when the hull of its points is apart from every other run's (the points
 // of the two fall apart along some axis), nothing crosses it either, and it lies on the bench
 // line whole or not at all, as does its chord, which sweeps no other part of the line. Such a
 // middle goes to Clipper as its chord and comes back with its points: the union costs in the

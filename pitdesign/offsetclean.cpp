@@ -11,6 +11,7 @@
 
 #include "pitdesign/offsetchords.h"
 #include "pitdesign/offsetgrid.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -38,7 +39,7 @@ Ring& nextRing(std::vector<Ring>& pool, std::size_t& used) {
 // A ring that passes a point twice is two rings touching there: split, so that no part touches
 // itself. The ring goes to the pool (its storage swapped with the pool's next ring).
 void splitTouching(Ring& ring, std::vector<Ring>& pool, std::size_t& used) {
-  static thread_local PlaceTable seen;
+  PlaceTable& seen = OffsetScratch::mine().clean.seen;
   seen.reset(ring.pts, ring.pts.size());
   bool twice = false;
   for (std::size_t i = 0; i < ring.pts.size() && !twice; ++i) twice = ring.known[i] < 0 && seen.insert(int(i)) != int(i);
@@ -87,15 +88,16 @@ bool hasWidth(const Path& ring, double tol) {
   return perimeter > 0 && 2 * std::fabs(ClipperLib::Area(ring)) / perimeter >= tol;
 }
 
-// p lies on the raw segment from a to b, within the rounding of a crossing point.
-bool liesOn(const IntPoint& a, const IntPoint& b, const IntPoint& p) {
+// p lies on the raw segment from a to b, within the rounding of a crossing point (slack, in
+// integer units).
+bool liesOn(const IntPoint& a, const IntPoint& b, const IntPoint& p, double slack) {
   const __int128 dx = b.X - a.X, dy = b.Y - a.Y, px = p.X - a.X, py = p.Y - a.Y;
   const __int128 len2 = dx * dx + dy * dy;
   if (len2 == 0) return px == 0 && py == 0;
   const __int128 cross = px * dy - py * dx;
-  if (double(cross) * double(cross) > kOnSegment * kOnSegment * double(len2)) return false;
+  if (double(cross) * double(cross) > slack * slack * double(len2)) return false;
   const double dot = double(px * dx + py * dy), len = std::sqrt(double(len2));
-  return dot >= -kOnSegment * len && dot <= double(len2) + kOnSegment * len;
+  return dot >= -slack * len && dot <= double(len2) + slack * len;
 }
 
 // The raw segment (from point e to the next, round the path) that the boundary stretch from p to
@@ -103,7 +105,7 @@ bool liesOn(const IntPoint& a, const IntPoint& b, const IntPoint& p) {
 std::pair<int, bool> segmentUnder(const Raw& r, const IntPoint& p, const IntPoint& q) {
   const IntPoint mid((p.X + q.X) / 2, (p.Y + q.Y) / 2);
   const int n = r.size();
-  const auto holds = [&](int e) { return liesOn(r.at(e), r.at((e + 1) % n), mid); };
+  const auto holds = [&](int e) { return liesOn(r.at(e), r.at((e + 1) % n), mid, r.params.onSegment); };
   int found = -1;
   // The segments next to a raw point at either end first, then all of them.
   for (const IntPoint* end : {&p, &q}) {
@@ -127,14 +129,6 @@ std::pair<int, bool> segmentUnder(const Raw& r, const IntPoint& p, const IntPoin
   const double dot = double(q.X - p.X) * double(b.X - a.X) + double(q.Y - p.Y) * double(b.Y - a.Y);
   return {found, dot > 0};
 }
-
-// A boundary ring's points: raw points as they are (raw their number), crossing points from the
-// integer ones (raw 0); and where each lies along the raw line (at: a raw point's number, a
-// crossing's first segment and a half, a mitre point its vertex's number).
-struct RingPoints {
-  std::vector<double> x, y, at;
-  std::vector<int> raw;
-};
 
 void ringPoints(const Raw& r, const float* x, const float* y, const Ring& ring, int lineEnd, RingPoints& pts) {
   const std::size_t m = ring.pts.size();
@@ -177,11 +171,11 @@ struct Mitres {
 };
 Mitres mitresOf(const Raw& r, const RawPieces& pieces) {
   Mitres m;
-  m.near = kMitreNear * r.tol / r.scale;
+  m.near = r.params.mitreNear * r.tol / r.scale;
   m.cx = r.cx;
   m.cy = r.cy;
   if (!pieces.joined) return m;
-  const double reach = kMitreReach * kIntRange / r.scale;
+  const double reach = r.params.mitreReach * r.params.intRange / r.scale;
   for (int v = 1; v <= r.size(); ++v)
     if (pieces.joined[v] && std::fabs(pieces.mitreX[v] - r.cx) < reach && std::fabs(pieces.mitreY[v] - r.cy) < reach)
       m.cells.emplace_back(m.key(pieces.mitreX[v], pieces.mitreY[v]), v);
@@ -218,9 +212,9 @@ bool foldsAt(const RingPoints& pts, std::size_t i, double px, double py) {
 // corner joined through its vertex where its two offset segments cross, and the arcs' circles
 // (or a circle and the other stretch's line) next to where arc chords cross. True when the chords
 // decide the ring somewhere: two of them cross where their circles (or the circle and the line)
-// miss, or meet farther off than kShallowMeet of the radius (a shallow meeting, across a neck
-// about two runs wide), so that the chords' cut inside their circles moves the ring there by many
-// times itself.
+// miss, or meet farther off than the parameters' shallowMeet of the radius (a shallow meeting,
+// across a neck about two runs wide), so that the chords' cut inside their circles moves the ring
+// there by many times itself.
 bool onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pieces, const Mitres& mitres,
               const Path& ring, RingPoints& pts) {
   const std::size_t m = ring.size();
@@ -247,7 +241,8 @@ bool onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
           const int v = it->second;
           const int in = (v - 3 + 2 * n) % n, out = v % n;  // raw segments, from 0
           if (std::hypot(pieces.mitreX[v] - px, pieces.mitreY[v] - py) <= near &&
-              liesOn(r.at(in), r.at((in + 1) % n), ip) && liesOn(r.at(out), r.at((out + 1) % n), ip))
+              liesOn(r.at(in), r.at((in + 1) % n), ip, r.params.onSegment) &&
+              liesOn(r.at(out), r.at((out + 1) % n), ip, r.params.onSegment))
             return v;
         }
       }
@@ -298,8 +293,8 @@ bool onPieces(const Raw& r, const float* x, const float* y, const RawPieces& pie
     // Only a small step: the circles cross next to the chords, or the crossing is not theirs. And
     // not past the ring's next points: where the circles cross at a shallow angle, another
     // stretch can cut the few chords' widths between (the point would turn back across it).
-    if (best > kShallowMeet * std::max(p.r, q.r)) chordsDecide = true;
-    if (best <= kCircleStep * std::max(p.r, q.r) && !foldsAt(pts, i, bestX, bestY)) {
+    if (best > r.params.shallowMeet * std::max(p.r, q.r)) chordsDecide = true;
+    if (best <= r.params.circleStep * std::max(p.r, q.r) && !foldsAt(pts, i, bestX, bestY)) {
       pts.x[i] = bestX;
       pts.y[i] = bestY;
     }
@@ -341,26 +336,15 @@ CleanLine closedPart(const RingPoints& pts, bool backwards) {
   return part;
 }
 
-// The storage of a cleaning, kept from call to call: every bench needs it again, at about the
-// same size.
-struct Work {
-  Raw raw;
-  Path reduced;
-  Ring scratch;
-  std::vector<Ring> rings;  // the boundary rings: the first `used` of them
-  std::size_t used = 0;
-  RingPoints pts;
-};
-
 }  // namespace
 
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawPieces pieces, bool chords) {
+                                   RawPieces pieces, bool chords, const BenchParameters& params) {
   std::vector<CleanLine> parts;
   if (n > 1 && x[n] == x[1] && y[n] == y[1]) --n;
-  static thread_local Work work;
+  CleanWork& work = OffsetScratch::mine().clean;
   Raw& r = work.raw;
-  if (n < 3 || !makeRaw(x, y, n, r)) return parts;
+  if (n < 3 || !makeRaw(x, y, n, params, r)) return parts;
 
   const Chunks chunks = chords ? chunksOf(r) : Chunks{};
   ClipperLib::Clipper clipper;

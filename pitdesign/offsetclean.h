@@ -11,6 +11,8 @@
 #pragma once
 #include <vector>
 
+#include "pitdesign/offsettolerances.h"
+
 namespace pitdesign {
 
 // Which winding numbers make the region: above zero (a counter-clockwise contour), below zero
@@ -50,8 +52,9 @@ struct RawPieces {
 // the region's boundary along the raw segments between points 1 .. lineEnd, in raw order.
 // Parts thinner than a millionth of the raw line's extent (slivers that rounding leaves where
 // two stretches meet exactly) are dropped. chords false: every raw point goes to the union, none
-// of its steady runs by their chord (the same parts, more slowly).
+// of its steady runs by their chord (the same parts, more slowly). params: the tolerances of the
+// bench offset (offsettolerances.h).
 std::vector<CleanLine> CleanOffset(const float* x, const float* y, int n, RawWinding winding, int sense, int lineEnd,
-                                   RawPieces pieces = {}, bool chords = true);
+                                   RawPieces pieces = {}, bool chords = true, const BenchParameters& params = {});
 
 }  // namespace pitdesign

@@ -20,14 +20,15 @@ cInt nearest(double v) {
 
 }  // namespace
 
-bool makeRaw(const float* x, const float* y, int n, Raw& r) {
+bool makeRaw(const float* x, const float* y, int n, const BenchParameters& p, Raw& r) {
   const auto [x0, x1, y0, y1] = BoxOf(x, y, n);
   const double half = std::max(x1 - x0, y1 - y0) / 2;
   if (!(half > 0) || !std::isfinite(half)) return false;
   r.cx = (x0 + x1) / 2;
   r.cy = (y0 + y1) / 2;
-  r.scale = std::ldexp(1.0, int(std::floor(std::log2(kIntRange / half))));
-  r.tol = 2 * half * kSliverShare * r.scale;
+  r.params = p;
+  r.scale = std::ldexp(1.0, int(std::floor(std::log2(p.intRange / half))));
+  r.tol = 2 * half * p.sliverShare * r.scale;
   r.path.resize(std::size_t(n));
   r.next.assign(std::size_t(n), -1);
   r.first.reset(r.path, std::size_t(n));

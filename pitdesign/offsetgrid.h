@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pitdesign/offsettolerances.h"
+
 namespace pitdesign::offset {
 
 using ClipperLib::cInt;
@@ -69,6 +71,7 @@ struct Raw {
   PlaceTable first;    // the first raw point (from 0) at a point
   std::vector<int> next;  // the next raw point at the same place, -1
   double tol = 0;      // the sliver width, in integer units
+  BenchParameters params;  // those it was made and is cleaned with
 
   int size() const { return int(path.size()); }
   const IntPoint& at(int i) const { return path[std::size_t(i)]; }
@@ -80,9 +83,9 @@ struct Raw {
 };
 
 // The raw line x, y (points 1 .. n) on integer coordinates about its centre, scaled by a power
-// of two so that its extent fills kIntRange; false when it has no extent or a point that is no
-// number.
-bool makeRaw(const float* x, const float* y, int n, Raw& r);
+// of two so that its extent fills the parameters' intRange; false when it has no extent or a
+// point that is no number.
+bool makeRaw(const float* x, const float* y, int n, const BenchParameters& p, Raw& r);
 
 // A boundary ring, and the raw point (from 0) each of its points is known to be: a point put back
 // along a chord, which no other raw point shares and the ring passes once; -1 where it is to be

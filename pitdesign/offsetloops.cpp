@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <tuple>
 
+#include "pitdesign/offsetscratch.h"
+
 namespace pitdesign {
 
 namespace {
@@ -71,12 +73,10 @@ template <class Visit>
 void sweepMeets(const std::vector<float>& x, const std::vector<float>& y, bool closed, Visit visit) {
   const int n = int(x.size()) - 1, segments = n - 1;
   if (segments < 2) return;
-  // The segments' boxes in order of their west edge, side by side in memory; the storage stays.
-  struct Box {
-    float x0, x1, y0, y1;
-    int s;
-  };
-  static thread_local std::vector<Box> boxes;
+  // The segments' boxes in order of their west edge, side by side in memory, in this thread's
+  // storage.
+  using Box = offset::SegmentBox;
+  std::vector<Box>& boxes = OffsetScratch::mine().meetBoxes;
   boxes.resize(std::size_t(segments));
   for (int s = 1; s <= segments; ++s) {
     const float ax = x[std::size_t(s)], bx = x[std::size_t(s) + 1], ay = y[std::size_t(s)], by = y[std::size_t(s) + 1];
@@ -265,11 +265,8 @@ namespace {
 // The first place where segments of two different parts meet: segment a of part p and segment
 // b of part q, the earliest by part and segment; by a sweep over the segments' boxes.
 bool firstPartsMeet(const std::vector<PartPoints>& parts, int& p, int& a, int& q, int& b) {
-  struct Box {
-    float x0, x1, y0, y1;
-    int part, s;
-  };
-  static thread_local std::vector<Box> boxes;
+  using Box = offset::PartSegmentBox;
+  std::vector<Box>& boxes = OffsetScratch::mine().partBoxes;
   boxes.clear();
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::vector<float>&x = *parts[k].x, &y = *parts[k].y;

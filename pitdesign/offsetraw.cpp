@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/vertexgeometry.h"
 
@@ -54,27 +55,19 @@ bool arcRunsOn(float x0, float y0, float px, float py, float x2, float y2, const
 // at most a right angle, and segments longer than the run across it. Elsewhere (a short
 // segment, a sharp turn) the corner is joined through its vertex, and the cleaning finds where
 // the offset segments cross.
-bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my) {
+bool mitreHolds(float x0, float y0, float px, float py, float x2, float y2, float run, float mx, float my,
+                double rightAngleSlack) {
   if (!std::isfinite(mx) || !std::isfinite(my)) return false;
   const double ax = double(px) - x0, ay = double(py) - y0, bx = double(x2) - px, by = double(y2) - py;
   const double la = length(ax, ay), lb = length(bx, by);
   if (la == 0 || lb == 0) return false;
   const double cosTurn = (ax * bx + ay * by) / (la * lb), sinTurn = std::fabs(ax * by - ay * bx) / (la * lb);
-  return cosTurn >= -offset::kRightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
+  return cosTurn >= -rightAngleSlack && std::fabs(run) * sinTurn <= std::min(la, lb);
 }
 
-// The source contour about the frame's origin (points 0 .. npt + 1), the run at each point on
-// the side offset, and the direction angles of each segment, from point s to s + 1 and back.
-// The storage stays for the next bench.
-struct Contour {
-  std::vector<float> x, y, runs, ahead, back;
-  float X(int i) const { return x[std::size_t(i)]; }
-  float Y(int i) const { return y[std::size_t(i)]; }
-  float run(int i) const { return runs[std::size_t(i)]; }
-};
-
+// The source contour about the frame's origin, in this thread's storage (offsetscratch.h).
 const Contour& contourAbout(const BenchSource& s, int n, Frame f, int side) {
-  static thread_local Contour c;
+  Contour& c = OffsetScratch::mine().contour;
   const int npt = s.npt;
   c.x.resize(std::size_t(npt) + 2);
   c.y.resize(std::size_t(npt) + 2);
@@ -119,7 +112,8 @@ enum class Corner { None, Mitre, Other };
 // within the rounding of straight whose offset points come one behind the other; the corner arc
 // of a convex corner (arc id); the mitre point of a concave corner whose kite it stands for (in
 // `mitre`); else the corner joined through its vertex, its mitre point noted.
-Corner addCorner(const Contour& c, int v, int id, CornerArcSlots& arc, MitreCorner& mitre, RawLine& w) {
+Corner addCorner(const Contour& c, const BenchParameters& p, int v, int id, CornerArcSlots& arc, MitreCorner& mitre,
+                 RawLine& w) {
   VertexOffsetResult r;
   if (VertexOffset(c.X(v), c.Y(v), c.ahead[std::size_t(v - 1)], c.back[std::size_t(v)], c.run(v), 0.0f, r) == 1)
     return Corner::None;
@@ -140,7 +134,7 @@ Corner addCorner(const Contour& c, int v, int id, CornerArcSlots& arc, MitreCorn
     return Corner::Other;
   }
   MitrePoint(px, py, r, mx, my);
-  if (mitreHolds(x0, y0, px, py, x2, y2, r.dist, mx, my) && !linesPart(x0, y0, px, py, x2, y2, r, mx, my)) {
+  if (mitreHolds(x0, y0, px, py, x2, y2, r.dist, mx, my, p.rightAngleSlack) && !linesPart(x0, y0, px, py, x2, y2, r, mx, my)) {
     mitre = {w.n() + 1, r, mx, my, px, py};
     w.add(mx, my);
     return Corner::Mitre;
@@ -170,7 +164,7 @@ void joinThroughVertex(RawLine& w, const MitreCorner& m) {
 
 }  // namespace
 
-BenchSource withoutShallowConcaves(const BenchSource& s) {
+BenchSource withoutShallowConcaves(const BenchSource& s, const BenchParameters& p) {
   const int npt = s.npt;
   if (npt < (s.closed ? 5 : 3)) return s;
   const bool roads = !s.roadCode.empty();
@@ -187,7 +181,7 @@ BenchSource withoutShallowConcaves(const BenchSource& s) {
     if (chord == 0) return false;
     const double depth = std::fabs((vx - ax) * cy - (vy - ay) * cx) / chord;
     const double past = chord < 2 * D ? std::sqrt(D * D + chord * chord / 4) - D : depth;
-    return std::min(depth, past) <= kShallowShare * D;
+    return std::min(depth, past) <= p.shallowShare * D;
   };
   // The vertices kept, 1 .. npt. Of two neighbours at most one goes, so that each is judged by
   // neighbours that stay and the offset moves by the share once, not again and again.
@@ -254,7 +248,8 @@ BenchSource withoutShallowConcaves(const BenchSource& s) {
 // piece the contour's vertices give: offset points, corner arcs on the convex side, concave
 // corners joined through their vertex (their mitre points noted); a road's points in place of
 // its vertices. Arcs are numbered by their vertex, from arcBase on.
-void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t* code, RawLine& w, int arcBase) {
+void rawOffset(const BenchSource& s, const BenchParameters& p, int n, Frame f, int side, const std::int8_t* code,
+               RawLine& w, int arcBase) {
   const int npt = s.npt;
   w.reserve(std::size_t(w.n()) + 3 * std::size_t(npt) + 64);
   const Contour& c = contourAbout(s, n, f, side);
@@ -277,7 +272,7 @@ void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t
       ++others;
       continue;
     }
-    switch (addCorner(c, v, arcBase + v, arc, mitre, w)) {
+    switch (addCorner(c, p, v, arcBase + v, arc, mitre, w)) {
       case Corner::None: break;
       case Corner::Mitre:
         if (mitres++ == 0) firstMitre = mitre;
@@ -297,12 +292,11 @@ void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t
 
 // The round end of the buffer about an open contour's end point P: half a circle from a (an end
 // offset) to the point opposite it, round the side the end's direction angle points to.
-void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id) {
-  constexpr int kSteps = offset::kCapSteps;
+void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id, int steps) {
   const double rx = double(ax) - px, ry = double(ay) - py, radius = std::hypot(rx, ry);
   const double ux = std::cos(directionAngle * kDegToRad), uy = std::sin(directionAngle * kDegToRad);
-  for (int k = 1; k < kSteps; ++k) {
-    const double phi = M_PI * k / kSteps;
+  for (int k = 1; k < steps; ++k) {
+    const double phi = M_PI * k / steps;
     w.addOnArc(float(px + std::cos(phi) * rx + std::sin(phi) * radius * ux),
                float(py + std::cos(phi) * ry + std::sin(phi) * radius * uy), id, px, py);
   }

@@ -86,24 +86,26 @@ struct RawLine {
 
 
 // The source less its shallow concave vertices: a vertex where the contour turns towards the
-// offset side goes when the offset moves by at most kShallowShare of the run for it, that is
+// offset side goes when the offset moves by at most shallowShare of the run for it, that is
 // by the vertex's depth below the chord of its neighbours, or, where the neighbours lie within
 // twice the run of each other, by how far the chord's offset passes their round corners
 // (sqrt(D^2 + c^2 / 4) - D for a chord c); of two neighbours at most one goes. Crowded points (a
 // zigzag) thus give a raw offset that crosses itself far less. Road vertices stay, and so do an
 // open line's first and last two points (its end offsets go square to its end segments); a
 // contour that meets itself, or would once its chords cut across, stays whole.
-BenchSource withoutShallowConcaves(const BenchSource& s);
+BenchSource withoutShallowConcaves(const BenchSource& s, const BenchParameters& p = {});
 
 // The raw offset of the source (its points 0 .. npt + 1), n its loop end (npt + 1 closed, npt
 // open), about the frame's origin, on one side: side 1 the run's own, -1 the other (the far
 // side of the buffer round an open contour; code null there). Arcs are numbered by their
 // vertex, from arcBase on.
-void rawOffset(const BenchSource& s, int n, Frame f, int side, const std::int8_t* code, RawLine& w, int arcBase = 0);
+void rawOffset(const BenchSource& s, const BenchParameters& p, int n, Frame f, int side, const std::int8_t* code,
+               RawLine& w, int arcBase = 0);
 
 // The round end of the buffer about an open contour's end point P: half a circle from a (an end
-// offset) to the point opposite it, round the side the end's direction angle points to.
-void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id);
+// offset) to the point opposite it, round the side the end's direction angle points to, in
+// `steps` chords.
+void capRound(RawLine& w, float px, float py, float ax, float ay, float directionAngle, int id, int steps);
 
 // The road whose section of the raw offset crosses the rest of it, 0 when none does.
 int roadAcrossBench(const RawLine& w, bool closed);

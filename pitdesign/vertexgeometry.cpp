@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pitdesign/offsetloops.h"
+#include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
@@ -399,7 +400,7 @@ bool ringLost(const float* x, const float* y, int n, const std::vector<int>& kep
 
 void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* roadFlag,
                   int roadCount, float* outX, float* outY, int& outN) {
-  static thread_local std::vector<int> kept;
+  std::vector<int>& kept = OffsetScratch::mine().thinKept;
   if (n < 3) {
     kept.clear();
     for (int i = 1; i <= n; ++i) kept.push_back(i);
@@ -415,7 +416,7 @@ void ThinPolyline(const float* x, const float* y, int n, const std::int8_t* road
 }
 
 void ThinContour(float* x, float* y, int& n, const std::int8_t* roadFlag, int roadCount) {
-  static thread_local std::vector<int> kept;
+  std::vector<int>& kept = OffsetScratch::mine().contourKept;
   if (n < 4 || x[1] != x[n] || y[1] != y[n]) {
     ThinPolyline(x, y, n, roadFlag, roadCount, x, y, n);
     return;

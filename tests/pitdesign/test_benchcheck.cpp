@@ -113,18 +113,26 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   EXPECT_FALSE(CheckBench(sourceOf(far, true, 10), {lineOf(off)}).ok());
 }
 
+// The same lines, point for point.
+bool sameParts(const BenchOutcome& a, const BenchOutcome& b) {
+  if (a.parts.size() != b.parts.size()) return false;
+  for (std::size_t i = 0; i < a.parts.size(); ++i)
+    if (a.parts[i].x != b.parts[i].x || a.parts[i].y != b.parts[i].y) return false;
+  return true;
+}
+
 // The two paths as BenchParts takes them: a fast path that passes is kept as it is; one that
 // fails gives way to the plain path; both failing, the bench is refused with what is wrong.
-BenchOutcome turnedOver(const BenchSource& s) {
-  BenchOutcome out = PlainBenchParts(s);
+BenchOutcome turnedOver(const BenchSource& s, const BenchParameters& params) {
+  BenchOutcome out = PlainBenchParts(s, params);
   for (BenchLine& l : out.parts) {
     std::reverse(l.x.begin() + 1, l.x.end());
     std::reverse(l.y.begin() + 1, l.y.end());
   }
   return out;
 }
-BenchOutcome pulledIn(const BenchSource& s) {
-  BenchOutcome out = FastBenchParts(s);
+BenchOutcome pulledIn(const BenchSource& s, const BenchParameters& params) {
+  BenchOutcome out = FastBenchParts(s, params);
   out.parts.front().x[2] = s.x[1];  // onto the contour itself
   out.parts.front().y[2] = s.y[1];
   return out;
@@ -136,20 +144,51 @@ TEST(BenchCheck, AFailingBenchIsComputedAgainOrRefused) {
   const BenchOutcome fast = FastBenchParts(s), plain = PlainBenchParts(s);
   ASSERT_TRUE(CheckBench(s, fast.parts).ok());
   ASSERT_TRUE(CheckBench(s, plain.parts).ok());
-  const auto same = [](const BenchOutcome& a, const BenchOutcome& b) {
-    if (a.parts.size() != b.parts.size()) return false;
-    for (std::size_t i = 0; i < a.parts.size(); ++i)
-      if (a.parts[i].x != b.parts[i].x || a.parts[i].y != b.parts[i].y) return false;
-    return true;
-  };
-  EXPECT_TRUE(same(BenchParts(s), fast));
+  EXPECT_TRUE(sameParts(BenchParts(s), fast));
   const BenchOutcome again = CheckedBenchParts(s, pulledIn, PlainBenchParts);
   EXPECT_EQ(again.fault, BenchFault::None);
-  EXPECT_TRUE(same(again, plain));
+  EXPECT_TRUE(sameParts(again, plain));
   const BenchOutcome refused = CheckedBenchParts(s, pulledIn, turnedOver);
   EXPECT_EQ(refused.fault, BenchFault::CheckFailed);
   EXPECT_TRUE(refused.parts.empty());
   EXPECT_EQ(refused.why, "a part turns against its contour");
+}
+
+// The parameters reach the step each is for (the check on the helper thread, the plain buffer,
+// the fast path's shallow vertices, the round ends of an open contour, the cleaning): a bench
+// offset with one of them changed comes out otherwise than with the defaults, which a step
+// given no parameters, or the defaults in their place, would not.
+TEST(BenchParameters, EachReachesItsStep) {
+  const Pts star = {{0, 0}, {60, -20}, {120, 0}, {100, 50}, {130, 110}, {60, 80}, {-10, 100}, {20, 50}, {0, 0}};
+  const Pts hook = {{0, 0}, {100, 0}, {100, 40}, {20, 40}, {20, 12}};
+  using Change = void (*)(BenchParameters&);
+  struct Case {
+    const char* what;
+    BenchPath path;
+    BenchSource source;
+    Change change;
+  };
+  const Case cases[] = {
+      {"the check's share and steps", BenchParts, sourceOf(star, true, 8),
+       [](BenchParameters& p) { p.checkShare = -1, p.checkSteps = 0; }},
+      {"the plain buffer's chords", PlainBenchParts, sourceOf(star, true, -8),
+       [](BenchParameters& p) { p.plainArcShare = 0.05; }},
+      {"the plain buffer's opening", PlainBenchParts, sourceOf(star, true, 8),
+       [](BenchParameters& p) { p.plainOpenSteps = 1e5; }},
+      {"the shallow concaves", FastBenchParts, sourceOf(star, true, 8), [](BenchParameters& p) { p.shallowShare = 10; }},
+      {"the round ends", FastBenchParts, sourceOf(hook, false, 8), [](BenchParameters& p) { p.capSteps = 3; }},
+      {"the cleaning's integer range", FastBenchParts, sourceOf(star, true, 25),
+       [](BenchParameters& p) { p.intRange = 4096; }},
+      {"the cleaning's circle step", FastBenchParts, sourceOf(star, true, 25), [](BenchParameters& p) { p.circleStep = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BenchParameters changed;
+    c.change(changed);
+    const BenchOutcome before = c.path(c.source, BenchParameters{}), after = c.path(c.source, changed);
+    ASSERT_EQ(before.fault, BenchFault::None);
+    EXPECT_FALSE(before.fault == after.fault && sameParts(before, after));
+  }
 }
 
 // The plain path against GEOS: random star-shaped contours grown and shrunk, at the origin and

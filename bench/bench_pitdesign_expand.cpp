@@ -306,18 +306,19 @@ int main(int argc, char** argv) {
     const double ta = reporter.time(a), tb = reporter.time(b);
     return ta >= 0 && tb > 0 ? ta / tb : -1.0;
   };
-  std::printf("8,000 points against 1,000 points: %.2f (goal at most 10)\n",
-              ratio("BM_Expand/8000/iterations:3", "BM_Expand/1000/iterations:3"));
-  std::printf("8,000 points against its limit:    %.2f (goal at most 3)\n",
-              ratio("BM_Expand/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
-  std::printf("8,000 notched against the limit:   %.2f (goal at most 3)\n",
-              ratio("BM_ExpandNotched/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3"));
-  std::printf("random contours against their own: %.2f (goal at most 3)\n",
-              ratio("BM_ExpandRandom/iterations:3", "BM_ExpandRandomLimit/iterations:3"));
-  std::printf("zigzag, 20,000 against 4,000:      %.2f (goal at most 6)\n",
-              ratio("BM_ExpandZigzag/20000/iterations:1", "BM_ExpandZigzag/4000/iterations:1"));
-  std::printf("circle, 20,000 against 4,000:      %.2f (goal at most 6)\n",
-              ratio("BM_ExpandCircle/20000/iterations:20", "BM_ExpandCircle/4000/iterations:20"));
+  // A ratio over its goal is marked, as the other benchmarks mark theirs.
+  const auto report = [&](const char* label, const char* a, const char* b, double goal) {
+    const double r = ratio(a, b);
+    std::printf("%-34s %.2f (goal at most %g)%s\n", label, r, goal, r > goal ? " MISSED" : "");
+  };
+  report("8,000 points against 1,000 points:", "BM_Expand/8000/iterations:3", "BM_Expand/1000/iterations:3", 10);
+  report("8,000 points against its limit:", "BM_Expand/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3", 3);
+  report("8,000 notched against the limit:",
+          "BM_ExpandNotched/8000/iterations:3", "BM_ExpandLimit/8000/iterations:3", 3);
+  report("random contours against their own:",
+          "BM_ExpandRandom/iterations:3", "BM_ExpandRandomLimit/iterations:3", 3);
+  report("zigzag, 20,000 against 4,000:", "BM_ExpandZigzag/20000/iterations:1", "BM_ExpandZigzag/4000/iterations:1", 6);
+  report("circle, 20,000 against 4,000:", "BM_ExpandCircle/20000/iterations:20", "BM_ExpandCircle/4000/iterations:20", 6);
   rt::closeAllUnits();
   std::error_code ec;
   fs::current_path(fs::temp_directory_path(), ec);

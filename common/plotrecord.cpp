@@ -161,6 +161,9 @@ PlotStatus PlotStream::open(std::string_view path) {
   std::string p = rt::resolveExisting(path);
   file_ = rt::openFile(p, "rb");
   if (!file_) return PlotStatus::OpenFailed;
+  // The stream's blocks are read straight into buf_: a buffered stream would split each one into
+  // a read of whole pages and another of the rest through its own buffer.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   // A small file gets a buffer of its size (with room to spare), not a whole block to clear.
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(p, ec);

@@ -31,8 +31,9 @@ class PrintDevices {
   ~PrintDevices() = default;
 };
 
-// The module's devices, loaded at the first call. When the module cannot be loaded a box names
-// it and says why, and the call gives nullptr (the next call tries again).
-PrintDevices* printDevices();
+// The module's devices, loaded at the first call. When the module cannot be loaded the call
+// gives nullptr (the next call tries again), after a box that names it and says why unless
+// `quiet` (a question whose answer has a fallback, before the print that reports it).
+PrintDevices* printDevices(bool quiet = false);
 
 }  // namespace kit::qt

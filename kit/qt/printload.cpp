@@ -10,7 +10,7 @@
 
 namespace kit::qt {
 
-PrintDevices* printDevices() {
+PrintDevices* printDevices(bool quiet) {
   static PrintDevices* devices = nullptr;
   if (devices) return devices;
   std::string why;
@@ -21,7 +21,7 @@ PrintDevices* printDevices() {
     if (entry) devices = entry();
     else why = handle ? path + ": no print entry" : dlerror();
   }
-  if (!devices)
+  if (!devices && !quiet)
     messageBox(BoxOk, IconStop,
                "Nothing can be printed or written as SVG: the print part of the kit (" VT_KIT_QTPRINT_NAME
                ") could not be loaded.\r" + why,

@@ -1422,7 +1422,8 @@ std::vector<unsigned> QtBackend::grabPixels() {
 int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
   app();
   QSizeF pt = pagePoints(o);
-  PrintDevices* devices = o.device == DevicePrinter ? printDevices() : nullptr;
+  // Without the print module the paper's size stands; the print itself then says why it fails.
+  PrintDevices* devices = o.device == DevicePrinter ? printDevices(true) : nullptr;
   if (devices) {
     QRectF r = devices->printerPaintRect(qs(o.printer), pageSizeOf(o.paper), o.landscape);
     if (r.width() > 0 && r.height() > 0) pt = r.size();

@@ -381,8 +381,9 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
 
 // Printing and SVG output come from a module of their own beside the window system's, loaded at
 // the first print that needs it: a copy of the program whose print module is missing or cut
-// short says so in a box naming the file and why, and the print fails as one that cannot be
-// written, with nothing written; a PDF, which needs no print module, is made as always.
+// short says so once a print (to an SVG file or a printer) needs it, in a box naming the file
+// and why, and the print fails as one that cannot be written, with nothing written; a PDF, which
+// needs no print module, is made as always.
 TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
   const fs::path built = fs::path(bin_) / ".." / "lib";
   const fs::path copy = dir_ / "copy";
@@ -407,6 +408,12 @@ TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
       {"removed", 0, "device=2\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
       {"cut to 4 KiB", 4096, "device=2\nfile=PLAN.SVG\n", nullptr, "cut short or damaged"},
       {"removed, a PDF", 0, "device=1\nfile=PLAN.PDF\n", "PLAN.PDF", nullptr},
+      {"removed, the printer", 0, "device=0\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,12 +427,13 @@ TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
     } else {
       EXPECT_FALSE(fs::exists(dir_ / "PLAN.SVG")) << "a print that failed wrote its file";
     }
-    EXPECT_EQ(logHas("box Hardcopy | Nothing can be printed or written as SVG: the print part of the kit "
-                     "(libvt_kit_qtprint.so) could not be loaded.\\n" +
-                     mine + ": " + (c.says ? c.says : "")),
-              c.says != nullptr)
+    // One box for the module and one for the print, however often the print asked for it.
+    EXPECT_EQ(count(log(), "box Hardcopy | Nothing can be printed or written as SVG: the print part of the kit "
+                           "(libvt_kit_qtprint.so) could not be loaded.\\n" +
+                               mine + ": " + (c.says ? c.says : "")),
+              c.says ? 1 : 0)
         << log();
-    EXPECT_EQ(logHas("box MIRRANE: Print Error | "), c.says != nullptr) << log();
+    EXPECT_EQ(count(log(), "box MIRRANE: Print Error | "), c.says ? 1 : 0) << log();
   }
 }
 

@@ -73,10 +73,15 @@ bool WorkFile::open(const std::string& path, int& status) {
     close(false);
     return false;
   }
+  capacity_ = std::max<long long>(1, kWindowBytes / recl_);
+  if (!window_) window_.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(capacity_ * recl_), 1)));
+  if (!window_) {
+    status = ENOMEM;
+    close(false);
+    return false;
+  }
   path_ = path;
   records_ = (st.st_size + recl_ - 1) / recl_;
-  capacity_ = std::max<long long>(1, kWindowBytes / recl_);
-  window_.resize(std::size_t(capacity_ * recl_));
   return true;
 }
 
@@ -88,7 +93,7 @@ bool WorkFile::fail() {
 bool WorkFile::flush() {
   if (fd_ < 0 || failed_) return false;
   if (!dirty_) return true;
-  if (!putAll(window_.data(), count_, first_)) return false;
+  if (!putAll(window_.get(), count_, first_)) return false;
   dirty_ = false;
   return true;
 }
@@ -137,7 +142,7 @@ std::uint8_t* WorkFile::placeElsewhere(long long k) {
   }
   dirty_ = true;
   records_ = std::max(records_, k);
-  return window_.data() + (k - first_) * recl_;
+  return window_.get() + (k - first_) * recl_;
 }
 
 bool WorkFile::write(long long k, const std::uint8_t* rec) {
@@ -154,11 +159,11 @@ bool WorkFile::read(long long k, std::uint8_t* rec) {
     const long long ahead = std::max<long long>(1, kReadAheadBytes / recl_);
     const long long n = std::min(ahead, records_ - k + 1);
     count_ = 0;
-    if (!getAll(window_.data(), n, k)) return false;
+    if (!getAll(window_.get(), n, k)) return false;
     first_ = k;
     count_ = n;
   }
-  std::memcpy(rec, window_.data() + (k - first_) * recl_, std::size_t(recl_));
+  std::memcpy(rec, window_.get() + (k - first_) * recl_, std::size_t(recl_));
   return true;
 }
 

@@ -8,6 +8,8 @@
 // gathered writes found only later) fails every later call until the file is closed.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,7 @@ class WorkFile {
       ++count_;
       dirty_ = true;
       if (records_ < k) records_ = k;
-      return window_.data() + (k - first_) * recl_;
+      return window_.get() + (k - first_) * recl_;
     }
     return placeElsewhere(k);
   }
@@ -62,7 +64,12 @@ class WorkFile {
   std::string path_;
   bool failed_ = false;
   long long records_ = 0;  // records in the file, the window's unwritten ones included
-  std::vector<std::uint8_t> window_;
+  // Allocated zeroed at the first open and kept: calloc leaves the zeroing to the system, page by
+  // page as the window is first used, so a file that holds a few records costs a few pages.
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t[], Free> window_;
   long long capacity_ = 0;  // records the window holds
   long long first_ = 1;    // the window holds records first_ .. first_ + count_ - 1
   long long count_ = 0;

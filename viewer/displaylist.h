@@ -45,20 +45,25 @@ struct DisplayList {
   float PXMIN = 999999, PXMAX = -999999, PYMIN = 999999, PYMAX = -999999;
   std::int8_t ITEMTAG = 0;
 
+  // The lists and the per-plot table below have no initializer on purpose: the one instance has
+  // static storage, which starts zeroed, page by page as the lists are first used; an
+  // initializer would have the start write the whole of them (some 400 KiB, a page fault for
+  // every 4 KiB) before anything is read. A DisplayList{} is zeroed as a value.
+
   // Memory lists, 1-based (index 0 unused).
-  std::array<float, kMemVectors + 1> XV1{}, YV1{}, XV2{}, YV2{};
-  std::array<std::int8_t, kMemVectors + 1> VPEN{};
-  std::array<unsigned char, kMemVectors + 1> PLCHR{};
-  std::array<VectorKind, kMemVectors + 1> VKIND{};
-  std::array<float, kMemPolygons + 1> XPMIN{}, XPMAX{}, YPMIN{}, YPMAX{};
-  std::array<int, kMemPolygons + 1> IPSTART{}, IPPTS{};
+  std::array<float, kMemVectors + 1> XV1, YV1, XV2, YV2;
+  std::array<std::int8_t, kMemVectors + 1> VPEN;
+  std::array<unsigned char, kMemVectors + 1> PLCHR;
+  std::array<VectorKind, kMemVectors + 1> VKIND;
+  std::array<float, kMemPolygons + 1> XPMIN, XPMAX, YPMIN, YPMAX;
+  std::array<int, kMemPolygons + 1> IPSTART, IPPTS;
   std::vector<bool> overflowRect;  // rectangle marks of vectors above kMemVectors
 
   // Per-plot table, 1-based.
-  std::array<int, kMaxPlots + 1> IVFIRST{}, IVLAST{}, IPGFIRST{}, IPGLAST{}, ITEMFIRST{}, ITEMLAST{};
-  std::array<double, kMaxPlots + 1> ZSAVE{};
-  std::array<std::array<double, 3>, kMaxPlots + 1> ANGLL{}, ANGUR{};
-  std::array<float, kMaxPlots + 1> ANGVECTX{}, ANGVECTY{};
+  std::array<int, kMaxPlots + 1> IVFIRST, IVLAST, IPGFIRST, IPGLAST, ITEMFIRST, ITEMLAST;
+  std::array<double, kMaxPlots + 1> ZSAVE;
+  std::array<std::array<double, 3>, kMaxPlots + 1> ANGLL, ANGUR;
+  std::array<float, kMaxPlots + 1> ANGVECTX, ANGVECTY;
   std::array<rt::Text<32>, kMaxPlots + 1> SECTNAME;
   int NSECT = 0;
 

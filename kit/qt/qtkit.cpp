@@ -27,13 +27,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
-#include <QSvgGenerator>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +47,7 @@
 #include <sys/mman.h>
 
 #include "kit/core/core.h"
+#include "kit/qt/printdevices.h"
 
 namespace kit::qt {
 
@@ -100,15 +98,10 @@ QSize svgPageSize(const HardcopyOptions& o) {
                static_cast<int>(std::lround(mm.height() * kSvgDpi / 25.4)));
 }
 
-// One SVG page (file) of the paper's size.
-std::unique_ptr<QSvgGenerator> svgPage(const QString& file, const HardcopyOptions& o) {
-  auto svg = std::make_unique<QSvgGenerator>();
-  svg->setFileName(file);
-  const QSize size = svgPageSize(o);
-  svg->setSize(size);
-  svg->setViewBox(QRect(QPoint(0, 0), size));
-  svg->setResolution(kSvgDpi);
-  return svg;
+// One SVG page (file) of the paper's size; nullptr when the print module cannot be loaded.
+std::unique_ptr<QPaintDevice> svgPage(const QString& file, const HardcopyOptions& o) {
+  PrintDevices* devices = printDevices();
+  return devices ? devices->svgPage(file, svgPageSize(o), kSvgDpi) : nullptr;
 }
 
 // The file of page 2, 3, ... of a device that writes a file per page.
@@ -1429,12 +1422,10 @@ std::vector<unsigned> QtBackend::grabPixels() {
 int QtBackend::hcInfo(const HardcopyOptions& o, int code) {
   app();
   QSizeF pt = pagePoints(o);
-  if (o.device == DevicePrinter) {
-    QPrinter pr;
-    if (!o.printer.empty()) pr.setPrinterName(qs(o.printer));
-    pr.setPageSize(pageSizeOf(o.paper));
-    pr.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QRectF r = pr.pageLayout().paintRect(QPageLayout::Point);
+  // Without the print module the paper's size stands; the print itself then says why it fails.
+  PrintDevices* devices = o.device == DevicePrinter ? printDevices(true) : nullptr;
+  if (devices) {
+    QRectF r = devices->printerPaintRect(qs(o.printer), pageSizeOf(o.paper), o.landscape);
     if (r.width() > 0 && r.height() > 0) pt = r.size();
   }
   switch (code) {
@@ -1464,9 +1455,8 @@ bool QtBackend::hcDialog(HardcopyOptions& o) {
   auto* printer = new QLineEdit(qs(o.printer));
   auto* choose = new QPushButton("Choose Printer...");
   QObject::connect(choose, &QPushButton::clicked, [&] {
-    QPrinter pr;
-    QPrintDialog pd(&pr, &dlg);
-    if (pd.exec() == QDialog::Accepted) printer->setText(pr.printerName());
+    QString chosen;
+    if (PrintDevices* devices = printDevices(); devices && devices->choosePrinter(&dlg, chosen)) printer->setText(chosen);
   });
   auto* printerRow = new QHBoxLayout;
   printerRow->addWidget(printer);
@@ -1518,15 +1508,9 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
   QSizeF pt = pagePoints(o);
   switch (o.device) {
     case DevicePrinter: {
-      auto* pr = new QPrinter(QPrinter::HighResolution);
-      if (!o.printer.empty()) pr->setPrinterName(qs(o.printer));
-      pr->setPageSize(pageSizeOf(o.paper));
-      pr->setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-      if (!pr->isValid()) {
-        delete pr;
-        return false;
-      }
-      page_.reset(pr);
+      PrintDevices* devices = printDevices();
+      if (devices) page_ = devices->printer(qs(o.printer), pageSizeOf(o.paper), o.landscape);
+      if (!page_) return false;
       break;
     }
     case DevicePdf: {
@@ -1540,6 +1524,7 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
     }
     case DeviceSvg:
       svg_ = svgPage(qs(o.file), o);
+      if (!svg_) return false;
       break;
     default: {
       QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));

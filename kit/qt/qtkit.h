@@ -18,7 +18,6 @@ class QAction;
 class QToolBar;
 class QDialog;
 class QPagedPaintDevice;
-class QSvgGenerator;
 
 namespace kit::qt {
 
@@ -157,7 +156,7 @@ class QtBackend : public core::Backend {
   QPointer<QWidget> swatchWidget_;  // the swatch drawn into, painted again when the drawing ends
   // Hardcopy.
   std::unique_ptr<QPagedPaintDevice> page_;
-  std::unique_ptr<QSvgGenerator> svg_;
+  std::unique_ptr<QPaintDevice> svg_;
   QImage pageImage_;
   HardcopyOptions hc_;
   int pageNo_ = 0;

@@ -23,21 +23,22 @@
 
 #include "kit/core/core.h"
 #include "kit/qtload/forwarding.h"
+#include "kit/qtload/modules.h"
 
 namespace kit::core {
 
 namespace {
 
-// The module's file, in lib/ beside the program's folder (bin/ and lib/ of the build tree and of
+// A module's file, in lib/ beside the program's folder (bin/ and lib/ of the build tree and of
 // an installed copy alike). Only that one: a copy of the programs without its module must not
 // take the module of another build.
-std::string moduleBesideProgram() {
+std::string moduleBesideProgram(const char* name) {
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "";
   const std::string exe(self, std::size_t(n));
   const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "" : exe.substr(0, slash) + "/../lib/" VT_KIT_QT_NAME;
+  return slash == std::string::npos ? "" : exe.substr(0, slash) + "/../lib/" + name;
 }
 
 // Reads n bytes at off; false when the file does not hold them.
@@ -90,9 +91,10 @@ std::string moduleDamage(const std::string& path) {
   return damage;
 }
 
-// The module to load, when it is there and whole; otherwise "" and why not in `why`.
-std::string soundModule(std::string& why) {
-  const std::string path = moduleBesideProgram();
+}  // namespace
+
+std::string soundModule(const char* name, std::string& why) {
+  const std::string path = moduleBesideProgram(name);
   if (path.empty()) {
     why = "the program's own folder is not known";
     return "";
@@ -103,13 +105,15 @@ std::string soundModule(std::string& why) {
   return "";
 }
 
+namespace {
+
 class LazyBackend : public ForwardingBackend {
  private:
   // Loads the module and hands it what the program has done so far.
   Backend& real() override {
     if (real_) return *real_;
     std::string errors;
-    if (const std::string path = soundModule(errors); !path.empty()) {
+    if (const std::string path = soundModule(VT_KIT_QT_NAME, errors); !path.empty()) {
       void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
       using Factory = Backend* (*)();
       auto factory = handle ? reinterpret_cast<Factory>(dlsym(handle, "vt_kit_qt_backend")) : nullptr;
@@ -155,7 +159,7 @@ namespace kit {
 
 std::string windowModule() {
   std::string why;
-  const std::string path = core::soundModule(why);
+  const std::string path = core::soundModule(VT_KIT_QT_NAME, why);
   return path.empty() ? "none (" + why + ")" : path;
 }
 

@@ -35,7 +35,7 @@ TEST(Install, ProgramsRunFromAReadOnlyPrefix) {
   fs::create_directories(project);
   fs::create_directories(home);
   ASSERT_EQ(root.install(prefix), "");
-  for (const char* f : {"bin/tilk", "bin/mirrane", "bin/delvor", "bin/vt-demo", "lib/libvt_kit_qt.so",
+  for (const char* f : {"bin/tilk", "bin/mirrane", "bin/delvor", "bin/vt-demo", "lib/libvt_kit_qt.so", "lib/libvt_kit_qtprint.so",
                         "share/VANTEROS/General/CHARSET.ASC", "share/VANTEROS/General/SCREEN.PAL",
                         "share/VANTEROS/Velkrin10/SETBUTTN.ANS"})
     EXPECT_TRUE(fs::exists(prefix / f)) << f;

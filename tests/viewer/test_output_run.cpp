@@ -379,6 +379,64 @@ TEST_F(OutputRun, PrintGoesToAFileOfItsDeviceOnItsPaper) {
   }
 }
 
+// Printing and SVG output come from a module of their own beside the window system's, loaded at
+// the first print that needs it: a copy of the program whose print module is missing or cut
+// short says so once a print (to an SVG file or a printer) needs it, in a box naming the file
+// and why, and the print fails as one that cannot be written, with nothing written; a PDF, which
+// needs no print module, is made as always.
+TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
+  const fs::path built = fs::path(bin_) / ".." / "lib";
+  const fs::path copy = dir_ / "copy";
+  fs::create_directories(copy / "bin");
+  fs::create_directories(copy / "lib");
+  std::error_code ec;
+  fs::create_hard_link(fs::path(bin_) / "mirrane", copy / "bin" / "mirrane", ec);
+  if (ec) fs::copy_file(fs::path(bin_) / "mirrane", copy / "bin" / "mirrane");
+  fs::copy_file(built / "libvt_kit_qt.so", copy / "lib" / "libvt_kit_qt.so");
+  const std::string whole = readFile(built / "libvt_kit_qtprint.so");
+  ASSERT_FALSE(whole.empty());
+  bin_ = (copy / "bin").string();
+  const std::string mine = (copy / "bin" / ".." / "lib" / "libvt_kit_qtprint.so").string();
+  const struct Case {
+    const char* what;
+    std::size_t size;  // of the print module: npos whole, 0 none
+    std::string options;
+    const char* written;  // the file the print writes, or nullptr
+    const char* says;     // what the box says is wrong with the module, or nullptr for no box
+  } cases[] = {
+      {"whole", std::string::npos, "device=2\nfile=PLAN.SVG\n", "PLAN.SVG", nullptr},
+      {"removed", 0, "device=2\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
+      {"cut to 4 KiB", 4096, "device=2\nfile=PLAN.SVG\n", nullptr, "cut short or damaged"},
+      {"removed, a PDF", 0, "device=1\nfile=PLAN.PDF\n", "PLAN.PDF", nullptr},
+      {"removed, the printer", 0, "device=0\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(copy / "lib" / "libvt_kit_qtprint.so");
+    if (c.size) writeFile(copy / "lib" / "libvt_kit_qtprint.so", whole.substr(0, c.size));
+    for (const char* f : {"PLAN.SVG", "PLAN.PDF", "log.txt"}) fs::remove(dir_ / f);
+    writeFile(share() / "VANTEROS" / "General" / "HARDCOPY.ANS", c.options + "landscape=1\npaper=Letter\n");
+    EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40003\nanswer 1\nidle\nclose\n"), 0) << log();
+    if (c.written) {
+      EXPECT_TRUE(fs::exists(dir_ / c.written)) << log();
+    } else {
+      EXPECT_FALSE(fs::exists(dir_ / "PLAN.SVG")) << "a print that failed wrote its file";
+    }
+    // One box for the module and one for the print, however often the print asked for it.
+    EXPECT_EQ(count(log(), "box Hardcopy | Nothing can be printed or written as SVG: the print part of the kit "
+                           "(libvt_kit_qtprint.so) could not be loaded.\\n" +
+                               mine + ": " + (c.says ? c.says : "")),
+              c.says ? 1 : 0)
+        << log();
+    EXPECT_EQ(count(log(), "box MIRRANE: Print Error | "), c.says ? 1 : 0) << log();
+  }
+}
+
 // A PNG or BMP print declares the resolution it was made at, so that it prints at the paper's
 // size: the pixels per metre of its pHYs chunk (PNG) or of its bitmap header (BMP), read from
 // the file's bytes, with the pixels of an A4 page (595 by 842 points) at that resolution.

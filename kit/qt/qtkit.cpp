@@ -48,6 +48,9 @@
 #include <cstdlib>
 
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "kit/core/core.h"
 
@@ -1138,6 +1141,22 @@ bool QtBackend::screenshot(const std::string& path) {
 namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
 
+// Qt's raster engine returns from a figure with the upper halves of the AVX registers in use.
+// Until they are cleared, each SSE instruction of the code that runs next (the kit's and the
+// programs' own, built for plain x86-64) waits on a merge with them: converting a polyline's
+// points to pixels ran about seven times slower. A figure clears them as it returns.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void zeroUpperAvx() { _mm256_zeroupper(); }
+struct UpperAvxCleared {
+  ~UpperAvxCleared() {
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx) zeroUpperAvx();
+  }
+};
+#else
+struct UpperAvxCleared {};
+#endif
+
 // A drawing buffer of that size. One of a window's size spans megabytes, whose first filling
 // costs a fault for every 4 KiB page: it lies in memory of its own, aligned to the system's
 // large pages and asking for them, which makes those faults a few (where the system gives large
@@ -1319,6 +1338,7 @@ int QtBackend::surfaceHeight() {
 }
 
 void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, double y1) {
+  const UpperAvxCleared cleared;
   core::PenState p;
   p.colour = c;
   QPainter& g = painter(p);
@@ -1329,10 +1349,12 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
 }
 
 void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {
+  const UpperAvxCleared cleared;
   painter(p).drawLine(QPointF(a, b), QPointF(c, d));
 }
 
 void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   std::vector<QLineF> segments;
   segments.reserve(xy.size() / 4);
   for (std::size_t k = 0; k + 3 < xy.size(); k += 4) segments.emplace_back(xy[k], xy[k + 1], xy[k + 2], xy[k + 3]);
@@ -1340,12 +1362,14 @@ void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
 }
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   points_.clear();
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) points_.emplace_back(xy[i], xy[i + 1]);
   painter(p).drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   QRectF r(QPointF(a, b), QPointF(c, d));
   if (p.fill == FillSolid) {
@@ -1357,6 +1381,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
 }
 
 void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double rx, double ry) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
     fillWithPen(g);
@@ -1365,6 +1390,7 @@ void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double r
 }
 
 void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(xy.size() / 2));
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
@@ -1378,6 +1404,7 @@ void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy)
 }
 
 void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   const double r = 4 * pageScale();
   switch (shape) {
@@ -1399,7 +1426,10 @@ void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) 
   }
 }
 
-void QtBackend::gPoint(const core::PenState& p, double x, double y) { painter(p).drawPoint(QPointF(x, y)); }
+void QtBackend::gPoint(const core::PenState& p, double x, double y) {
+  const UpperAvxCleared cleared;
+  painter(p).drawPoint(QPointF(x, y));
+}
 
 bool QtBackend::saveImage(const std::string& path) {
   endPainter();

@@ -1269,6 +1269,10 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     endPainter();
     painter_.begin(dev);
     painting_ = dev;
+    // A clip of the whole image changes no pixel, but lets the raster engine draw one-pixel lines
+    // straight into the image instead of through spans and a fill call for each: about a quarter
+    // of their cost. A page keeps the engine's own clip (a clip would be written into an SVG).
+    if (dev == &back_ || dev == swatch_) painter_.setClipRect(QRect(QPoint(0, 0), static_cast<QImage*>(dev)->size()));
   }
   if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
   // Setting the pen up costs more than drawing a short line: a figure in the pen of the figure

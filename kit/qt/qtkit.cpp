@@ -1224,6 +1224,7 @@ void QtBackend::endPainter() {
   if (painter_.isActive()) painter_.end();
   painting_ = nullptr;
   penSet_ = false;
+  plainOutline_ = false;
 }
 
 void QtBackend::fillWithPen(QPainter& g) {
@@ -1231,6 +1232,7 @@ void QtBackend::fillWithPen(QPainter& g) {
   g.setPen(Qt::NoPen);
   g.setBrush(col);
   penSet_ = false;
+  plainOutline_ = false;
 }
 
 bool QtBackend::samePen(const core::PenState& a, const core::PenState& b) {
@@ -1289,7 +1291,19 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   } else {
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  painter_.setRenderHint(QPainter::Antialiasing, false);
+  if (!plainOutline_) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBrush(Qt::NoBrush);
+    plainOutline_ = true;
+  }
+  // On the screen a drawing often goes to and fro between two pens (a trace and its end marks):
+  // the two made last are kept.
+  const bool screen = !state().hcActive;
+  for (const MadePen& m : madePens_)
+    if (screen && m.made && samePen(m.state, p)) {
+      painter_.setPen(m.pen);
+      return painter_;
+    }
   double width = p.thickness > 1 ? p.thickness * pageScale() : 0;
   if (state().hcActive && p.width > 0) width = std::max(width, p.width * 0.1 / 25.4 * 96.0 * pageScale());
   QPen pen(c);
@@ -1299,7 +1313,10 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine};
   pen.setStyle(styles[std::clamp(p.lineType, 0, 3)]);
   painter_.setPen(pen);
-  painter_.setBrush(Qt::NoBrush);
+  if (screen) {
+    madePens_[1] = madePens_[0];
+    madePens_[0] = {p, pen, true};
+  }
   return painter_;
 }
 
@@ -1595,6 +1612,7 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
     return false;
   }
   painting_ = dev;
+  plainOutline_ = false;
   return true;
 }
 

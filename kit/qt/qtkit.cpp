@@ -45,6 +45,9 @@
 #include <cstdlib>
 
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "kit/core/core.h"
 #include "kit/qt/printdevices.h"
@@ -1131,6 +1134,22 @@ bool QtBackend::screenshot(const std::string& path) {
 namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
 
+// Qt's raster engine returns from a figure with the upper halves of the AVX registers in use.
+// Until they are cleared, each SSE instruction of the code that runs next (the kit's and the
+// programs' own, built for plain x86-64) waits on a merge with them: converting a polyline's
+// points to pixels ran about seven times slower. A figure clears them as it returns.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void zeroUpperAvx() { _mm256_zeroupper(); }
+struct UpperAvxCleared {
+  ~UpperAvxCleared() {
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx) zeroUpperAvx();
+  }
+};
+#else
+struct UpperAvxCleared {};
+#endif
+
 // A drawing buffer of that size. One of a window's size spans megabytes, whose first filling
 // costs a fault for every 4 KiB page: it lies in memory of its own, aligned to the system's
 // large pages and asking for them, which makes those faults a few (where the system gives large
@@ -1198,6 +1217,7 @@ void QtBackend::endPainter() {
   if (painter_.isActive()) painter_.end();
   painting_ = nullptr;
   penSet_ = false;
+  plainOutline_ = false;
 }
 
 void QtBackend::fillWithPen(QPainter& g) {
@@ -1205,6 +1225,7 @@ void QtBackend::fillWithPen(QPainter& g) {
   g.setPen(Qt::NoPen);
   g.setBrush(col);
   penSet_ = false;
+  plainOutline_ = false;
 }
 
 bool QtBackend::samePen(const core::PenState& a, const core::PenState& b) {
@@ -1243,6 +1264,10 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     endPainter();
     painter_.begin(dev);
     painting_ = dev;
+    // A clip of the whole image changes no pixel, but lets the raster engine draw one-pixel lines
+    // straight into the image instead of through spans and a fill call for each: about a quarter
+    // of their cost. A page keeps the engine's own clip (a clip would be written into an SVG).
+    if (dev == &back_ || dev == swatch_) painter_.setClipRect(QRect(QPoint(0, 0), static_cast<QImage*>(dev)->size()));
   }
   if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
   // Setting the pen up costs more than drawing a short line: a figure in the pen of the figure
@@ -1259,7 +1284,19 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   } else {
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  painter_.setRenderHint(QPainter::Antialiasing, false);
+  if (!plainOutline_) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBrush(Qt::NoBrush);
+    plainOutline_ = true;
+  }
+  // On the screen a drawing often goes to and fro between two pens (a trace and its end marks):
+  // the two made last are kept.
+  const bool screen = !state().hcActive;
+  for (const MadePen& m : madePens_)
+    if (screen && m.made && samePen(m.state, p)) {
+      painter_.setPen(m.pen);
+      return painter_;
+    }
   double width = p.thickness > 1 ? p.thickness * pageScale() : 0;
   if (state().hcActive && p.width > 0) width = std::max(width, p.width * 0.1 / 25.4 * 96.0 * pageScale());
   QPen pen(c);
@@ -1269,7 +1306,10 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine};
   pen.setStyle(styles[std::clamp(p.lineType, 0, 3)]);
   painter_.setPen(pen);
-  painter_.setBrush(Qt::NoBrush);
+  if (screen) {
+    madePens_[1] = madePens_[0];
+    madePens_[0] = {p, pen, true};
+  }
   return painter_;
 }
 
@@ -1312,6 +1352,7 @@ int QtBackend::surfaceHeight() {
 }
 
 void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, double y1) {
+  const UpperAvxCleared cleared;
   core::PenState p;
   p.colour = c;
   QPainter& g = painter(p);
@@ -1322,10 +1363,12 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
 }
 
 void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {
+  const UpperAvxCleared cleared;
   painter(p).drawLine(QPointF(a, b), QPointF(c, d));
 }
 
 void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   std::vector<QLineF> segments;
   segments.reserve(xy.size() / 4);
   for (std::size_t k = 0; k + 3 < xy.size(); k += 4) segments.emplace_back(xy[k], xy[k + 1], xy[k + 2], xy[k + 3]);
@@ -1333,12 +1376,14 @@ void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
 }
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   points_.clear();
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) points_.emplace_back(xy[i], xy[i + 1]);
   painter(p).drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   QRectF r(QPointF(a, b), QPointF(c, d));
   if (p.fill == FillSolid) {
@@ -1350,6 +1395,7 @@ void QtBackend::gRect(const core::PenState& p, double a, double b, double c, dou
 }
 
 void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double rx, double ry) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   if (p.fill == FillSolid) {
     fillWithPen(g);
@@ -1358,6 +1404,7 @@ void QtBackend::gEllipse(const core::PenState& p, double cx, double cy, double r
 }
 
 void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy) {
+  const UpperAvxCleared cleared;
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(xy.size() / 2));
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) poly << QPointF(xy[i], xy[i + 1]);
@@ -1371,6 +1418,7 @@ void QtBackend::gPolygon(const core::PenState& p, const std::vector<double>& xy)
 }
 
 void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) {
+  const UpperAvxCleared cleared;
   QPainter& g = painter(p);
   const double r = 4 * pageScale();
   switch (shape) {
@@ -1392,7 +1440,10 @@ void QtBackend::gMarker(const core::PenState& p, double x, double y, int shape) 
   }
 }
 
-void QtBackend::gPoint(const core::PenState& p, double x, double y) { painter(p).drawPoint(QPointF(x, y)); }
+void QtBackend::gPoint(const core::PenState& p, double x, double y) {
+  const UpperAvxCleared cleared;
+  painter(p).drawPoint(QPointF(x, y));
+}
 
 bool QtBackend::saveImage(const std::string& path) {
   endPainter();
@@ -1546,6 +1597,7 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
     return false;
   }
   painting_ = dev;
+  plainOutline_ = false;
   return true;
 }
 

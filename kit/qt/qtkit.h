@@ -138,6 +138,13 @@ class QtBackend : public core::Backend {
   QPaintDevice* painting_ = nullptr;  // the device painter_ is active on
   core::PenState pen_;                // the pen painter_ is set up for, while penSet_
   bool penSet_ = false;
+  bool plainOutline_ = false;  // painter_ draws without antialiasing or brush, as figures do
+  struct MadePen {
+    core::PenState state;
+    QPen pen;
+    bool made = false;
+  };
+  MadePen madePens_[2];  // the screen pens made last, the newest first
   std::vector<QPointF> points_;  // a polyline's points, kept from figure to figure
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <vector>
 
@@ -153,6 +156,62 @@ TEST_F(QtKit, LinesInOneCallDrawWhatSeparateLinesDraw) {
       draw(true);
       EXPECT_EQ(kit::grabPixels(), before) << p.name;
     }
+  }
+}
+
+// One-pixel polylines give the pixels Qt draws without a clip of its own, in every line type:
+// random walks of long and short steps (down to the size of a trace's end marks), closed rings,
+// and walks that leave the image and come back, at fractional positions over a busy picture.
+TEST_F(QtKit, ThinPolylinesDrawWhatAnUnclippedPainterDraws) {
+  const int w = kit::areaWidth(), h = kit::areaHeight();
+  std::mt19937 rng(70);
+  std::uniform_real_distribution<double> start(-20, 120), step(-9, 9), tiny(-1.5, 1.5);
+  std::vector<std::vector<double>> xs, ys;
+  for (int k = 0; k < 60; ++k) {
+    std::vector<double> x{start(rng)}, y{start(rng)};
+    const int n = 2 + k % 30;
+    for (int i = 1; i < n; ++i) {
+      x.push_back(x.back() + (k % 3 == 0 ? tiny(rng) : step(rng)));
+      y.push_back(y.back() + (k % 3 == 0 ? tiny(rng) : step(rng)));
+    }
+    if (k % 4 == 1) x.push_back(x.front()), y.push_back(y.front());
+    xs.push_back(x);
+    ys.push_back(y);
+  }
+  for (int type : {kit::LineSolid, kit::LineDots, kit::LineDashes, kit::LineDotDash}) {
+    kit::clear();
+    background();
+    kit::setLineWidth(0, 1);
+    const std::vector<unsigned> before = kit::grabPixels();
+    QImage expected(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) expected.setPixel(x, y, 0xFF000000u | before[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+    QPainter plain(&expected);
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine};
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      const int r = int(40 + 3 * k), g = int(250 - 4 * k), b = int(7 * k % 256);
+      kit::setColour(r, g, b);
+      kit::setLineType(type);
+      kit::polyline(xs[k], ys[k]);
+      std::vector<QPointF> points;
+      for (std::size_t i = 0; i < xs[k].size(); ++i) {
+        double px = 0, py = 0;
+        kit::userToPixel(xs[k][i], ys[k][i], px, py);
+        points.emplace_back(px, py);
+      }
+      QPen pen(QColor(r, g, b), 0, styles[type], Qt::FlatCap, Qt::MiterJoin);
+      plain.setPen(pen);
+      plain.drawPolyline(points.data(), int(points.size()));
+    }
+    plain.end();
+    kit::setLineType(kit::LineSolid);
+    const std::vector<unsigned> drawn = kit::grabPixels();
+    ASSERT_EQ(drawn.size(), std::size_t(w) * std::size_t(h));
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differ += drawn[std::size_t(y) * std::size_t(w) + std::size_t(x)] != (expected.pixel(x, y) & 0xFFFFFFu);
+    EXPECT_NE(drawn, before) << "line type " << type;
+    EXPECT_EQ(differ, 0) << "line type " << type;
   }
 }
 

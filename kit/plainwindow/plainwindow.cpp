@@ -8,6 +8,9 @@
 //
 // Usage: vt-plain-window [STEM]
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +73,19 @@ T field(const char* p) {
   return v;
 }
 
+// Qt's raster engine returns from a figure with the upper halves of the AVX registers in use,
+// which slows the SSE code that runs next (the conversion of the next trace's points) until they
+// are cleared: the least cost clears them after each figure.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void zeroUpperAvx() { _mm256_zeroupper(); }
+void clearUpperAvx() {
+  static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+  if (avx) zeroUpperAvx();
+}
+#else
+void clearUpperAvx() {}
+#endif
+
 // Every trace of the pair FLOOR.TR1/TR2 drawn as one polyline, the pair's world extents fitted
 // to the image. Directory entries: FIRST and LAST of the block at bytes 48 and 52, the extents
 // at 16 to 47; block records of 16 bytes, the points from the seventh record on.
@@ -84,6 +100,9 @@ bool drawPair(QImage& image) {
   const double sx = (image.width() - 1) / std::max(x1 - x0, 1e-9), sy = (image.height() - 1) / std::max(y1 - y0, 1e-9);
   QPainter p(&image);
   p.setPen(QPen(Qt::black, 0));
+  // A clip of the whole image changes no pixel, but lets one-pixel lines be written straight
+  // into the image instead of span by span.
+  p.setClipRect(image.rect());
   std::vector<QPointF> points;
   for (std::size_t e = 0; e + 64 <= dir.size; e += 64) {
     const std::int32_t first = field<std::int32_t>(dir.data + e + 48), last = field<std::int32_t>(dir.data + e + 52);
@@ -94,6 +113,7 @@ bool drawPair(QImage& image) {
       points.emplace_back((field<double>(rec) - x0) * sx, (y1 - field<double>(rec + 8)) * sy);
     }
     p.drawPolyline(points.data(), int(points.size()));
+    clearUpperAvx();
   }
   return true;
 }

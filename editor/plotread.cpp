@@ -377,13 +377,15 @@ void PlotRead(int) {
     for (int n = kPairBatch; n == kPairBatch;) {
       n = r.in.takePlainPairs(kWriterPenCodes, pairs, kPairBatch);
       if (n == 0) break;
+      int state = r.penState;
       for (int k = 0; k < n; ++k) {
         const int code = pairs[k].code;
-        if (code != common::PLTSAME) r.penState = code == common::PLTDRAW ? 2 : 3;
-        r.X = float(pairs[k].x);
-        r.Y = float(pairs[k].y);
-        steps[k] = {r.X, r.Y, r.penState};
+        if (code != common::PLTSAME) state = code == common::PLTDRAW ? 2 : 3;
+        steps[k] = {float(pairs[k].x), float(pairs[k].y), state};
       }
+      r.penState = state;
+      r.X = steps[n - 1].x;
+      r.Y = steps[n - 1].y;
       r.lastCode = pairs[n - 1].code;
       if (r.drawing) PlotPenSteps(steps, n);
       if (spillFailed()) return;

@@ -187,8 +187,8 @@ inline void appendLine(float X1, float Y1, float X2, float Y2) {
 }
 
 // The pen routine over n steps, each draw's line going to put(j, X1, Y1, X2, Y2) with j the lines
-// so far; returns their count. Every step puts one at j, kept only by a draw that moves the pen, so
-// that the loop has no branch to mispredict (put must allow j up to n - 1).
+// so far; returns their count. Every step puts one at j, kept (j advanced) only by a draw that
+// moves the pen, so that whether a line is kept takes no branch (put must allow j up to n - 1).
 template <class Put>
 int penSteps(const PlotPenStep* steps, int n, Put put) {
   PlotList& l = gPlotList;

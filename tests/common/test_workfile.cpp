@@ -80,14 +80,14 @@ TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
   // here); the other steps rewrite, leave gaps and work in runs, mostly near a place that wanders,
   // so that they keep meeting the records the window holds.
   int stamp = 0;
-  // Records k .. end - 1 of a stamp, written one by one or, with inPlace, filled in the window's
+  // Records k .. end - 1 of stamp mark, written one by one or, with inPlace, filled in the window's
   // free places a few at a time wherever it offers them (past the window's end it offers none).
-  auto stretch = [&](long long k, long long end, int stamp, bool inPlace) {
+  auto stretch = [&](long long k, long long end, int mark, bool inPlace) {
     while (k < end) {
       long long room = 0;
       std::uint8_t* at = inPlace ? f.appendRoom(k, room) : nullptr;
       if (!at) {
-        const Bytes r = record(k, stamp);
+        const Bytes r = record(k, mark);
         if (!f.write(k, r.data())) return false;
         put(k, r);
         ++k;
@@ -95,7 +95,7 @@ TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
       }
       const long long n = std::min<long long>({room, end - k, 1 + (long long)(rng() % 700)});
       for (long long j = 0; j < n; ++j) {
-        const Bytes r = record(k + j, stamp);
+        const Bytes r = record(k + j, mark);
         std::copy(r.begin(), r.end(), at + j * kRecl);
         put(k + j, r);
       }

@@ -41,6 +41,21 @@ class WorkFile {
     }
     return placeElsewhere(k);
   }
+  // The window's free places from record k on, where k is the next record of a run of writes in
+  // sequence and the window has room (else nullptr: place() moves the window). room tells how
+  // many records fit; the caller fills in the first n of them whole and tells n to appended().
+  std::uint8_t* appendRoom(long long k, long long& room) {
+    room = 0;
+    if (k != first_ + count_ || count_ <= 0 || count_ >= capacity_ || fd_ < 0 || failed_) return nullptr;
+    room = capacity_ - count_;
+    return window_.data() + count_ * recl_;
+  }
+  void appended(long long n) {
+    if (n <= 0) return;
+    count_ += n;
+    dirty_ = true;
+    if (records_ < first_ + count_ - 1) records_ = first_ + count_ - 1;
+  }
   // Reads record k; false past the end or on failure.
   bool read(long long k, std::uint8_t* rec);
   // Records k .. k + n - 1 in one transfer, for passes over a long run; false as above.

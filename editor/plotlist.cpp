@@ -1,7 +1,9 @@
 #include "editor/plotlist.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "common/strokefont.h"
 #include "common/workfile.h"
@@ -13,6 +15,10 @@
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "runtime/codec.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace editor {
 
@@ -111,33 +117,95 @@ void appendVector(float X1, float Y1, float X2, float Y2, int pen, unsigned char
   l.PointCount = k;
 }
 
-// A line in the current pen, as appendVector stores it; the common cases (memory that has room,
-// the next record of the vector work file's window) without a call.
-inline void appendLine(float X1, float Y1, float X2, float Y2) {
-  PlotList& l = gPlotList;
-  const int k = l.PointCount + 1;
-  const int pen = linePen();
-  if (!l.SpillFailed) {
-    if (k <= kPlotMemVectors && std::size_t(k) <= l.X1.size()) {
-      const auto i = std::size_t(k - 1);
-      l.X1[i] = X1, l.Y1[i] = Y1, l.X2[i] = X2, l.Y2[i] = Y2;
-      l.Pen[i] = std::int8_t(pen);
-      l.Chr[i] = 0;
-      l.Kind[i] = PlotKind::Line;
-      l.PointCount = k;
+// Where the next lines in the current pen go without a test each: the memory lists, or the vector
+// work file's window when they follow the records written there. Room is none where the lists
+// failed, must grow or reach their bound, or the window is full; appendLine then takes the line.
+class LineSink {
+ public:
+  LineSink() {
+    PlotList& l = gPlotList;
+    if (l.SpillFailed) return;
+    at_ = l.PointCount;
+    const int inMemory = int(std::min<std::size_t>(kPlotMemVectors, l.X1.size()));
+    if (at_ < inMemory) {
+      room_ = inMemory - at_;
+      x1_ = l.X1.data() + at_, y1_ = l.Y1.data() + at_, x2_ = l.X2.data() + at_, y2_ = l.Y2.data() + at_;
       return;
     }
-    const int r = k - kPlotMemVectors;
-    if (r >= 1 && l.SpillKind.size() == std::size_t(r - 1) && gVectorFile.isOpen()) {
-      if (std::uint8_t* rec = gVectorFile.place(r)) {
-        packVector({X1, Y1, X2, Y2, pen, 0, PlotKind::Line}, rec);
-        l.SpillKind.push_back(PlotKind::Line);
-        l.PointCount = k;
-        return;
-      }
-    }
+    const int r = at_ + 1 - kPlotMemVectors;
+    if (r < 1 || l.SpillKind.size() != std::size_t(r - 1)) return;
+    long long room = 0;
+    rec_ = gVectorFile.appendRoom(r, room);
+    if (rec_) room_ = int(std::min<long long>(room, std::numeric_limits<int>::max()));
   }
-  appendVector(X1, Y1, X2, Y2, pen, 0, PlotKind::Line);
+  int room() const { return room_; }
+  // Line j from the first free entry (j below room; each place may be put again until commit).
+  void put(int j, float X1, float Y1, float X2, float Y2) {
+    if (rec_) putRecord(j, X1, Y1, X2, Y2);
+    else putMemory(j, X1, Y1, X2, Y2);
+  }
+  bool spilling() const { return rec_ != nullptr; }
+  void putMemory(int j, float X1, float Y1, float X2, float Y2) {
+    x1_[j] = X1, y1_[j] = Y1, x2_[j] = X2, y2_[j] = Y2;
+  }
+  void putRecord(int j, float X1, float Y1, float X2, float Y2) {
+    packVector({X1, Y1, X2, Y2, pen_, 0, PlotKind::Line}, rec_ + std::size_t(j) * kPlotVectorRecl);
+  }
+  // The first n lines put are stored.
+  void commit(int n) {
+    PlotList& l = gPlotList;
+    if (n <= 0) return;
+    if (rec_) {
+      gVectorFile.appended(n);
+      l.SpillKind.resize(l.SpillKind.size() + std::size_t(n), PlotKind::Line);
+    } else {
+      const auto i = std::ptrdiff_t(at_);
+      std::fill_n(l.Pen.begin() + i, n, std::int8_t(pen_));
+      std::fill_n(l.Chr.begin() + i, n, 0);
+      std::fill_n(l.Kind.begin() + i, n, PlotKind::Line);
+    }
+    l.PointCount += n;
+  }
+
+ private:
+  int at_ = 0;    // entries stored before the first free one
+  int room_ = 0;
+  int pen_ = linePen();
+  float *x1_ = nullptr, *y1_ = nullptr, *x2_ = nullptr, *y2_ = nullptr;  // the first free entries
+  std::uint8_t* rec_ = nullptr;  // or the first free record of the window
+};
+
+// A line in the current pen, as appendVector stores it; in place where there is room.
+inline void appendLine(float X1, float Y1, float X2, float Y2) {
+  LineSink sink;
+  if (sink.room() == 0) {
+    appendVector(X1, Y1, X2, Y2, linePen(), 0, PlotKind::Line);
+    return;
+  }
+  sink.put(0, X1, Y1, X2, Y2);
+  sink.commit(1);
+}
+
+// The pen routine over n steps, each draw's line going to put(j, X1, Y1, X2, Y2) with j the lines
+// so far; returns their count. Every step puts one at j, kept (j advanced) only by a draw that
+// moves the pen, so that whether a line is kept takes no branch (put must allow j up to n - 1).
+template <class Put>
+int penSteps(const PlotPenStep* steps, int n, Put put) {
+  PlotList& l = gPlotList;
+  float px = l.PlotPenX, py = l.PlotPenY;
+  int state = l.PlotPenState;
+  int lines = 0;
+  for (int i = 0; i < n; ++i) {
+    const PlotPenStep& s = steps[i];
+    const int ipen = s.ipen == 1 ? state : s.ipen;
+    state = ipen == 2 ? 2 : 3;
+    put(lines, px, py, s.x, s.y);
+    lines += int(state == 2) & int(s.x != px || s.y != py);
+    px = s.x, py = s.y;
+  }
+  l.PlotPenX = px, l.PlotPenY = py;
+  l.PlotPenState = state;
+  return lines;
 }
 
 }  // namespace
@@ -179,6 +247,27 @@ void PlotPen(float X, float Y, int IPEN) {
   }
   l.PlotPenX = X;
   l.PlotPenY = Y;
+}
+
+void PlotPenSteps(const PlotPenStep* steps, int n) {
+  while (n > 0) {
+    LineSink sink;
+    if (sink.room() == 0) {
+      PlotPen(steps->x, steps->y, steps->ipen);
+      ++steps, --n;
+      continue;
+    }
+    const int take = std::min(n, sink.room());
+    if (sink.spilling())
+      sink.commit(penSteps(steps, take, [&sink](int j, float X1, float Y1, float X2, float Y2) {
+        sink.putRecord(j, X1, Y1, X2, Y2);
+      }));
+    else
+      sink.commit(penSteps(steps, take, [&sink](int j, float X1, float Y1, float X2, float Y2) {
+        sink.putMemory(j, X1, Y1, X2, Y2);
+      }));
+    steps += take, n -= take;
+  }
 }
 
 void PlotSetPen(int& N) {
@@ -228,14 +317,22 @@ void PlotAddPolyfill(const std::vector<common::PlotPoint>& points, bool skip) {
   };
   const float x1 = float(points[0].x), y1 = float(points[0].y);
   widen(x1, y1);
+  // The edges in place when they all fit, else one by one.
+  LineSink sink;
+  const bool inPlace = sink.room() >= n;
+  auto edge = [&](int j, float X1, float Y1, float X2, float Y2) {
+    if (inPlace) sink.put(j, X1, Y1, X2, Y2);
+    else appendLine(X1, Y1, X2, Y2);
+  };
   float px = x1, py = y1;
   for (int k = 1; k < n; ++k) {
     const float x = float(points[std::size_t(k)].x), y = float(points[std::size_t(k)].y);
     widen(x, y);
-    appendLine(px, py, x, y);
+    edge(k - 1, px, py, x, y);
     px = x, py = y;
   }
-  appendLine(px, py, x1, y1);
+  edge(n - 1, px, py, x1, y1);
+  if (inPlace) sink.commit(n);
   if (l.SpillFailed) return;
   h.first = l.PointCount - n + 1;
   if (!storeHeader(l.HeaderCount + 1, h)) {
@@ -287,6 +384,22 @@ bool PlotGetHeader(int k, PlotPolyHeader& h) {
 
 namespace {
 
+// The four reals at the head of a record, each moved by its d and rounded to single precision
+// after the sum.
+inline void moveHead(std::uint8_t* rec, const double (&d)[4]) {
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two lanes at a time; the same sums and roundings as one by one.
+    const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(rec));
+    const __m128d lo = _mm_add_pd(_mm_cvtps_pd(f), _mm_set_pd(d[1], d[0]));
+    const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), _mm_set_pd(d[3], d[2]));
+    _mm_storeu_ps(reinterpret_cast<float*>(rec), _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+    return;
+  }
+#endif
+  for (int c = 0; c < 4; ++c) rt::putR4(rec, std::size_t(4 * c), float(rt::getR4(rec, std::size_t(4 * c)) + d[c]));
+}
+
 // Moves the first n entries of four coordinate lists, X1, X2, Y1, Y2 (xmin, xmax, ymin, ymax for
 // the headers), whose first memLimit entries are in memory and the rest in the work file, where
 // each record starts with the same four as 4-byte reals. The records are rewritten a run at a
@@ -305,10 +418,7 @@ bool moveList(int n, int memLimit, std::vector<float>* const (&xy)[4], common::W
   for (int first = 1; first <= spilled; first += kRun) {
     const int count = std::min(kRun, spilled - first + 1);
     if (!f.readRun(first, count, run.data())) return false;
-    for (int r = 0; r < count; ++r) {
-      std::uint8_t* rec = run.data() + std::size_t(r) * std::size_t(recl);
-      for (int c = 0; c < 4; ++c) rt::putR4(rec, std::size_t(4 * c), float(rt::getR4(rec, std::size_t(4 * c)) + d[c]));
-    }
+    for (int r = 0; r < count; ++r) moveHead(run.data() + std::size_t(r) * std::size_t(recl), d);
     if (!f.writeRun(first, count, run.data())) return false;
   }
   return true;

@@ -70,6 +70,13 @@ void PlotDeleteSpillFiles();
 // 2: draw to (X, Y), storing the line from the pen position unless the point is the same; 3:
 // move; 1: the stored state again (a move before any draw or move). Other codes move.
 void PlotPen(float X, float Y, int IPEN);
+// One call of the pen routine: code ipen at (x, y).
+struct PlotPenStep {
+  float x = 0, y = 0;
+  int ipen = 3;
+};
+// PlotPen for each of the n steps in turn.
+void PlotPenSteps(const PlotPenStep* steps, int n);
 // N limited to 0..99 becomes the current pen.
 void PlotSetPen(int& N);
 // n >= 1: one character vector per character, X and Y advancing to the end of the text (angle

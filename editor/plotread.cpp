@@ -370,15 +370,25 @@ void PlotRead(int) {
   };
   constexpr int kPairBatch = 64;
   common::PlotStream::PlainPair pairs[kPairBatch];
+  PlotPenStep steps[kPairBatch];
   for (;;) {
-    // The draws and moves in the plot writer's form, most of a plot, straight from the reader.
+    // The draws and moves in the plot writer's form, most of a plot, straight from the reader to
+    // the pen routine a batch at a time (absolute pairs, both given: penRecord's simplest case).
     for (int n = kPairBatch; n == kPairBatch;) {
       n = r.in.takePlainPairs(kWriterPenCodes, pairs, kPairBatch);
+      if (n == 0) break;
+      int state = r.penState;
       for (int k = 0; k < n; ++k) {
-        r.lastCode = pairs[k].code;
-        penRecord(r, pairs[k].code, true, true, false, pairs[k].x, pairs[k].y);
-        if (spillFailed()) return;
+        const int code = pairs[k].code;
+        if (code != common::PLTSAME) state = code == common::PLTDRAW ? 2 : 3;
+        steps[k] = {float(pairs[k].x), float(pairs[k].y), state};
       }
+      r.penState = state;
+      r.X = steps[n - 1].x;
+      r.Y = steps[n - 1].y;
+      r.lastCode = pairs[n - 1].code;
+      if (r.drawing) PlotPenSteps(steps, n);
+      if (spillFailed()) return;
     }
     const PlotStatus st = nextRecord(r);
     if (st == PlotStatus::BadCode) {

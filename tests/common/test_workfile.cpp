@@ -80,11 +80,34 @@ TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
   // here); the other steps rewrite, leave gaps and work in runs, mostly near a place that wanders,
   // so that they keep meeting the records the window holds.
   int stamp = 0;
-  for (long long k = 1; k <= 12000; ++k) {
-    const Bytes r = record(k, 0);
-    ASSERT_TRUE(f.write(k, r.data()));
-    put(k, r);
-  }
+  // Records k .. end - 1 of stamp mark, written one by one or, with inPlace, filled in the window's
+  // free places a few at a time wherever it offers them (past the window's end it offers none).
+  auto stretch = [&](long long k, long long end, int mark, bool inPlace) {
+    while (k < end) {
+      long long room = 0;
+      std::uint8_t* at = inPlace ? f.appendRoom(k, room) : nullptr;
+      if (!at) {
+        const Bytes r = record(k, mark);
+        if (!f.write(k, r.data())) return false;
+        put(k, r);
+        ++k;
+        continue;
+      }
+      const long long n = std::min<long long>({room, end - k, 1 + (long long)(rng() % 700)});
+      for (long long j = 0; j < n; ++j) {
+        const Bytes r = record(k + j, mark);
+        std::copy(r.begin(), r.end(), at + j * kRecl);
+        put(k + j, r);
+      }
+      // Now and then a fill is told as none: it is not written, and the next turn fills it again.
+      const long long told = rng() % 10 == 0 ? 0 : n;
+      f.appended(told);
+      k += told;
+    }
+    return true;
+  };
+  ASSERT_TRUE(stretch(1, 6001, 0, false));
+  ASSERT_TRUE(stretch(6001, 12001, 0, true));
   for (int step = 0; step < 3000; ++step) {
     const int op = int(rng() % 6);
     const long long n = records();
@@ -103,11 +126,7 @@ TEST_F(WorkFileTest, MixedTransfersMatchAByteModel) {
       put(k, r);
     } else if (op == 1) {  // a short sequential stretch, sometimes past the end
       const long long k = near(20);
-      for (long long j = k; j < k + 30; ++j) {
-        const Bytes r = record(j, stamp);
-        ASSERT_TRUE(f.write(j, r.data()));
-        put(j, r);
-      }
+      ASSERT_TRUE(stretch(k, k + 30, stamp, rng() % 2 == 0));
     } else if (op == 2) {  // read one record, in range or just beyond
       const long long k = rng() % 20 == 0 ? n + 1 + (long long)(rng() % 3) : near(0);
       Bytes r(kRecl, 0xEE);

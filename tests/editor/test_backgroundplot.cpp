@@ -2,10 +2,14 @@
 // fit to the edited map and the plot range that the redraw draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,12 @@ using editor::gPlotList;
 using editor::gPlotTable;
 using editor::PlotKind;
 using editor::PlotVector;
+
+// A coordinate as the plot file writes it.
+std::string coordText(float v) {
+  char b[32];
+  return {b, std::to_chars(b, b + sizeof b, double(v), std::chars_format::fixed, 1).ptr};
+}
 
 PlotVector vec(int k) {
   PlotVector v;
@@ -346,6 +356,120 @@ TEST_F(BackgroundPlotTest, EntriesBeyondMemoryGoToThePrivateWorkFiles) {
   // Shutdown deletes the work files and their folder.
   editor::PlotDeleteSpillFiles();
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// What a read must store, worked out from the records as they are written: draws, same-pen and
+// moves (repeated points among them), pen changes, rectangles, texts and polygons at random, past
+// the memory bound and over several of the work file's gathering windows (polygons and runs of
+// draws across both), then moved by an offset that needs rounding.
+TEST_F(BackgroundPlotTest, AReadStoresWhatEachRecordGivesAcrossTheBounds) {
+  struct Model {
+    std::vector<PlotVector> vectors;
+    std::vector<editor::PlotPolyHeader> headers;
+  } m;
+  std::mt19937 rng(29);
+  std::string f = plan();
+  f.reserve(std::size_t(editor::kPlotMemVectors) * 20);
+  float penX = 0, penY = 0, readerX = 0, readerY = 0;
+  int readerState = 3, pen = 0;
+  auto point = [&](float& x, float& y) {
+    if (rng() % 8 != 0) {  // else the point again: a draw to it stores nothing
+      x = float(int(rng() % 4000)) / 2;
+      y = float(int(rng() % 4000)) / 2;
+    }
+    f += coordText(x) + " " + coordText(y) + "\n";
+  };
+  while (int(m.vectors.size()) < editor::kPlotMemVectors + 40000) {
+    const unsigned what = rng() % 200;
+    if (what < 190) {  // 1 draw, 2 same pen (the state before), 3 move
+      const int code = what < 150 ? 1 : what < 170 ? 2 : 3;
+      f += std::to_string(code) + "\n";
+      point(readerX, readerY);
+      if (code != 2) readerState = code == 1 ? 2 : 3;
+      if (readerState == 2 && (readerX != penX || readerY != penY))
+        m.vectors.push_back({penX, penY, readerX, readerY, pen, 0, PlotKind::Line});
+      penX = readerX, penY = readerY;
+    } else if (what < 192) {
+      pen = int(rng() % 120) - 10;
+      f += "6\n" + std::to_string(pen) + "\n";
+      pen = std::clamp(pen, 0, 99);
+    } else if (what < 194) {
+      float x1 = 0, y1 = 0;
+      f += "15\n";
+      point(x1, y1);
+      point(readerX, readerY);
+      m.vectors.push_back({x1, y1, readerX, readerY, -pen, 0, PlotKind::Rect});
+    } else if (what < 196) {  // a text along +X of height 7
+      f += "8\n7\n4\n";
+      point(readerX, readerY);
+      f += "90\nAB\n";
+      for (const char c : std::string("AB")) {
+        const float x2 = readerX + 0.85714287f * 7;
+        m.vectors.push_back({readerX, readerY, x2, readerY, pen, static_cast<unsigned char>(c), PlotKind::Char});
+        readerX = x2;
+      }
+      penX = readerX, penY = readerY;
+    } else {
+      const int n = 1 + int(rng() % 60);
+      f += "16\n" + std::to_string(n) + "\n";
+      std::vector<float> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+      editor::PlotPolyHeader h{1e30f, -1e30f, 1e30f, -1e30f, int(m.vectors.size()) + 1, n};
+      for (int k = 0; k < n; ++k) {
+        xs[std::size_t(k)] = float(int(rng() % 4000)) / 2, ys[std::size_t(k)] = float(int(rng() % 4000)) / 2;
+        f += coordText(xs[std::size_t(k)]) + " " + coordText(ys[std::size_t(k)]) + "\n";
+        h.xmin = std::min(h.xmin, xs[std::size_t(k)]), h.xmax = std::max(h.xmax, xs[std::size_t(k)]);
+        h.ymin = std::min(h.ymin, ys[std::size_t(k)]), h.ymax = std::max(h.ymax, ys[std::size_t(k)]);
+      }
+      for (int k = 0; k < n; ++k) {
+        const auto a = std::size_t(k), b = std::size_t((k + 1) % n);
+        m.vectors.push_back({xs[a], ys[a], xs[b], ys[b], pen, 0, PlotKind::Line});
+      }
+      m.headers.push_back(h);
+    }
+  }
+  read(f + "9\n");
+
+  // Every entry as the records give it, and the work file's records byte for byte.
+  auto packed = [&](double dx, double dy) {
+    std::string bytes;
+    for (std::size_t k = editor::kPlotMemVectors; k < m.vectors.size(); ++k) {
+      const PlotVector& v = m.vectors[k];
+      for (const float c : {float(v.X1 + dx), float(v.X2 + dx), float(v.Y1 + dy), float(v.Y2 + dy)}) {
+        char b[4];
+        std::memcpy(b, &c, 4);  // the test host is little-endian, as the file is
+        bytes.append(b, 4);
+      }
+      bytes += char(std::int8_t(v.pen));
+      bytes += char(v.chr);
+    }
+    return bytes;
+  };
+  auto same = [&](double dx, double dy) {
+    ASSERT_EQ(gPlotList.PointCount, int(m.vectors.size()));
+    ASSERT_EQ(gPlotList.HeaderCount, int(m.headers.size()));
+    for (int k = 1; k <= gPlotList.PointCount; ++k) {
+      const PlotVector& w = m.vectors[std::size_t(k - 1)];
+      const PlotVector v = vec(k);
+      ASSERT_TRUE(v.X1 == float(w.X1 + dx) && v.X2 == float(w.X2 + dx) && v.Y1 == float(w.Y1 + dy) &&
+                  v.Y2 == float(w.Y2 + dy) && v.pen == w.pen && v.chr == w.chr && v.kind == w.kind)
+          << "vector " << k << ": " << v.X1 << " " << v.Y1 << " " << v.X2 << " " << v.Y2 << " pen " << v.pen;
+    }
+    for (int k = 1; k <= gPlotList.HeaderCount; ++k) {
+      const editor::PlotPolyHeader& w = m.headers[std::size_t(k - 1)];
+      editor::PlotPolyHeader h;
+      ASSERT_TRUE(editor::PlotGetHeader(k, h));
+      ASSERT_TRUE(h.first == w.first && h.count == w.count && h.xmin == float(w.xmin + dx) &&
+                  h.xmax == float(w.xmax + dx) && h.ymin == float(w.ymin + dy) && h.ymax == float(w.ymax + dy))
+          << "header " << k;
+    }
+    // A read of a record past the memory lists puts the gathered records on disk first.
+    const std::string file = vt_test::readFile(common::WorkFolder() + "/PLOTVECT.TMP");
+    ASSERT_TRUE(file == packed(dx, dy)) << "the vector work file differs, " << file.size() << " bytes";
+  };
+  same(0, 0);
+  editor::PlotShift(0.1, -0.3);
+  editor::PlotShiftHeaders(0.1, -0.3);
+  same(0.1, -0.3);
 }
 
 TEST_F(BackgroundPlotTest, AWorkFileThatCannotBeOpenedSwitchesThePlotOff) {

@@ -48,7 +48,7 @@ class WorkFile {
     room = 0;
     if (k != first_ + count_ || count_ <= 0 || count_ >= capacity_ || fd_ < 0 || failed_) return nullptr;
     room = capacity_ - count_;
-    return window_.data() + count_ * recl_;
+    return window_.get() + count_ * recl_;
   }
   void appended(long long n) {
     if (n <= 0) return;

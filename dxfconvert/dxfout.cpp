@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -163,12 +166,12 @@ bool fixedWords(double v, std::uint64_t& first, std::uint64_t& second) {
   return scaledFixed<Decimals>(v, r) && fixedText<Decimals>(r, v < 0, first, second);
 }
 
-// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
-// two made together in the lanes of SSE2 registers; false when either needs the exact path.
-inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
 #if defined(__SSE2__)
-  // scaledFixed on both lanes: the same operations in the same order give the same results.
-  const __m128d v = _mm_set_pd(y, x);
+// scaledFixed on the lanes of v (x, then y): the integers split at 10^8 (x's high and low half,
+// then y's, in 32-bit lanes) and in `minus` the lanes whose value is negative and does not round
+// to zero; false when either needs the exact path. The same operations in the same order give
+// the same results as scaledFixed.
+inline bool pairHalves(__m128d v, __m128i& halves, __m128d& minus) {
   const __m128d signBit = _mm_set1_pd(-0.0);
   const __m128d scaled = _mm_mul_pd(_mm_andnot_pd(signBit, v), _mm_set1_pd(1e5));
   const __m128d two52 = _mm_set1_pd(0x1p52);
@@ -178,12 +181,24 @@ inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
                                                                                                 _mm_set1_pd(2.3e-16))));
   if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(scaled, _mm_set1_pd(1e14)), _mm_cmple_pd(off, bound))) != 3) return false;
   const __m128d zero = _mm_setzero_pd();
-  const int minus = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero)));
+  minus = _mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero));
   // The integers (below 10^14, exact in a double) split at 10^8: the quotient, correctly rounded,
   // stays below the next integer, and what is left is exact.
   const __m128i hi = _mm_cvttpd_epi32(_mm_div_pd(rounded, _mm_set1_pd(1e8)));
   const __m128i lo = _mm_cvttpd_epi32(_mm_sub_pd(rounded, _mm_mul_pd(_mm_cvtepi32_pd(hi), _mm_set1_pd(1e8))));
-  const __m128i halves = _mm_unpacklo_epi32(hi, lo);  // x's high and low half, then y's
+  halves = _mm_unpacklo_epi32(hi, lo);
+  return true;
+}
+#endif
+
+// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
+// two made together in the lanes of SSE2 registers; false when either needs the exact path.
+inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
+#if defined(__SSE2__)
+  __m128i halves;
+  __m128d minusLanes;
+  if (!pairHalves(_mm_set_pd(y, x), halves, minusLanes)) return false;
+  const int minus = _mm_movemask_pd(minusLanes);
   const __m128i none = _mm_setzero_si128();
   const __m128i textX = sixteenDigits(_mm_unpacklo_epi32(halves, none));
   const __m128i textY = sixteenDigits(_mm_unpackhi_epi32(halves, none));
@@ -193,6 +208,99 @@ inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
   return fixedWords<5>(x, t[0], t[1]) & fixedWords<5>(y, t[2], t[3]);
 #endif
 }
+
+// The carriage return that ends a field's 16 bytes.
+constexpr std::uint64_t kFieldEnd = std::uint64_t('\r') << 56;
+
+// The fields of v[0] to v[2 * pairs - 1], each as 16 bytes (its 15 columns and the carriage return
+// of its line), made a pair at a time; quick[j] false where v[2j] or v[2j + 1] needs the exact path.
+void pairFieldsSse2(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  for (int j = 0; j < pairs; ++j, v += 2, out += 2) {
+    std::uint64_t t[4] = {};
+    quick[j] = fixedWordsPair(v[0], v[1], t);
+    out[0][0] = t[0];
+    out[0][1] = t[1] | kFieldEnd;
+    out[1][0] = t[2];
+    out[1][1] = t[3] | kFieldEnd;
+  }
+}
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#define DXF_AVX2_LANES 1
+// The same in the two 128-bit halves of AVX2 registers, one number in each: its 16 digits made at
+// once, put in their columns by one shuffle, and the leading zeros and the sign set by masks, so
+// that the whole field is made without leaving the register.
+__attribute__((target("avx2"))) inline __m256i fourDigitsEach(__m256i v) {
+  // As in sixteenDigits: four copies of a four-digit v give v / 1000, v / 100, v / 10 and v.
+  const __m256i q = _mm256_mulhi_epu16(
+      _mm256_mulhi_epu16(v, _mm256_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389,
+                                             -32768, 13108, 5243, 8389)),
+      _mm256_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7,
+                       -32768, 1 << 13, 1 << 11, 1 << 7));
+  return _mm256_sub_epi16(q, _mm256_slli_epi64(_mm256_mullo_epi16(q, _mm256_set1_epi16(10)), 16));
+}
+
+// The 16 digits of each 128-bit half's number, whose high 8 digits are in its low 64-bit lane and
+// whose low 8 are in its high one, in order.
+__attribute__((target("avx2"))) inline __m256i sixteenDigitsEach(__m256i n) {
+  const __m256i high4 = _mm256_srli_epi64(_mm256_mul_epu32(n, _mm256_set1_epi32(int(0xD1B71759u))), 45);
+  const __m256i low4 = _mm256_sub_epi32(n, _mm256_mul_epu32(high4, _mm256_set1_epi32(10000)));
+  const __m256i fours = _mm256_slli_epi64(_mm256_or_si256(high4, _mm256_slli_epi64(low4, 16)), 2);
+  const __m256i first4 = fourDigitsEach(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m256i last4 = fourDigitsEach(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(fours, 0x55), 0x55));
+  return _mm256_add_epi8(_mm256_shuffle_epi32(_mm256_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)),
+                         _mm256_set1_epi8('0'));
+}
+
+__attribute__((target("avx2"))) inline bool fixedWordsPairAvx2(double x, double y, std::uint64_t (*out)[2]) {
+  __m128i halves;
+  __m128d minusLanes;
+  if (!pairHalves(_mm_set_pd(y, x), halves, minusLanes)) return false;
+  const __m256i digits = sixteenDigitsEach(_mm256_cvtepu32_epi64(halves));
+  // Digits 2 to 10 are the whole part (the first two are zeros: the integer is below 10^14),
+  // 11 to 15 the decimals; the point and the line's carriage return between and after them.
+  const __m256i order = _mm256_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1,
+                                         11, 12, 13, 14, 15, -1);
+  const __m256i fixed = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r', 0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0,
+                                         0, 0, 0, '\r');
+  __m256i field = _mm256_or_si256(_mm256_shuffle_epi8(digits, order), fixed);
+  // A column of the first 8 is blank where it and every one before it hold zeros: the zeros'
+  // mask, each byte and'ed with those before it in three steps. The ninth column stays.
+  const __m256i first8 = _mm256_set_epi64x(0, -1, 0, -1);
+  __m256i lead = _mm256_and_si256(_mm256_cmpeq_epi8(field, _mm256_set1_epi8('0')), first8);
+  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 8), _mm256_set1_epi64x(0xFF)));
+  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 16), _mm256_set1_epi64x(0xFFFF)));
+  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 32), _mm256_set1_epi64x(0xFFFFFFFF)));
+  field = _mm256_blendv_epi8(field, _mm256_set1_epi8(' '), lead);
+  // The minus sign takes the last blank; a negative number without one does not fit.
+  const __m256i minus = _mm256_permute4x64_epi64(_mm256_castsi128_si256(_mm_castpd_si128(minusLanes)), _MM_SHUFFLE(1, 1, 0, 0));
+  const __m256i sign = _mm256_and_si256(_mm256_andnot_si256(_mm256_srli_epi64(lead, 8), lead), minus);
+  field = _mm256_blendv_epi8(field, _mm256_set1_epi8('-'), sign);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), field);
+  const unsigned signs = unsigned(_mm256_movemask_epi8(sign)), negative = unsigned(_mm256_movemask_epi8(minus));
+  const bool xFits = (negative & 0xFFFF) == 0 || (signs & 0xFFFF) != 0;
+  const bool yFits = (negative >> 16) == 0 || (signs >> 16) != 0;
+  return xFits && yFits;
+}
+
+__attribute__((target("avx2"))) void pairFieldsAvx2(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  for (int j = 0; j < pairs; ++j, v += 2, out += 2) quick[j] = fixedWordsPairAvx2(v[0], v[1], out);
+}
+#endif
+
+using PairFields = void (*)(const double*, int, bool*, std::uint64_t (*)[2]);
+
+PairFields lanesFunction(FieldLanes lanes) {
+#if defined(DXF_AVX2_LANES)
+  if (lanes == FieldLanes::Avx2) return pairFieldsAvx2;
+#endif
+  (void)lanes;
+  return pairFieldsSse2;
+}
+
+FieldLanes bestLanes() { return FieldLanesAtHand(FieldLanes::Avx2) ? FieldLanes::Avx2 : FieldLanes::Sse2; }
+
+PairFields gPairFields = lanesFunction(bestLanes());
 
 // Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
 // values take std::to_chars.
@@ -692,6 +800,18 @@ void WriteDxfEnd(DxfFile& f) {
   f.line("EOF");
 }
 
+bool FieldLanesAtHand(FieldLanes lanes) {
+  if (lanes == FieldLanes::Sse2) return true;
+#if defined(DXF_AVX2_LANES)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
+void UseFieldLanes(FieldLanes lanes) { gPairFields = lanesFunction(FieldLanesAtHand(lanes) ? lanes : FieldLanes::Sse2); }
+
 void ResetLayerColourCache() {
   gCacheValid = false;
   gLayerTextValid = false;
@@ -755,13 +875,31 @@ void WriteVertex(DxfFile& f, double x, double y) {
   }
 }
 
-VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
+VertexWriter::VertexWriter(DxfFile& f) : f_(f) {
+  const PlotState& s = gPlotState;
   const bool elevation = elevationGiven();
-  groups_ = threeD_ || elevation ? 3 : 2;
-  if (!threeD_ && elevation) tail_ = " 70\r\n0\r\n";
+  const bool solid = threeD();
+  groups_ = solid || elevation ? 3 : 2;
+  double z = s.CurrentElevation;
+  if (solid) {
+    if (s.FlatPlot) {
+      z = 0.0;
+    } else if (!s.PlanPlot) {
+      map_ = Map::Section;
+    } else if (common::gProjectInfo.ROTATION != 0.0f) {
+      map_ = Map::General;
+    } else {
+      z = elevation ? s.CurrentElevation : s.Z1 + common::gProjectInfo.ZORIG;
+    }
+  }
+  if (groups_ == 3 && map_ == Map::Plain) {
+    zQuick_ = fixedWords<5>(z, zText_[0], zText_[1]);
+    zText_[1] |= kFieldEnd;
+  }
+  if (!solid && elevation) tail_ = " 70\r\n0\r\n";
   static_assert(sizeof tailWord_ == 8);
   if (!tail_.empty()) std::memcpy(&tailWord_, tail_.data(), 8);
-  head_ = vertexHead(f, threeD_);
+  head_ = vertexHead(f, solid);
   head_ += " 10\r\n";
   std::memcpy(headCopy_, head_.data(), std::min(head_.size(), sizeof headCopy_));
   size_ = head_.size() - 5 + 22 * std::size_t(groups_) + tail_.size();
@@ -770,65 +908,82 @@ VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
 void VertexWriter::put(const double* x, const double* y, int n) {
   // Each step is taken for every vertex of the batch before the next: the steps of one vertex
   // wait on each other, those of different vertices do not.
-  constexpr int kMax = 64;
-  for (; n > kMax; n -= kMax, x += kMax, y += kMax) put(x, y, kMax);
-  double v[3][kMax];
-  for (int k = 0; k < n; ++k) {
-    if (threeD_) {
-      PlotToModel(x[k], y[k], gPlotState.CurrentElevation, v[0][k], v[1][k], v[2][k]);
-    } else {
-      v[0][k] = x[k];
-      v[1][k] = y[k];
-      v[2][k] = gPlotState.CurrentElevation;
-    }
-  }
-  bool quick[kMax];
-  std::uint64_t text[kMax][4];
-  for (int k = 0; k < n; ++k) quick[k] = fixedWordsPair(v[0][k], v[1][k], text[k]);
-  // Each group's field, its line end and the next code line go out as three words. What the last
-  // group writes past the vertex (a next code line, the rest of its word) falls in room reserved
-  // beyond it: the tail takes its place, or it is taken back.
-  constexpr std::uint64_t kLineEnd = std::uint64_t('\r') << 56;
-  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
-  for (int k = 0; k < n; ++k) {
-    if (groups_ == 3) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(v[2][k]);
-      if (!zValid_ || bits != zBits_) {
-        zValid_ = fixedWords<5>(v[2][k], zText_[0], zText_[1]);
-        zBits_ = bits;
+  for (; n > kBatch; n -= kBatch, x += kBatch, y += kBatch) put(x, y, kBatch);
+  if (n <= 0) return;
+  const PlotState& s = gPlotState;
+  // The model point's coordinates; a batch of odd length repeats its last vertex, so that the
+  // fields are made in whole pairs.
+  const double* v[3] = {x, y, nullptr};
+  if (map_ != Map::Plain) {
+    for (int k = 0; k < n; ++k) {
+      if (map_ == Map::Section) {
+        model_[0][k] = s.X1 + s.SectionCos * (x[k] - s.X1);
+        model_[1][k] = s.Y1 + s.SectionSin * (x[k] - s.X1);
+        model_[2][k] = y[k];
+      } else {
+        PlotToModel(x[k], y[k], s.CurrentElevation, model_[0][k], model_[1][k], model_[2][k]);
       }
-      quick[k] &= zValid_;
     }
+    v[0] = model_[0];
+    v[1] = model_[1];
+    v[2] = model_[2];
+  }
+  const int pairs = (n + 1) / 2;
+  const int varying = v[2] ? 3 : 2;
+  for (int c = 0; c < varying; ++c) {
+    const double* values = v[c];
+    if (n % 2 != 0) {
+      // The pair of the last vertex is made from a copy.
+      if (values != model_[c]) std::copy(values, values + n, model_[c]);
+      model_[c][n] = values[n - 1];
+      values = model_[c];
+    }
+    gPairFields(values, pairs, quick_[c], fields_[c]);
+  }
+  // Room for the whole batch, taken back where it is not filled. Each group's field (with its
+  // carriage return), its line feed and the next code line go out as a block and a word; what
+  // the last group writes past the vertex (the rest of a next code line) falls in the room beyond
+  // it, where the tail or the next vertex takes its place.
+  std::size_t room = size_ * std::size_t(n) + 16;
+  char* b = f_.reserve(room);
+  char* const start = b;
+  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
+  const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
+  const auto field = [](char* at, const std::uint64_t* t) { std::memcpy(at, t, 16); };
+  for (int k = 0; k < n; ++k) {
+    bool quick = quick_[0][k / 2] & quick_[1][k / 2];
+    quick &= groups_ == 2 || (varying == 3 ? quick_[2][k / 2] : zQuick_);
     // A value the quick form cannot give goes the general way, which writes it exactly or
     // reports it.
-    if (!quick[k]) {
+    if (!quick) {
+      f_.cancel(room - std::size_t(b - start));
       WriteVertex(f_, x[k], y[k]);
-      continue;
+      put(x + k + 1, y + k + 1, n - k - 1);
+      return;
     }
-    char* b = f_.reserve(size_ + 8);
     // A head that fits the fixed copy is copied whole, the groups taking the place of what it
     // copies past its end (a vertex is longer than that copy).
     if (head_.size() <= sizeof headCopy_) std::memcpy(b, headCopy_, sizeof headCopy_);
     else std::memcpy(b, head_.data(), head_.size());
     b += head_.size();
-    const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
-    word(b, text[k][0]);
-    word(b + 8, text[k][1] | kLineEnd);
+    field(b, fields_[0][k]);
     word(b + 16, kNext20);
-    word(b + 22, text[k][2]);
-    word(b + 30, text[k][3] | kLineEnd);
+    field(b + 22, fields_[1][k]);
     word(b + 38, kNext30);
     b += 44;
     if (groups_ == 3) {
-      word(b, zText_[0]);
-      word(b + 8, zText_[1] | kLineEnd);
+      field(b, varying == 3 ? fields_[2][k] : zText_);
       word(b + 16, kNext30);
       b += 22;
     }
-    if (!tail_.empty()) word(b - 5, tailWord_);
-    f_.cancel(8);
-    f_.commit();
+    b -= 5;  // the code line past the last group belongs to what follows
+    if (!tail_.empty()) {
+      word(b, tailWord_);
+      b += 8;
+    }
   }
+  f_.cancel(room - std::size_t(b - start));
+  f_.commit();
 }
 
 void WriteSeqend(DxfFile& f) {

@@ -286,21 +286,96 @@ __attribute__((target("avx2"))) inline bool fixedWordsPairAvx2(double x, double 
 __attribute__((target("avx2"))) void pairFieldsAvx2(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
   for (int j = 0; j < pairs; ++j, v += 2, out += 2) quick[j] = fixedWordsPairAvx2(v[0], v[1], out);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined start value of some AVX-512 intrinsics for a value used unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define DXF_AVX512_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+// The same four numbers at a time, one in each 128-bit quarter of an AVX-512 register, with the
+// leading blanks and the sign set through byte masks.
+DXF_AVX512_TARGET inline __m512i fourDigitsEach(__m512i v) {
+  // The 16-bit factors of sixteenDigits, four to a 64-bit lane.
+  const __m512i q = _mm512_mulhi_epu16(_mm512_mulhi_epu16(v, _mm512_set1_epi64(std::int64_t(0x80003334147B20C5ULL))),
+                                       _mm512_set1_epi64(std::int64_t(0x8000200008000080ULL)));
+  return _mm512_sub_epi16(q, _mm512_slli_epi64(_mm512_mullo_epi16(q, _mm512_set1_epi16(10)), 16));
+}
+
+DXF_AVX512_TARGET inline __m512i sixteenDigitsEach(__m512i n) {
+  const __m512i high4 = _mm512_srli_epi64(_mm512_mul_epu32(n, _mm512_set1_epi32(int(0xD1B71759u))), 45);
+  const __m512i low4 = _mm512_sub_epi32(n, _mm512_mul_epu32(high4, _mm512_set1_epi32(10000)));
+  const __m512i fours = _mm512_slli_epi64(_mm512_or_si512(high4, _mm512_slli_epi64(low4, 16)), 2);
+  const __m512i first4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m512i last4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x55), 0x55));
+  return _mm512_add_epi8(_mm512_shuffle_epi32(_mm512_packus_epi16(first4, last4), _MM_PERM_DBCA), _mm512_set1_epi8('0'));
+}
+
+// The fields of v[0] to v[3] as pairFieldsSse2 makes them; the answers of the two pairs.
+DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std::uint64_t (*out)[2]) {
+  // scaledFixed and the split of pairHalves on four lanes.
+  const __m256d x = _mm256_loadu_pd(v);
+  const __m256d signBit = _mm256_set1_pd(-0.0);
+  const __m256d scaled = _mm256_mul_pd(_mm256_andnot_pd(signBit, x), _mm256_set1_pd(1e5));
+  const __m256d two52 = _mm256_set1_pd(0x1p52);
+  const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(scaled, two52), two52);
+  const __m256d off = _mm256_andnot_pd(signBit, _mm256_sub_pd(scaled, rounded));
+  const __m256d bound = _mm256_sub_pd(
+      _mm256_set1_pd(0.5),
+      _mm256_add_pd(_mm256_set1_pd(1e-3), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(4.0), scaled), _mm256_set1_pd(2.3e-16))));
+  const __m256d zero = _mm256_setzero_pd();
+  unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
+  const unsigned minus = _mm256_cmp_pd_mask(x, zero, _CMP_LT_OS) & _mm256_cmp_pd_mask(rounded, zero, _CMP_NEQ_UQ);
+  const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
+  const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi32_pd(hi), _mm256_set1_pd(1e8))));
+  const __m512i digits =
+      sixteenDigitsEach(_mm512_cvtepu32_epi64(_mm256_set_m128i(_mm_unpackhi_epi32(hi, lo), _mm_unpacklo_epi32(hi, lo))));
+  const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1));
+  const __m512i fixed = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r'));
+  __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order), fixed);
+  // The blank columns of each number (bits 0 to 7 of its 16), each bit and'ed with those before
+  // it; the sign takes the last.
+  constexpr std::uint64_t kFirst = 0x0001000100010001ULL;
+  std::uint64_t lead = _mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8('0')) & (kFirst * 0xFF);
+  lead &= (lead << 1) | kFirst;
+  lead &= (lead << 2) | kFirst * 0x3;
+  lead &= (lead << 4) | kFirst * 0xF;
+  field = _mm512_mask_mov_epi8(field, lead, _mm512_set1_epi8(' '));
+  std::uint64_t negative = 0;
+  for (int i = 0; i < 4; ++i) negative |= std::uint64_t((minus >> i) & 1) * (0xFFFFULL << (16 * i));
+  const std::uint64_t sign = lead & ~(lead >> 1) & negative;
+  field = _mm512_mask_mov_epi8(field, sign, _mm512_set1_epi8('-'));
+  _mm512_storeu_si512(out, field);
+  // A negative number without a blank column does not fit.
+  const std::uint64_t crowded = negative & ~lead & kFirst;
+  for (int i = 0; i < 4; ++i) fits &= ~(unsigned((crowded >> (16 * i)) & 1) << i);
+  quick[0] = (fits & 3) == 3;
+  quick[1] = (fits & 12) == 12;
+}
+
+DXF_AVX512_TARGET void pairFieldsAvx512(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  int j = 0;
+  for (; j + 2 <= pairs; j += 2) quadFieldsAvx512(v + 2 * j, quick + j, out + 2 * j);
+  if (j < pairs) quick[j] = fixedWordsPairAvx2(v[2 * j], v[2 * j + 1], out + 2 * j);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 using PairFields = void (*)(const double*, int, bool*, std::uint64_t (*)[2]);
 
+// The widest lanes at hand up to `lanes`.
 PairFields lanesFunction(FieldLanes lanes) {
+  while (lanes != FieldLanes::Sse2 && !FieldLanesAtHand(lanes)) lanes = FieldLanes(int(lanes) - 1);
 #if defined(DXF_AVX2_LANES)
   if (lanes == FieldLanes::Avx2) return pairFieldsAvx2;
+  if (lanes == FieldLanes::Avx512) return pairFieldsAvx512;
 #endif
-  (void)lanes;
   return pairFieldsSse2;
 }
 
-FieldLanes bestLanes() { return FieldLanesAtHand(FieldLanes::Avx2) ? FieldLanes::Avx2 : FieldLanes::Sse2; }
-
-PairFields gPairFields = lanesFunction(bestLanes());
+PairFields gPairFields = lanesFunction(FieldLanes::Avx512);
 
 // Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
 // values take std::to_chars.
@@ -804,13 +879,15 @@ bool FieldLanesAtHand(FieldLanes lanes) {
   if (lanes == FieldLanes::Sse2) return true;
 #if defined(DXF_AVX2_LANES)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return lanes == FieldLanes::Avx2 ? avx2 : avx512;
 #else
   return false;
 #endif
 }
 
-void UseFieldLanes(FieldLanes lanes) { gPairFields = lanesFunction(FieldLanesAtHand(lanes) ? lanes : FieldLanes::Sse2); }
+void UseFieldLanes(FieldLanes lanes) { gPairFields = lanesFunction(lanes); }
 
 void ResetLayerColourCache() {
   gCacheValid = false;

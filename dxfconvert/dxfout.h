@@ -217,11 +217,11 @@ class VertexWriter {
   std::uint64_t fields_[3][kBatch + 1][2];
   bool quick_[3][kBatch / 2 + 1];
 };
-// The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2
-// where the processor has it (the widest at hand is taken). Both give the same bytes.
-enum class FieldLanes { Sse2, Avx2 };
+// The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2 or
+// AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes.
+enum class FieldLanes { Sse2, Avx2, Avx512 };  // narrower to wider
 bool FieldLanesAtHand(FieldLanes lanes);
-void UseFieldLanes(FieldLanes lanes);  // lanes not at hand: SSE2
+void UseFieldLanes(FieldLanes lanes);  // or the widest at hand below them
 void WriteSeqend(DxfFile& f);
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2);
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text);

@@ -162,11 +162,12 @@ TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
       {"3-D section", 0, kElevationNone, false, false, 0.0f}, {"2-D at an elevation", 1, -12.5, true, false, 0.0f},
       {"2-D", 1, kElevationNone, true, false, 0.0f},
   };
-  for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2}) {
+  const char* const lanesNames[] = {"SSE2", "AVX2", "AVX-512"};
+  for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
     if (!FieldLanesAtHand(lanes)) continue;
     UseFieldLanes(lanes);
     for (const Form& form : forms) {
-      SCOPED_TRACE(std::string(form.name) + (lanes == FieldLanes::Avx2 ? ", AVX2" : ", SSE2"));
+      SCOPED_TRACE(std::string(form.name) + ", " + lanesNames[int(lanes)]);
       gConverterAnswerSet.Force2D = form.force2D;
       gPlotState.FlatPlot = form.flat;
       gPlotState.PlanPlot = form.plan;
@@ -199,7 +200,7 @@ TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
       }
     }
   }
-  UseFieldLanes(FieldLanes::Avx2);
+  UseFieldLanes(FieldLanes::Avx512);
   gPlotState = plotBefore;
   gConverterAnswerSet.Force2D = force2DBefore;
   common::gProjectInfo.ROTATION = rotationBefore;

@@ -740,30 +740,34 @@ void DxfFile::headedRealGroups(std::string_view head, int c, const double* v, in
   char* b = reserve(head.size() + kGroup * std::size_t(n));
   if (!head.empty()) std::memcpy(b, head.data(), head.size());
   b += head.size();
+  // The fields of a point are made together in the lanes of VertexWriter, four at a time (the
+  // last value repeated to fill them); a single value takes the scalar form.
+  bool lanes = false, quick[2] = {false, false};
+  std::uint64_t fields[4][2];
   for (int k = 0; k < n; ++k, b += kGroup) {
-    const int code = c + 10 * k;
-    codeLine(b, code);
-    // A coordinate group that repeats its last value (the elevation of a plan) repeats its text.
-    LastReal* last = code >= 10 && code < 10 + kLastReals ? &lastReal_[code - 10] : nullptr;
-    const auto bits = std::bit_cast<std::uint64_t>(v[k]);
-    const bool repeated = last && last->valid && last->bits == bits;
-    if (repeated && last->textValid) {
-      std::memcpy(b + 5, last->text, 15);
-    } else if (fixedField<5>(b + 5, v[k])) {
-      if (last) {
-        last->valid = true;
-        last->bits = bits;
-        last->textValid = repeated;
-        if (repeated) std::memcpy(last->text, b + 5, 15);
+    const int lane = k % 4;
+    if (lane == 0) {
+      const int m = std::min(4, n - k);
+      lanes = m > 1;
+      if (lanes) {
+        double values[4];
+        for (int i = 0; i < 4; ++i) values[i] = v[std::min(k + i, n - 1)];
+        gPairFields(values, (m + 1) / 2, quick, fields);
       }
+    }
+    codeLine(b, c + 10 * k);
+    if (lanes && quick[lane / 2]) {
+      std::memcpy(b + 5, fields[lane], 16);
+    } else if (fixedField<5>(b + 5, v[k])) {
+      b[20] = '\r';
     } else {
       if (!null_) {
         cancel(kGroup * std::size_t(n - k));  // a broken-off file keeps only whole groups
         tooWide(v[k]);
       }
       std::memset(b + 5, '*', 15);
+      b[20] = '\r';
     }
-    b[20] = '\r';
     b[21] = '\n';
   }
   commit();

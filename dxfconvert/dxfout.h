@@ -147,17 +147,6 @@ class DxfFile {
   // Puts the file and its open script in place (close()), filling closed_.
   bool commitWithScript();
   void realGroups(int c, const double* v, int n) { headedRealGroups({}, c, v, n); }
-  // The last value written in each coordinate group (codes 10 to 39), and its text once it came
-  // twice in a row: taking the text back from the output at once would wait for the stores that
-  // just wrote it, on every value that does not repeat.
-  struct LastReal {
-    bool valid = false;      // bits holds the last value
-    bool textValid = false;  // text holds its text
-    std::uint64_t bits = 0;
-    char text[15];
-  };
-  static constexpr int kLastReals = 30;
-  LastReal lastReal_[kLastReals];
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script

@@ -108,6 +108,24 @@ TEST(LineForms, RealsMatchTheExactRoundingAtEveryMagnitude) {
       if (gotDir != wantDir && shown++ < 10) ADD_FAILURE() << std::hexfloat << v << " " << gotDir << " != " << wantDir;
     }
   }
+  // The groups of a point, whose fields are made together in SIMD lanes, in each kind of lanes the
+  // processor has: each value beside others of other magnitudes.
+  const char* const lanesNames[] = {"SSE2", "AVX2", "AVX-512"};
+  for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
+    if (!FieldLanesAtHand(lanes)) continue;
+    UseFieldLanes(lanes);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const double p[3] = {values[k], values[(k * 7 + 1) % values.size()], values[(k * 13 + 5) % values.size()]};
+      std::string want;
+      for (int i = 0; i < 3; ++i) want += std::string(" ") + char('1' + i) + "0\r\n" + expected(p[i], 5);
+      if (want.size() != 3 * 22) continue;  // one is wider than its field
+      const std::string got = written([&](DxfFile& f) { f.groupReals3(10, p[0], p[1], p[2]); });
+      if (got != want && shown++ < 10)
+        ADD_FAILURE() << lanesNames[int(lanes)] << " " << std::hexfloat << p[0] << " " << p[1] << " " << p[2] << "\n"
+                      << got << " != " << want;
+    }
+  }
+  UseFieldLanes(FieldLanes::Avx512);
 }
 
 TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {

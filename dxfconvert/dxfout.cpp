@@ -324,8 +324,8 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
       _mm256_set1_pd(0.5),
       _mm256_add_pd(_mm256_set1_pd(1e-3), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(4.0), scaled), _mm256_set1_pd(2.3e-16))));
   const __m256d zero = _mm256_setzero_pd();
-  unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
-  const unsigned minus = _mm256_cmp_pd_mask(x, zero, _CMP_LT_OS) & _mm256_cmp_pd_mask(rounded, zero, _CMP_NEQ_UQ);
+  const unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
+  const __m256d minus = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OS), _mm256_cmp_pd(rounded, zero, _CMP_NEQ_UQ));
   const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
   const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi32_pd(hi), _mm256_set1_pd(1e8))));
   const __m512i digits =
@@ -333,24 +333,27 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
   const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1));
   const __m512i fixed = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r'));
   __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order), fixed);
-  // The blank columns of each number (bits 0 to 7 of its 16), each bit and'ed with those before
-  // it; the sign takes the last.
-  constexpr std::uint64_t kFirst = 0x0001000100010001ULL;
-  std::uint64_t lead = _mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8('0')) & (kFirst * 0xFF);
-  lead &= (lead << 1) | kFirst;
-  lead &= (lead << 2) | kFirst * 0x3;
-  lead &= (lead << 4) | kFirst * 0xF;
+  // A column of the first 8 of a number is blank where it and every one before it hold zeros:
+  // each byte of the first 8 or'ed with those before it, in three steps, is zero there. The sign
+  // takes the last blank: one whose next column is not blank (the ninth never is).
+  const __m512i none = _mm512_setzero_si512();
+  __m512i seen = _mm512_xor_si512(field, _mm512_set1_epi8('0'));
+  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 8));
+  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 16));
+  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 32));
+  const __m512i seenNext = _mm512_or_si512(_mm512_srli_epi64(seen, 8), _mm512_set1_epi64(std::int64_t(0xFF00000000000000ULL)));
+  constexpr std::uint64_t kFirst = 0x0001000100010001ULL;  // the first column of each number
+  const __mmask64 negative = _mm512_movepi8_mask(
+      _mm512_permutexvar_epi64(_mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_castsi256_si512(_mm256_castpd_si256(minus))));
+  const __mmask64 lead = _mm512_mask_cmpeq_epi8_mask(kFirst * 0xFF, seen, none);
+  const __mmask64 sign = _mm512_mask_cmpneq_epi8_mask(lead & negative, seenNext, none);
   field = _mm512_mask_mov_epi8(field, lead, _mm512_set1_epi8(' '));
-  std::uint64_t negative = 0;
-  for (int i = 0; i < 4; ++i) negative |= std::uint64_t((minus >> i) & 1) * (0xFFFFULL << (16 * i));
-  const std::uint64_t sign = lead & ~(lead >> 1) & negative;
   field = _mm512_mask_mov_epi8(field, sign, _mm512_set1_epi8('-'));
   _mm512_storeu_si512(out, field);
-  // A negative number without a blank column does not fit.
-  const std::uint64_t crowded = negative & ~lead & kFirst;
-  for (int i = 0; i < 4; ++i) fits &= ~(unsigned((crowded >> (16 * i)) & 1) << i);
-  quick[0] = (fits & 3) == 3;
-  quick[1] = (fits & 12) == 12;
+  // A negative number whose first column is not blank does not fit.
+  const std::uint64_t crowded = _mm512_mask_cmpneq_epi8_mask(negative & kFirst, seen, none);
+  quick[0] = (fits & 3) == 3 && (crowded & 0x00010001ULL) == 0;
+  quick[1] = (fits & 12) == 12 && (crowded & 0x0001000100000000ULL) == 0;
 }
 
 DXF_AVX512_TARGET void pairFieldsAvx512(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {

@@ -1034,9 +1034,17 @@ void VertexWriter::put(const double* x, const double* y, int n) {
   constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
   const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
   const auto field = [](char* at, const std::uint64_t* t) { std::memcpy(at, t, 16); };
+  // The form's constants held where the stores into the output cannot reach them, so that they
+  // stay in registers.
+  const std::size_t headSize = head_.size();
+  const bool headFits = headSize <= sizeof headCopy_;
+  alignas(16) char head[sizeof headCopy_];
+  std::memcpy(head, headCopy_, sizeof head);
+  const bool three = groups_ == 3, varyingZ = varying == 3, tail = !tail_.empty();
+  const bool zQuick = !three || varyingZ || zQuick_;
+  const std::uint64_t z0 = zText_[0], z1 = zText_[1], tailWord = tailWord_;
   for (int k = 0; k < n; ++k) {
-    bool quick = quick_[0][k / 2] & quick_[1][k / 2];
-    quick &= groups_ == 2 || (varying == 3 ? quick_[2][k / 2] : zQuick_);
+    const bool quick = quick_[0][k / 2] & quick_[1][k / 2] & (varyingZ ? quick_[2][k / 2] : zQuick);
     // A value the quick form cannot give goes the general way, which writes it exactly or
     // reports it.
     if (!quick) {
@@ -1047,22 +1055,27 @@ void VertexWriter::put(const double* x, const double* y, int n) {
     }
     // A head that fits the fixed copy is copied whole, the groups taking the place of what it
     // copies past its end (a vertex is longer than that copy).
-    if (head_.size() <= sizeof headCopy_) std::memcpy(b, headCopy_, sizeof headCopy_);
-    else std::memcpy(b, head_.data(), head_.size());
-    b += head_.size();
+    if (headFits) std::memcpy(b, head, sizeof head);
+    else std::memcpy(b, head_.data(), headSize);
+    b += headSize;
     field(b, fields_[0][k]);
     word(b + 16, kNext20);
     field(b + 22, fields_[1][k]);
     word(b + 38, kNext30);
     b += 44;
-    if (groups_ == 3) {
-      field(b, varying == 3 ? fields_[2][k] : zText_);
+    if (three) {
+      if (varyingZ) {
+        field(b, fields_[2][k]);
+      } else {
+        word(b, z0);
+        word(b + 8, z1);
+      }
       word(b + 16, kNext30);
       b += 22;
     }
     b -= 5;  // the code line past the last group belongs to what follows
-    if (!tail_.empty()) {
-      word(b, tailWord_);
+    if (tail) {
+      word(b, tailWord);
       b += 8;
     }
   }

@@ -320,9 +320,9 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
   const __m256d two52 = _mm256_set1_pd(0x1p52);
   const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(scaled, two52), two52);
   const __m256d off = _mm256_andnot_pd(signBit, _mm256_sub_pd(scaled, rounded));
-  const __m256d bound = _mm256_sub_pd(
-      _mm256_set1_pd(0.5),
-      _mm256_add_pd(_mm256_set1_pd(1e-3), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(4.0), scaled), _mm256_set1_pd(2.3e-16))));
+  // (4 scaled) 2.3e-16 as one product: times 4 is exact, so both round the same exact value.
+  const __m256d bound =
+      _mm256_sub_pd(_mm256_set1_pd(0.5), _mm256_add_pd(_mm256_set1_pd(1e-3), _mm256_mul_pd(scaled, _mm256_set1_pd(4.0 * 2.3e-16))));
   const __m256d zero = _mm256_setzero_pd();
   const unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
   const __m256d minus = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OS), _mm256_cmp_pd(rounded, zero, _CMP_NEQ_UQ));
@@ -334,24 +334,21 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
   const __m512i fixed = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r'));
   __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order), fixed);
   // A column of the first 8 of a number is blank where it and every one before it hold zeros:
-  // each byte of the first 8 or'ed with those before it, in three steps, is zero there. The sign
-  // takes the last blank: one whose next column is not blank (the ninth never is).
-  const __m512i none = _mm512_setzero_si512();
-  __m512i seen = _mm512_xor_si512(field, _mm512_set1_epi8('0'));
-  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 8));
-  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 16));
-  seen = _mm512_or_si512(seen, _mm512_slli_epi64(seen, 32));
-  const __m512i seenNext = _mm512_or_si512(_mm512_srli_epi64(seen, 8), _mm512_set1_epi64(std::int64_t(0xFF00000000000000ULL)));
+  // the bytes below the lowest set bit of the digits less '0' (all 8 where none is set). The
+  // sign takes the last blank.
+  const __m512i digitBits = _mm512_xor_si512(field, _mm512_set1_epi8('0'));
+  const __m512i lowest = _mm512_and_si512(digitBits, _mm512_sub_epi64(_mm512_setzero_si512(), digitBits));
   constexpr std::uint64_t kFirst = 0x0001000100010001ULL;  // the first column of each number
+  const __mmask64 lead =
+      _mm512_mask_cmpeq_epi8_mask(kFirst * 0xFF, _mm512_sub_epi64(lowest, _mm512_set1_epi64(1)), _mm512_set1_epi8(-1));
   const __mmask64 negative = _mm512_movepi8_mask(
       _mm512_permutexvar_epi64(_mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_castsi256_si512(_mm256_castpd_si256(minus))));
-  const __mmask64 lead = _mm512_mask_cmpeq_epi8_mask(kFirst * 0xFF, seen, none);
-  const __mmask64 sign = _mm512_mask_cmpneq_epi8_mask(lead & negative, seenNext, none);
+  const __mmask64 sign = _kand_mask64(_kandn_mask64(_kshiftri_mask64(lead, 1), lead), negative);
   field = _mm512_mask_mov_epi8(field, lead, _mm512_set1_epi8(' '));
   field = _mm512_mask_mov_epi8(field, sign, _mm512_set1_epi8('-'));
   _mm512_storeu_si512(out, field);
   // A negative number whose first column is not blank does not fit.
-  const std::uint64_t crowded = _mm512_mask_cmpneq_epi8_mask(negative & kFirst, seen, none);
+  const std::uint64_t crowded = _cvtmask64_u64(_kandn_mask64(lead, negative)) & kFirst;
   quick[0] = (fits & 3) == 3 && (crowded & 0x00010001ULL) == 0;
   quick[1] = (fits & 12) == 12 && (crowded & 0x0001000100000000ULL) == 0;
 }

@@ -524,22 +524,28 @@ const std::string& layerText(DxfFile& f) {
   return gLayerText;
 }
 
-// The groups of a VERTEX before its point for the current layer, made anew when the layer's lines
-// change; those of the 3-D form end with its flags.
-const std::string& vertexHead(DxfFile& f, bool threeD) {
-  struct Head {
+// The groups of a VERTEX or POLYLINE header before its point for the current layer, made anew
+// when the layer's lines change; those of the 3-D forms end with their flags.
+enum class Head { Vertex, Vertex3D, Polyline, Polyline3D };
+const std::string& entityHead(DxfFile& f, Head kind) {
+  struct Made {
     std::string text;
     unsigned long long generation = 0;
   };
-  static Head heads[2];
+  static Made made[4];
+  static constexpr std::string_view kBefore[4] = {"  0\r\nVERTEX\r\n  8\r\n", "  0\r\nVERTEX\r\n  8\r\n",
+                                                   "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n"};
+  static constexpr std::string_view kAfter[4] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n"};
   const std::string& layer = layerText(f);
-  Head& h = heads[threeD ? 1 : 0];
-  if (h.generation != gLayerGeneration) {
-    h.text = "  0\r\nVERTEX\r\n  8\r\n" + layer + (threeD ? " 70\r\n32\r\n" : "");
-    h.generation = gLayerGeneration;
+  Made& m = made[int(kind)];
+  if (m.generation != gLayerGeneration) {
+    m.text.assign(kBefore[int(kind)]).append(layer).append(kAfter[int(kind)]);
+    m.generation = gLayerGeneration;
   }
-  return h.text;
+  return m.text;
 }
+
+const std::string& vertexHead(DxfFile& f, bool threeD) { return entityHead(f, threeD ? Head::Vertex3D : Head::Vertex); }
 
 void entity(DxfFile& f, std::string_view kind) {
   f.entityStart();
@@ -700,8 +706,10 @@ void DxfBuffer::resize(std::size_t cap) {
 }
 
 void DxfFile::line(std::string_view s) {
-  put(s);
-  put(kEol);
+  char* b = reserve(s.size() + kEol.size());
+  if (!s.empty()) std::memcpy(b, s.data(), s.size());
+  std::memcpy(b + s.size(), kEol.data(), kEol.size());
+  commit();
 }
 
 void DxfFile::code(int c) {
@@ -917,24 +925,10 @@ void WriteDxfLayer(DxfFile& f) { f.raw(layerText(f)); }
 
 void WritePolylineHeader(DxfFile& f) {
   f.polylineHeaderStart();
-  f.code(0);
-  f.line("POLYLINE");
-  f.code(8);
-  WriteDxfLayer(f);
-  f.code(66);
-  f.shortInt(1);
-  if (threeD()) {
-    f.code(70);
-    f.shortInt(8);
-    f.groupReal(10, 0.0);
-    f.groupReal(20, 0.0);
-    double z = elevationGiven() ? gPlotState.CurrentElevation : gPlotState.Z1 + common::gProjectInfo.ZORIG;
-    f.groupReal(30, z);
-  } else {
-    f.groupReal(10, 0.0);
-    f.groupReal(20, 0.0);
-    if (elevationGiven()) f.groupReal(30, gPlotState.CurrentElevation);
-  }
+  // The groups before the point, with the layer's, go out with the point in one piece.
+  const double z = threeD() && !elevationGiven() ? gPlotState.Z1 + common::gProjectInfo.ZORIG : gPlotState.CurrentElevation;
+  const double p[3] = {0.0, 0.0, z};
+  f.headedRealGroups(entityHead(f, threeD() ? Head::Polyline3D : Head::Polyline), 10, p, threeD() || elevationGiven() ? 3 : 2);
   f.polylineHeaderEnd();
 }
 

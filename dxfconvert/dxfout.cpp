@@ -524,18 +524,20 @@ const std::string& layerText(DxfFile& f) {
   return gLayerText;
 }
 
-// The groups of a VERTEX or POLYLINE header before its point for the current layer, made anew
-// when the layer's lines change; those of the 3-D forms end with their flags.
-enum class Head { Vertex, Vertex3D, Polyline, Polyline3D };
+// The groups of an entity before its own for the current layer, made anew when the layer's lines
+// change: its kind and layer, and for the 3-D forms of a VERTEX and a POLYLINE header their flags.
+enum class Head { Vertex, Vertex3D, Polyline, Polyline3D, Line, Text, Solid, Face, Circle };
 const std::string& entityHead(DxfFile& f, Head kind) {
   struct Made {
     std::string text;
     unsigned long long generation = 0;
   };
-  static Made made[4];
-  static constexpr std::string_view kBefore[4] = {"  0\r\nVERTEX\r\n  8\r\n", "  0\r\nVERTEX\r\n  8\r\n",
-                                                   "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n"};
-  static constexpr std::string_view kAfter[4] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n"};
+  static Made made[9];
+  static constexpr std::string_view kBefore[9] = {
+      "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n",
+      "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nLINE\r\n  8\r\n", "  0\r\nTEXT\r\n  8\r\n",
+      "  0\r\nSOLID\r\n  8\r\n", "  0\r\n3DFACE\r\n  8\r\n", "  0\r\nCIRCLE\r\n  8\r\n"};
+  static constexpr std::string_view kAfter[9] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n", "", "", "", "", ""};
   const std::string& layer = layerText(f);
   Made& m = made[int(kind)];
   if (m.generation != gLayerGeneration) {
@@ -547,12 +549,9 @@ const std::string& entityHead(DxfFile& f, Head kind) {
 
 const std::string& vertexHead(DxfFile& f, bool threeD) { return entityHead(f, threeD ? Head::Vertex3D : Head::Vertex); }
 
-void entity(DxfFile& f, std::string_view kind) {
+void entity(DxfFile& f, Head kind) {
   f.entityStart();
-  f.code(0);
-  f.line(kind);
-  f.code(8);
-  WriteDxfLayer(f);
+  f.raw(entityHead(f, kind));
 }
 
 // Codes x, x+10, x+20 with a point.
@@ -1083,7 +1082,7 @@ void WriteSeqend(DxfFile& f) {
 }
 
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2) {
-  entity(f, "LINE");
+  entity(f, Head::Line);
   if (threeD()) {
     double ax, ay, az, bx, by, bz;
     PlotToModel(x1, y1, gPlotState.CurrentElevation, ax, ay, az);
@@ -1100,7 +1099,7 @@ void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2) {
 
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text) {
   const PlotState& s = gPlotState;
-  entity(f, "TEXT");
+  entity(f, Head::Text);
   if (!threeD()) {
     point2(f, 10, x, y);
   } else {
@@ -1134,17 +1133,17 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
 }
 
 void WriteSolid(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
-  entity(f, "SOLID");
+  entity(f, Head::Solid);
   corners(f, x, y);
 }
 
 void Write3DFace(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
-  entity(f, "3DFACE");
+  entity(f, Head::Face);
   corners(f, x, y);
 }
 
 void WriteCircle(DxfFile& f, double x, double y, double radius) {
-  entity(f, "CIRCLE");
+  entity(f, Head::Circle);
   if (threeD()) {
     double mx, my, mz;
     PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);

@@ -264,13 +264,12 @@ __attribute__((target("avx2"))) inline bool fixedWordsPairAvx2(double x, double 
   const __m256i fixed = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r', 0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0,
                                          0, 0, 0, '\r');
   __m256i field = _mm256_or_si256(_mm256_shuffle_epi8(digits, order), fixed);
-  // A column of the first 8 is blank where it and every one before it hold zeros: the zeros'
-  // mask, each byte and'ed with those before it in three steps. The ninth column stays.
-  const __m256i first8 = _mm256_set_epi64x(0, -1, 0, -1);
-  __m256i lead = _mm256_and_si256(_mm256_cmpeq_epi8(field, _mm256_set1_epi8('0')), first8);
-  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 8), _mm256_set1_epi64x(0xFF)));
-  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 16), _mm256_set1_epi64x(0xFFFF)));
-  lead = _mm256_and_si256(lead, _mm256_or_si256(_mm256_slli_epi64(lead, 32), _mm256_set1_epi64x(0xFFFFFFFF)));
+  // A column of the first 8 is blank where it and every one before it hold zeros: the bytes
+  // below the lowest set bit of the digits less '0' (all 8 where none is set). The ninth stays.
+  const __m256i digitBits = _mm256_xor_si256(field, _mm256_set1_epi8('0'));
+  const __m256i lowest = _mm256_and_si256(digitBits, _mm256_sub_epi64(_mm256_setzero_si256(), digitBits));
+  const __m256i lead = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_sub_epi64(lowest, _mm256_set1_epi64x(1)), _mm256_set1_epi8(-1)),
+                                        _mm256_set_epi64x(0, -1, 0, -1));
   field = _mm256_blendv_epi8(field, _mm256_set1_epi8(' '), lead);
   // The minus sign takes the last blank; a negative number without one does not fit.
   const __m256i minus = _mm256_permute4x64_epi64(_mm256_castsi128_si256(_mm_castpd_si128(minusLanes)), _MM_SHUFFLE(1, 1, 0, 0));

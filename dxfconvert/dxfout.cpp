@@ -888,7 +888,8 @@ void WriteDxfEnd(DxfFile& f) {
 bool FieldLanesAtHand(FieldLanes lanes) {
   if (lanes == FieldLanes::Sse2) return true;
 #if defined(DXF_AVX2_LANES)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  // Asked while the program's static objects are made: the processor's features are read first.
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
   return lanes == FieldLanes::Avx2 ? avx2 : avx512;

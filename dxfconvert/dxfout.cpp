@@ -525,18 +525,19 @@ const std::string& layerText(DxfFile& f) {
 
 // The groups of an entity before its own for the current layer, made anew when the layer's lines
 // change: its kind and layer, and for the 3-D forms of a VERTEX and a POLYLINE header their flags.
-enum class Head { Vertex, Vertex3D, Polyline, Polyline3D, Line, Text, Solid, Face, Circle };
+enum class Head { Vertex, Vertex3D, Polyline, Polyline3D, Seqend, Line, Text, Solid, Face, Circle };
 const std::string& entityHead(DxfFile& f, Head kind) {
   struct Made {
     std::string text;
     unsigned long long generation = 0;
   };
-  static Made made[9];
-  static constexpr std::string_view kBefore[9] = {
-      "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n",
-      "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nLINE\r\n  8\r\n", "  0\r\nTEXT\r\n  8\r\n",
-      "  0\r\nSOLID\r\n  8\r\n", "  0\r\n3DFACE\r\n  8\r\n", "  0\r\nCIRCLE\r\n  8\r\n"};
-  static constexpr std::string_view kAfter[9] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n", "", "", "", "", ""};
+  static Made made[10];
+  static constexpr std::string_view kBefore[10] = {
+      "  0\r\nVERTEX\r\n  8\r\n",   "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n",
+      "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nSEQEND\r\n  8\r\n", "  0\r\nLINE\r\n  8\r\n",
+      "  0\r\nTEXT\r\n  8\r\n",     "  0\r\nSOLID\r\n  8\r\n",  "  0\r\n3DFACE\r\n  8\r\n",
+      "  0\r\nCIRCLE\r\n  8\r\n"};
+  static constexpr std::string_view kAfter[10] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n", "", "", "", "", "", ""};
   const std::string& layer = layerText(f);
   Made& m = made[int(kind)];
   if (m.generation != gLayerGeneration) {
@@ -1074,10 +1075,7 @@ void VertexWriter::put(const double* x, const double* y, int n) {
 }
 
 void WriteSeqend(DxfFile& f) {
-  f.code(0);
-  f.line("SEQEND");
-  f.code(8);
-  WriteDxfLayer(f);
+  f.raw(entityHead(f, Head::Seqend));
   f.polylineEnd();
 }
 

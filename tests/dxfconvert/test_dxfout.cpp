@@ -141,10 +141,10 @@ TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
 }
 
 // A run of draws written in batches gives the bytes each vertex written alone gives, in each
-// vertex form and plot geometry, with the fields made in each kind of lanes the processor has,
-// over coordinates of every magnitude that fits, both signs, values that round to zero, carries
-// through every digit, the widest fields and near-halves of the last place, in batches that are
-// not whole and of odd length.
+// vertex form and plot geometry, with the batch's fields made in each kind of lanes the processor
+// has and the lone vertices' in SSE2, over coordinates of every magnitude that fits, both signs,
+// values that round to zero, carries through every digit, the widest fields and near-halves of
+// the last place, in batches that are not whole and of odd length.
 TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
   std::mt19937_64 rng(20261217);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -181,32 +181,34 @@ TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
       {"2-D", 1, kElevationNone, true, false, 0.0f},
   };
   const char* const lanesNames[] = {"SSE2", "AVX2", "AVX-512"};
-  for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
-    if (!FieldLanesAtHand(lanes)) continue;
-    UseFieldLanes(lanes);
-    for (const Form& form : forms) {
+  for (const Form& form : forms) {
+    gConverterAnswerSet.Force2D = form.force2D;
+    gPlotState.FlatPlot = form.flat;
+    gPlotState.PlanPlot = form.plan;
+    gPlotState.CurrentElevation = form.elevation;
+    gPlotState.X1 = 1000.5;
+    gPlotState.Y1 = -250.25;
+    gPlotState.Z1 = 300.0;
+    gPlotState.SectionCos = std::cos(0.7);
+    gPlotState.SectionSin = std::sin(0.7);
+    common::gProjectInfo.ROTATION = form.rotation;
+    // A turn or a section moves a point: those forms take the points whose model point fits.
+    const bool moved = !form.plan || form.rotation != 0.0f;
+    std::vector<double> px, py;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      if (moved && std::max(std::fabs(xs[k]), std::fabs(ys[k])) > 5e7) continue;
+      px.push_back(xs[k]);
+      py.push_back(ys[k]);
+    }
+    // Each vertex alone with its fields made in SSE2, which every processor here has.
+    UseFieldLanes(FieldLanes::Sse2);
+    const std::string alone = written([&](DxfFile& f) {
+      for (std::size_t k = 0; k < px.size(); ++k) WriteVertex(f, px[k], py[k]);
+    });
+    for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
+      if (!FieldLanesAtHand(lanes)) continue;
       SCOPED_TRACE(std::string(form.name) + ", " + lanesNames[int(lanes)]);
-      gConverterAnswerSet.Force2D = form.force2D;
-      gPlotState.FlatPlot = form.flat;
-      gPlotState.PlanPlot = form.plan;
-      gPlotState.CurrentElevation = form.elevation;
-      gPlotState.X1 = 1000.5;
-      gPlotState.Y1 = -250.25;
-      gPlotState.Z1 = 300.0;
-      gPlotState.SectionCos = std::cos(0.7);
-      gPlotState.SectionSin = std::sin(0.7);
-      common::gProjectInfo.ROTATION = form.rotation;
-      // A turn or a section moves a point: those forms take the points whose model point fits.
-      const bool moved = !form.plan || form.rotation != 0.0f;
-      std::vector<double> px, py;
-      for (std::size_t k = 0; k < xs.size(); ++k) {
-        if (moved && std::max(std::fabs(xs[k]), std::fabs(ys[k])) > 5e7) continue;
-        px.push_back(xs[k]);
-        py.push_back(ys[k]);
-      }
-      const std::string alone = written([&](DxfFile& f) {
-        for (std::size_t k = 0; k < px.size(); ++k) WriteVertex(f, px[k], py[k]);
-      });
+      UseFieldLanes(lanes);
       for (const std::size_t batch : {std::size_t(37), std::size_t(64), std::size_t(200)}) {
         const std::string batched = written([&](DxfFile& f) {
           VertexWriter vertices(f);

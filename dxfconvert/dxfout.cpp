@@ -325,10 +325,11 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
   const __m256d zero = _mm256_setzero_pd();
   const unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
   const __m256d minus = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OS), _mm256_cmp_pd(rounded, zero, _CMP_NEQ_UQ));
-  const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
-  const __m128i lo = _mm256_cvttpd_epi32(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi32_pd(hi), _mm256_set1_pd(1e8))));
-  const __m512i digits =
-      sixteenDigitsEach(_mm512_cvtepu32_epi64(_mm256_set_m128i(_mm_unpackhi_epi32(hi, lo), _mm_unpacklo_epi32(hi, lo))));
+  const __m256i hi = _mm256_cvttpd_epi64(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
+  const __m256i lo = _mm256_cvttpd_epi64(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi64_pd(hi), _mm256_set1_pd(1e8))));
+  // Each number's high and low half side by side.
+  const __m512i digits = sixteenDigitsEach(
+      _mm512_permutex2var_epi64(_mm512_castsi256_si512(hi), _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), _mm512_castsi256_si512(lo)));
   const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1));
   const __m512i fixed = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r'));
   __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order), fixed);

@@ -301,13 +301,16 @@ DXF_AVX512_TARGET inline __m512i fourDigitsEach(__m512i v) {
   return _mm512_sub_epi16(q, _mm512_slli_epi64(_mm512_mullo_epi16(q, _mm512_set1_epi16(10)), 16));
 }
 
-DXF_AVX512_TARGET inline __m512i sixteenDigitsEach(__m512i n) {
+// The 16 digit values (0 to 9) of each quarter's number, whose high 8 digits are in its low 64-bit
+// lane and whose low 8 are in its high one, as they come packed: digits 0 to 3, 8 to 11, 4 to 7,
+// then 12 to 15.
+DXF_AVX512_TARGET inline __m512i packedDigitsEach(__m512i n) {
   const __m512i high4 = _mm512_srli_epi64(_mm512_mul_epu32(n, _mm512_set1_epi32(int(0xD1B71759u))), 45);
   const __m512i low4 = _mm512_sub_epi32(n, _mm512_mul_epu32(high4, _mm512_set1_epi32(10000)));
   const __m512i fours = _mm512_slli_epi64(_mm512_or_si512(high4, _mm512_slli_epi64(low4, 16)), 2);
   const __m512i first4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x00), 0x00));
   const __m512i last4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x55), 0x55));
-  return _mm512_add_epi8(_mm512_shuffle_epi32(_mm512_packus_epi16(first4, last4), _MM_PERM_DBCA), _mm512_set1_epi8('0'));
+  return _mm512_packus_epi16(first4, last4);
 }
 
 // The fields of v[0] to v[3] as pairFieldsSse2 makes them; the answers of the two pairs.
@@ -328,15 +331,17 @@ DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std
   const __m256i hi = _mm256_cvttpd_epi64(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
   const __m256i lo = _mm256_cvttpd_epi64(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi64_pd(hi), _mm256_set1_pd(1e8))));
   // Each number's high and low half side by side.
-  const __m512i digits = sixteenDigitsEach(
+  const __m512i digits = packedDigitsEach(
       _mm512_permutex2var_epi64(_mm512_castsi256_si512(hi), _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), _mm512_castsi256_si512(lo)));
-  const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1));
-  const __m512i fixed = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r'));
-  __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order), fixed);
+  // Digits 2 to 10 in the columns of the whole part and 11 to 15 in those of the decimals, as
+  // values; then their text, with the point and the line's carriage return between and after.
+  const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 8, 9, 10, 11, 4, 5, 6, -1, 7, 12, 13, 14, 15, -1));
+  const __m512i digitBits = _mm512_shuffle_epi8(digits, order);
+  const __m512i text = _mm512_broadcast_i32x4(_mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '.', '0', '0', '0', '0', '0', '\r'));
+  __m512i field = _mm512_add_epi8(digitBits, text);
   // A column of the first 8 of a number is blank where it and every one before it hold zeros:
-  // the bytes below the lowest set bit of the digits less '0' (all 8 where none is set). The
-  // sign takes the last blank.
-  const __m512i digitBits = _mm512_xor_si512(field, _mm512_set1_epi8('0'));
+  // the bytes below the lowest set bit of the digits (all 8 where none is set). The sign takes
+  // the last blank.
   const __m512i lowest = _mm512_and_si512(digitBits, _mm512_sub_epi64(_mm512_setzero_si512(), digitBits));
   constexpr std::uint64_t kFirst = 0x0001000100010001ULL;  // the first column of each number
   const __mmask64 lead =

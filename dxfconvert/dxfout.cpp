@@ -1027,7 +1027,7 @@ void VertexWriter::put(const double* x, const double* y, int n) {
   // it, where the tail or the next vertex takes its place.
   std::size_t room = size_ * std::size_t(n) + 16;
   char* b = f_.reserve(room);
-  char* const start = b;
+  char* start = b;
   constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
   const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
   const auto field = [](char* at, const std::uint64_t* t) { std::memcpy(at, t, 16); };
@@ -1047,8 +1047,9 @@ void VertexWriter::put(const double* x, const double* y, int n) {
     if (!quick) {
       f_.cancel(room - std::size_t(b - start));
       WriteVertex(f_, x[k], y[k]);
-      put(x + k + 1, y + k + 1, n - k - 1);
-      return;
+      room = size_ * std::size_t(n - k - 1) + 16;
+      b = start = f_.reserve(room);
+      continue;
     }
     // A head that fits the fixed copy is copied whole, the groups taking the place of what it
     // copies past its end (a vertex is longer than that copy).

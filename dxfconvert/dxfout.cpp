@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "dxfconvert/answers.h"
 #include "dxfconvert/interp.h"
@@ -163,12 +166,12 @@ bool fixedWords(double v, std::uint64_t& first, std::uint64_t& second) {
   return scaledFixed<Decimals>(v, r) && fixedText<Decimals>(r, v < 0, first, second);
 }
 
-// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
-// two made together in the lanes of SSE2 registers; false when either needs the exact path.
-inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
 #if defined(__SSE2__)
-  // scaledFixed on both lanes: the same operations in the same order give the same results.
-  const __m128d v = _mm_set_pd(y, x);
+// scaledFixed on the lanes of v (x, then y): the integers split at 10^8 (x's high and low half,
+// then y's, in 32-bit lanes) and in `minus` the lanes whose value is negative and does not round
+// to zero; false when either needs the exact path. The same operations in the same order give
+// the same results as scaledFixed.
+inline bool pairHalves(__m128d v, __m128i& halves, __m128d& minus) {
   const __m128d signBit = _mm_set1_pd(-0.0);
   const __m128d scaled = _mm_mul_pd(_mm_andnot_pd(signBit, v), _mm_set1_pd(1e5));
   const __m128d two52 = _mm_set1_pd(0x1p52);
@@ -178,12 +181,24 @@ inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
                                                                                                 _mm_set1_pd(2.3e-16))));
   if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(scaled, _mm_set1_pd(1e14)), _mm_cmple_pd(off, bound))) != 3) return false;
   const __m128d zero = _mm_setzero_pd();
-  const int minus = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero)));
+  minus = _mm_and_pd(_mm_cmplt_pd(v, zero), _mm_cmpneq_pd(rounded, zero));
   // The integers (below 10^14, exact in a double) split at 10^8: the quotient, correctly rounded,
   // stays below the next integer, and what is left is exact.
   const __m128i hi = _mm_cvttpd_epi32(_mm_div_pd(rounded, _mm_set1_pd(1e8)));
   const __m128i lo = _mm_cvttpd_epi32(_mm_sub_pd(rounded, _mm_mul_pd(_mm_cvtepi32_pd(hi), _mm_set1_pd(1e8))));
-  const __m128i halves = _mm_unpacklo_epi32(hi, lo);  // x's high and low half, then y's
+  halves = _mm_unpacklo_epi32(hi, lo);
+  return true;
+}
+#endif
+
+// The fields of x and y with 5 places as fixedWords gives them (t[0], t[1], then t[2], t[3]), the
+// two made together in the lanes of SSE2 registers; false when either needs the exact path.
+inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
+#if defined(__SSE2__)
+  __m128i halves;
+  __m128d minusLanes;
+  if (!pairHalves(_mm_set_pd(y, x), halves, minusLanes)) return false;
+  const int minus = _mm_movemask_pd(minusLanes);
   const __m128i none = _mm_setzero_si128();
   const __m128i textX = sixteenDigits(_mm_unpacklo_epi32(halves, none));
   const __m128i textY = sixteenDigits(_mm_unpackhi_epi32(halves, none));
@@ -193,6 +208,179 @@ inline bool fixedWordsPair(double x, double y, std::uint64_t (&t)[4]) {
   return fixedWords<5>(x, t[0], t[1]) & fixedWords<5>(y, t[2], t[3]);
 #endif
 }
+
+// The carriage return that ends a field's 16 bytes.
+constexpr std::uint64_t kFieldEnd = std::uint64_t('\r') << 56;
+
+// The fields of v[0] to v[2 * pairs - 1], each as 16 bytes (its 15 columns and the carriage return
+// of its line), made a pair at a time; quick[j] false where v[2j] or v[2j + 1] needs the exact path.
+void pairFieldsSse2(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  for (int j = 0; j < pairs; ++j, v += 2, out += 2) {
+    std::uint64_t t[4] = {};
+    quick[j] = fixedWordsPair(v[0], v[1], t);
+    out[0][0] = t[0];
+    out[0][1] = t[1] | kFieldEnd;
+    out[1][0] = t[2];
+    out[1][1] = t[3] | kFieldEnd;
+  }
+}
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#define DXF_AVX2_LANES 1
+// The same in the two 128-bit halves of AVX2 registers, one number in each: its 16 digits made at
+// once, put in their columns by one shuffle, and the leading zeros and the sign set by masks, so
+// that the whole field is made without leaving the register.
+__attribute__((target("avx2"))) inline __m256i fourDigitsEach(__m256i v) {
+  // As in sixteenDigits: four copies of a four-digit v give v / 1000, v / 100, v / 10 and v.
+  const __m256i q = _mm256_mulhi_epu16(
+      _mm256_mulhi_epu16(v, _mm256_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389,
+                                             -32768, 13108, 5243, 8389)),
+      _mm256_set_epi16(-32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7, -32768, 1 << 13, 1 << 11, 1 << 7,
+                       -32768, 1 << 13, 1 << 11, 1 << 7));
+  return _mm256_sub_epi16(q, _mm256_slli_epi64(_mm256_mullo_epi16(q, _mm256_set1_epi16(10)), 16));
+}
+
+// The 16 digits of each 128-bit half's number, whose high 8 digits are in its low 64-bit lane and
+// whose low 8 are in its high one, in order.
+__attribute__((target("avx2"))) inline __m256i sixteenDigitsEach(__m256i n) {
+  const __m256i high4 = _mm256_srli_epi64(_mm256_mul_epu32(n, _mm256_set1_epi32(int(0xD1B71759u))), 45);
+  const __m256i low4 = _mm256_sub_epi32(n, _mm256_mul_epu32(high4, _mm256_set1_epi32(10000)));
+  const __m256i fours = _mm256_slli_epi64(_mm256_or_si256(high4, _mm256_slli_epi64(low4, 16)), 2);
+  const __m256i first4 = fourDigitsEach(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m256i last4 = fourDigitsEach(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(fours, 0x55), 0x55));
+  return _mm256_add_epi8(_mm256_shuffle_epi32(_mm256_packus_epi16(first4, last4), _MM_SHUFFLE(3, 1, 2, 0)),
+                         _mm256_set1_epi8('0'));
+}
+
+__attribute__((target("avx2"))) inline bool fixedWordsPairAvx2(double x, double y, std::uint64_t (*out)[2]) {
+  __m128i halves;
+  __m128d minusLanes;
+  if (!pairHalves(_mm_set_pd(y, x), halves, minusLanes)) return false;
+  const __m256i digits = sixteenDigitsEach(_mm256_cvtepu32_epi64(halves));
+  // Digits 2 to 10 are the whole part (the first two are zeros: the integer is below 10^14),
+  // 11 to 15 the decimals; the point and the line's carriage return between and after them.
+  const __m256i order = _mm256_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, 12, 13, 14, 15, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1,
+                                         11, 12, 13, 14, 15, -1);
+  const __m256i fixed = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0, 0, 0, 0, '\r', 0, 0, 0, 0, 0, 0, 0, 0, 0, '.', 0, 0,
+                                         0, 0, 0, '\r');
+  __m256i field = _mm256_or_si256(_mm256_shuffle_epi8(digits, order), fixed);
+  // A column of the first 8 is blank where it and every one before it hold zeros: the bytes
+  // below the lowest set bit of the digits less '0' (all 8 where none is set). The ninth stays.
+  const __m256i digitBits = _mm256_xor_si256(field, _mm256_set1_epi8('0'));
+  const __m256i lowest = _mm256_and_si256(digitBits, _mm256_sub_epi64(_mm256_setzero_si256(), digitBits));
+  const __m256i lead = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_sub_epi64(lowest, _mm256_set1_epi64x(1)), _mm256_set1_epi8(-1)),
+                                        _mm256_set_epi64x(0, -1, 0, -1));
+  field = _mm256_blendv_epi8(field, _mm256_set1_epi8(' '), lead);
+  // The minus sign takes the last blank; a negative number without one does not fit.
+  const __m256i minus = _mm256_permute4x64_epi64(_mm256_castsi128_si256(_mm_castpd_si128(minusLanes)), _MM_SHUFFLE(1, 1, 0, 0));
+  const __m256i sign = _mm256_and_si256(_mm256_andnot_si256(_mm256_srli_epi64(lead, 8), lead), minus);
+  field = _mm256_blendv_epi8(field, _mm256_set1_epi8('-'), sign);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), field);
+  const unsigned signs = unsigned(_mm256_movemask_epi8(sign)), negative = unsigned(_mm256_movemask_epi8(minus));
+  const bool xFits = (negative & 0xFFFF) == 0 || (signs & 0xFFFF) != 0;
+  const bool yFits = (negative >> 16) == 0 || (signs >> 16) != 0;
+  return xFits && yFits;
+}
+
+__attribute__((target("avx2"))) void pairFieldsAvx2(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  for (int j = 0; j < pairs; ++j, v += 2, out += 2) quick[j] = fixedWordsPairAvx2(v[0], v[1], out);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined start value of some AVX-512 intrinsics for a value used unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define DXF_AVX512_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+// The same four numbers at a time, one in each 128-bit quarter of an AVX-512 register, with the
+// leading blanks and the sign set through byte masks.
+DXF_AVX512_TARGET inline __m512i fourDigitsEach(__m512i v) {
+  // The 16-bit factors of sixteenDigits, four to a 64-bit lane.
+  const __m512i q = _mm512_mulhi_epu16(_mm512_mulhi_epu16(v, _mm512_set1_epi64(std::int64_t(0x80003334147B20C5ULL))),
+                                       _mm512_set1_epi64(std::int64_t(0x8000200008000080ULL)));
+  return _mm512_sub_epi16(q, _mm512_slli_epi64(_mm512_mullo_epi16(q, _mm512_set1_epi16(10)), 16));
+}
+
+// The 16 digit values (0 to 9) of each quarter's number, whose high 8 digits are in its low 64-bit
+// lane and whose low 8 are in its high one, as they come packed: digits 0 to 3, 8 to 11, 4 to 7,
+// then 12 to 15.
+DXF_AVX512_TARGET inline __m512i packedDigitsEach(__m512i n) {
+  const __m512i high4 = _mm512_srli_epi64(_mm512_mul_epu32(n, _mm512_set1_epi32(int(0xD1B71759u))), 45);
+  const __m512i low4 = _mm512_sub_epi32(n, _mm512_mul_epu32(high4, _mm512_set1_epi32(10000)));
+  const __m512i fours = _mm512_slli_epi64(_mm512_or_si512(high4, _mm512_slli_epi64(low4, 16)), 2);
+  const __m512i first4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x00), 0x00));
+  const __m512i last4 = fourDigitsEach(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(fours, 0x55), 0x55));
+  return _mm512_packus_epi16(first4, last4);
+}
+
+// The fields of v[0] to v[3] as pairFieldsSse2 makes them; the answers of the two pairs.
+DXF_AVX512_TARGET inline void quadFieldsAvx512(const double* v, bool* quick, std::uint64_t (*out)[2]) {
+  // scaledFixed and the split of pairHalves on four lanes.
+  const __m256d x = _mm256_loadu_pd(v);
+  const __m256d signBit = _mm256_set1_pd(-0.0);
+  const __m256d scaled = _mm256_mul_pd(_mm256_andnot_pd(signBit, x), _mm256_set1_pd(1e5));
+  const __m256d two52 = _mm256_set1_pd(0x1p52);
+  const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(scaled, two52), two52);
+  const __m256d off = _mm256_andnot_pd(signBit, _mm256_sub_pd(scaled, rounded));
+  // (4 scaled) 2.3e-16 as one product: times 4 is exact, so both round the same exact value.
+  const __m256d bound =
+      _mm256_sub_pd(_mm256_set1_pd(0.5), _mm256_add_pd(_mm256_set1_pd(1e-3), _mm256_mul_pd(scaled, _mm256_set1_pd(4.0 * 2.3e-16))));
+  const __m256d zero = _mm256_setzero_pd();
+  const unsigned fits = _mm256_cmp_pd_mask(scaled, _mm256_set1_pd(1e14), _CMP_LT_OS) & _mm256_cmp_pd_mask(off, bound, _CMP_LE_OS);
+  const __m256d minus = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OS), _mm256_cmp_pd(rounded, zero, _CMP_NEQ_UQ));
+  const __m256i hi = _mm256_cvttpd_epi64(_mm256_div_pd(rounded, _mm256_set1_pd(1e8)));
+  const __m256i lo = _mm256_cvttpd_epi64(_mm256_sub_pd(rounded, _mm256_mul_pd(_mm256_cvtepi64_pd(hi), _mm256_set1_pd(1e8))));
+  // Each number's high and low half side by side.
+  const __m512i digits = packedDigitsEach(
+      _mm512_permutex2var_epi64(_mm512_castsi256_si512(hi), _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), _mm512_castsi256_si512(lo)));
+  // Digits 2 to 10 in the columns of the whole part and 11 to 15 in those of the decimals, as
+  // values; then their text, with the point and the line's carriage return between and after.
+  const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 8, 9, 10, 11, 4, 5, 6, -1, 7, 12, 13, 14, 15, -1));
+  const __m512i digitBits = _mm512_shuffle_epi8(digits, order);
+  const __m512i text = _mm512_broadcast_i32x4(_mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '.', '0', '0', '0', '0', '0', '\r'));
+  __m512i field = _mm512_add_epi8(digitBits, text);
+  // A column of the first 8 of a number is blank where it and every one before it hold zeros:
+  // the bytes below the lowest set bit of the digits (all 8 where none is set). The sign takes
+  // the last blank.
+  const __m512i lowest = _mm512_and_si512(digitBits, _mm512_sub_epi64(_mm512_setzero_si512(), digitBits));
+  constexpr std::uint64_t kFirst = 0x0001000100010001ULL;  // the first column of each number
+  const __mmask64 lead =
+      _mm512_mask_cmpeq_epi8_mask(kFirst * 0xFF, _mm512_sub_epi64(lowest, _mm512_set1_epi64(1)), _mm512_set1_epi8(-1));
+  const __mmask64 negative = _mm512_movepi8_mask(
+      _mm512_permutexvar_epi64(_mm512_set_epi64(3, 3, 2, 2, 1, 1, 0, 0), _mm512_castsi256_si512(_mm256_castpd_si256(minus))));
+  const __mmask64 sign = _kand_mask64(_kandn_mask64(_kshiftri_mask64(lead, 1), lead), negative);
+  field = _mm512_mask_mov_epi8(field, lead, _mm512_set1_epi8(' '));
+  field = _mm512_mask_mov_epi8(field, sign, _mm512_set1_epi8('-'));
+  _mm512_storeu_si512(out, field);
+  // A negative number whose first column is not blank does not fit.
+  const std::uint64_t crowded = _cvtmask64_u64(_kandn_mask64(lead, negative)) & kFirst;
+  quick[0] = (fits & 3) == 3 && (crowded & 0x00010001ULL) == 0;
+  quick[1] = (fits & 12) == 12 && (crowded & 0x0001000100000000ULL) == 0;
+}
+
+DXF_AVX512_TARGET void pairFieldsAvx512(const double* v, int pairs, bool* quick, std::uint64_t (*out)[2]) {
+  int j = 0;
+  for (; j + 2 <= pairs; j += 2) quadFieldsAvx512(v + 2 * j, quick + j, out + 2 * j);
+  if (j < pairs) quick[j] = fixedWordsPairAvx2(v[2 * j], v[2 * j + 1], out + 2 * j);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+using PairFields = void (*)(const double*, int, bool*, std::uint64_t (*)[2]);
+
+// The widest lanes at hand up to `lanes`.
+PairFields lanesFunction(FieldLanes lanes) {
+  while (lanes != FieldLanes::Sse2 && !FieldLanesAtHand(lanes)) lanes = FieldLanes(int(lanes) - 1);
+#if defined(DXF_AVX2_LANES)
+  if (lanes == FieldLanes::Avx2) return pairFieldsAvx2;
+  if (lanes == FieldLanes::Avx512) return pairFieldsAvx512;
+#endif
+  return pairFieldsSse2;
+}
+
+PairFields gPairFields = lanesFunction(FieldLanes::Avx512);
 
 // Fixed point of 15 columns, right-justified; false when it does not fit. Near-ties and large
 // values take std::to_chars.
@@ -341,29 +529,35 @@ const std::string& layerText(DxfFile& f) {
   return gLayerText;
 }
 
-// The groups of a VERTEX before its point for the current layer, made anew when the layer's lines
-// change; those of the 3-D form end with its flags.
-const std::string& vertexHead(DxfFile& f, bool threeD) {
-  struct Head {
+// The groups of an entity before its own for the current layer, made anew when the layer's lines
+// change: its kind and layer, and for the 3-D forms of a VERTEX and a POLYLINE header their flags.
+enum class Head { Vertex, Vertex3D, Polyline, Polyline3D, Seqend, Line, Text, Solid, Face, Circle };
+const std::string& entityHead(DxfFile& f, Head kind) {
+  struct Made {
     std::string text;
     unsigned long long generation = 0;
   };
-  static Head heads[2];
+  static Made made[10];
+  static constexpr std::string_view kBefore[10] = {
+      "  0\r\nVERTEX\r\n  8\r\n",   "  0\r\nVERTEX\r\n  8\r\n", "  0\r\nPOLYLINE\r\n  8\r\n",
+      "  0\r\nPOLYLINE\r\n  8\r\n", "  0\r\nSEQEND\r\n  8\r\n", "  0\r\nLINE\r\n  8\r\n",
+      "  0\r\nTEXT\r\n  8\r\n",     "  0\r\nSOLID\r\n  8\r\n",  "  0\r\n3DFACE\r\n  8\r\n",
+      "  0\r\nCIRCLE\r\n  8\r\n"};
+  static constexpr std::string_view kAfter[10] = {"", " 70\r\n32\r\n", " 66\r\n1\r\n", " 66\r\n1\r\n 70\r\n8\r\n", "", "", "", "", "", ""};
   const std::string& layer = layerText(f);
-  Head& h = heads[threeD ? 1 : 0];
-  if (h.generation != gLayerGeneration) {
-    h.text = "  0\r\nVERTEX\r\n  8\r\n" + layer + (threeD ? " 70\r\n32\r\n" : "");
-    h.generation = gLayerGeneration;
+  Made& m = made[int(kind)];
+  if (m.generation != gLayerGeneration) {
+    m.text.assign(kBefore[int(kind)]).append(layer).append(kAfter[int(kind)]);
+    m.generation = gLayerGeneration;
   }
-  return h.text;
+  return m.text;
 }
 
-void entity(DxfFile& f, std::string_view kind) {
+const std::string& vertexHead(DxfFile& f, bool threeD) { return entityHead(f, threeD ? Head::Vertex3D : Head::Vertex); }
+
+void entity(DxfFile& f, Head kind) {
   f.entityStart();
-  f.code(0);
-  f.line(kind);
-  f.code(8);
-  WriteDxfLayer(f);
+  f.raw(entityHead(f, kind));
 }
 
 // Codes x, x+10, x+20 with a point.
@@ -517,8 +711,10 @@ void DxfBuffer::resize(std::size_t cap) {
 }
 
 void DxfFile::line(std::string_view s) {
-  put(s);
-  put(kEol);
+  char* b = reserve(s.size() + kEol.size());
+  if (!s.empty()) std::memcpy(b, s.data(), s.size());
+  std::memcpy(b + s.size(), kEol.data(), kEol.size());
+  commit();
 }
 
 void DxfFile::code(int c) {
@@ -557,30 +753,34 @@ void DxfFile::headedRealGroups(std::string_view head, int c, const double* v, in
   char* b = reserve(head.size() + kGroup * std::size_t(n));
   if (!head.empty()) std::memcpy(b, head.data(), head.size());
   b += head.size();
+  // The fields of a point are made together in the lanes of VertexWriter, four at a time (the
+  // last value repeated to fill them); a single value takes the scalar form.
+  bool lanes = false, quick[2] = {false, false};
+  std::uint64_t fields[4][2];
   for (int k = 0; k < n; ++k, b += kGroup) {
-    const int code = c + 10 * k;
-    codeLine(b, code);
-    // A coordinate group that repeats its last value (the elevation of a plan) repeats its text.
-    LastReal* last = code >= 10 && code < 10 + kLastReals ? &lastReal_[code - 10] : nullptr;
-    const auto bits = std::bit_cast<std::uint64_t>(v[k]);
-    const bool repeated = last && last->valid && last->bits == bits;
-    if (repeated && last->textValid) {
-      std::memcpy(b + 5, last->text, 15);
-    } else if (fixedField<5>(b + 5, v[k])) {
-      if (last) {
-        last->valid = true;
-        last->bits = bits;
-        last->textValid = repeated;
-        if (repeated) std::memcpy(last->text, b + 5, 15);
+    const int lane = k % 4;
+    if (lane == 0) {
+      const int m = std::min(4, n - k);
+      lanes = m > 1;
+      if (lanes) {
+        double values[4];
+        for (int i = 0; i < 4; ++i) values[i] = v[std::min(k + i, n - 1)];
+        gPairFields(values, (m + 1) / 2, quick, fields);
       }
+    }
+    codeLine(b, c + 10 * k);
+    if (lanes && quick[lane / 2]) {
+      std::memcpy(b + 5, fields[lane], 16);
+    } else if (fixedField<5>(b + 5, v[k])) {
+      b[20] = '\r';
     } else {
       if (!null_) {
         cancel(kGroup * std::size_t(n - k));  // a broken-off file keeps only whole groups
         tooWide(v[k]);
       }
       std::memset(b + 5, '*', 15);
+      b[20] = '\r';
     }
-    b[20] = '\r';
     b[21] = '\n';
   }
   commit();
@@ -692,6 +892,21 @@ void WriteDxfEnd(DxfFile& f) {
   f.line("EOF");
 }
 
+bool FieldLanesAtHand(FieldLanes lanes) {
+  if (lanes == FieldLanes::Sse2) return true;
+#if defined(DXF_AVX2_LANES)
+  // Asked while the program's static objects are made: the processor's features are read first.
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return lanes == FieldLanes::Avx2 ? avx2 : avx512;
+#else
+  return false;
+#endif
+}
+
+void UseFieldLanes(FieldLanes lanes) { gPairFields = lanesFunction(lanes); }
+
 void ResetLayerColourCache() {
   gCacheValid = false;
   gLayerTextValid = false;
@@ -716,24 +931,10 @@ void WriteDxfLayer(DxfFile& f) { f.raw(layerText(f)); }
 
 void WritePolylineHeader(DxfFile& f) {
   f.polylineHeaderStart();
-  f.code(0);
-  f.line("POLYLINE");
-  f.code(8);
-  WriteDxfLayer(f);
-  f.code(66);
-  f.shortInt(1);
-  if (threeD()) {
-    f.code(70);
-    f.shortInt(8);
-    f.groupReal(10, 0.0);
-    f.groupReal(20, 0.0);
-    double z = elevationGiven() ? gPlotState.CurrentElevation : gPlotState.Z1 + common::gProjectInfo.ZORIG;
-    f.groupReal(30, z);
-  } else {
-    f.groupReal(10, 0.0);
-    f.groupReal(20, 0.0);
-    if (elevationGiven()) f.groupReal(30, gPlotState.CurrentElevation);
-  }
+  // The groups before the point, with the layer's, go out with the point in one piece.
+  const double z = threeD() && !elevationGiven() ? gPlotState.Z1 + common::gProjectInfo.ZORIG : gPlotState.CurrentElevation;
+  const double p[3] = {0.0, 0.0, z};
+  f.headedRealGroups(entityHead(f, threeD() ? Head::Polyline3D : Head::Polyline), 10, p, threeD() || elevationGiven() ? 3 : 2);
   f.polylineHeaderEnd();
 }
 
@@ -755,13 +956,31 @@ void WriteVertex(DxfFile& f, double x, double y) {
   }
 }
 
-VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
+VertexWriter::VertexWriter(DxfFile& f) : f_(f) {
+  const PlotState& s = gPlotState;
   const bool elevation = elevationGiven();
-  groups_ = threeD_ || elevation ? 3 : 2;
-  if (!threeD_ && elevation) tail_ = " 70\r\n0\r\n";
+  const bool solid = threeD();
+  groups_ = solid || elevation ? 3 : 2;
+  double z = s.CurrentElevation;
+  if (solid) {
+    if (s.FlatPlot) {
+      z = 0.0;
+    } else if (!s.PlanPlot) {
+      map_ = Map::Section;
+    } else if (common::gProjectInfo.ROTATION != 0.0f) {
+      map_ = Map::General;
+    } else {
+      z = elevation ? s.CurrentElevation : s.Z1 + common::gProjectInfo.ZORIG;
+    }
+  }
+  if (groups_ == 3 && map_ == Map::Plain) {
+    zQuick_ = fixedWords<5>(z, zText_[0], zText_[1]);
+    zText_[1] |= kFieldEnd;
+  }
+  if (!solid && elevation) tail_ = " 70\r\n0\r\n";
   static_assert(sizeof tailWord_ == 8);
   if (!tail_.empty()) std::memcpy(&tailWord_, tail_.data(), 8);
-  head_ = vertexHead(f, threeD_);
+  head_ = vertexHead(f, solid);
   head_ += " 10\r\n";
   std::memcpy(headCopy_, head_.data(), std::min(head_.size(), sizeof headCopy_));
   size_ = head_.size() - 5 + 22 * std::size_t(groups_) + tail_.size();
@@ -770,77 +989,105 @@ VertexWriter::VertexWriter(DxfFile& f) : f_(f), threeD_(threeD()) {
 void VertexWriter::put(const double* x, const double* y, int n) {
   // Each step is taken for every vertex of the batch before the next: the steps of one vertex
   // wait on each other, those of different vertices do not.
-  constexpr int kMax = 64;
-  for (; n > kMax; n -= kMax, x += kMax, y += kMax) put(x, y, kMax);
-  double v[3][kMax];
-  for (int k = 0; k < n; ++k) {
-    if (threeD_) {
-      PlotToModel(x[k], y[k], gPlotState.CurrentElevation, v[0][k], v[1][k], v[2][k]);
-    } else {
-      v[0][k] = x[k];
-      v[1][k] = y[k];
-      v[2][k] = gPlotState.CurrentElevation;
-    }
-  }
-  bool quick[kMax];
-  std::uint64_t text[kMax][4];
-  for (int k = 0; k < n; ++k) quick[k] = fixedWordsPair(v[0][k], v[1][k], text[k]);
-  // Each group's field, its line end and the next code line go out as three words. What the last
-  // group writes past the vertex (a next code line, the rest of its word) falls in room reserved
-  // beyond it: the tail takes its place, or it is taken back.
-  constexpr std::uint64_t kLineEnd = std::uint64_t('\r') << 56;
-  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
-  for (int k = 0; k < n; ++k) {
-    if (groups_ == 3) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(v[2][k]);
-      if (!zValid_ || bits != zBits_) {
-        zValid_ = fixedWords<5>(v[2][k], zText_[0], zText_[1]);
-        zBits_ = bits;
+  for (; n > kBatch; n -= kBatch, x += kBatch, y += kBatch) put(x, y, kBatch);
+  if (n <= 0) return;
+  const PlotState& s = gPlotState;
+  // The model point's coordinates; a batch of odd length repeats its last vertex, so that the
+  // fields are made in whole pairs.
+  const double* v[3] = {x, y, nullptr};
+  if (map_ != Map::Plain) {
+    for (int k = 0; k < n; ++k) {
+      if (map_ == Map::Section) {
+        model_[0][k] = s.X1 + s.SectionCos * (x[k] - s.X1);
+        model_[1][k] = s.Y1 + s.SectionSin * (x[k] - s.X1);
+        model_[2][k] = y[k];
+      } else {
+        PlotToModel(x[k], y[k], s.CurrentElevation, model_[0][k], model_[1][k], model_[2][k]);
       }
-      quick[k] &= zValid_;
     }
+    v[0] = model_[0];
+    v[1] = model_[1];
+    v[2] = model_[2];
+  }
+  const int pairs = (n + 1) / 2;
+  const int varying = v[2] ? 3 : 2;
+  for (int c = 0; c < varying; ++c) {
+    const double* values = v[c];
+    if (n % 2 != 0) {
+      // The pair of the last vertex is made from a copy.
+      if (values != model_[c]) std::copy(values, values + n, model_[c]);
+      model_[c][n] = values[n - 1];
+      values = model_[c];
+    }
+    gPairFields(values, pairs, quick_[c], fields_[c]);
+  }
+  // Room for the whole batch, taken back where it is not filled. Each group's field (with its
+  // carriage return), its line feed and the next code line go out as a block and a word; what
+  // the last group writes past the vertex (the rest of a next code line) falls in the room beyond
+  // it, where the tail or the next vertex takes its place.
+  std::size_t room = size_ * std::size_t(n) + 16;
+  char* b = f_.reserve(room);
+  char* start = b;
+  constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
+  const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
+  const auto field = [](char* at, const std::uint64_t* t) { std::memcpy(at, t, 16); };
+  // The form's constants held where the stores into the output cannot reach them, so that they
+  // stay in registers.
+  const std::size_t headSize = head_.size();
+  const bool headFits = headSize <= sizeof headCopy_;
+  alignas(16) char head[sizeof headCopy_];
+  std::memcpy(head, headCopy_, sizeof head);
+  const bool three = groups_ == 3, varyingZ = varying == 3, tail = !tail_.empty();
+  const bool zQuick = !three || varyingZ || zQuick_;
+  const std::uint64_t z0 = zText_[0], z1 = zText_[1], tailWord = tailWord_;
+  for (int k = 0; k < n; ++k) {
+    const bool quick = quick_[0][k / 2] & quick_[1][k / 2] & (varyingZ ? quick_[2][k / 2] : zQuick);
     // A value the quick form cannot give goes the general way, which writes it exactly or
     // reports it.
-    if (!quick[k]) {
+    if (!quick) {
+      f_.cancel(room - std::size_t(b - start));
       WriteVertex(f_, x[k], y[k]);
+      room = size_ * std::size_t(n - k - 1) + 16;
+      b = start = f_.reserve(room);
       continue;
     }
-    char* b = f_.reserve(size_ + 8);
     // A head that fits the fixed copy is copied whole, the groups taking the place of what it
     // copies past its end (a vertex is longer than that copy).
-    if (head_.size() <= sizeof headCopy_) std::memcpy(b, headCopy_, sizeof headCopy_);
-    else std::memcpy(b, head_.data(), head_.size());
-    b += head_.size();
-    const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
-    word(b, text[k][0]);
-    word(b + 8, text[k][1] | kLineEnd);
+    if (headFits) std::memcpy(b, head, sizeof head);
+    else std::memcpy(b, head_.data(), headSize);
+    b += headSize;
+    field(b, fields_[0][k]);
     word(b + 16, kNext20);
-    word(b + 22, text[k][2]);
-    word(b + 30, text[k][3] | kLineEnd);
+    field(b + 22, fields_[1][k]);
     word(b + 38, kNext30);
     b += 44;
-    if (groups_ == 3) {
-      word(b, zText_[0]);
-      word(b + 8, zText_[1] | kLineEnd);
+    if (three) {
+      if (varyingZ) {
+        field(b, fields_[2][k]);
+      } else {
+        word(b, z0);
+        word(b + 8, z1);
+      }
       word(b + 16, kNext30);
       b += 22;
     }
-    if (!tail_.empty()) word(b - 5, tailWord_);
-    f_.cancel(8);
-    f_.commit();
+    b -= 5;  // the code line past the last group belongs to what follows
+    if (tail) {
+      word(b, tailWord);
+      b += 8;
+    }
   }
+  f_.cancel(room - std::size_t(b - start));
+  f_.commit();
 }
 
 void WriteSeqend(DxfFile& f) {
-  f.code(0);
-  f.line("SEQEND");
-  f.code(8);
-  WriteDxfLayer(f);
+  f.raw(entityHead(f, Head::Seqend));
   f.polylineEnd();
 }
 
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2) {
-  entity(f, "LINE");
+  entity(f, Head::Line);
   if (threeD()) {
     double ax, ay, az, bx, by, bz;
     PlotToModel(x1, y1, gPlotState.CurrentElevation, ax, ay, az);
@@ -857,7 +1104,7 @@ void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2) {
 
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text) {
   const PlotState& s = gPlotState;
-  entity(f, "TEXT");
+  entity(f, Head::Text);
   if (!threeD()) {
     point2(f, 10, x, y);
   } else {
@@ -891,17 +1138,17 @@ void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_v
 }
 
 void WriteSolid(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
-  entity(f, "SOLID");
+  entity(f, Head::Solid);
   corners(f, x, y);
 }
 
 void Write3DFace(DxfFile& f, const double (&x)[4], const double (&y)[4]) {
-  entity(f, "3DFACE");
+  entity(f, Head::Face);
   corners(f, x, y);
 }
 
 void WriteCircle(DxfFile& f, double x, double y, double radius) {
-  entity(f, "CIRCLE");
+  entity(f, Head::Circle);
   if (threeD()) {
     double mx, my, mz;
     PlotToModel(x, y, gPlotState.CurrentElevation, mx, my, mz);

@@ -147,17 +147,6 @@ class DxfFile {
   // Puts the file and its open script in place (close()), filling closed_.
   bool commitWithScript();
   void realGroups(int c, const double* v, int n) { headedRealGroups({}, c, v, n); }
-  // The last value written in each coordinate group (codes 10 to 39), and its text once it came
-  // twice in a row: taking the text back from the output at once would wait for the stores that
-  // just wrote it, on every value that does not repeat.
-  struct LastReal {
-    bool valid = false;      // bits holds the last value
-    bool textValid = false;  // text holds its text
-    std::uint64_t bits = 0;
-    char text[15];
-  };
-  static constexpr int kLastReals = 30;
-  LastReal lastReal_[kLastReals];
 
   rt::PendingFile pending_;  // the real output
   rt::PendingFile script_;   // its layer colour script
@@ -197,18 +186,31 @@ class VertexWriter {
   void put(const double* x, const double* y, int n);
 
  private:
+  static constexpr int kBatch = 64;  // vertices made together
+  // How plot points become model points: as they are (a plan without a turn, a flat plot, a 2-D
+  // form; the third value the same for all), along a section, or the general way.
+  enum class Map { Plain, Section, General };
   DxfFile& f_;
-  bool threeD_ = true;
+  Map map_ = Map::Plain;
   int groups_ = 3;             // the point's groups: 10, 20 and 30, or 10 and 20
   std::string head_;           // the groups before the point and its first code line
   char headCopy_[64] = {};     // its start, for a copy of fixed size
   std::string_view tail_;      // the groups after it: none, or 8 bytes
   std::uint64_t tailWord_ = 0;
   std::size_t size_ = 0;       // of a vertex
-  std::uint64_t zBits_ = 0;    // the last third value and its text
+  bool zQuick_ = false;        // the third value of a plain map has its field in zText_
   std::uint64_t zText_[2] = {0, 0};
-  bool zValid_ = false;
+  // A batch's model coordinates, their fields (15 columns and a carriage return) and, per pair
+  // of vertices, whether the quick form made them.
+  double model_[3][kBatch + 1];
+  std::uint64_t fields_[3][kBatch + 1][2];
+  bool quick_[3][kBatch / 2 + 1];
 };
+// The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2 or
+// AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes.
+enum class FieldLanes { Sse2, Avx2, Avx512 };  // narrower to wider
+bool FieldLanesAtHand(FieldLanes lanes);
+void UseFieldLanes(FieldLanes lanes);  // or the widest at hand below them
 void WriteSeqend(DxfFile& f);
 void WriteDxfLine(DxfFile& f, double x1, double y1, double x2, double y2);
 void WriteDxfText(DxfFile& f, double x, double y, double rotation, std::string_view text);

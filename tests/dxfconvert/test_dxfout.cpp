@@ -12,6 +12,7 @@
 #include "dxfconvert/answers.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
+#include "common/projectinfo.h"
 #include "common/projtoworld.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
@@ -107,6 +108,24 @@ TEST(LineForms, RealsMatchTheExactRoundingAtEveryMagnitude) {
       if (gotDir != wantDir && shown++ < 10) ADD_FAILURE() << std::hexfloat << v << " " << gotDir << " != " << wantDir;
     }
   }
+  // The groups of a point, whose fields are made together in SIMD lanes, in each kind of lanes the
+  // processor has: each value beside others of other magnitudes.
+  const char* const lanesNames[] = {"SSE2", "AVX2", "AVX-512"};
+  for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
+    if (!FieldLanesAtHand(lanes)) continue;
+    UseFieldLanes(lanes);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const double p[3] = {values[k], values[(k * 7 + 1) % values.size()], values[(k * 13 + 5) % values.size()]};
+      std::string want;
+      for (int i = 0; i < 3; ++i) want += std::string(" ") + char('1' + i) + "0\r\n" + expected(p[i], 5);
+      if (want.size() != 3 * 22) continue;  // one is wider than its field
+      const std::string got = written([&](DxfFile& f) { f.groupReals3(10, p[0], p[1], p[2]); });
+      if (got != want && shown++ < 10)
+        ADD_FAILURE() << lanesNames[int(lanes)] << " " << std::hexfloat << p[0] << " " << p[1] << " " << p[2] << "\n"
+                      << got << " != " << want;
+    }
+  }
+  UseFieldLanes(FieldLanes::Avx512);
 }
 
 TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
@@ -122,13 +141,17 @@ TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
 }
 
 // A run of draws written in batches gives the bytes each vertex written alone gives, in each
-// vertex form, over coordinates of every magnitude that fits, both signs, values that round to
-// zero and near-halves of the last place, in batches that are not whole.
+// vertex form and plot geometry, with the batch's fields made in each kind of lanes the processor
+// has and the lone vertices' in SSE2, over coordinates of every magnitude that fits, both signs,
+// values that round to zero, carries through every digit, the widest fields and near-halves of
+// the last place, in batches that are not whole and of odd length.
 TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
   std::mt19937_64 rng(20261217);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::vector<double> xs = {0.0, -0.0, 0.000004, -0.000004, -0.000005, 0.000005, -0.0000051, 2.5e-6, -2.5e-6,
-                            99999999.999994, -9999999.99999, 51001.25, 123005.8903, 1e-300};
+                            99999999.999994, -99999999.999994, -9999999.99999, 51001.25, 123005.8903, 1e-300,
+                            0.999995, -0.999995, 9.999995, 99999.999995, -99999.999995, 9999999.999995, 10000000.0,
+                            -10000000.0, 12345678.12345, -1234567.12345, 1e-5, -1e-5};
   for (int e = -7; e <= 7; ++e) {
     for (int k = 0; k < 300; ++k) xs.push_back(unit(rng) * std::pow(10.0, e));
     for (int k = 0; k < 50; ++k) {
@@ -137,34 +160,70 @@ TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
       xs.push_back(-std::nextafter(half, 0.0));
     }
   }
+  // Survey coordinates as plots hold them.
+  for (int k = 0; k < 2000; ++k) xs.push_back(std::round((500000.0 + 400000.0 * unit(rng)) * 1e4) / 1e4);
   std::vector<double> ys(xs.size());
   for (std::size_t k = 0; k < xs.size(); ++k) ys[k] = xs[(k * 7 + 3) % xs.size()];
   const PlotState plotBefore = gPlotState;
   const int force2DBefore = gConverterAnswerSet.Force2D;
+  const float rotationBefore = common::gProjectInfo.ROTATION;
   struct Form {
     const char* name;
     int force2D;
     double elevation;
+    bool plan, flat;
+    float rotation;
   };
-  const Form forms[] = {{"3-D plan", 0, 1250.0}, {"2-D at an elevation", 1, -12.5}, {"2-D", 1, kElevationNone}};
+  const Form forms[] = {
+      {"3-D plan", 0, 1250.0, true, false, 0.0f},      {"3-D plan without an elevation", 0, kElevationNone, true, false, 0.0f},
+      {"3-D plan turned", 0, 1250.0, true, false, 12.5f}, {"3-D flat", 0, 1250.0, true, true, 0.0f},
+      {"3-D section", 0, kElevationNone, false, false, 0.0f}, {"2-D at an elevation", 1, -12.5, true, false, 0.0f},
+      {"2-D", 1, kElevationNone, true, false, 0.0f},
+  };
+  const char* const lanesNames[] = {"SSE2", "AVX2", "AVX-512"};
   for (const Form& form : forms) {
-    SCOPED_TRACE(form.name);
     gConverterAnswerSet.Force2D = form.force2D;
-    gPlotState.FlatPlot = false;
-    gPlotState.PlanPlot = true;
+    gPlotState.FlatPlot = form.flat;
+    gPlotState.PlanPlot = form.plan;
     gPlotState.CurrentElevation = form.elevation;
+    gPlotState.X1 = 1000.5;
+    gPlotState.Y1 = -250.25;
+    gPlotState.Z1 = 300.0;
+    gPlotState.SectionCos = std::cos(0.7);
+    gPlotState.SectionSin = std::sin(0.7);
+    common::gProjectInfo.ROTATION = form.rotation;
+    // A turn or a section moves a point: those forms take the points whose model point fits.
+    const bool moved = !form.plan || form.rotation != 0.0f;
+    std::vector<double> px, py;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      if (moved && std::max(std::fabs(xs[k]), std::fabs(ys[k])) > 5e7) continue;
+      px.push_back(xs[k]);
+      py.push_back(ys[k]);
+    }
+    // Each vertex alone with its fields made in SSE2, which every processor here has.
+    UseFieldLanes(FieldLanes::Sse2);
     const std::string alone = written([&](DxfFile& f) {
-      for (std::size_t k = 0; k < xs.size(); ++k) WriteVertex(f, xs[k], ys[k]);
+      for (std::size_t k = 0; k < px.size(); ++k) WriteVertex(f, px[k], py[k]);
     });
-    const std::string batched = written([&](DxfFile& f) {
-      VertexWriter vertices(f);
-      for (std::size_t k = 0; k < xs.size(); k += 37) vertices.put(&xs[k], &ys[k], int(std::min<std::size_t>(37, xs.size() - k)));
-    });
-    EXPECT_EQ(batched.size(), alone.size());
-    EXPECT_TRUE(batched == alone);
+    for (const FieldLanes lanes : {FieldLanes::Sse2, FieldLanes::Avx2, FieldLanes::Avx512}) {
+      if (!FieldLanesAtHand(lanes)) continue;
+      SCOPED_TRACE(std::string(form.name) + ", " + lanesNames[int(lanes)]);
+      UseFieldLanes(lanes);
+      for (const std::size_t batch : {std::size_t(37), std::size_t(64), std::size_t(200)}) {
+        const std::string batched = written([&](DxfFile& f) {
+          VertexWriter vertices(f);
+          for (std::size_t k = 0; k < px.size(); k += batch)
+            vertices.put(&px[k], &py[k], int(std::min(batch, px.size() - k)));
+        });
+        EXPECT_EQ(batched.size(), alone.size()) << batch;
+        EXPECT_TRUE(batched == alone) << batch;
+      }
+    }
   }
+  UseFieldLanes(FieldLanes::Avx512);
   gPlotState = plotBefore;
   gConverterAnswerSet.Force2D = force2DBefore;
+  common::gProjectInfo.ROTATION = rotationBefore;
 }
 
 TEST(ProjToWorldTurn, ClockwiseAboutTheOrigin) {

@@ -397,18 +397,22 @@ TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
   ASSERT_FALSE(whole.empty());
   bin_ = (copy / "bin").string();
   const std::string mine = (copy / "bin" / ".." / "lib" / "libvt_kit_qtprint.so").string();
+  // The system's reason for a missing file, in the language the program runs in.
+  const locale_t users = ::newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+  const std::string missing = users ? ::strerror_l(ENOENT, users) : std::strerror(ENOENT);
+  if (users) ::freelocale(users);
   const struct Case {
     const char* what;
     std::size_t size;  // of the print module: npos whole, 0 none
     std::string options;
     const char* written;  // the file the print writes, or nullptr
-    const char* says;     // what the box says is wrong with the module, or nullptr for no box
+    std::string says;     // what the box says is wrong with the module, empty for no box
   } cases[] = {
-      {"whole", std::string::npos, "device=2\nfile=PLAN.SVG\n", "PLAN.SVG", nullptr},
-      {"removed", 0, "device=2\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
+      {"whole", std::string::npos, "device=2\nfile=PLAN.SVG\n", "PLAN.SVG", ""},
+      {"removed", 0, "device=2\nfile=PLAN.SVG\n", nullptr, missing},
       {"cut to 4 KiB", 4096, "device=2\nfile=PLAN.SVG\n", nullptr, "cut short or damaged"},
-      {"removed, a PDF", 0, "device=1\nfile=PLAN.PDF\n", "PLAN.PDF", nullptr},
-      {"removed, the printer", 0, "device=0\nfile=PLAN.SVG\n", nullptr, "No such file or directory"},
+      {"removed, a PDF", 0, "device=1\nfile=PLAN.PDF\n", "PLAN.PDF", ""},
+      {"removed, the printer", 0, "device=0\nfile=PLAN.SVG\n", nullptr, missing},
   };
   auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
@@ -430,10 +434,10 @@ TEST_F(OutputRun, PrintWithoutItsModuleSaysSo) {
     // One box for the module and one for the print, however often the print asked for it.
     EXPECT_EQ(count(log(), "box Hardcopy | Nothing can be printed or written as SVG: the print part of the kit "
                            "(libvt_kit_qtprint.so) could not be loaded.\\n" +
-                               mine + ": " + (c.says ? c.says : "")),
-              c.says ? 1 : 0)
+                               mine + ": " + c.says),
+              c.says.empty() ? 0 : 1)
         << log();
-    EXPECT_EQ(count(log(), "box MIRRANE: Print Error | "), c.says ? 1 : 0) << log();
+    EXPECT_EQ(count(log(), "box MIRRANE: Print Error | "), c.says.empty() ? 0 : 1) << log();
   }
 }
 

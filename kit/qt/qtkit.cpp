@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include <sys/mman.h>
 #if defined(__x86_64__)
@@ -1377,9 +1378,11 @@ void QtBackend::gLines(const core::PenState& p, const std::vector<double>& xy) {
 
 void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy) {
   const UpperAvxCleared cleared;
-  points_.clear();
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) points_.emplace_back(xy[i], xy[i + 1]);
-  painter(p).drawPolyline(points_.data(), static_cast<int>(points_.size()));
+  // A QPointF is a pair of qreals, as the points come: Qt's engine itself takes a polyline's
+  // points as their qreals, so they are handed over as they lie, without a copy.
+  static_assert(std::is_same_v<qreal, double> && sizeof(QPointF) == 2 * sizeof(double) &&
+                std::is_standard_layout_v<QPointF> && std::is_trivially_copyable_v<QPointF>);
+  painter(p).drawPolyline(reinterpret_cast<const QPointF*>(xy.data()), static_cast<int>(xy.size() / 2));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {

@@ -145,7 +145,6 @@ class QtBackend : public core::Backend {
     bool made = false;
   };
   MadePen madePens_[2];  // the screen pens made last, the newest first
-  std::vector<QPointF> points_;  // a polyline's points, kept from figure to figure
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar

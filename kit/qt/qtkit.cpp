@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
 #if defined(__x86_64__)
@@ -1215,6 +1216,8 @@ void QtBackend::resizeBuffer(int w, int h) {
 }
 
 void QtBackend::endPainter() {
+  if (second_.isActive()) second_.end();
+  backPixels_ = QImage();
   if (painter_.isActive()) painter_.end();
   painting_ = nullptr;
   penSet_ = false;
@@ -1276,11 +1279,7 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   if (penSet_ && samePen(p, pen_)) return painter_;
   pen_ = p;
   penSet_ = true;
-  QColor c(p.colour.r, p.colour.g, p.colour.b);
   if (p.mode == ModeXor && !state().hcActive) {
-    // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing
-    // it again restores every pixel.
-    c = QColor(p.colour.r ^ p.background.r, p.colour.g ^ p.background.g, p.colour.b ^ p.background.b);
     painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   } else {
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1290,14 +1289,20 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     painter_.setBrush(Qt::NoBrush);
     plainOutline_ = true;
   }
+  painter_.setPen(penOf(p));
+  return painter_;
+}
+
+QPen QtBackend::penOf(const core::PenState& p) {
   // On the screen a drawing often goes to and fro between two pens (a trace and its end marks):
   // the two made last are kept.
   const bool screen = !state().hcActive;
   for (const MadePen& m : madePens_)
-    if (screen && m.made && samePen(m.state, p)) {
-      painter_.setPen(m.pen);
-      return painter_;
-    }
+    if (screen && m.made && samePen(m.state, p)) return m.pen;
+  // XOR with colour ^ background: on the background a figure shows in its own colour, and drawing
+  // it again restores every pixel.
+  QColor c(p.colour.r, p.colour.g, p.colour.b);
+  if (p.mode == ModeXor && screen) c = QColor(p.colour.r ^ p.background.r, p.colour.g ^ p.background.g, p.colour.b ^ p.background.b);
   double width = p.thickness > 1 ? p.thickness * pageScale() : 0;
   if (state().hcActive && p.width > 0) width = std::max(width, p.width * 0.1 / 25.4 * 96.0 * pageScale());
   QPen pen(c);
@@ -1306,12 +1311,39 @@ QPainter& QtBackend::painter(const core::PenState& p) {
   pen.setJoinStyle(Qt::MiterJoin);
   static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine};
   pen.setStyle(styles[std::clamp(p.lineType, 0, 3)]);
-  painter_.setPen(pen);
   if (screen) {
     madePens_[1] = madePens_[0];
     madePens_[0] = {p, pen, true};
   }
-  return painter_;
+  return pen;
+}
+
+QPainter& QtBackend::polylinePainter(const core::PenState& p) {
+  // Only on the drawing buffer the first painter is active on (which made its pixels its own),
+  // for plain figures. The painter that has the polyline's pen draws it; else the one of the two
+  // that drew a polyline longer ago takes the pen.
+  const bool plain = !state().hcActive && !swatch_ && painting_ == &back_ && p.mode == ModeNormal && penSet_;
+  if (!plain || samePen(pen_, p) || (second_.isActive() && !samePen(secondPen_, p) && secondNewer_)) {
+    secondNewer_ = false;
+    return painter(p);
+  }
+  if (!second_.isActive()) {
+    // Over the pixels the first painter paints, not a copy: constBits() does not detach.
+    backPixels_ = QImage(const_cast<uchar*>(std::as_const(back_).constBits()), back_.width(), back_.height(),
+                         back_.bytesPerLine(), back_.format());
+    second_.begin(&backPixels_);
+    second_.setClipRect(QRect(QPoint(0, 0), backPixels_.size()));  // as the first painter's
+    second_.setRenderHint(QPainter::Antialiasing, false);
+    second_.setBrush(Qt::NoBrush);
+    second_.setPen(penOf(p));
+    secondPen_ = p;
+  } else if (!samePen(secondPen_, p)) {
+    second_.setPen(penOf(p));
+    secondPen_ = p;
+  }
+  secondNewer_ = true;
+  dirty_ = drew_ = true;
+  return second_;
 }
 
 void QtBackend::gSurface(core::DialogState* d, core::FieldState* f) {
@@ -1382,7 +1414,7 @@ void QtBackend::gPolyline(const core::PenState& p, const std::vector<double>& xy
   // points as their qreals, so they are handed over as they lie, without a copy.
   static_assert(std::is_same_v<qreal, double> && sizeof(QPointF) == 2 * sizeof(double) &&
                 std::is_standard_layout_v<QPointF> && std::is_trivially_copyable_v<QPointF>);
-  painter(p).drawPolyline(reinterpret_cast<const QPointF*>(xy.data()), static_cast<int>(xy.size() / 2));
+  polylinePainter(p).drawPolyline(reinterpret_cast<const QPointF*>(xy.data()), static_cast<int>(xy.size() / 2));
 }
 
 void QtBackend::gRect(const core::PenState& p, double a, double b, double c, double d) {

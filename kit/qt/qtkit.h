@@ -145,6 +145,15 @@ class QtBackend : public core::Backend {
     bool made = false;
   };
   MadePen madePens_[2];  // the screen pens made last, the newest first
+  QPen penOf(const core::PenState& p);  // the QPen of a figure's pen
+  // A second painter on the drawing buffer's own pixels (through an image over them), which keeps
+  // a pen of its own: polylines that go to and fro between two pens (a trace and its end marks)
+  // switch no pen. Both paint straight into the pixels, in the order they are called.
+  QPainter& polylinePainter(const core::PenState& p);
+  QImage backPixels_;
+  QPainter second_;
+  core::PenState secondPen_;
+  bool secondNewer_ = false;  // second_ drew the last polyline
   QMainWindow* root_ = nullptr;
   DrawArea* area_ = nullptr;
   StatusRow* statusRow_ = nullptr;  // the parts of the status bar

@@ -215,6 +215,81 @@ TEST_F(QtKit, ThinPolylinesDrawWhatAnUnclippedPainterDraws) {
   }
 }
 
+// Polylines that go to and fro between pens (traces and their end marks), among lines, solid
+// rectangles and XOR polylines, give the pixels one plain painter draws doing the same in the
+// same order, where each figure crosses the ones before it.
+TEST_F(QtKit, FiguresInChangingPensDrawInTheirOrder) {
+  const int w = kit::areaWidth(), h = kit::areaHeight();
+  kit::clear();
+  background();
+  kit::setLineWidth(0, 1);
+  kit::setBackground(255, 255, 255);
+  const std::vector<unsigned> before = kit::grabPixels();
+  QImage expected(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) expected.setPixel(x, y, 0xFF000000u | before[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+  QPainter plain(&expected);
+  auto pixel = [](double x, double y) {
+    double px = 0, py = 0;
+    kit::userToPixel(x, y, px, py);
+    return QPointF(px, py);
+  };
+  auto thin = [](QColor c) { return QPen(c, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); };
+  auto polyline = [&](const std::vector<double>& x, const std::vector<double>& y, QColor c, bool xor_) {
+    kit::setColour(c.red(), c.green(), c.blue());
+    kit::setPlotMode(xor_ ? 'E' : 'N');
+    kit::polyline(x, y);
+    kit::setPlotMode('N');
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i < x.size(); ++i) points.push_back(pixel(x[i], y[i]));
+    plain.setCompositionMode(xor_ ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+    plain.setPen(thin(xor_ ? QColor(c.red() ^ 255, c.green() ^ 255, c.blue() ^ 255) : c));
+    plain.drawPolyline(points.data(), int(points.size()));
+    plain.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  };
+  std::mt19937 rng(71);
+  std::uniform_real_distribution<double> start(0, 100), step(-8, 8), tiny(-1, 1);
+  const QColor traces[] = {QColor(30, 60, 220), QColor(240, 120, 0), QColor(90, 90, 90)}, marks(250, 0, 40);
+  for (int k = 0; k < 60; ++k) {
+    std::vector<double> x{start(rng)}, y{start(rng)};
+    for (int i = 1; i < 12; ++i) x.push_back(x.back() + step(rng)), y.push_back(y.back() + step(rng));
+    polyline(x, y, traces[k / 10 % 3], false);
+    std::vector<double> mx{x.back()}, my{y.back()};
+    for (int i = 1; i < 8; ++i) mx.push_back(mx.back() + tiny(rng)), my.push_back(my.back() + tiny(rng));
+    mx.push_back(mx.front()), my.push_back(my.front());
+    polyline(mx, my, marks, false);
+    if (k % 5 == 0) {
+      const double a = start(rng), b = start(rng), c = start(rng), d = start(rng);
+      kit::setColour(0, 160, 160);
+      kit::line(a, b, c, d);
+      plain.setPen(thin(QColor(0, 160, 160)));
+      plain.drawLine(pixel(a, b), pixel(c, d));
+    }
+    if (k % 7 == 0) {
+      const double a = start(rng), b = start(rng);
+      kit::setColour(170, 40, 200);
+      kit::setFillStyle(kit::FillSolid);
+      kit::rectangle(a, b, a + 9, b + 6);
+      kit::setFillStyle(kit::FillOutline);
+      const QPointF p = pixel(a, b), q = pixel(a + 9, b + 6);
+      plain.setPen(Qt::NoPen);
+      plain.setBrush(QColor(170, 40, 200));
+      plain.drawRect(QRectF(QPointF(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
+                            QPointF(std::max(p.x(), q.x()), std::max(p.y(), q.y()))).normalized());
+      plain.setBrush(Qt::NoBrush);
+    }
+    if (k % 11 == 0) polyline(x, y, QColor(200, 200, 0), true);
+  }
+  plain.end();
+  const std::vector<unsigned> drawn = kit::grabPixels();
+  ASSERT_EQ(drawn.size(), std::size_t(w) * std::size_t(h));
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differ += drawn[std::size_t(y) * std::size_t(w) + std::size_t(x)] != (expected.pixel(x, y) & 0xFFFFFFu);
+  EXPECT_NE(drawn, before);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(QtKit, XorShowsThePenColourOnTheBackground) {
   kit::setPlotMode('E');
   kit::setColour(255, 0, 0);

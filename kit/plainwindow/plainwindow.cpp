@@ -8,9 +8,6 @@
 //
 // Usage: vt-plain-window [STEM]
 #include <fcntl.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +27,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "kit/qt/upperavx.h"
 
 namespace {
 
@@ -73,19 +72,6 @@ T field(const char* p) {
   return v;
 }
 
-// Qt's raster engine returns from a figure with the upper halves of the AVX registers in use,
-// which slows the SSE code that runs next (the conversion of the next trace's points) until they
-// are cleared: the least cost clears them after each figure.
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void zeroUpperAvx() { _mm256_zeroupper(); }
-void clearUpperAvx() {
-  static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-  if (avx) zeroUpperAvx();
-}
-#else
-void clearUpperAvx() {}
-#endif
-
 // Every trace of the pair FLOOR.TR1/TR2 drawn as one polyline, the pair's world extents fitted
 // to the image. Directory entries: FIRST and LAST of the block at bytes 48 and 52, the extents
 // at 16 to 47; block records of 16 bytes, the points from the seventh record on.
@@ -113,7 +99,8 @@ bool drawPair(QImage& image) {
       points.emplace_back((field<double>(rec) - x0) * sx, (y1 - field<double>(rec + 8)) * sy);
     }
     p.drawPolyline(points.data(), int(points.size()));
-    clearUpperAvx();
+    // The least cost: the AVX registers cleared after each figure, as TILK does.
+    kit::qt::clearUpperAvx();
   }
   return true;
 }

@@ -47,12 +47,10 @@
 #include <utility>
 
 #include <sys/mman.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "kit/core/core.h"
 #include "kit/qt/printdevices.h"
+#include "kit/qt/upperavx.h"
 
 namespace kit::qt {
 
@@ -1135,22 +1133,6 @@ bool QtBackend::screenshot(const std::string& path) {
 
 namespace {
 QSizeF pagePoints(const HardcopyOptions& o);
-
-// Qt's raster engine returns from a figure with the upper halves of the AVX registers in use.
-// Until they are cleared, each SSE instruction of the code that runs next (the kit's and the
-// programs' own, built for plain x86-64) waits on a merge with them: converting a polyline's
-// points to pixels ran about seven times slower. A figure clears them as it returns.
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void zeroUpperAvx() { _mm256_zeroupper(); }
-struct UpperAvxCleared {
-  ~UpperAvxCleared() {
-    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-    if (avx) zeroUpperAvx();
-  }
-};
-#else
-struct UpperAvxCleared {};
-#endif
 
 // A drawing buffer of that size. One of a window's size spans megabytes, whose first filling
 // costs a fault for every 4 KiB page: it lies in memory of its own, aligned to the system's

@@ -595,7 +595,7 @@ DxfFile::~DxfFile() {
 }
 
 bool DxfFile::create(const std::string& path) {
-  if (!pending_.open(path)) return false;
+  if (!pending_.open(path, rt::PendingFile::Writes::Direct)) return false;
   memory_ = null_ = writeFailed_ = false;
   closed_ = {};
   out_.clear();
@@ -685,10 +685,13 @@ bool DxfFile::commitWithScript() {
   return c.file == rt::Committed::Durable && (!c.scripted || c.script == rt::Committed::Durable);
 }
 
-void DxfFile::flushBuffer() {
+void DxfFile::flushBuffer(bool all) {
   if (out_.empty()) return;
   if (pending_.isOpen()) {
-    if (!pending_.write(out_.view())) writeFailed_ = true;
+    const std::size_t n = all ? out_.size() : out_.size() / DxfBuffer::kAlign * DxfBuffer::kAlign;
+    if (!pending_.write(out_.view().data(), n)) writeFailed_ = true;
+    out_.dropFront(n);
+    return;
   } else if (file_) {
     std::fwrite(out_.view().data(), 1, out_.size(), file_);  // the null device
   } else {
@@ -704,7 +707,8 @@ void DxfBuffer::grow(std::size_t n) {
 }
 
 void DxfBuffer::resize(std::size_t cap) {
-  std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(cap);
+  cap = (cap + kAlign - 1) / kAlign * kAlign;
+  std::unique_ptr<char[], Free> data(static_cast<char*>(::operator new[](cap, std::align_val_t(kAlign))));
   if (len_ > 0) std::memcpy(data.get(), data_.get(), len_);
   data_ = std::move(data);
   cap_ = cap;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,11 @@
 
 namespace dxfconvert {
 
-// Growing byte buffer that formatting code writes into in place.
+// Growing byte buffer that formatting code writes into in place. Its memory starts on a block
+// of the disk, so that whole blocks of it can be written straight to the disk.
 class DxfBuffer {
  public:
+  static constexpr std::size_t kAlign = rt::PendingFile::kDirectBlock;
   // Room for n more bytes at the end; the pointer stays valid until the next call.
   char* extend(std::size_t n) {
     if (len_ + n > cap_) grow(n);
@@ -33,6 +36,11 @@ class DxfBuffer {
     if (n > cap_) resize(n);
   }
   void clear() { len_ = 0; }
+  // Takes away the first n bytes: the rest moves to the start.
+  void dropFront(std::size_t n) {
+    if (n < len_) std::memmove(data_.get(), data_.get() + n, len_ - n);
+    len_ -= n;
+  }
   bool empty() const { return len_ == 0; }
   std::size_t size() const { return len_; }
   std::string_view view() const { return {data_.get(), len_}; }
@@ -40,7 +48,10 @@ class DxfBuffer {
  private:
   void grow(std::size_t n);
   void resize(std::size_t cap);
-  std::unique_ptr<char[]> data_;  // not cleared: only the bytes written are read
+  struct Free {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t(kAlign)); }
+  };
+  std::unique_ptr<char[], Free> data_;  // not cleared: only the bytes written are read
   std::size_t cap_ = 0;
   std::size_t len_ = 0;
 };
@@ -112,7 +123,7 @@ class DxfFile {
     return target_->extend(n);
   }
   void commit() {
-    if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer();
+    if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer(false);
   }
   void cancel(std::size_t n) { target_->drop(n); }
 
@@ -134,16 +145,17 @@ class DxfFile {
   void flushKept();
 
  private:
-  // The output reaches the file in pieces of 256 KiB: few large writes cost the system much less
-  // than many small ones, and the buffer still fits the processor's cache.
-  static constexpr std::size_t kFlushAt = 1 << 18;
+  // The output reaches the file in pieces of 1 MiB, its whole blocks straight to the disk: few
+  // large writes cost the system much less than many small ones.
+  static constexpr std::size_t kFlushAt = 1 << 20;
   static constexpr std::size_t kOutRoom = kFlushAt + (1 << 16);  // and the pieces past it
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);
     commit();
   }
-  void flushBuffer();
+  // Writes the pending output: all of it, or (not `all`) its whole blocks, the rest kept.
+  void flushBuffer(bool all = true);
   // Puts the file and its open script in place (close()), filling closed_.
   bool commitWithScript();
   void realGroups(int c, const double* v, int n) { headedRealGroups({}, c, v, n); }

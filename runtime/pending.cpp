@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "runtime/fileops.h"
@@ -29,7 +30,7 @@ bool PendingFile::fail(int error) {
   return false;
 }
 
-bool PendingFile::open(std::string_view path) {
+bool PendingFile::open(std::string_view path, Writes writes) {
   discard();
   error_ = 0;
   path_ = resolveExisting(trimRight(path));
@@ -53,12 +54,52 @@ bool PendingFile::open(std::string_view path) {
   }
   temp_ = pattern;
   failed_ = false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  direct_ = writes == Writes::Direct && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+  return true;
+}
+
+void PendingFile::writeCached() {
+  direct_ = false;
+  const int fd = fileno(fp_);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_DIRECT);
+}
+
+bool PendingFile::writeDirect(const char*& p, std::size_t& n) {
+  const int fd = fileno(fp_);
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && errno == EINVAL) {
+      writeCached();  // the file system takes no direct writes, or not of these blocks
+      return true;
+    }
+    if (k <= 0) {
+      failed_ = true;
+      return fail(k < 0 ? errno : ENOSPC);
+    }
+    p += k;
+    n -= std::size_t(k);
+    if (std::size_t(k) % kDirectBlock != 0) {
+      writeCached();  // cut short within a block (a full disk): the next write tells why
+      return true;
+    }
+  }
   return true;
 }
 
 bool PendingFile::write(const void* data, std::size_t n) {
   if (!fp_ || failed_) return false;
-  if (n != 0 && std::fwrite(data, 1, n, fp_) != n) {
+  const char* p = static_cast<const char*>(data);
+  if (direct_) {
+    if (reinterpret_cast<std::uintptr_t>(p) % kDirectBlock == 0 && n % kDirectBlock == 0) {
+      if (!writeDirect(p, n)) return false;
+    } else {
+      writeCached();
+    }
+  }
+  if (n != 0 && std::fwrite(p, 1, n, fp_) != n) {
     failed_ = true;
     fail(errno);
   }

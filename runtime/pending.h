@@ -19,6 +19,14 @@ enum class Committed {
 
 class PendingFile {
  public:
+  // How the contents go to the disk. Direct suits a large file that is synced anyway: writes of
+  // whole blocks (kDirectBlock) from memory aligned to a block go straight to the disk, with no
+  // copy into the system's cache, nothing there for the sync to write back and nothing for the
+  // replacement of the file to free later. A write that is not whole blocks, or a file system
+  // that refuses such writes, goes through the cache from then on.
+  enum class Writes { Cached, Direct };
+  static constexpr std::size_t kDirectBlock = 4096;
+
   PendingFile() = default;
   ~PendingFile() { discard(); }
   PendingFile(const PendingFile&) = delete;
@@ -26,7 +34,7 @@ class PendingFile {
 
   // Creates the temporary file in the folder of `path` (an existing file of that name is found
   // case-blind, backslashes are read as slashes). False when it cannot be created.
-  bool open(std::string_view path);
+  bool open(std::string_view path, Writes writes = Writes::Cached);
   bool isOpen() const { return fp_ != nullptr; }
   // Writes are collected in the stream's buffer; a failure is remembered for commit().
   bool write(const void* data, std::size_t n);
@@ -50,7 +58,10 @@ class PendingFile {
 
  private:
   bool fail(int error);  // records the error; false
+  bool writeDirect(const char*& p, std::size_t& n);  // what it could write straight to the disk
+  void writeCached();    // the rest goes through the cache
   std::FILE* fp_ = nullptr;
+  bool direct_ = false;
   std::string path_, temp_;
   bool failed_ = false;
   int error_ = 0;

@@ -3,9 +3,19 @@
 // that the new one is in place but may not last.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +86,97 @@ TEST(PendingFile, AFolderThatCannotBeSyncedIsReported) {
   });
   EXPECT_FALSE(rt::replaceFile(file, "new\n"));
   EXPECT_EQ(vt_test::readFile(file), "new\n");
+}
+
+// Which of a file's blocks are in the system's cache (one flag a block); empty when that cannot be
+// told.
+std::vector<bool> cachedBlocks(const std::string& file) {
+  const std::size_t size = std::size_t(fs::file_size(file));
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::vector<bool> cached;
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  void* map = fd >= 0 && size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+  if (map != MAP_FAILED) {
+    std::vector<unsigned char> in((size + std::size_t(page) - 1) / std::size_t(page));
+    if (::mincore(map, size, in.data()) == 0)
+      for (unsigned char c : in) cached.push_back((c & 1) != 0);
+    ::munmap(map, size);
+  }
+  if (fd >= 0) ::close(fd);
+  return cached;
+}
+
+// A file written for the disk directly: whole blocks from aligned memory go past the cache, any
+// other write through it, and the file holds every byte in order. A full disk (a limit on the
+// file's size inside a block, on a block's edge, or none) fails the commit and keeps the older
+// file, as a cached write does.
+TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
+  const fs::path dir = fs::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : "/tmp") / "PendingDirect";
+  constexpr std::size_t B = rt::PendingFile::kDirectBlock;
+  struct Write {
+    std::size_t size;
+    std::size_t misalign;  // bytes past a block's start in memory
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;
+    long long limit;  // bytes the file may grow to; -1 for none
+    std::size_t uncached;  // leading blocks that must have gone past the cache (when it can be told)
+  } cases[] = {
+      {"whole blocks, then a tail", {{3 * B, 0}, {B, 0}, {100, 0}}, -1, 4},
+      {"a tail in the middle: the rest goes through the cache", {{2 * B, 0}, {B + 7, 0}, {2 * B, 0}}, -1, 2},
+      {"memory off its block", {{2 * B, 5}, {2 * B, 0}}, -1, 0},
+      {"nothing but a tail", {{17, 0}}, -1, 0},
+      {"a full disk inside a block", {{4 * B, 0}, {100, 0}}, static_cast<long long>(2 * B + 123), 0},
+      {"a full disk on a block's edge", {{2 * B, 0}, {2 * B, 0}}, static_cast<long long>(2 * B), 0},
+      {"a full disk inside the tail", {{B, 0}, {B / 2, 0}}, static_cast<long long>(B + 9), 0},
+  };
+  std::mt19937 rng(7);
+  struct Free {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t(B)); }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "BIG.DXF").string();
+    vt_test::writeFile(file, "older file\n");
+    std::string want;
+    rt::PendingFile f;
+    ASSERT_TRUE(f.open(file, rt::PendingFile::Writes::Direct));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.limit >= 0) {
+      struct rlimit lim = old;
+      lim.rlim_cur = rlim_t(c.limit);
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    bool written = true;
+    for (const Write& w : c.writes) {
+      std::unique_ptr<char[], Free> mem(static_cast<char*>(::operator new[](w.size + B, std::align_val_t(B))));
+      char* p = mem.get() + w.misalign;
+      for (std::size_t i = 0; i < w.size; ++i) p[i] = char('a' + rng() % 26);
+      want.append(p, w.size);
+      written = f.write(p, w.size) && written;
+    }
+    const rt::Committed result = f.commit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    const bool fits = c.limit < 0 || (long long)want.size() <= c.limit;
+    if (fits) EXPECT_TRUE(written);  // a cached write may fail only at the commit
+    EXPECT_EQ(result, fits ? rt::Committed::Durable : rt::Committed::Nothing);
+    EXPECT_EQ(f.error(), fits ? 0 : EFBIG);
+    // Before the file is read back. On a file system that keeps files in memory every block is
+    // cached.
+    struct statfs st {};
+    if (fits && ::statfs(dir.c_str(), &st) == 0 && st.f_type != 0x01021994 /* tmpfs */) {
+      const std::vector<bool> cached = cachedBlocks(file);
+      for (std::size_t b = 0; b < c.uncached && b < cached.size(); ++b) EXPECT_FALSE(cached[b]) << "block " << b;
+    }
+    EXPECT_EQ(vt_test::readFile(file), fits ? want : "older file\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+  }
 }
 
 }  // namespace

@@ -590,7 +590,8 @@ bool gCacheValid = false;
 
 DxfFile::~DxfFile() {
   // An output that was not closed is one the run broke off: neither it nor its script replaces
-  // an older file.
+  // an older file. A write behind ends before its buffer goes.
+  pending_.discard();
   if (file_) std::fclose(file_);
 }
 
@@ -688,9 +689,19 @@ bool DxfFile::commitWithScript() {
 void DxfFile::flushBuffer(bool all) {
   if (out_.empty()) return;
   if (pending_.isOpen()) {
-    const std::size_t n = all ? out_.size() : out_.size() / DxfBuffer::kAlign * DxfBuffer::kAlign;
-    if (!pending_.write(out_.view().data(), n)) writeFailed_ = true;
-    out_.dropFront(n);
+    if (all) {
+      if (!pending_.write(out_.view())) writeFailed_ = true;
+      out_.clear();
+      return;
+    }
+    // The whole blocks are written behind, from this buffer, while the output goes on in the
+    // other one with the rest; the write before, from the other one, is finished by then.
+    const std::size_t n = out_.size() / DxfBuffer::kAlign * DxfBuffer::kAlign;
+    if (!pending_.writeBehind(out_.view().data(), n)) writeFailed_ = true;
+    spare_.clear();
+    spare_.reserve(kOutRoom);
+    spare_.append(out_.view().substr(n));
+    std::swap(out_, spare_);
     return;
   } else if (file_) {
     std::fwrite(out_.view().data(), 1, out_.size(), file_);  // the null device

@@ -36,11 +36,6 @@ class DxfBuffer {
     if (n > cap_) resize(n);
   }
   void clear() { len_ = 0; }
-  // Takes away the first n bytes: the rest moves to the start.
-  void dropFront(std::size_t n) {
-    if (n < len_) std::memmove(data_.get(), data_.get() + n, len_ - n);
-    len_ -= n;
-  }
   bool empty() const { return len_ == 0; }
   std::size_t size() const { return len_; }
   std::string_view view() const { return {data_.get(), len_}; }
@@ -168,6 +163,7 @@ class DxfFile {
   bool null_ = false;
   bool writeFailed_ = false;
   DxfBuffer out_;          // pending output (all of it for a memory file)
+  DxfBuffer spare_;        // the buffer of the blocks being written behind
   DxfBuffer head_, body_;  // a kept polyline: header groups, then vertices and SEQEND
   DxfBuffer* target_ = &out_;
   bool keepPolylines_ = false;

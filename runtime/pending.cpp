@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,6 +28,71 @@ mode_t newFileMode() {
 }
 
 }  // namespace
+
+struct PendingFile::Behind {
+  std::mutex m;
+  std::condition_variable cv;
+  const void* data = nullptr;
+  std::size_t n = 0;
+  bool busy = false, stop = false;
+  std::thread thread;
+};
+
+PendingFile::PendingFile() = default;
+
+PendingFile::~PendingFile() {
+  discard();
+  if (behind_) {
+    {
+      std::lock_guard<std::mutex> lock(behind_->m);
+      behind_->stop = true;
+    }
+    behind_->cv.notify_all();
+    behind_->thread.join();
+  }
+}
+
+void PendingFile::waitBehind() {
+  if (!behind_) return;
+  std::unique_lock<std::mutex> lock(behind_->m);
+  behind_->cv.wait(lock, [this] { return !behind_->busy; });
+}
+
+bool PendingFile::writeBehind(const void* data, std::size_t n) {
+  waitBehind();
+  if (!fp_ || failed_) return false;
+  if (!direct_ || n == 0) return writeNow(data, n);
+  if (!behind_) {
+    // The thread only writes: the caller makes the next block meanwhile, and the disk's time
+    // is not added to the processor's.
+    auto b = std::make_unique<Behind>();
+    try {
+      b->thread = std::thread([this, raw = b.get()] {
+        std::unique_lock<std::mutex> lock(raw->m);
+        for (;;) {
+          raw->cv.wait(lock, [raw] { return raw->busy || raw->stop; });
+          if (raw->stop) return;
+          lock.unlock();
+          writeNow(raw->data, raw->n);
+          lock.lock();
+          raw->busy = false;
+          raw->cv.notify_all();
+        }
+      });
+    } catch (const std::system_error&) {
+      return writeNow(data, n);
+    }
+    behind_ = std::move(b);
+  }
+  {
+    std::lock_guard<std::mutex> lock(behind_->m);
+    behind_->data = data;
+    behind_->n = n;
+    behind_->busy = true;
+  }
+  behind_->cv.notify_all();
+  return true;
+}
 
 bool PendingFile::fail(int error) {
   error_ = error != 0 ? error : EIO;
@@ -90,6 +159,11 @@ bool PendingFile::writeDirect(const char*& p, std::size_t& n) {
 }
 
 bool PendingFile::write(const void* data, std::size_t n) {
+  waitBehind();
+  return writeNow(data, n);
+}
+
+bool PendingFile::writeNow(const void* data, std::size_t n) {
   if (!fp_ || failed_) return false;
   const char* p = static_cast<const char*>(data);
   if (direct_) {
@@ -107,6 +181,7 @@ bool PendingFile::write(const void* data, std::size_t n) {
 }
 
 bool PendingFile::finishWrite() {
+  waitBehind();
   if (!fp_) return false;
   // The contents reach the disk before the name does: a power loss leaves the older file or
   // the whole new one, never a new name over missing contents.
@@ -137,6 +212,7 @@ Committed PendingFile::commit() {
 }
 
 void PendingFile::discard() {
+  waitBehind();
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
   if (!temp_.empty()) removeFile(temp_);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,7 @@ class PendingFile {
   enum class Writes { Cached, Direct };
   static constexpr std::size_t kDirectBlock = 4096;
 
-  PendingFile() = default;
-  ~PendingFile() { discard(); }
+  PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
@@ -39,6 +39,11 @@ class PendingFile {
   // Writes are collected in the stream's buffer; a failure is remembered for commit().
   bool write(const void* data, std::size_t n);
   bool write(std::string_view s) { return write(s.data(), s.size()); }
+  // A write that goes on behind the caller where it goes straight to the disk: it returns at
+  // once (false when an earlier write failed), and the memory stays the file's until the next
+  // call of any kind, which waits for it; a failure is remembered for commit(). Otherwise the
+  // same as write().
+  bool writeBehind(const void* data, std::size_t n);
   // Flushes, syncs and closes the temporary file, renames it over the final name and syncs the
   // folder. When a write, the sync, the close or the rename failed, the temporary file is
   // removed and an older file kept (Nothing).
@@ -50,16 +55,21 @@ class PendingFile {
   bool putInPlace();
   // Removes the temporary file (nothing when there is none).
   void discard();
+  ~PendingFile();
 
   const std::string& path() const { return path_; }  // the final name, as resolved
   // The system's error number of the step that failed last (the creation, a write, the sync,
-  // the close or the rename); 0 when none did.
+  // the close or the rename); 0 when none did. A write behind is told once a call waited for it.
   int error() const { return error_; }
 
  private:
   bool fail(int error);  // records the error; false
+  bool writeNow(const void* data, std::size_t n);  // write() once no write is behind
   bool writeDirect(const char*& p, std::size_t& n);  // what it could write straight to the disk
   void writeCached();    // the rest goes through the cache
+  struct Behind;         // the thread of writeBehind and the write in its hands
+  void waitBehind();     // that write finished
+  std::unique_ptr<Behind> behind_;
   std::FILE* fp_ = nullptr;
   bool direct_ = false;
   std::string path_, temp_;

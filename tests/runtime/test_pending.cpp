@@ -107,7 +107,7 @@ std::vector<bool> cachedBlocks(const std::string& file) {
 }
 
 // A file written for the disk directly: whole blocks from aligned memory go past the cache, any
-// other write through it, and the file holds every byte in order. A full disk (a limit on the
+// other write through it, those behind the caller too, and the file holds every byte in order. A full disk (a limit on the
 // file's size inside a block, on a block's edge, or none) fails the commit and keeps the older
 // file, as a cached write does.
 TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
@@ -116,6 +116,7 @@ TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
   struct Write {
     std::size_t size;
     std::size_t misalign;  // bytes past a block's start in memory
+    bool behind = false;   // written behind the caller
   };
   struct Case {
     const char* what;
@@ -127,6 +128,10 @@ TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
       {"a tail in the middle: the rest goes through the cache", {{2 * B, 0}, {B + 7, 0}, {2 * B, 0}}, -1, 2},
       {"memory off its block", {{2 * B, 5}, {2 * B, 0}}, -1, 0},
       {"nothing but a tail", {{17, 0}}, -1, 0},
+      {"blocks behind, then a tail", {{2 * B, 0, true}, {3 * B, 0, true}, {B, 0}, {99, 0}}, -1, 6},
+      {"a tail behind, then blocks", {{B + 1, 0, true}, {2 * B, 0, true}}, -1, 0},
+      {"a full disk behind", {{2 * B, 0, true}, {2 * B, 0, true}, {2 * B, 0, true}, {10, 0}},
+       static_cast<long long>(3 * B + 5), 0},
       {"a full disk inside a block", {{4 * B, 0}, {100, 0}}, static_cast<long long>(2 * B + 123), 0},
       {"a full disk on a block's edge", {{2 * B, 0}, {2 * B, 0}}, static_cast<long long>(2 * B), 0},
       {"a full disk inside the tail", {{B, 0}, {B / 2, 0}}, static_cast<long long>(B + 9), 0},
@@ -153,18 +158,19 @@ TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
       setrlimit(RLIMIT_FSIZE, &lim);
     }
     bool written = true;
+    std::vector<std::unique_ptr<char[], Free>> held;  // a write behind keeps its memory until the next call
     for (const Write& w : c.writes) {
-      std::unique_ptr<char[], Free> mem(static_cast<char*>(::operator new[](w.size + B, std::align_val_t(B))));
-      char* p = mem.get() + w.misalign;
+      held.emplace_back(static_cast<char*>(::operator new[](w.size + B, std::align_val_t(B))));
+      char* p = held.back().get() + w.misalign;
       for (std::size_t i = 0; i < w.size; ++i) p[i] = char('a' + rng() % 26);
       want.append(p, w.size);
-      written = f.write(p, w.size) && written;
+      written = (w.behind ? f.writeBehind(p, w.size) : f.write(p, w.size)) && written;
     }
     const rt::Committed result = f.commit();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     const bool fits = c.limit < 0 || (long long)want.size() <= c.limit;
-    if (fits) EXPECT_TRUE(written);  // a cached write may fail only at the commit
+    if (fits) EXPECT_TRUE(written);  // a cached write or one behind may fail only at the commit
     EXPECT_EQ(result, fits ? rt::Committed::Durable : rt::Committed::Nothing);
     EXPECT_EQ(f.error(), fits ? 0 : EFBIG);
     // Before the file is read back. On a file system that keeps files in memory every block is

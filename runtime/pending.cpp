@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstdint>
-#include <cstdlib>
 
 #include "runtime/fileops.h"
 #include "runtime/paths.h"
@@ -63,8 +63,8 @@ bool PendingFile::writeBehind(const void* data, std::size_t n) {
   if (!fp_ || failed_) return false;
   if (!direct_ || n == 0) return writeNow(data, n);
   if (!behind_) {
-    // The thread only writes: the caller makes the next block meanwhile, and the disk's time
-    // is not added to the processor's.
+    // The thread only writes: the caller makes the next blocks meanwhile, so that the disk's
+    // time overlaps the work rather than following it.
     auto b = std::make_unique<Behind>();
     try {
       b->thread = std::thread([this, raw = b.get()] {

@@ -126,6 +126,9 @@ class DxfFile {
     if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer(false);
   }
   void cancel(std::size_t n) { target_->drop(n); }
+  // Whether what is written now goes to the disk from the pending output without being read
+  // again here (not a kept polyline, not memory or the null device).
+  bool toDisk() const { return target_ == &out_ && pending_.isOpen(); }
 
   // Entity bookkeeping of the interpreter.
   bool anyEntity() const { return anyEntity_; }
@@ -217,6 +220,10 @@ class VertexWriter {
   double model_[3][kBatch + 1];
   std::uint64_t fields_[3][kBatch + 1][2];
   bool quick_[3][kBatch / 2 + 1];
+  // A batch bound for the disk is made here, then copied to the output past the cache.
+  static constexpr std::size_t kStage = 160 * kBatch;
+  alignas(64) char stage_[kStage];
+  void emit(const char* start, const char* end);
 };
 // The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2 or
 // AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+
+#include <sys/mman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -733,8 +735,13 @@ void DxfBuffer::grow(std::size_t n) {
 }
 
 void DxfBuffer::resize(std::size_t cap) {
-  cap = (cap + kAlign - 1) / kAlign * kAlign;
-  std::unique_ptr<char[], Free> data(static_cast<char*>(::operator new[](cap, std::align_val_t(kAlign))));
+  const bool large = cap >= kLargePage;
+  const std::size_t align = large ? kLargePage : kAlign;
+  cap = (cap + align - 1) / align * align;
+  const Free free{std::align_val_t(align)};
+  std::unique_ptr<char[], Free> data(static_cast<char*>(::operator new[](cap, free.align)), free);
+  // Only a hint: where the system has no large page to give, the memory is in small ones.
+  if (large) ::madvise(data.get(), cap, MADV_HUGEPAGE);
   if (len_ > 0) std::memcpy(data.get(), data_.get(), len_);
   data_ = std::move(data);
   cap_ = cap;

@@ -19,6 +19,9 @@ namespace dxfconvert {
 class DxfBuffer {
  public:
   static constexpr std::size_t kAlign = rt::PendingFile::kDirectBlock;
+  // Memory of 2 MiB or more is asked of the system in its large pages: each page the direct
+  // writes take costs the system about as much as its bytes, and a large page holds 512 small.
+  static constexpr std::size_t kLargePage = std::size_t(2) << 20;
   // Room for n more bytes at the end; the pointer stays valid until the next call.
   char* extend(std::size_t n) {
     if (len_ + n > cap_) grow(n);
@@ -49,7 +52,10 @@ class DxfBuffer {
   void grow(std::size_t n);
   void resize(std::size_t cap);
   struct Free {
-    void operator()(char* p) const { ::operator delete[](p, std::align_val_t(kAlign)); }
+    Free() : align(std::align_val_t(kAlign)) {}
+    explicit Free(std::align_val_t a) : align(a) {}
+    void operator()(char* p) const { ::operator delete[](p, align); }
+    std::align_val_t align;
   };
   std::unique_ptr<char[], Free> data_;  // not cleared: only the bytes written are read
   std::size_t cap_ = 0;
@@ -148,10 +154,11 @@ class DxfFile {
   void flushKept();
 
  private:
-  // The output reaches the file in pieces of 1 MiB, its whole blocks straight to the disk: few
-  // large writes cost the system much less than many small ones.
-  static constexpr std::size_t kFlushAt = 1 << 20;
-  static constexpr std::size_t kOutRoom = kFlushAt + (1 << 16);  // and the pieces past it
+  // The output reaches the file in pieces of about 2 MiB, its whole blocks straight to the disk:
+  // few large writes cost the system much less than many small ones. With the pieces past it the
+  // pending output fills one large page.
+  static constexpr std::size_t kOutRoom = DxfBuffer::kLargePage;
+  static constexpr std::size_t kFlushAt = kOutRoom - (1 << 16);
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);

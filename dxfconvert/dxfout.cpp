@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+
+#include <sys/mman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -432,6 +434,32 @@ inline void codeLine(char* b, int c) {
   b[4] = '\n';
 }
 
+// Copies n bytes to output that goes to the disk without being read here again: its whole cache
+// lines are stored past the cache, which saves reading each line in before it is written and
+// taking it back after the disk has read it; the lines it shares with the bytes before and after
+// are written the ordinary way. The stores are complete when it returns.
+void streamCopy(char* d, const char* s, std::size_t n) {
+#if defined(__SSE2__)
+  const std::size_t lead = std::min(n, std::size_t(-reinterpret_cast<std::uintptr_t>(d) & 63));
+  std::memcpy(d, s, lead);
+  std::size_t i = lead;
+  for (; i + 64 <= n; i += 64) {
+    const __m128i* from = reinterpret_cast<const __m128i*>(s + i);
+    __m128i* to = reinterpret_cast<__m128i*>(d + i);
+    const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+    const __m128i c = _mm_loadu_si128(from + 2), e = _mm_loadu_si128(from + 3);
+    _mm_stream_si128(to, a);
+    _mm_stream_si128(to + 1, b);
+    _mm_stream_si128(to + 2, c);
+    _mm_stream_si128(to + 3, e);
+  }
+  std::memcpy(d + i, s + i, n - i);
+  _mm_sfence();  // before the output is written to the disk, which may follow at once
+#else
+  std::memcpy(d, s, n);
+#endif
+}
+
 // What a run broken off in the current plot leaves: its output is not put in place, so an older
 // file of that name stays as it was, and the earlier plots' files are kept under their numbers.
 std::string outputsLeft() {
@@ -718,8 +746,13 @@ void DxfBuffer::grow(std::size_t n) {
 }
 
 void DxfBuffer::resize(std::size_t cap) {
-  cap = (cap + kAlign - 1) / kAlign * kAlign;
-  std::unique_ptr<char[], Free> data(static_cast<char*>(::operator new[](cap, std::align_val_t(kAlign))));
+  const bool large = cap >= kLargePage;
+  const std::size_t align = large ? kLargePage : kAlign;
+  cap = (cap + align - 1) / align * align;
+  const Free free{std::align_val_t(align)};
+  std::unique_ptr<char[], Free> data(static_cast<char*>(::operator new[](cap, free.align)), free);
+  // Only a hint: where the system has no large page to give, the memory is in small ones.
+  if (large) ::madvise(data.get(), cap, MADV_HUGEPAGE);
   if (len_ > 0) std::memcpy(data.get(), data_.get(), len_);
   data_ = std::move(data);
   cap_ = cap;
@@ -1041,7 +1074,8 @@ void VertexWriter::put(const double* x, const double* y, int n) {
   // the last group writes past the vertex (the rest of a next code line) falls in the room beyond
   // it, where the tail or the next vertex takes its place.
   std::size_t room = size_ * std::size_t(n) + 16;
-  char* b = f_.reserve(room);
+  const bool staged = f_.toDisk() && room <= kStage;
+  char* b = staged ? stage_ : f_.reserve(room);
   char* start = b;
   constexpr std::uint64_t kNext20 = 0x0A0D3032200AULL, kNext30 = 0x0A0D3033200AULL;  // "\n 20\r\n", "\n 30\r\n"
   const auto word = [](char* at, std::uint64_t w) { std::memcpy(at, &w, 8); };
@@ -1060,6 +1094,12 @@ void VertexWriter::put(const double* x, const double* y, int n) {
     // A value the quick form cannot give goes the general way, which writes it exactly or
     // reports it.
     if (!quick) {
+      if (staged) {
+        emit(start, b);
+        WriteVertex(f_, x[k], y[k]);
+        b = start;
+        continue;
+      }
       f_.cancel(room - std::size_t(b - start));
       WriteVertex(f_, x[k], y[k]);
       room = size_ * std::size_t(n - k - 1) + 16;
@@ -1092,7 +1132,18 @@ void VertexWriter::put(const double* x, const double* y, int n) {
       b += 8;
     }
   }
+  if (staged) {
+    emit(start, b);
+    return;
+  }
   f_.cancel(room - std::size_t(b - start));
+  f_.commit();
+}
+
+void VertexWriter::emit(const char* start, const char* end) {
+  const std::size_t n = std::size_t(end - start);
+  if (n == 0) return;
+  streamCopy(f_.reserve(n), start, n);
   f_.commit();
 }
 

@@ -19,6 +19,9 @@ namespace dxfconvert {
 class DxfBuffer {
  public:
   static constexpr std::size_t kAlign = rt::PendingFile::kDirectBlock;
+  // Memory of 2 MiB or more is asked of the system in its large pages: each page the direct
+  // writes take costs the system about as much as its bytes, and a large page holds 512 small.
+  static constexpr std::size_t kLargePage = std::size_t(2) << 20;
   // Room for n more bytes at the end; the pointer stays valid until the next call.
   char* extend(std::size_t n) {
     if (len_ + n > cap_) grow(n);
@@ -44,7 +47,10 @@ class DxfBuffer {
   void grow(std::size_t n);
   void resize(std::size_t cap);
   struct Free {
-    void operator()(char* p) const { ::operator delete[](p, std::align_val_t(kAlign)); }
+    Free() : align(std::align_val_t(kAlign)) {}
+    explicit Free(std::align_val_t a) : align(a) {}
+    void operator()(char* p) const { ::operator delete[](p, align); }
+    std::align_val_t align;
   };
   std::unique_ptr<char[], Free> data_;  // not cleared: only the bytes written are read
   std::size_t cap_ = 0;
@@ -121,6 +127,9 @@ class DxfFile {
     if (target_ == &out_ && !memory_ && out_.size() >= kFlushAt) flushBuffer(false);
   }
   void cancel(std::size_t n) { target_->drop(n); }
+  // Whether what is written now goes to the disk from the pending output without being read
+  // again here (not a kept polyline, not memory or the null device).
+  bool toDisk() const { return target_ == &out_ && pending_.isOpen(); }
 
   // Entity bookkeeping of the interpreter.
   bool anyEntity() const { return anyEntity_; }
@@ -140,10 +149,11 @@ class DxfFile {
   void flushKept();
 
  private:
-  // The output reaches the file in pieces of 1 MiB, its whole blocks straight to the disk: few
-  // large writes cost the system much less than many small ones.
-  static constexpr std::size_t kFlushAt = 1 << 20;
-  static constexpr std::size_t kOutRoom = kFlushAt + (1 << 16);  // and the pieces past it
+  // The output reaches the file in pieces of about 2 MiB, its whole blocks straight to the disk:
+  // few large writes cost the system much less than many small ones. With the pieces past it the
+  // pending output fills one large page.
+  static constexpr std::size_t kOutRoom = DxfBuffer::kLargePage;
+  static constexpr std::size_t kFlushAt = kOutRoom - (1 << 16);
   void put(std::string_view s) {
     ++writes_;
     target_->append(s);
@@ -213,6 +223,10 @@ class VertexWriter {
   double model_[3][kBatch + 1];
   std::uint64_t fields_[3][kBatch + 1][2];
   bool quick_[3][kBatch / 2 + 1];
+  // A batch bound for the disk is made here, then copied to the output past the cache.
+  static constexpr std::size_t kStage = 160 * kBatch;
+  alignas(64) char stage_[kStage];
+  void emit(const char* start, const char* end);
 };
 // The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2 or
 // AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "dxfcheck.h"
 #include "dxfconvert/answers.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
@@ -27,6 +28,15 @@ std::string written(const std::function<void(DxfFile&)>& w) {
   f.openMemory();
   w(f);
   return f.text();
+}
+
+// What the writes leave in a file on the disk (the current folder's OUT.DXF).
+std::string writtenToDisk(const std::function<void(DxfFile&)>& w) {
+  DxfFile f;
+  if (!f.create("OUT.DXF")) return "not created";
+  w(f);
+  if (!f.close()) return "not closed";
+  return dxftest::readFile("OUT.DXF");
 }
 
 }  // namespace
@@ -144,8 +154,10 @@ TEST(LineForms, TooWideRealEndsTheRunExceptOnTheNullDevice) {
 // vertex form and plot geometry, with the batch's fields made in each kind of lanes the processor
 // has and the lone vertices' in SSE2, over coordinates of every magnitude that fits, both signs,
 // values that round to zero, carries through every digit, the widest fields and near-halves of
-// the last place, in batches that are not whole and of odd length.
+// the last place, in batches that are not whole and of odd length; in memory and in a file on the
+// disk (several pieces of output long), whose batches are made apart and copied.
 TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
+  dxftest::enterScratch(dxftest::testName());
   std::mt19937_64 rng(20261217);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::vector<double> xs = {0.0, -0.0, 0.000004, -0.000004, -0.000005, 0.000005, -0.0000051, 2.5e-6, -2.5e-6,
@@ -218,6 +230,12 @@ TEST(VertexForms, ABatchWritesWhatEachVertexWritesAlone) {
         EXPECT_EQ(batched.size(), alone.size()) << batch;
         EXPECT_TRUE(batched == alone) << batch;
       }
+      const std::string onDisk = writtenToDisk([&](DxfFile& f) {
+        VertexWriter vertices(f);
+        for (std::size_t k = 0; k < px.size(); k += 37) vertices.put(&px[k], &py[k], int(std::min<std::size_t>(37, px.size() - k)));
+      });
+      EXPECT_EQ(onDisk.size(), alone.size());
+      EXPECT_TRUE(onDisk == alone);
     }
   }
   UseFieldLanes(FieldLanes::Avx512);

@@ -540,10 +540,11 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
 // the line end ("1\n51001.2500,123005.8903\n"). These are records that pairCodeLine and
 // plainReals take as they are (no blanks, signs or carriage return), and the quick steps take
 // them from the kinds of their bytes, found at once, without looking at one byte after another.
-// In SSE2 lanes the kinds of the 32 bytes at each record give its layout. In AVX-512 lanes the
-// line ends of a whole stretch come first, every two of them bounding a record, so that the
-// records' checks do not wait for one another; each record's value line gives its layout in one
-// step, and its two values are made together, their digits put in order by one shuffle. Any
+// The kinds of the 32 bytes at each record give its layout. Where values are taken in AVX-512
+// lanes, the line ends of a whole stretch come first instead, every two of them bounding a
+// record, so that the records' checks do not wait for one another; each record's value line
+// gives its layout in one step, and its two values are made together, their digits put in order
+// by one shuffle. Any
 // other record takes the one-by-one read (pairCodeLine and plainReals or plainPairEnd); both give
 // the same values, those of plainValue.
 
@@ -792,10 +793,12 @@ bool avx512AtHand() {
 
 PlotScanLanes gScanLanes = avx512AtHand() ? PlotScanLanes::Avx512 : PlotScanLanes::Sse2;
 
+// The step over records (without their values) goes one record at a time in either lanes: the
+// line ends found first do not pay where no values are made.
 template <bool Take>
 void walk(PairWalk& w) {
 #if defined(PLOT_AVX512_LANES)
-  if (gScanLanes == PlotScanLanes::Avx512) return walkAvx512<Take>(w);
+  if (Take && gScanLanes == PlotScanLanes::Avx512) return walkAvx512<Take>(w);
 #endif
   walkSse2<Take>(w);
 }

@@ -583,14 +583,14 @@ struct QuickPair {
 };
 
 // The end of the move or draw in the form above at p, whole in the 32 bytes at p whose kinds are
-// k and before e, its code one that `codes` marks: the offset of its line end, or 0.
+// k and before e, its code one that `codes` marks (when given): the offset of its line end, or 0.
 [[gnu::always_inline]] inline int quickPairEnd(const ByteKinds& k, const char* p, const char* e, const bool* codes) {
   const std::ptrdiff_t n = e - p;
   std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
   const int codeEnd = std::countr_zero(nl);
   if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return 0;
   const unsigned code = codeEnd == 1 ? digitOf(p[0]) : digitOf(p[0]) * 10 + digitOf(p[1]);
-  if (code > 46 || !kPairCodes.is[code] || !codes[code]) return 0;
+  if (code > 46 || !kPairCodes.is[code] || (codes && !codes[code])) return 0;
   nl &= nl - 1;
   if (nl == 0) return 0;
   const int end = std::countr_zero(nl);
@@ -608,8 +608,8 @@ struct QuickPair {
   return end;
 }
 
-// The quick steps over moves and draws from p on, each record either taken into out (Take) or
-// only passed; `codes` marks the codes taken (pair codes only).
+// The quick take of moves and draws from p on, into out: at most `room` of them, their codes
+// ones that `codes` marks.
 struct PairWalk {
   const char* p;
   const char* e;
@@ -617,52 +617,7 @@ struct PairWalk {
   PlotStream::PlainPair* out;
   long long room;   // records still to take
   long long n = 0;  // records taken
-
-  bool more() const { return p < e && room > 0; }
-
-  // The record at p passed when it is in the form above and whole in its 32 bytes; false when it
-  // is not.
-  [[gnu::always_inline]] inline bool quickOne() {
-    const int end = quickPairEnd(kindsAt(p), p, e, codes);
-    if (end == 0) return false;
-    ++n;
-    --room;
-    p += end + 1;
-    return true;
-  }
-
-  // One record in any form that pairCodeLine and plainReals take; false when the one at p is not.
-  template <bool Take>
-  [[gnu::always_inline]] inline bool one() {
-    unsigned c = 0;
-    const char* q = pairCodeLine(p, c);
-    if (!q || !codes[c]) return false;
-    const char* end;
-    if constexpr (Take) {
-      double xy[2];
-      if (!(end = plainReals(q, e, 2, xy))) return false;
-      out[n] = {int(c), xy[0], xy[1]};
-    } else {
-      if (!(end = plainPairEnd(q, e))) return false;
-    }
-    ++n;
-    --room;
-    p = end;
-    return true;
-  }
 };
-
-template <bool Take>
-void walkSse2(PairWalk& walk) {
-  PairWalk w = walk;  // a copy of its own, kept in registers
-  if constexpr (Take) {
-    while (w.more() && w.one<true>()) {}
-  } else {
-    while (w.more())
-      if (!w.quickOne() && !w.one<false>()) break;
-  }
-  walk = w;
-}
 
 #if defined(PLOT_AVX512_LANES)
 // Where each byte of a value's 16 digits, right-justified, comes from among the value's `len`
@@ -728,14 +683,16 @@ PLOT_AVX512_TARGET inline bool quickValueLineAvx512(const char* v, int len, Quic
   return xDigits >= 1 && xDigits <= 15 && yDigits >= 1 && yDigits <= 15;
 }
 
-template <bool Take>
+// Takes the records in the form above; stops before any other record, or one whose stretch of
+// 1 KiB does not hold it whole.
 PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
   PairWalk w = walk;  // a copy of its own, kept in registers: the values' stores may not touch it
   // The line ends of up to 1 KiB at a time are found first; every two of them bound a record,
   // whose checks and values then depend on no record before it.
   constexpr int kChunk = 1024;
   std::uint16_t ends[kChunk + 8];
-  while (w.more()) {
+  // A stretch is looked at only when its first record is in the writer's form.
+  while (w.p < w.e && w.room > 0 && quickPairEnd(kindsAt(w.p), w.p, w.e, w.codes) > 0) {
     const char* const at = w.p;
     const std::ptrdiff_t avail = w.e - at;
     const int span = avail < kChunk ? int(avail) : kChunk;
@@ -752,28 +709,29 @@ PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
       count += n;
     }
     int start = 0;
+    bool slow = false;
     for (int i = 0; i + 1 < count && w.room > 0; i += 2) {
       const int codeEnd = ends[i], end = ends[i + 1];
       const char* const r = at + start;
       const int codeLen = codeEnd - start;
-      if (codeLen < 1 || codeLen > 2) break;
       const unsigned d0 = digitOf(r[0]), d1 = digitOf(r[1]);
-      if (d0 >= 10 || (codeLen == 2 && d1 >= 10)) break;
       const unsigned code = codeLen == 1 ? d0 : d0 * 10 + d1;
-      if (code > 46 || !kPairCodes.is[code] || !w.codes[code]) break;
       QuickPair q;
       const char* const v = at + codeEnd + 1;
-      if (!quickValueLineAvx512(v, end - codeEnd - 1, q)) break;
-      if constexpr (Take) {
+      if (codeLen >= 1 && codeLen <= 2 && d0 < 10 && (codeLen == 1 || d1 < 10) && code <= 46 && kPairCodes.is[code] &&
+          w.codes[code] && quickValueLineAvx512(v, end - codeEnd - 1, q)) {
         w.out[w.n].code = int(code);
         quickValuesAvx512(v, q, &w.out[w.n].x);
+        ++w.n;
+        --w.room;
+      } else {
+        slow = true;
+        break;
       }
-      ++w.n;
-      --w.room;
       start = end + 1;
     }
     w.p = at + start;
-    if (start == 0 && !w.one<Take>()) break;
+    if (slow || start == 0) break;
   }
   walk = w;
 }
@@ -793,16 +751,6 @@ bool avx512AtHand() {
 
 PlotScanLanes gScanLanes = avx512AtHand() ? PlotScanLanes::Avx512 : PlotScanLanes::Sse2;
 
-// The step over records (without their values) goes one record at a time in either lanes: the
-// line ends found first do not pay where no values are made.
-template <bool Take>
-void walk(PairWalk& w) {
-#if defined(PLOT_AVX512_LANES)
-  if (Take && gScanLanes == PlotScanLanes::Avx512) return walkAvx512<Take>(w);
-#endif
-  walkSse2<Take>(w);
-}
-
 }  // namespace
 
 bool plotScanLanesAtHand(PlotScanLanes lanes) { return lanes == PlotScanLanes::Sse2 || avx512AtHand(); }
@@ -811,22 +759,55 @@ void usePlotScanLanes(PlotScanLanes lanes) {
   gScanLanes = plotScanLanesAtHand(lanes) ? lanes : PlotScanLanes::Sse2;
 }
 
+// The step over records, without their values, goes one record at a time in either lanes: the
+// line ends of a stretch found first do not pay where no values are made.
 long long PlotStream::skipPlainPairs() {
   const char* const base = buf_.data();
-  PairWalk w{base + pos_, base + end_, kPairCodes.is, nullptr, 1LL << 62};
-  walk<false>(w);
-  pos_ = std::size_t(w.p - base);
-  lineNo_ += 2 * w.n;
-  return w.n;
+  const char* const e = base + end_;
+  const char* p = base + pos_;
+  long long n = 0;
+  unsigned code = 0;
+  for (; p < e; ++n) {
+    if (const int end = quickPairEnd(kindsAt(p), p, e, nullptr)) {
+      p += end + 1;
+      continue;
+    }
+    const char* q = pairCodeLine(p, code);
+    const char* end = q ? plainPairEnd(q, e) : nullptr;
+    if (!end) break;
+    p = end;
+  }
+  pos_ = std::size_t(p - base);
+  lineNo_ += 2 * n;
+  return n;
 }
 
 int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* const base = buf_.data();
-  PairWalk w{base + pos_, base + end_, codes, out, n};
-  walk<true>(w);
-  pos_ = std::size_t(w.p - base);
-  lineNo_ += 2 * w.n;
-  return int(w.n);
+  const char* const e = base + end_;
+  const char* p = base + pos_;
+  int k = 0;
+#if defined(PLOT_AVX512_LANES)
+  if (gScanLanes == PlotScanLanes::Avx512) {
+    PairWalk w{p, e, codes, out, n};
+    walkAvx512(w);
+    p = w.p;
+    k = int(w.n);
+  }
+#endif
+  // Any other form (values parted by blanks, say, as other writers give them) one by one.
+  for (; k < n && p < e; ++k) {
+    unsigned c = 0;
+    const char* q = pairCodeLine(p, c);
+    double xy[2];
+    const char* end = q && codes[c] ? plainReals(q, e, 2, xy) : nullptr;
+    if (!end) break;
+    out[k] = {int(c), xy[0], xy[1]};
+    p = end;
+  }
+  pos_ = std::size_t(p - base);
+  lineNo_ += 2 * k;
+  return k;
 }
 
 bool PlotStream::readPlain(PlotRecord& rec) {

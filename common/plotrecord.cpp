@@ -507,6 +507,34 @@ inline const char* plainPairEnd(const char* p, const char* e) {
   return pastLine(p, e);
 }
 
+// The bytes of the 32 at p that a move or draw is made of, one bit a byte (bit k for p[k]).
+struct ByteKinds {
+  std::uint32_t digit = 0, point = 0, comma = 0, newline = 0;
+};
+
+inline ByteKinds kindsAt(const char* p) {
+  ByteKinds k;
+#if defined(__SSE2__)
+  for (int half = 0; half < 2; ++half) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
+    const auto bits = [half](__m128i m) { return std::uint32_t(_mm_movemask_epi8(m)) << (16 * half); };
+    k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+    k.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+    k.comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+    k.newline |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  }
+#else
+  for (int i = 0; i < 32; ++i) {
+    const std::uint32_t bit = 1u << i;
+    k.digit |= digitOf(p[i]) < 10 ? bit : 0;
+    k.point |= p[i] == '.' ? bit : 0;
+    k.comma |= p[i] == ',' ? bit : 0;
+    k.newline |= p[i] == '\n' ? bit : 0;
+  }
+#endif
+  return k;
+}
+
 }  // namespace
 
 // Codes whose only data group is a pair (the moves and draws).
@@ -533,58 +561,14 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
   return *p == '\n' && code <= 46 && kPairCodes.is[code] ? p + 1 : nullptr;
 }
 
-// ---- the quick read of moves and draws ----
-//
-// Most of a plot is moves and draws in the plot writer's form: a code of one or two digits alone
-// on its line, then two values of digits with at most one point each, parted by one comma, and
-// the line end ("1\n51001.2500,123005.8903\n"). These are records that pairCodeLine and
-// plainReals take as they are (no blanks, signs or carriage return), and the quick steps take
-// them from the kinds of their bytes, found at once, without looking at one byte after another.
-// The kinds of the 32 bytes at each record give its layout. Where values are taken in AVX-512
-// lanes, the line ends of a whole stretch come first instead, every two of them bounding a
-// record, so that the records' checks do not wait for one another; each record's value line
-// gives its layout in one step, and its two values are made together, their digits put in order
-// by one shuffle. Any
-// other record takes the one-by-one read (pairCodeLine and plainReals or plainPairEnd); both give
-// the same values, those of plainValue.
-
-// The kinds of the 32 bytes at p, one bit a byte (bit k for p[k]).
-struct ByteKinds {
-  std::uint32_t digit, point, comma, newline;
-};
-
-inline ByteKinds kindsAt(const char* p) {
-  ByteKinds k{0, 0, 0, 0};
-#if defined(__SSE2__)
-  for (int half = 0; half < 2; ++half) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
-    const auto bits = [half](__m128i m) { return std::uint32_t(_mm_movemask_epi8(m)) << (16 * half); };
-    k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
-    k.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-    k.comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
-    k.newline |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-  }
-#else
-  for (int i = 0; i < 32; ++i) {
-    const std::uint32_t bit = 1u << i;
-    k.digit |= digitOf(p[i]) < 10 ? bit : 0;
-    k.point |= p[i] == '.' ? bit : 0;
-    k.comma |= p[i] == ',' ? bit : 0;
-    k.newline |= p[i] == '\n' ? bit : 0;
-  }
-#endif
-  return k;
-}
-
-// The layout of a move or draw in the form above.
-struct QuickPair {
-  int x, xLen, xPoint;  // the first value: offset, length, its point's index in it (or -1)
-  int y, yLen, yPoint;
-};
-
-// The end of the move or draw in the form above at p, whole in the 32 bytes at p whose kinds are
-// k and before e, its code one that `codes` marks (when given): the offset of its line end, or 0.
-[[gnu::always_inline]] inline int quickPairEnd(const ByteKinds& k, const char* p, const char* e, const bool* codes) {
+// A move or draw in the plot writer's usual form, whole in the 32 bytes at p: its code of one or
+// two digits alone on its line, then two values of digits with at most one point each, parted by
+// one comma, and the line end. These are records that pairCodeLine and plainPairEnd take as they
+// are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
+// the bytes, found all at once rather than one after the other. Its code must be one that `codes`
+// marks, when given. Gives the offset of its line end, or 0 for any other record.
+inline int quickPairEnd(const char* p, const char* e, const bool* codes = nullptr) {
+  const ByteKinds k = kindsAt(p);
   const std::ptrdiff_t n = e - p;
   std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
   const int codeEnd = std::countr_zero(nl);
@@ -608,6 +592,22 @@ struct QuickPair {
   return end;
 }
 
+#if defined(PLOT_AVX512_LANES)
+// ---- the quick take of moves and draws in AVX-512 lanes ----
+//
+// The records of the form above are taken a stretch of up to 1 KiB at a time: the line ends of
+// the stretch come first, every two of them bounding a record, so that the records' checks do not
+// wait for one another; each record's value line gives its layout in one step, and its two values
+// are made together, their digits put in order by one shuffle: the values of plainValue. The step
+// over records without their values stays one record at a time (quickPairEnd): the line ends
+// found first do not pay there.
+
+// The layout of a move or draw in the form above.
+struct QuickPair {
+  int x, xLen, xPoint;  // the first value: offset, length, its point's index in it (or -1)
+  int y, yLen, yPoint;
+};
+
 // The quick take of moves and draws from p on, into out: at most `room` of them, their codes
 // ones that `codes` marks.
 struct PairWalk {
@@ -619,7 +619,6 @@ struct PairWalk {
   long long n = 0;  // records taken
 };
 
-#if defined(PLOT_AVX512_LANES)
 // Where each byte of a value's 16 digits, right-justified, comes from among the value's `len`
 // bytes with its point at `point` (or none: -1): by [len][point + 1]; 0x80 gives a leading zero.
 struct DigitOrder {
@@ -687,12 +686,10 @@ PLOT_AVX512_TARGET inline bool quickValueLineAvx512(const char* v, int len, Quic
 // 1 KiB does not hold it whole.
 PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
   PairWalk w = walk;  // a copy of its own, kept in registers: the values' stores may not touch it
-  // The line ends of up to 1 KiB at a time are found first; every two of them bound a record,
-  // whose checks and values then depend on no record before it.
   constexpr int kChunk = 1024;
   std::uint16_t ends[kChunk + 8];
   // A stretch is looked at only when its first record is in the writer's form.
-  while (w.p < w.e && w.room > 0 && quickPairEnd(kindsAt(w.p), w.p, w.e, w.codes) > 0) {
+  while (w.p < w.e && w.room > 0 && quickPairEnd(w.p, w.e, w.codes) > 0) {
     const char* const at = w.p;
     const std::ptrdiff_t avail = w.e - at;
     const int span = avail < kChunk ? int(avail) : kChunk;
@@ -759,8 +756,6 @@ void usePlotScanLanes(PlotScanLanes lanes) {
   gScanLanes = plotScanLanesAtHand(lanes) ? lanes : PlotScanLanes::Sse2;
 }
 
-// The step over records, without their values, goes one record at a time in either lanes: the
-// line ends of a stretch found first do not pay where no values are made.
 long long PlotStream::skipPlainPairs() {
   const char* const base = buf_.data();
   const char* const e = base + end_;
@@ -768,7 +763,7 @@ long long PlotStream::skipPlainPairs() {
   long long n = 0;
   unsigned code = 0;
   for (; p < e; ++n) {
-    if (const int end = quickPairEnd(kindsAt(p), p, e, nullptr)) {
+    if (const int end = quickPairEnd(p, e)) {
       p += end + 1;
       continue;
     }

@@ -599,8 +599,7 @@ inline int quickPairEnd(const char* p, const char* e, const bool* codes = nullpt
 // the stretch come first, every two of them bounding a record, so that the records' checks do not
 // wait for one another; each record's value line gives its layout in one step, and its two values
 // are made together, their digits put in order by one shuffle: the values of plainValue. The step
-// over records without their values stays one record at a time (quickPairEnd): the line ends
-// found first do not pay there.
+// over records (skipPlainPairs) takes the same stretches without making the values.
 
 // The layout of a move or draw in the form above.
 struct QuickPair {
@@ -608,8 +607,8 @@ struct QuickPair {
   int y, yLen, yPoint;
 };
 
-// The quick take of moves and draws from p on, into out: at most `room` of them, their codes
-// ones that `codes` marks.
+// The quick take of moves and draws from p on, into out (or only passed, out unused): at most
+// `room` of them, their codes ones that `codes` marks.
 struct PairWalk {
   const char* p;
   const char* e;
@@ -682,8 +681,9 @@ PLOT_AVX512_TARGET inline bool quickValueLineAvx512(const char* v, int len, Quic
   return xDigits >= 1 && xDigits <= 15 && yDigits >= 1 && yDigits <= 15;
 }
 
-// Takes the records in the form above; stops before any other record, or one whose stretch of
-// 1 KiB does not hold it whole.
+// Takes (Take) or passes the records in the form above; stops before any other record, or one
+// whose stretch of 1 KiB does not hold it whole.
+template <bool Take>
 PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
   PairWalk w = walk;  // a copy of its own, kept in registers: the values' stores may not touch it
   constexpr int kChunk = 1024;
@@ -717,8 +717,10 @@ PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
       const char* const v = at + codeEnd + 1;
       if (codeLen >= 1 && codeLen <= 2 && d0 < 10 && (codeLen == 1 || d1 < 10) && code <= 46 && kPairCodes.is[code] &&
           w.codes[code] && quickValueLineAvx512(v, end - codeEnd - 1, q)) {
-        w.out[w.n].code = int(code);
-        quickValuesAvx512(v, q, &w.out[w.n].x);
+        if constexpr (Take) {
+          w.out[w.n].code = int(code);
+          quickValuesAvx512(v, q, &w.out[w.n].x);
+        }
         ++w.n;
         --w.room;
       } else {
@@ -762,6 +764,15 @@ long long PlotStream::skipPlainPairs() {
   const char* p = base + pos_;
   long long n = 0;
   unsigned code = 0;
+#if defined(PLOT_AVX512_LANES)
+  if (gScanLanes == PlotScanLanes::Avx512) {
+    PairWalk w{p, e, kPairCodes.is, nullptr, 1LL << 60};
+    walkAvx512<false>(w);
+    p = w.p;
+    n = w.n;
+  }
+#endif
+  // Any other form one by one.
   for (; p < e; ++n) {
     if (const int end = quickPairEnd(p, e)) {
       p += end + 1;
@@ -785,7 +796,7 @@ int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
 #if defined(PLOT_AVX512_LANES)
   if (gScanLanes == PlotScanLanes::Avx512) {
     PairWalk w{p, e, codes, out, n};
-    walkAvx512(w);
+    walkAvx512<true>(w);
     p = w.p;
     k = int(w.n);
   }

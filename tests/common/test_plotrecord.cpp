@@ -152,59 +152,59 @@ TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
       "47\n1,2\n",                                                                    // no plot code
   };
   for (const common::PlotScanLanes lanes : {common::PlotScanLanes::Sse2, common::PlotScanLanes::Avx512}) {
-  if (!common::plotScanLanesAtHand(lanes)) continue;
-  common::usePlotScanLanes(lanes);
-  SCOPED_TRACE(int(lanes));
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    const std::vector<Seen> want = general(text);
-    for (int mode = 0; mode < 3; ++mode) {
-      SCOPED_TRACE(mode);
-      PlotStream in;
-      in.openText(text);
-      std::size_t k = 0;
-      PlotRecord rec;
-      for (;;) {
-        if (mode == 0) {
-          for (long long n = in.skipPlainPairs(); n > 0; --n, ++k) {
-            ASSERT_LT(k, want.size());
-            EXPECT_EQ(want[k].status, PlotStatus::Ok);
-            EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
-          }
-        } else {
-          // Batches of 3 over every pair code, one at a time over the draws.
-          const int batch = mode == 1 ? 3 : 1;
-          PlotStream::PlainPair taken[3];
-          for (int n = batch; n == batch;) {
-            n = in.takePlainPairs(mode == 1 ? kAll : kDraws, taken, batch);
-            for (int i = 0; i < n; ++i, ++k) {
+    if (!common::plotScanLanesAtHand(lanes)) continue;
+    common::usePlotScanLanes(lanes);
+    SCOPED_TRACE(int(lanes));
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const std::vector<Seen> want = general(text);
+      for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        PlotStream in;
+        in.openText(text);
+        std::size_t k = 0;
+        PlotRecord rec;
+        for (;;) {
+          if (mode == 0) {
+            for (long long n = in.skipPlainPairs(); n > 0; --n, ++k) {
               ASSERT_LT(k, want.size());
               EXPECT_EQ(want[k].status, PlotStatus::Ok);
-              EXPECT_EQ(taken[i].code, want[k].code);
-              EXPECT_TRUE(mode == 1 || taken[i].code <= 2) << taken[i].code;
-              EXPECT_EQ(taken[i].x, want[k].x);
-              EXPECT_EQ(taken[i].y, want[k].y);
+              EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
             }
-            if (n > 0) {
-              EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter);
+          } else {
+            // Batches of 3 over every pair code, one at a time over the draws.
+            const int batch = mode == 1 ? 3 : 1;
+            PlotStream::PlainPair taken[3];
+            for (int n = batch; n == batch;) {
+              n = in.takePlainPairs(mode == 1 ? kAll : kDraws, taken, batch);
+              for (int i = 0; i < n; ++i, ++k) {
+                ASSERT_LT(k, want.size());
+                EXPECT_EQ(want[k].status, PlotStatus::Ok);
+                EXPECT_EQ(taken[i].code, want[k].code);
+                EXPECT_TRUE(mode == 1 || taken[i].code <= 2) << taken[i].code;
+                EXPECT_EQ(taken[i].x, want[k].x);
+                EXPECT_EQ(taken[i].y, want[k].y);
+              }
+              if (n > 0) {
+                EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter);
+              }
             }
           }
+          if (k > 0 && k <= want.size()) {
+            EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter) << k;
+          }
+          const PlotStatus st = common::readPlotRecord(in, rec);
+          if (st == PlotStatus::End) break;
+          ASSERT_LT(k, want.size());
+          EXPECT_EQ(st, want[k].status) << k;
+          EXPECT_EQ(rec.code, want[k].code) << k;
+          EXPECT_EQ(rec.lineNo, want[k].lineNo) << k;
+          ++k;
+          if (st != PlotStatus::Ok) break;
         }
-        if (k > 0 && k <= want.size()) {
-          EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter) << k;
-        }
-        const PlotStatus st = common::readPlotRecord(in, rec);
-        if (st == PlotStatus::End) break;
-        ASSERT_LT(k, want.size());
-        EXPECT_EQ(st, want[k].status) << k;
-        EXPECT_EQ(rec.code, want[k].code) << k;
-        EXPECT_EQ(rec.lineNo, want[k].lineNo) << k;
-        ++k;
-        if (st != PlotStatus::Ok) break;
+        EXPECT_EQ(k, want.size());
       }
-      EXPECT_EQ(k, want.size());
     }
-  }
   }
   common::usePlotScanLanes(common::PlotScanLanes::Avx512);
 }

@@ -765,7 +765,7 @@ long long PlotStream::skipPlainPairs() {
   long long n = 0;
   unsigned code = 0;
 #if defined(PLOT_AVX512_LANES)
-  if (gScanLanes == PlotScanLanes::Avx512) {
+  if (gScanLanes == PlotScanLanes::Avx512 && quickPairEnd(p, e) > 0) {
     PairWalk w{p, e, kPairCodes.is, nullptr, 1LL << 60};
     walkAvx512<false>(w);
     p = w.p;
@@ -794,7 +794,7 @@ int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* p = base + pos_;
   int k = 0;
 #if defined(PLOT_AVX512_LANES)
-  if (gScanLanes == PlotScanLanes::Avx512) {
+  if (gScanLanes == PlotScanLanes::Avx512 && n > 0 && quickPairEnd(p, e, codes) > 0) {
     PairWalk w{p, e, codes, out, n};
     walkAvx512<true>(w);
     p = w.p;

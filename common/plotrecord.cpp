@@ -8,6 +8,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PLOT_AVX512_LANES 1
+#define PLOT_AVX512_TARGET __attribute__((target("popcnt,bmi,bmi2,avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+#endif
 
 #include "runtime/freefmt.h"
 #include "runtime/openfile.h"
@@ -19,8 +24,8 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 18;
 // Bytes kept after the data: its end mark (a NUL) and room for the plain record reads to look at
-// the 32 bytes of a record, and 8 more, anywhere before it.
-constexpr std::size_t kSlack = 48;
+// the 64 bytes at any position before it, and 16 more.
+constexpr std::size_t kSlack = 80;
 
 using G = PlotGroup;
 
@@ -560,16 +565,16 @@ inline const char* pairCodeLine(const char* p, unsigned& code) {
 // two digits alone on its line, then two values of digits with at most one point each, parted by
 // one comma, and the line end. These are records that pairCodeLine and plainPairEnd take as they
 // are (no blanks, signs or carriage return); their positions relative to p come from the kinds of
-// the bytes, found all at once rather than one after the other. Gives the offset of its line
-// end, or 0 for any other record.
-inline int quickPairEnd(const char* p, const char* e) {
+// the bytes, found all at once rather than one after the other. Its code must be one that `codes`
+// marks, when given. Gives the offset of its line end, or 0 for any other record.
+inline int quickPairEnd(const char* p, const char* e, const bool* codes = nullptr) {
   const ByteKinds k = kindsAt(p);
   const std::ptrdiff_t n = e - p;
   std::uint32_t nl = k.newline & (n >= 32 ? ~0u : (1u << n) - 1);
   const int codeEnd = std::countr_zero(nl);
   if (codeEnd < 1 || codeEnd > 2 || (~k.digit & ((1u << codeEnd) - 1)) != 0) return 0;
   const unsigned code = codeEnd == 1 ? digitOf(p[0]) : digitOf(p[0]) * 10 + digitOf(p[1]);
-  if (code > 46 || !kPairCodes.is[code]) return 0;
+  if (code > 46 || !kPairCodes.is[code] || (codes && !codes[code])) return 0;
   nl &= nl - 1;
   if (nl == 0) return 0;
   const int end = std::countr_zero(nl);
@@ -587,7 +592,171 @@ inline int quickPairEnd(const char* p, const char* e) {
   return end;
 }
 
+#if defined(PLOT_AVX512_LANES)
+// ---- the quick take of moves and draws in AVX-512 lanes ----
+//
+// The records of the form above are taken a stretch of up to 1 KiB at a time: the line ends of
+// the stretch come first, every two of them bounding a record, so that the records' checks do not
+// wait for one another; each record's value line gives its layout in one step, and its two values
+// are made together, their digits put in order by one shuffle: the values of plainValue. The step
+// over records (skipPlainPairs) takes the same stretches without making the values.
+
+// The layout of a move or draw in the form above.
+struct QuickPair {
+  int x, xLen, xPoint;  // the first value: offset, length, its point's index in it (or -1)
+  int y, yLen, yPoint;
+};
+
+// The quick take of moves and draws from p on, into out (or only passed, out unused): at most
+// `room` of them, their codes ones that `codes` marks.
+struct PairWalk {
+  const char* p;
+  const char* e;
+  const bool* codes;
+  PlotStream::PlainPair* out;
+  long long room;   // records still to take
+  long long n = 0;  // records taken
+};
+
+// Where each byte of a value's 16 digits, right-justified, comes from among the value's `len`
+// bytes with its point at `point` (or none: -1): by [len][point + 1]; 0x80 gives a leading zero.
+struct DigitOrder {
+  alignas(16) std::uint8_t at[17][18][16] = {};
+  constexpr DigitOrder() {
+    for (int len = 1; len <= 16; ++len)
+      for (int point = -1; point < len; ++point) {
+        const int digits = len - (point >= 0);
+        for (int j = 0; j < 16; ++j) {
+          const int t = j - (16 - digits);
+          at[len][point + 1][j] = t < 0 ? 0x80 : std::uint8_t(point < 0 || t < point ? t : t + 1);
+        }
+      }
+  }
+};
+constexpr DigitOrder kDigitOrder{};
+
+// The two values of the move or draw q at r, as plainValue gives them: the digits of each put in
+// order by one shuffle, joined 2, 4, 8 and 16 at a time, and divided by the power of ten of the
+// digits after the point.
+PLOT_AVX512_TARGET inline void quickValuesAvx512(const char* r, const QuickPair& q, double* xy) {
+  const __m256i raw = _mm256_and_si256(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(r + q.y),
+                                                           reinterpret_cast<const __m128i*>(r + q.x)),
+                                       _mm256_set1_epi8(0x0F));
+  const __m256i order = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(kDigitOrder.at[q.yLen][q.yPoint + 1]),
+                                            reinterpret_cast<const __m128i*>(kDigitOrder.at[q.xLen][q.xPoint + 1]));
+  __m256i d = _mm256_shuffle_epi8(raw, order);
+  d = _mm256_maddubs_epi16(d, _mm256_set1_epi16(0x010A));   // 10 a + b
+  d = _mm256_madd_epi16(d, _mm256_set1_epi32(0x00010064));  // 100 ab + cd
+  d = _mm256_packus_epi32(d, d);
+  d = _mm256_madd_epi16(d, _mm256_set1_epi32(0x00012710));  // 10000 abcd + efgh
+  // Each half's low 64 bits: the first 8 digits, then the last 8.
+  d = _mm256_add_epi64(_mm256_mul_epu32(d, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(d, 32));
+  const __m128d v = _mm_cvtepu64_pd(_mm256_castsi256_si128(_mm256_permute4x64_epi64(d, 0x08)));
+  const int xFrac = q.xPoint < 0 ? 0 : q.xLen - 1 - q.xPoint, yFrac = q.yPoint < 0 ? 0 : q.yLen - 1 - q.yPoint;
+  _mm_storeu_pd(xy, _mm_div_pd(v, _mm_set_pd(kPow10[yFrac], kPow10[xFrac])));
+}
+
+// The value line of a move or draw in the form above, its `len` bytes at v, taken when whole in
+// its 64 bytes: the layout of its values into q (q.x, q.y from v), or false.
+PLOT_AVX512_TARGET inline bool quickValueLineAvx512(const char* v, int len, QuickPair& q) {
+  if (len > 40) return false;
+  const __m512i b = _mm512_loadu_si512(v);
+  const std::uint64_t line = (std::uint64_t(1) << len) - 1;
+  const std::uint64_t digit = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
+  const std::uint64_t point = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('.'));
+  const std::uint64_t comma = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(',')) & line;
+  if (comma == 0 || (comma & (comma - 1)) != 0) return false;
+  const std::uint64_t other = line & ~digit & ~comma;
+  if ((other & ~point) != 0) return false;
+  const std::uint64_t before = other & (comma - 1), after = other & ~(comma - 1);
+  if ((before & (before - 1)) != 0 || (after & (after - 1)) != 0) return false;
+  const int c = std::countr_zero(comma);
+  q.x = 0;
+  q.xLen = c;
+  q.xPoint = before ? std::countr_zero(before) : -1;
+  q.y = c + 1;
+  q.yLen = len - c - 1;
+  q.yPoint = after ? std::countr_zero(after) - c - 1 : -1;
+  const int xDigits = q.xLen - (before != 0), yDigits = q.yLen - (after != 0);
+  return xDigits >= 1 && xDigits <= 15 && yDigits >= 1 && yDigits <= 15;
+}
+
+// Takes (Take) or passes the records in the form above; stops before any other record, or one
+// whose stretch of 1 KiB does not hold it whole.
+template <bool Take>
+PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
+  PairWalk w = walk;  // a copy of its own, kept in registers: the values' stores may not touch it
+  constexpr int kChunk = 1024;
+  std::uint16_t ends[kChunk + 8];
+  // A stretch is looked at only when its first record is in the writer's form.
+  while (w.p < w.e && w.room > 0 && quickPairEnd(w.p, w.e, w.codes) > 0) {
+    const char* const at = w.p;
+    const std::ptrdiff_t avail = w.e - at;
+    const int span = avail < kChunk ? int(avail) : kChunk;
+    int count = 0;
+    for (int o = 0; o < span; o += 64) {
+      std::uint64_t bits = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at + o), _mm512_set1_epi8('\n'));
+      if (span - o < 64) bits &= (std::uint64_t(1) << (span - o)) - 1;
+      // Eight positions are written whatever the count (those past it are overwritten or
+      // unused): the usual count needs no branch of its own.
+      const int n = std::popcount(bits);
+      std::uint16_t* const to = ends + count;
+      for (int j = 0; j < 8; ++j, bits &= bits - 1) to[j] = std::uint16_t(o + std::countr_zero(bits));
+      for (int j = 8; j < n; ++j, bits &= bits - 1) to[j] = std::uint16_t(o + std::countr_zero(bits));
+      count += n;
+    }
+    int start = 0;
+    bool slow = false;
+    for (int i = 0; i + 1 < count && w.room > 0; i += 2) {
+      const int codeEnd = ends[i], end = ends[i + 1];
+      const char* const r = at + start;
+      const int codeLen = codeEnd - start;
+      const unsigned d0 = digitOf(r[0]), d1 = digitOf(r[1]);
+      const unsigned code = codeLen == 1 ? d0 : d0 * 10 + d1;
+      QuickPair q;
+      const char* const v = at + codeEnd + 1;
+      if (codeLen >= 1 && codeLen <= 2 && d0 < 10 && (codeLen == 1 || d1 < 10) && code <= 46 && kPairCodes.is[code] &&
+          w.codes[code] && quickValueLineAvx512(v, end - codeEnd - 1, q)) {
+        if constexpr (Take) {
+          w.out[w.n].code = int(code);
+          quickValuesAvx512(v, q, &w.out[w.n].x);
+        }
+        ++w.n;
+        --w.room;
+      } else {
+        slow = true;
+        break;
+      }
+      start = end + 1;
+    }
+    w.p = at + start;
+    if (slow || start == 0) break;
+  }
+  walk = w;
+}
+#endif
+
+bool avx512AtHand() {
+#if defined(PLOT_AVX512_LANES)
+  static const bool at = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512dq"));
+  return at;
+#else
+  return false;
+#endif
+}
+
+PlotScanLanes gScanLanes = avx512AtHand() ? PlotScanLanes::Avx512 : PlotScanLanes::Sse2;
+
 }  // namespace
+
+bool plotScanLanesAtHand(PlotScanLanes lanes) { return lanes == PlotScanLanes::Sse2 || avx512AtHand(); }
+
+void usePlotScanLanes(PlotScanLanes lanes) {
+  gScanLanes = plotScanLanesAtHand(lanes) ? lanes : PlotScanLanes::Sse2;
+}
 
 long long PlotStream::skipPlainPairs() {
   const char* const base = buf_.data();
@@ -595,6 +764,15 @@ long long PlotStream::skipPlainPairs() {
   const char* p = base + pos_;
   long long n = 0;
   unsigned code = 0;
+#if defined(PLOT_AVX512_LANES)
+  if (gScanLanes == PlotScanLanes::Avx512 && quickPairEnd(p, e) > 0) {
+    PairWalk w{p, e, kPairCodes.is, nullptr, 1LL << 60};
+    walkAvx512<false>(w);
+    p = w.p;
+    n = w.n;
+  }
+#endif
+  // Any other form one by one.
   for (; p < e; ++n) {
     if (const int end = quickPairEnd(p, e)) {
       p += end + 1;
@@ -615,6 +793,15 @@ int PlotStream::takePlainPairs(const bool (&codes)[47], PlainPair* out, int n) {
   const char* const e = base + end_;
   const char* p = base + pos_;
   int k = 0;
+#if defined(PLOT_AVX512_LANES)
+  if (gScanLanes == PlotScanLanes::Avx512 && n > 0 && quickPairEnd(p, e, codes) > 0) {
+    PairWalk w{p, e, codes, out, n};
+    walkAvx512<true>(w);
+    p = w.p;
+    k = int(w.n);
+  }
+#endif
+  // Any other form (values parted by blanks, say, as other writers give them) one by one.
   for (; k < n && p < e; ++k) {
     unsigned c = 0;
     const char* q = pairCodeLine(p, c);

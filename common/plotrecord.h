@@ -193,6 +193,13 @@ PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
 // 16, the points after the failed one). Returns as readPlotRecord; Ok when nothing was left.
 PlotStatus resumePlotRecord(PlotStream& in, PlotRecord& rec);
 
+// The lanes the quick steps over moves and draws (skipPlainPairs, takePlainPairs) find the kinds
+// of bytes in: SSE2 on every x86-64 processor, AVX-512 where the processor has it (taken when at
+// hand). Both take the same records and give the same values.
+enum class PlotScanLanes { Sse2, Avx512 };
+bool plotScanLanesAtHand(PlotScanLanes lanes);
+void usePlotScanLanes(PlotScanLanes lanes);  // SSE2 when the lanes asked for are not at hand
+
 // Fast Fortran-style number parsing of one real token (no blanks inside): "1", "1.", ".5",
 // "-2.5E3", "1D3", "+2". Integers are read by rt::parseInt.
 bool parsePlotReal(std::string_view s, double& v);

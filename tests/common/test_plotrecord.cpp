@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,56 +151,218 @@ TEST(PlotRecordReader, PairStepsAgreeWithTheGeneralRead) {
       "1\n1\xB2,2\n",                                                                 // a byte above 127
       "47\n1,2\n",                                                                    // no plot code
   };
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    const std::vector<Seen> want = general(text);
-    for (int mode = 0; mode < 3; ++mode) {
-      SCOPED_TRACE(mode);
-      PlotStream in;
-      in.openText(text);
-      std::size_t k = 0;
-      PlotRecord rec;
-      for (;;) {
-        if (mode == 0) {
-          for (long long n = in.skipPlainPairs(); n > 0; --n, ++k) {
-            ASSERT_LT(k, want.size());
-            EXPECT_EQ(want[k].status, PlotStatus::Ok);
-            EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
-          }
-        } else {
-          // Batches of 3 over every pair code, one at a time over the draws.
-          const int batch = mode == 1 ? 3 : 1;
-          PlotStream::PlainPair taken[3];
-          for (int n = batch; n == batch;) {
-            n = in.takePlainPairs(mode == 1 ? kAll : kDraws, taken, batch);
-            for (int i = 0; i < n; ++i, ++k) {
+  for (const common::PlotScanLanes lanes : {common::PlotScanLanes::Sse2, common::PlotScanLanes::Avx512}) {
+    if (!common::plotScanLanesAtHand(lanes)) continue;
+    common::usePlotScanLanes(lanes);
+    SCOPED_TRACE(int(lanes));
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const std::vector<Seen> want = general(text);
+      for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        PlotStream in;
+        in.openText(text);
+        std::size_t k = 0;
+        PlotRecord rec;
+        for (;;) {
+          if (mode == 0) {
+            for (long long n = in.skipPlainPairs(); n > 0; --n, ++k) {
               ASSERT_LT(k, want.size());
               EXPECT_EQ(want[k].status, PlotStatus::Ok);
-              EXPECT_EQ(taken[i].code, want[k].code);
-              EXPECT_TRUE(mode == 1 || taken[i].code <= 2) << taken[i].code;
-              EXPECT_EQ(taken[i].x, want[k].x);
-              EXPECT_EQ(taken[i].y, want[k].y);
+              EXPECT_TRUE(kAll[want[k].code]) << want[k].code;
             }
-            if (n > 0) {
-              EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter);
+          } else {
+            // Batches of 3 over every pair code, one at a time over the draws.
+            const int batch = mode == 1 ? 3 : 1;
+            PlotStream::PlainPair taken[3];
+            for (int n = batch; n == batch;) {
+              n = in.takePlainPairs(mode == 1 ? kAll : kDraws, taken, batch);
+              for (int i = 0; i < n; ++i, ++k) {
+                ASSERT_LT(k, want.size());
+                EXPECT_EQ(want[k].status, PlotStatus::Ok);
+                EXPECT_EQ(taken[i].code, want[k].code);
+                EXPECT_TRUE(mode == 1 || taken[i].code <= 2) << taken[i].code;
+                EXPECT_EQ(taken[i].x, want[k].x);
+                EXPECT_EQ(taken[i].y, want[k].y);
+              }
+              if (n > 0) {
+                EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter);
+              }
             }
           }
+          if (k > 0 && k <= want.size()) {
+            EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter) << k;
+          }
+          const PlotStatus st = common::readPlotRecord(in, rec);
+          if (st == PlotStatus::End) break;
+          ASSERT_LT(k, want.size());
+          EXPECT_EQ(st, want[k].status) << k;
+          EXPECT_EQ(rec.code, want[k].code) << k;
+          EXPECT_EQ(rec.lineNo, want[k].lineNo) << k;
+          ++k;
+          if (st != PlotStatus::Ok) break;
         }
-        if (k > 0 && k <= want.size()) {
-          EXPECT_EQ(in.lineNo(), want[k - 1].linesAfter) << k;
-        }
-        const PlotStatus st = common::readPlotRecord(in, rec);
-        if (st == PlotStatus::End) break;
-        ASSERT_LT(k, want.size());
-        EXPECT_EQ(st, want[k].status) << k;
-        EXPECT_EQ(rec.code, want[k].code) << k;
-        EXPECT_EQ(rec.lineNo, want[k].lineNo) << k;
-        ++k;
-        if (st != PlotStatus::Ok) break;
+        EXPECT_EQ(k, want.size());
       }
-      EXPECT_EQ(k, want.size());
     }
   }
+  common::usePlotScanLanes(common::PlotScanLanes::Avx512);
+}
+
+// Records as the plot writer gives them and their near misses, in random lengths: 1 to 16 digits
+// around a point or without one, the other records and forms the general read takes.
+std::string randomPlot(std::mt19937& rng, int records) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += char('0' + pick(0, 9));
+    return d;
+  };
+  auto value = [&] {
+    const int whole = pick(0, 16), frac = pick(0, 16);
+    switch (pick(0, 3)) {
+      case 0: return digits(whole > 0 ? whole : 1);  // no point
+      case 1: return digits(pick(0, 3) == 0 ? 0 : whole % 9) + "." + digits(frac % 9);
+      default: return digits(whole) + "." + digits(frac);  // often past 15 digits
+    }
+  };
+  static const int kCodes[] = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 32, 33};
+  std::string out;
+  for (int r = 0; r < records; ++r) {
+    std::string x = value(), y = value();
+    if (x == ".") x = "0.";
+    if (y == ".") y = ".0";
+    const int code = kCodes[pick(0, 11)];
+    std::string codeLine = std::to_string(code);
+    std::string sep = ",", end = "\n";
+    switch (pick(0, 39)) {
+      case 0: x = "-" + x; break;
+      case 1: y = "+" + y; break;
+      case 2: sep = " , "; break;
+      case 3: sep = " "; break;
+      case 4: end = "\r\n"; break;
+      case 5: y += "D1"; break;
+      case 6: codeLine = "0" + codeLine; break;
+      case 7: codeLine += " "; break;
+      case 8: out += "6\n" + std::to_string(pick(1, 7)) + "\n"; break;
+      case 9: out += "4\n" + x + "," + y + "\n45.\nSOME TEXT, 1.5\n"; break;
+      case 10: out += "8\n2.5\n"; break;
+      case 11: codeLine = "5"; y += "\n1.5\n7"; break;  // a marker: pair, size, integer
+      default: break;
+    }
+    out += codeLine + "\n" + x + sep + y + end;
+  }
+  return out;
+}
+
+struct Taken {
+  int code;
+  std::uint64_t x, y;  // the values' bits
+  long long lineNo;
+  bool operator==(const Taken&) const = default;
+};
+
+// The records of a stream as a reader with the given quick step meets them (0: none, 1: the
+// take of every move and draw in batches of 7, 2: the step over them, values not kept); the
+// general read takes the rest. Stops at the first record that is not Ok.
+std::vector<Taken> readAll(PlotStream& in, int quick) {
+  bool all[47] = {};
+  for (int c : {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 32, 33}) all[c] = true;
+  std::vector<Taken> out;
+  PlotRecord rec;
+  for (;;) {
+    if (quick == 1) {
+      PlotStream::PlainPair taken[7];
+      for (int n = 7; n == 7;) {
+        const long long before = in.lineNo();
+        n = in.takePlainPairs(all, taken, 7);
+        for (int i = 0; i < n; ++i)
+          out.push_back({taken[i].code, std::bit_cast<std::uint64_t>(taken[i].x), std::bit_cast<std::uint64_t>(taken[i].y),
+                         before + 2 * i + 1});
+      }
+    } else if (quick == 2) {
+      for (long long n = in.skipPlainPairs(), before = in.lineNo() - 2 * n; n > 0; --n, before += 2)
+        out.push_back({-1, 0, 0, before + 1});
+    }
+    const PlotStatus st = common::readPlotRecord(in, rec);
+    if (st != PlotStatus::Ok) {
+      if (st != PlotStatus::End) out.push_back({-100 - int(st), 0, 0, rec.lineNo});
+      break;
+    }
+    out.push_back({rec.code, std::bit_cast<std::uint64_t>(rec.x()), std::bit_cast<std::uint64_t>(rec.y()), rec.lineNo});
+  }
+  return out;
+}
+
+// What the step over moves and draws leaves of the general read's records: the moves and draws
+// it would pass, without their values.
+std::vector<Taken> asStepped(const std::vector<Taken>& general, const std::vector<Taken>& stepped) {
+  std::vector<Taken> out = general;
+  for (std::size_t k = 0; k < out.size() && k < stepped.size(); ++k) {
+    const int c = out[k].code;
+    if (stepped[k].code == -1 && c >= 1 && c <= 33 && c % 10 >= 1 && c % 10 <= 3) out[k] = {-1, 0, 0, out[k].lineNo};
+  }
+  return out;
+}
+
+// The quick steps give value for value, bit for bit, what the general read gives, in both lanes,
+// with the end of the text at every byte of its last records (a record cut off anywhere, a block
+// read that ends inside a record).
+TEST(PlotRecordReader, QuickStepsMatchTheGeneralReadOnRandomRecords) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 40; ++round) {
+    const std::string text = randomPlot(rng, 12);
+    SCOPED_TRACE(text);
+    for (std::size_t cut = text.size() > 120 ? text.size() - 120 : 0; cut <= text.size(); ++cut) {
+      const std::string part = text.substr(0, cut);
+      PlotStream in;
+      in.openText(part);
+      const std::vector<Taken> want = readAll(in, 0);
+      for (const common::PlotScanLanes lanes : {common::PlotScanLanes::Sse2, common::PlotScanLanes::Avx512}) {
+        if (!common::plotScanLanesAtHand(lanes)) continue;
+        common::usePlotScanLanes(lanes);
+        in.openText(part);
+        const std::vector<Taken> taken = readAll(in, 1);
+        in.openText(part);
+        const std::vector<Taken> stepped = readAll(in, 2);
+        ASSERT_EQ(taken, want) << "cut " << cut << " lanes " << int(lanes);
+        ASSERT_EQ(stepped, asStepped(want, stepped)) << "cut " << cut << " lanes " << int(lanes);
+      }
+    }
+  }
+  common::usePlotScanLanes(common::PlotScanLanes::Avx512);
+}
+
+// The same through a file of several blocks: records cross the ends of the block reads at random
+// places, and the bytes after each block's data are what the block before left there.
+TEST(PlotStreamFile, QuickStepsMatchTheGeneralReadAcrossBlocks) {
+  std::filesystem::path dir = std::filesystem::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : ".") / "quickblocks";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "RANDOM.PLT").string();
+  std::mt19937 rng(7);
+  std::string body;
+  while (body.size() < (3u << 20)) body += randomPlot(rng, 1000);
+  body += "9\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(body.data(), 1, body.size(), f);
+  std::fclose(f);
+  PlotStream in;
+  ASSERT_EQ(in.open(path), PlotStatus::Ok);
+  const std::vector<Taken> want = readAll(in, 0);
+  ASSERT_GT(want.size(), 50000u);
+  ASSERT_EQ(want.back().code, 9);
+  for (const common::PlotScanLanes lanes : {common::PlotScanLanes::Sse2, common::PlotScanLanes::Avx512}) {
+    if (!common::plotScanLanesAtHand(lanes)) continue;
+    SCOPED_TRACE(int(lanes));
+    common::usePlotScanLanes(lanes);
+    in.rewind();
+    EXPECT_EQ(readAll(in, 1), want);
+    in.rewind();
+    const std::vector<Taken> stepped = readAll(in, 2);
+    EXPECT_EQ(stepped, asStepped(want, stepped));
+  }
+  common::usePlotScanLanes(common::PlotScanLanes::Avx512);
 }
 
 TEST(PlotRecordReader, LeftoverValuesOnALineAreDropped) {

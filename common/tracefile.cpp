@@ -399,6 +399,32 @@ int ReadTracePoints(rt::Text<16>& blockName) {
 
   const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
   const MapOrigin o = npt > 0 ? MapOriginOf(t) : MapOrigin{};
+  if (!location && run.whole(span + 6)) {
+    // A trace's block read whole: every point is there, each shifted by the origin, and the
+    // block is damage when any coordinate is not a map coordinate (the test below, for all).
+    const std::uint8_t* p = gLast.block.data() + 6 * std::size_t(kTraceBlockRecl);
+    bool fits = true;
+    for (int i = 1; i <= npt; ++i, p += kTraceBlockRecl) {
+      const double mx = rt::getR8(p, 0) - o.x, my = rt::getR8(p, 8) - o.y;
+      const bool ok = (std::fabs(mx) <= kFloatMax) & (std::fabs(my) <= kFloatMax);
+      fits = fits & ok;
+      // No conversion of a value that no float holds.
+      b.TraceX[i] = ok ? float(mx) : 0.0f;
+      b.TraceY[i] = ok ? float(my) : 0.0f;
+    }
+    if (!fits) {
+      b.TraceNpt = 0;
+      clearAttrs();
+      readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
+      return kTraceBadBlock;
+    }
+    b.TraceNpt = npt;
+    if (gLast.slot == slot) {
+      gLast.first = first;
+      gLast.count = span + 6;
+    }
+    return 0;
+  }
   for (int i = 1; i <= npt; ++i) {
     if (run.at(first + 5 + i, buf) != rt::kOk) {
       b.TraceNpt = i - 1;

@@ -378,6 +378,25 @@ void toViewPoints(const common::TraceBuffer& b, int slot, bool tie, bool pit, in
   const bool partner = slot != 2 && !pit && bufferType == common::kAngledSection && (slot == 3 || slot == 4);
   const PartnerGeometry& pg = gPartnerGeometry;
   const common::PlanTurn turn = common::PlanToViewTurn();
+  if (!tie && !partner) {
+    // The map's own frame: each point only mirrored or turned, in a loop of its own.
+    const int n = b.TraceNpt;
+    const float* x = b.TraceX.data();
+    const float* y = b.TraceY.data();
+    if (common::MirroredMapType(type)) {
+      for (int i = 1; i <= n; ++i) wx[i] = -x[i], wy[i] = y[i];
+    } else if (type == common::kPlanMap && turn.on) {
+      const double c = turn.cosine, s = turn.sine;
+      for (int i = 1; i <= n; ++i) {
+        const double px = x[i], py = y[i];
+        wx[i] = float(px * c - py * s);
+        wy[i] = float(px * s + py * c);
+      }
+    } else {
+      for (int i = 1; i <= n; ++i) wx[i] = x[i], wy[i] = y[i];
+    }
+    return;
+  }
   for (int i = 1; i <= b.TraceNpt; ++i) {
     float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
     if (tie) {

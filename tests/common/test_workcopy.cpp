@@ -716,6 +716,109 @@ TEST_F(WorkCopy, CopyLeavesOutDeletedTracesAndOldBlocks) {
   EXPECT_TRUE(rt::unitOpen(8));
 }
 
+// A map's pair as the copy writes it is taken whole; every other form comes to the same bytes:
+// what the copy leaves out or sets anew (deleted entries, old and unreached blocks, the count
+// record's blanks, an entry's old block, a damaged entry's name) never passes into the working
+// copy as it stood.
+TEST_F(WorkCopy, TheWorkingCopyIsThePairAsTheCopyWritesIt) {
+  const Bytes t1 = block("1250", 3, {{1001, 2001}, {1002, 2002}, {1003, 2002}}, {"CREST", "A2", "A3", "A4"});
+  const Bytes loc = block("DH-7", 5, {{1010, 2020}, {0, 0}, {4, 0}, {0, 0}, {0, 0}});
+  const Bytes bar = block("B-1", 5, {{1011, 2021}, {1012, 2022}, {3, 0}, {0, 0}, {0, 0}});
+  const Bytes t2 = block("1260", 0, {});
+  const Bytes e1 = entry("1250", 1001, 1003, 2001, 2002, 1, 9, 1, 9);
+  const Bytes eLoc = entry(common::kLocationMark.view(), 1010, 1000, 2020, 2000, 10, 20, 10, 20);
+  const Bytes eBar = entry(common::kBarName.view(), 1011, 1012, 2021, 2022, 21, 31, 21, 31);
+  const Bytes e2 = entry("1260", 1e36, -1e36, 1e36, -1e36, 32, 37, 32, 37);
+  Bytes whole1, whole2;
+  for (const Bytes* b : {&e1, &eLoc, &eBar, &e2}) append(whole1, *b);
+  for (const Bytes* b : {&t1, &loc, &bar, &t2}) append(whole2, *b);
+  // The same pair with every block `shift` records further on (an older block before them).
+  auto shifted = [&](int shift, const Bytes& first) {
+    Bytes dir = first;
+    for (Bytes e : {eLoc, eBar, e2}) {
+      for (std::size_t at : {48, 52, 56, 60}) rt::putI4(e, at, rt::getI4(e, at) + shift);
+      append(dir, e);
+    }
+    return dir;
+  };
+  const Bytes old = block("1250", 1, {{1001, 2001}}, {"CREST"});
+
+  struct Case {
+    const char* what;
+    Bytes map1, map2;
+    const char* box;  // a piece of the start's box; nullptr: none
+  } cases[] = {
+      {"as the copy writes it", whole1, whole2, nullptr},
+      {"a count record with more than blanks after the count",
+       whole1,
+       [&] {
+         Bytes b = whole2;
+         std::fill(b.begin() + 20, b.begin() + 32, std::uint8_t('x'));
+         return b;
+       }(),
+       nullptr},
+      {"an entry that names no old block of its own",
+       [&] {
+         Bytes d = whole1;
+         rt::putI4(d, 56, 0);
+         rt::putI4(d, 60, 0);
+         return d;
+       }(),
+       whole2, nullptr},
+      {"a trace rewritten: its old block first", shifted(7, entry("1250", 1001, 1003, 2001, 2002, 8, 16, 1, 7)),
+       [&] {
+         Bytes b = old;
+         append(b, whole2);
+         return b;
+       }(),
+       nullptr},
+      {"a deleted entry among them",
+       [&] {
+         Bytes d = e1;
+         append(d, entry(kEmpty, 5, 5, 5, 5, 38, 43, 38, 43));
+         append(d, slice(whole1, 64, 3 * 64));
+         return d;
+       }(),
+       [&] {
+         Bytes b = whole2;
+         append(b, block("GONE", 0, {}));
+         return b;
+       }(),
+       nullptr},
+      {"an entry whose name differs from its block's",
+       [&] {
+         Bytes d = whole1;
+         rt::putText(d, 0, 16, "1350");
+         return d;
+       }(),
+       whole2, "differs from the name its block in VK6X0003.TR2 holds"},
+      {"a block that no entry reaches after the last", whole1,
+       [&] {
+         Bytes b = whole2;
+         append(b, block("1270", 0, {}));
+         return b;
+       }(),
+       "1 block of VK6X0003.TR2 is reached by no entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layPairs(c.map1, c.map2, {}, {});
+    fs::remove("TILK.TR1");
+    fs::remove("TILK.TR2");
+    ASSERT_EQ(load(), common::kCopyOk);
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], 4);
+    EXPECT_EQ(gTraceBuffer.TR2Count[2], 37);
+    rt::closeAllUnits();
+    EXPECT_EQ(fileBytes("TILK.TR1"), whole1);
+    EXPECT_EQ(fileBytes("TILK.TR2"), whole2);
+    EXPECT_EQ(logHas("Velkrin Warning"), c.box != nullptr);
+    if (c.box) {
+      EXPECT_TRUE(logHas(c.box));
+    }
+    EXPECT_FALSE(anyTemporary("TILK"));
+  }
+}
+
 // Traces that a session does not change come back with their stored world coordinates bit for
 // bit, whatever the origin, in the working copy and in the saved pair; a trace digitized in the
 // session, and one it changed, are stored through their map coordinates. An origin that puts

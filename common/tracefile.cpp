@@ -1,7 +1,10 @@
 #include "common/tracefile.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -403,15 +406,20 @@ int ReadTracePoints(rt::Text<16>& blockName) {
     // A trace's block read whole: every point is there, each shifted by the origin, and the
     // block is damage when any coordinate is not a map coordinate (the test below, for all).
     const std::uint8_t* p = gLast.block.data() + 6 * std::size_t(kTraceBlockRecl);
-    bool fits = true;
+    // X and Y side by side in two lanes; the lanes' conversion rounds as float() does.
+    static_assert(std::endian::native == std::endian::little, "a point's reals are loaded as they lie");
+    const __m128d origin = _mm_set_pd(o.y, o.x), limit = _mm_set1_pd(kFloatMax);
+    const __m128d absD = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d fitsAll = _mm_castsi128_pd(_mm_set1_epi32(-1));
     for (int i = 1; i <= npt; ++i, p += kTraceBlockRecl) {
-      const double mx = rt::getR8(p, 0) - o.x, my = rt::getR8(p, 8) - o.y;
-      const bool ok = (std::fabs(mx) <= kFloatMax) & (std::fabs(my) <= kFloatMax);
-      fits = fits & ok;
-      // No conversion of a value that no float holds.
-      b.TraceX[i] = ok ? float(mx) : 0.0f;
-      b.TraceY[i] = ok ? float(my) : 0.0f;
+      const __m128d m = _mm_sub_pd(_mm_loadu_pd(reinterpret_cast<const double*>(p)), origin);
+      const __m128d ok = _mm_cmple_pd(_mm_and_pd(m, absD), limit);
+      fitsAll = _mm_and_pd(fitsAll, ok);
+      const __m128 f = _mm_cvtpd_ps(_mm_and_pd(m, ok));
+      _mm_store_ss(&b.TraceX[std::size_t(i)], f);
+      _mm_store_ss(&b.TraceY[std::size_t(i)], _mm_shuffle_ps(f, f, 1));
     }
+    const bool fits = _mm_movemask_pd(fitsAll) == 3;
     if (!fits) {
       b.TraceNpt = 0;
       clearAttrs();

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <emmintrin.h>
 #include <unistd.h>
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -1002,6 +1004,7 @@ bool copyWholePair(int count, int ws, CopiedTraces& c) {
   const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
   const float none = b.NoPoint;
   constexpr double kFloatMax = std::numeric_limits<float>::max();
+  static_assert(std::endian::native == std::endian::little, "a point's reals are loaded as they lie");
   MapOrigin o;
   bool originTaken = false;
   PieceReader entries(dir.fd), recs(blocks.fd);
@@ -1030,16 +1033,37 @@ bool copyWholePair(int count, int ws, CopiedTraces& c) {
     const int farPoints = !shiftsX ? 0 : location ? std::min(npt, 1) : npt;
     float farX = 0, farY = 0;
     const std::uint8_t* p = r + 6 * kTraceBlockRecl;
-    for (int k = 1; k <= npt; ++k, p += kTraceBlockRecl) {
-      const double x = rt::getR8(p, 0), y = rt::getR8(p, 8);
-      const bool shifted = !location || k == 1;
-      const double mx = shifted ? x - o.x : x, my = shifted ? y - o.y : y;
-      if (!(std::fabs(mx) <= kFloatMax && std::fabs(my) <= kFloatMax)) return false;
-      const float fx = float(mx);
-      if (k > farPoints || fx == none) continue;
-      const float ax = std::fabs(fx), ay = std::fabs(float(my));
-      farX = farX < ax ? ax : farX;
-      farY = farY < ay ? ay : farY;
+    if (location) {
+      for (int k = 1; k <= npt; ++k, p += kTraceBlockRecl) {
+        const double x = rt::getR8(p, 0), y = rt::getR8(p, 8);
+        const double mx = k == 1 ? x - o.x : x, my = k == 1 ? y - o.y : y;
+        if (!(std::fabs(mx) <= kFloatMax && std::fabs(my) <= kFloatMax)) return false;
+        const float fx = float(mx);
+        if (k > farPoints || fx == none) continue;
+        farX = std::fabs(fx);
+        farY = std::fabs(float(my));
+      }
+    } else {
+      // Two lanes (X, Y) a point, without a branch: a point whose X is the missing point's adds
+      // 0 to maxima that are never below it. The lanes' conversion rounds as float() does.
+      const __m128d origin = _mm_set_pd(o.y, o.x), limit = _mm_set1_pd(kFloatMax);
+      const __m128d absD = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+      const __m128 absF = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), missing = _mm_set1_ps(none);
+      __m128d fitsAll = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      __m128 far = _mm_setzero_ps();
+      for (int k = 1; k <= npt; ++k, p += kTraceBlockRecl) {
+        const __m128d m = _mm_sub_pd(_mm_loadu_pd(reinterpret_cast<const double*>(p)), origin);
+        const __m128d ok = _mm_cmple_pd(_mm_and_pd(m, absD), limit);
+        fitsAll = _mm_and_pd(fitsAll, ok);
+        const __m128 f = _mm_cvtpd_ps(_mm_and_pd(m, ok));
+        const __m128 counted = _mm_cmpneq_ps(_mm_shuffle_ps(f, f, 0), missing);
+        far = _mm_max_ps(_mm_and_ps(counted, _mm_and_ps(f, absF)), far);
+      }
+      const bool fits = _mm_movemask_pd(fitsAll) == 3;
+      farX = _mm_cvtss_f32(far);
+      farY = _mm_cvtss_f32(_mm_shuffle_ps(far, far, 1));
+      if (!fits) return false;
+      if (farPoints == 0) farX = farY = 0;
     }
     farthest = std::max(farthest, shiftsY ? std::max(farX, farY) : farX);
     next = last + 1;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -817,6 +818,29 @@ TEST_F(WorkCopy, TheWorkingCopyIsThePairAsTheCopyWritesIt) {
     }
     EXPECT_FALSE(anyTemporary("TILK"));
   }
+
+  // A point that no map coordinate holds (a NaN Y of the first trace's second point): that
+  // trace is told and left out, the others follow it.
+  Bytes bad2 = whole2;
+  rt::putR8(bad2, 7 * 16 + 8, std::numeric_limits<double>::quiet_NaN());
+  layPairs(whole1, bad2, {}, {});
+  fs::remove("TILK.TR1");
+  fs::remove("TILK.TR2");
+  common::PairDamage damage;
+  gTraceBuffer.ReadSlot = 1;
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.KeepAttrs = 1;
+  ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
+  EXPECT_EQ(damage.unread, 1);
+  EXPECT_TRUE(logHas("TR1/TR2 FILE READ ERROR 604: Bad Block"));
+  rt::closeAllUnits();
+  Bytes rest1;
+  for (Bytes e : {eLoc, eBar, e2}) {
+    for (std::size_t at : {48, 52, 56, 60}) rt::putI4(e, at, rt::getI4(e, at) - 9);
+    append(rest1, e);
+  }
+  EXPECT_EQ(fileBytes("TILK.TR1"), rest1);
+  EXPECT_EQ(fileBytes("TILK.TR2"), slice(whole2, 9 * 16, 28 * 16));
 }
 
 // Traces that a session does not change come back with their stored world coordinates bit for

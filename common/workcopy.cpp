@@ -1072,8 +1072,13 @@ bool copyWholePair(int count, int ws, CopiedTraces& c) {
   const OpenFd newDir(rt::unitPath(b.SlotUnit1[ws]), O_WRONLY), newBlocks(rt::unitPath(b.SlotUnit2[ws]), O_WRONLY);
   if (newDir.fd < 0 || newBlocks.fd < 0 || !copyFileBytes(dir.fd, newDir.fd, s1.st_size) ||
       !copyFileBytes(blocks.fd, newBlocks.fd, s2.st_size)) {
-    if (newDir.fd >= 0 && ::ftruncate(newDir.fd, 0) != 0) return false;
-    if (newBlocks.fd >= 0 && ::ftruncate(newBlocks.fd, 0) != 0) return false;
+    // Should a truncation fail, the copy trace by trace leaves bytes past its own, and the check of
+    // the new pair's size fails it.
+    for (const int fd : {newDir.fd, newBlocks.fd}) {
+      if (fd >= 0) {
+        [[maybe_unused]] const int r = ::ftruncate(fd, 0);
+      }
+    }
     return false;
   }
   b.SlotCount[ws] = count;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <zlib.h>
 
@@ -841,6 +842,42 @@ TEST_F(WorkCopy, TheWorkingCopyIsThePairAsTheCopyWritesIt) {
   }
   EXPECT_EQ(fileBytes("TILK.TR1"), rest1);
   EXPECT_EQ(fileBytes("TILK.TR2"), slice(whole2, 9 * 16, 28 * 16));
+}
+
+// A pair of several megabytes, its blocks of every length up to the largest lying across the
+// pieces the check reads, is the working copy byte for byte; with one damaged record in its
+// last block, the same pair less what the copy sets anew.
+TEST_F(WorkCopy, ALargePairIsCopiedWholeOrTraceByTrace) {
+  gTraceBuffer.OpenSlot = 1;
+  ASSERT_EQ(common::OPNFIL(kMap, 1, "TR"), 0);
+  gTraceBuffer.KeepAttrs = 1;
+  gTraceBuffer.TraceType = "CREST";
+  common::DeferTraceFlushes(true);
+  for (int k = 0; k < 400; ++k) {
+    const int n = k == 150 ? common::kMaxTracePoints : 1 + (k * 37) % 900;
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({float(k) + 0.25f * float(i), float(i % 97) - 3.5f * float(k)});
+    setTrace(std::to_string(1000 + k), pts);
+    ASSERT_EQ(appendTrace(), 0);
+  }
+  common::DeferTraceFlushes(false);
+  common::CloseSlot(1);
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  ASSERT_GT(map2.size(), 2u << 20);
+  Bytes dirty2 = map2;
+  const std::size_t lastCount = std::size_t(rt::getI4(map1, map1.size() - 64 + 48)) * 16;  // its count record
+  dirty2[lastCount + 15] = '!';
+  const std::pair<const char*, const Bytes*> cases[] = {{"as written", &map2}, {"a count record damaged", &dirty2}};
+  for (const auto& [what, blocks] : cases) {
+    SCOPED_TRACE(what);
+    layPairs(map1, *blocks, {}, {});
+    fs::remove("TILK.TR1");
+    fs::remove("TILK.TR2");
+    ASSERT_EQ(load(), common::kCopyOk);
+    rt::closeAllUnits();
+    EXPECT_TRUE(fileBytes("TILK.TR1") == map1);
+    EXPECT_TRUE(fileBytes("TILK.TR2") == map2);
+  }
 }
 
 // Traces that a session does not change come back with their stored world coordinates bit for

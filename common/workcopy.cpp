@@ -965,7 +965,8 @@ bool copyFileBytes(int from, int to, long long size) {
   if (done == size) return true;
   std::vector<std::uint8_t> piece(PieceReader::kPiece);
   while (done < size) {
-    const ssize_t got = ::pread(from, piece.data(), std::min<long long>(size - done, (long long)piece.size()), off_t(done));
+    const std::size_t want = std::size_t(std::min<long long>(size - done, (long long)piece.size()));
+    const ssize_t got = ::pread(from, piece.data(), want, off_t(done));
     if (got <= 0) return false;
     for (ssize_t put = 0; put < got;) {
       const ssize_t w = ::pwrite(to, piece.data() + put, std::size_t(got - put), off_t(done + put));

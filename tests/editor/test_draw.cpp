@@ -375,7 +375,8 @@ TEST_F(DrawRecSymbols, ATurnedTraceIsDrawnWhenItsDisplayBoxMeetsTheView) {
                {"top", 20321, v.ViewYMax, 0, 1}};
   int drawnTraces = 0, cases = 0;
   for (const Edge& e : edges) {
-    for (const double d : {-100.0, -20.0, -5.0, -1.0, -0.1, -0.01, -1e-3, -1e-4, -1e-6, 0.0, 1e-6, 1e-4, 1e-3, 0.01, 0.1, 1.0, 5.0, 20.0, 100.0}) {
+    for (const double d : {-100.0, -20.0, -5.0, -1.0, -0.1, -0.01, -1e-3, -1e-4, -1e-6, 0.0, 1e-6, 1e-4, 1e-3, 0.01,
+                           0.1, 1.0, 5.0, 20.0, 100.0}) {
       for (const float size : {0.0f, 0.3f, 40.0f}) {
         SCOPED_TRACE(std::string(e.what) + " at " + std::to_string(d) + ", size " + std::to_string(size));
         // The trace's near corner in view coordinates, turned back onto the plan.

@@ -1,7 +1,10 @@
 #include "common/tracefile.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -399,6 +402,37 @@ int ReadTracePoints(rt::Text<16>& blockName) {
 
   const bool location = b.TraceName == kLocationMark || b.TraceName == kBarName;
   const MapOrigin o = npt > 0 ? MapOriginOf(t) : MapOrigin{};
+  if (!location && run.whole(span + 6)) {
+    // A trace's block read whole: every point is there, each shifted by the origin, and the
+    // block is damage when any coordinate is not a map coordinate (the test below, for all).
+    const std::uint8_t* p = gLast.block.data() + 6 * std::size_t(kTraceBlockRecl);
+    // X and Y side by side in two lanes; the lanes' conversion rounds as float() does.
+    static_assert(std::endian::native == std::endian::little, "a point's reals are loaded as they lie");
+    const __m128d origin = _mm_set_pd(o.y, o.x), limit = _mm_set1_pd(kFloatMax);
+    const __m128d absD = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d fitsAll = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (int i = 1; i <= npt; ++i, p += kTraceBlockRecl) {
+      const __m128d m = _mm_sub_pd(_mm_loadu_pd(reinterpret_cast<const double*>(p)), origin);
+      const __m128d ok = _mm_cmple_pd(_mm_and_pd(m, absD), limit);
+      fitsAll = _mm_and_pd(fitsAll, ok);
+      const __m128 f = _mm_cvtpd_ps(_mm_and_pd(m, ok));
+      _mm_store_ss(&b.TraceX[std::size_t(i)], f);
+      _mm_store_ss(&b.TraceY[std::size_t(i)], _mm_shuffle_ps(f, f, 1));
+    }
+    const bool fits = _mm_movemask_pd(fitsAll) == 3;
+    if (!fits) {
+      b.TraceNpt = 0;
+      clearAttrs();
+      readErrorBox(" TR1/TR2 FILE READ ERROR 604: Bad Block Itstr=" + recordNo(first));
+      return kTraceBadBlock;
+    }
+    b.TraceNpt = npt;
+    if (gLast.slot == slot) {
+      gLast.first = first;
+      gLast.count = span + 6;
+    }
+    return 0;
+  }
   for (int i = 1; i <= npt; ++i) {
     if (run.at(first + 5 + i, buf) != rt::kOk) {
       b.TraceNpt = i - 1;

@@ -1,11 +1,14 @@
 #include "common/workcopy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <emmintrin.h>
 #include <unistd.h>
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -906,6 +910,194 @@ CopiedTraces copyTraces(int count, const PairNames& n, bool blockNames) {
   return c;
 }
 
+// A file read front to back in large pieces, without a copy per record: take(k) gives the next
+// k bytes in one piece (at most kPiece), nullptr once the file holds no more or a read failed.
+class PieceReader {
+ public:
+  static constexpr std::size_t kPiece = std::size_t(1) << 20;
+  explicit PieceReader(int fd) : fd_(fd), buf_(std::make_unique_for_overwrite<std::uint8_t[]>(kPiece)) {}
+  const std::uint8_t* take(std::size_t k) {
+    if (k > kPiece) return nullptr;
+    if (end_ - at_ < k) {
+      std::memmove(buf_.get(), buf_.get() + at_, end_ - at_);
+      end_ -= at_;
+      at_ = 0;
+      while (end_ < k) {
+        const ssize_t got = ::pread(fd_, buf_.get() + end_, kPiece - end_, off_t(next_));
+        if (got <= 0) return nullptr;
+        end_ += std::size_t(got);
+        next_ += got;
+      }
+    }
+    const std::uint8_t* p = buf_.get() + at_;
+    at_ += k;
+    return p;
+  }
+
+ private:
+  int fd_;
+  std::unique_ptr<std::uint8_t[]> buf_;
+  std::size_t at_ = 0, end_ = 0;
+  long long next_ = 0;
+};
+
+// An open file closed with its object.
+struct OpenFd {
+  int fd;
+  OpenFd(const std::string& path, int flags) : fd(path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC)) {}
+  ~OpenFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenFd(const OpenFd&) = delete;
+  OpenFd& operator=(const OpenFd&) = delete;
+};
+
+// All of `from` (size bytes) into the empty file `to`, copied by the kernel, or else read and
+// written in pieces; false when neither could copy it whole.
+bool copyFileBytes(int from, int to, long long size) {
+  long long done = 0;
+  while (done < size) {
+    loff_t in = done, out = done;
+    const ssize_t n = ::copy_file_range(from, &in, to, &out, std::size_t(size - done), 0);
+    if (n <= 0) break;
+    done += n;
+  }
+  if (done == size) return true;
+  std::vector<std::uint8_t> piece(PieceReader::kPiece);
+  while (done < size) {
+    const std::size_t want = std::size_t(std::min<long long>(size - done, (long long)piece.size()));
+    const ssize_t got = ::pread(from, piece.data(), want, off_t(done));
+    if (got <= 0) return false;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t w = ::pwrite(to, piece.data() + put, std::size_t(got - put), off_t(done + put));
+      if (w <= 0) return false;
+      put += w;
+    }
+    done += got;
+  }
+  return true;
+}
+
+// The read slot's pair copied whole, when the copy trace by trace (copyTraces) would write it
+// byte for byte: no deleted entry; the blocks in the order of their entries, from the first
+// record to the last of the file, each pointed at as its entry's block before its last rewrite
+// too; every block whole and readable as ReadTracePoints reads it, its coordinates map
+// coordinates, its name record (of a trace: the entry's name, byte for byte), count record
+// (the count and 12 blanks) and attribute records as the copy writes them. Each entry's checks
+// are the reader's; the farthest shifted coordinate is taken as the copy takes it. False, with
+// the new pair still empty, for any pair that is not so: it is then copied trace by trace, which
+// tells what it finds. The last trace is left in the trace buffer, as the copy leaves it.
+bool copyWholePair(int count, int ws, CopiedTraces& c) {
+  TraceBuffer& b = gTraceBuffer;
+  const int rs = b.ReadSlot;
+  if (count < 1 || b.KeepAttrs != 1 || b.SlotCount[ws] != 0 || b.TR2Count[ws] != 0) return false;
+  // Counting the records flushes what the slots' units hold.
+  const long long records = rt::recordCount(b.SlotUnit2[rs]);
+  if (rt::recordCount(b.SlotUnit1[rs]) != count || rt::recordCount(b.SlotUnit1[ws]) != 0 ||
+      rt::recordCount(b.SlotUnit2[ws]) != 0)
+    return false;
+  const OpenFd dir(rt::unitPath(b.SlotUnit1[rs]), O_RDONLY), blocks(rt::unitPath(b.SlotUnit2[rs]), O_RDONLY);
+  struct stat s1 {}, s2 {};
+  if (dir.fd < 0 || blocks.fd < 0 || ::fstat(dir.fd, &s1) != 0 || ::fstat(blocks.fd, &s2) != 0 ||
+      s1.st_size != (long long)count * kTraceDirRecl || s2.st_size != records * kTraceBlockRecl)
+    return false;
+  const int t = b.SlotMapType[rs];
+  const bool shiftsX = t >= 1 && t <= 5, shiftsY = t == 1;
+  const float none = b.NoPoint;
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  static_assert(std::endian::native == std::endian::little, "a point's reals are loaded as they lie");
+  MapOrigin o;
+  bool originTaken = false;
+  PieceReader entries(dir.fd), recs(blocks.fd);
+  long long next = 1;
+  float farthest = 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::uint8_t* e = entries.take(kTraceDirRecl);
+    if (!e) return false;
+    const rt::Text<16> name(rt::getText(e, 0, 16));
+    if (name == kDeletedName) return false;
+    const bool location = name == kLocationMark || name == kBarName;
+    const long long first = rt::getI4(e, 48), last = rt::getI4(e, 52);
+    if (first != next || rt::getI4(e, 56) != first || rt::getI4(e, 60) != last) return false;
+    const long long span = last - first - 5;
+    if (span < 0 || span > kMaxTracePoints || last > records) return false;
+    const std::uint8_t* r = recs.take(std::size_t(span + 6) * kTraceBlockRecl);
+    if (!r || rt::getI4(r, kTraceBlockRecl) != span) return false;
+    if (!std::all_of(r + kTraceBlockRecl + 4, r + 2 * kTraceBlockRecl, [](std::uint8_t ch) { return ch == ' '; }))
+      return false;
+    if (!location && std::memcmp(e, r, 16) != 0) return false;
+    const int npt = int(span);
+    if (npt > 0 && !originTaken) {
+      o = MapOriginOf(t);
+      originTaken = true;
+    }
+    const int farPoints = !shiftsX ? 0 : location ? std::min(npt, 1) : npt;
+    float farX = 0, farY = 0;
+    const std::uint8_t* p = r + 6 * kTraceBlockRecl;
+    if (location) {
+      for (int k = 1; k <= npt; ++k, p += kTraceBlockRecl) {
+        const double x = rt::getR8(p, 0), y = rt::getR8(p, 8);
+        const double mx = k == 1 ? x - o.x : x, my = k == 1 ? y - o.y : y;
+        if (!(std::fabs(mx) <= kFloatMax && std::fabs(my) <= kFloatMax)) return false;
+        const float fx = float(mx);
+        if (k > farPoints || fx == none) continue;
+        farX = std::fabs(fx);
+        farY = std::fabs(float(my));
+      }
+    } else {
+      // Two lanes (X, Y) a point, without a branch: a point whose X is the missing point's adds
+      // 0 to maxima that are never below it. The lanes' conversion rounds as float() does.
+      const __m128d origin = _mm_set_pd(o.y, o.x), limit = _mm_set1_pd(kFloatMax);
+      const __m128d absD = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+      const __m128 absF = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), missing = _mm_set1_ps(none);
+      __m128d fitsAll = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      __m128 far = _mm_setzero_ps();
+      for (int k = 1; k <= npt; ++k, p += kTraceBlockRecl) {
+        const __m128d m = _mm_sub_pd(_mm_loadu_pd(reinterpret_cast<const double*>(p)), origin);
+        const __m128d ok = _mm_cmple_pd(_mm_and_pd(m, absD), limit);
+        fitsAll = _mm_and_pd(fitsAll, ok);
+        const __m128 f = _mm_cvtpd_ps(_mm_and_pd(m, ok));
+        const __m128 counted = _mm_cmpneq_ps(_mm_shuffle_ps(f, f, 0), missing);
+        far = _mm_max_ps(_mm_and_ps(counted, _mm_and_ps(f, absF)), far);
+      }
+      const bool fits = _mm_movemask_pd(fitsAll) == 3;
+      farX = _mm_cvtss_f32(far);
+      farY = _mm_cvtss_f32(_mm_shuffle_ps(far, far, 1));
+      if (!fits) return false;
+      if (farPoints == 0) farX = farY = 0;
+    }
+    farthest = std::max(farthest, shiftsY ? std::max(farX, farY) : farX);
+    next = last + 1;
+  }
+  if (next != records + 1) return false;
+  const OpenFd newDir(rt::unitPath(b.SlotUnit1[ws]), O_WRONLY), newBlocks(rt::unitPath(b.SlotUnit2[ws]), O_WRONLY);
+  if (newDir.fd < 0 || newBlocks.fd < 0 || !copyFileBytes(dir.fd, newDir.fd, s1.st_size) ||
+      !copyFileBytes(blocks.fd, newBlocks.fd, s2.st_size)) {
+    // Should a truncation fail, the copy trace by trace leaves bytes past its own, and the check of
+    // the new pair's size fails it.
+    for (const int fd : {newDir.fd, newBlocks.fd}) {
+      if (fd >= 0) {
+        [[maybe_unused]] const int r = ::ftruncate(fd, 0);
+      }
+    }
+    return false;
+  }
+  b.SlotCount[ws] = count;
+  b.TR2Count[ws] = int(records);
+  c.records = records;
+  c.farthest = farthest;
+  // The trace buffer as the copy of the last trace leaves it.
+  b.SlotRec[rs] = count;
+  float xmin, xmax, ymin, ymax;
+  rt::Text<16> block;
+  if (ReadTraceHead(xmin, xmax, ymin, ymax) == 0 && ReadTracePoints(block) == 0 &&
+      (b.TraceName == kLocationMark || b.TraceName == kBarName))
+    b.LocationName = block;
+  b.SlotRec[ws] = count;
+  step();
+  return true;
+}
+
 // The new pair reaches the disk whole, and is checked there, before it replaces the target's.
 // False, with the temporary pair deleted and a box, when it does not.
 bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
@@ -1008,7 +1200,8 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
     gDataHooks.Initmap();
     count = b.SlotCount[rs];
   }
-  const CopiedTraces c = copyTraces(count, n, true);
+  CopiedTraces c;
+  if (!copyWholePair(count, ws, c)) c = copyTraces(count, n, true);
   damage.unread += int(c.unread.size());
   damage.renamed = int(c.renamed.size());
   if (out) *out = damage;

@@ -378,6 +378,25 @@ void toViewPoints(const common::TraceBuffer& b, int slot, bool tie, bool pit, in
   const bool partner = slot != 2 && !pit && bufferType == common::kAngledSection && (slot == 3 || slot == 4);
   const PartnerGeometry& pg = gPartnerGeometry;
   const common::PlanTurn turn = common::PlanToViewTurn();
+  if (!tie && !partner) {
+    // The map's own frame: each point only mirrored or turned, in a loop of its own.
+    const int n = b.TraceNpt;
+    const float* x = b.TraceX.data();
+    const float* y = b.TraceY.data();
+    if (common::MirroredMapType(type)) {
+      for (int i = 1; i <= n; ++i) wx[i] = -x[i], wy[i] = y[i];
+    } else if (type == common::kPlanMap && turn.on) {
+      const double c = turn.cosine, s = turn.sine;
+      for (int i = 1; i <= n; ++i) {
+        const double px = x[i], py = y[i];
+        wx[i] = float(px * c - py * s);
+        wy[i] = float(px * s + py * c);
+      }
+    } else {
+      for (int i = 1; i <= n; ++i) wx[i] = x[i], wy[i] = y[i];
+    }
+    return;
+  }
   for (int i = 1; i <= b.TraceNpt; ++i) {
     float x = b.TraceX[std::size_t(i)], y = b.TraceY[std::size_t(i)];
     if (tie) {
@@ -438,6 +457,43 @@ rt::Text<16> labelOf(const rt::Text<16>& name, int slot, bool pit, bool tie, con
   return label;
 }
 
+// Whether a trace's box in map coordinates (of the read slot) lies outside the view, as the test
+// of its display box (ViewBox) decides. A turned plan map's display box comes from its corners
+// turned in single precision; a box that lies outside the view, or reaches into it, by a margin
+// far above the rounding of those turns is decided from its corners turned in double precision,
+// without them.
+bool outsideView(float xmin, float xmax, float ymin, float ymax, const common::ViewWindow& v) {
+  const auto exact = [&] {
+    common::ViewBox(xmin, xmax, ymin, ymax);
+    if (xmin > xmax) std::swap(xmin, xmax);
+    if (ymin > ymax) std::swap(ymin, ymax);
+    return xmax < v.ViewXMin || xmin > v.ViewXMax || ymax < v.ViewYMin || ymin > v.ViewYMax;
+  };
+  const common::TraceBuffer& b = tb();
+  const int slot = b.ReadSlot;
+  const bool turned = slot >= 1 && slot <= common::kTraceSlots && b.SlotMapType[std::size_t(slot)] == 1 &&
+                      common::gProjectParams.ProjRotation != 0;
+  const common::PlanTurn turn = turned ? common::PlanToViewTurn() : common::PlanTurn{};
+  constexpr float kLarge = 1e30f;
+  if (!turn.on || !(std::fabs(xmin) < kLarge && std::fabs(xmax) < kLarge && std::fabs(ymin) < kLarge &&
+                    std::fabs(ymax) < kLarge))
+    return exact();
+  const double sx = common::gDisplayShift.X, sy = common::gDisplayShift.Y;
+  double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (const auto& [px, py] : {std::pair{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}}) {
+    const double x = double(px) * turn.cosine - double(py) * turn.sine + sx;
+    const double y = double(px) * turn.sine + double(py) * turn.cosine + sy;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  // The single-precision turn (angle, radius, sine and cosine in floats) and the shift are off
+  // by a few millionths of the distance from the origin at most.
+  const double m = 1e-4 * (std::max(std::fabs(xmin), std::fabs(xmax)) + std::max(std::fabs(ymin), std::fabs(ymax)) +
+                           std::fabs(sx) + std::fabs(sy) + 1);
+  if (x1 < v.ViewXMin - m || x0 > v.ViewXMax + m || y1 < v.ViewYMin - m || y0 > v.ViewYMax + m) return true;
+  if (x1 > v.ViewXMin + m && x0 < v.ViewXMax - m && y1 > v.ViewYMin + m && y0 < v.ViewYMax - m) return false;
+  return exact();
+}
+
 }  // namespace
 
 // Steps: the record's head and box against the view; its level and points; a DXF record's
@@ -469,14 +525,9 @@ bool DrawRec(int Rec, int TracePen, int LocPen) {
   if (ymin > ymax) std::swap(ymin, ymax);
   const rt::Text<16> name = b.TraceName;
   const bool location = name == b.LocationMark || name == b.BarName;
-  if (location) xmax = xmin, ymax = ymin;
-  common::ViewBox(xmin, xmax, ymin, ymax);
-  if (xmin > xmax) std::swap(xmin, xmax);
-  if (ymin > ymax) std::swap(ymin, ymax);
   if (name == b.DeletedName) return false;
   const common::ViewWindow& v = gViewWindow;
-  if (!location && (xmax < v.ViewXMin || xmin > v.ViewXMax || ymax < v.ViewYMin || ymin > v.ViewYMax))
-    return false;
+  if (!location && outsideView(xmin, xmax, ymin, ymax, v)) return false;
 
   bool atTop = false, atBottom = false, onLevel = true;
   rt::Text<16> block;

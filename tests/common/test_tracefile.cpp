@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 
 #include "tests/common/datatest.h"
 
@@ -299,6 +300,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockRead{"cut after point 4500", 9000, (6 + 4500) * 16, common::kTraceReadError, 4500},
                       BlockRead{"cut inside point 4091", 9000, (6 + 4090) * 16 + 9, common::kTraceReadError, 4090},
                       BlockRead{"cut after the attributes", 50, 6 * 16, common::kTraceReadError, 0}));
+
+// A point's coordinates are map coordinates (the world less the origin) that a float holds; any
+// other value, in X or in Y, at any point of a block, makes the block damage, and none of its
+// points are taken. A location's points after its first are not shifted.
+TEST_F(TraceFile, APointNoMapCoordinateHoldsIsABadBlock) {
+  const double big = std::numeric_limits<float>::max(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int at;  // the point (1-based) of eight that takes the value
+    double x, y;
+    bool location, bad;
+  } cases[] = {
+      {"the largest map X", 3, 1000 + big, 2000, false, false},
+      {"the largest negative map Y", 8, 1000, 2000 - big, false, false},
+      {"an X past it", 1, 1000 + 2 * big, 2000, false, true},
+      {"a Y past it, at the last point", 8, 1000, 2000 - 2 * big, false, true},
+      {"an infinite X", 5, inf, 2000, false, true},
+      {"a NaN Y", 2, 1000, nan, false, true},
+      {"a NaN X of a location's first point", 1, nan, 2000, true, true},
+      {"a location's unshifted point at the largest float", 4, big, big, true, false},
+      {"past it", 4, 2 * big, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::closeAllUnits();
+    kit::record::reset();
+    std::vector<std::pair<double, double>> pts;
+    for (int k = 1; k <= 8; ++k) pts.push_back(k == c.at ? std::pair{c.x, c.y} : std::pair{1000.0 + k, 2000.0 - k});
+    const std::string_view name = c.location ? common::kLocationMark.view() : std::string_view("1250");
+    writeBytes("VK6X0001.TR1", entry(name, 1000, 1008, 1992, 2000, 1, 14, 1, 14));
+    writeBytes("VK6X0001.TR2", block("1250", 8, pts));
+    ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
+    float a, b, cc, d;
+    rt::Text<16> block;
+    gTraceBuffer.SlotRec[1] = 1;
+    ASSERT_EQ(common::ReadTraceHead(a, b, cc, d), 0);
+    EXPECT_EQ(common::ReadTracePoints(block), c.bad ? common::kTraceBadBlock : 0);
+    EXPECT_EQ(logHas("TR1/TR2 FILE READ ERROR 604: Bad Block"), c.bad);
+    if (c.bad) {
+      EXPECT_EQ(gTraceBuffer.TraceNpt, 0);
+      continue;
+    }
+    ASSERT_EQ(gTraceBuffer.TraceNpt, 8);
+    for (int k = 1; k <= 8; ++k) {
+      const bool shifted = !c.location || k == 1;
+      const auto [x, y] = pts[std::size_t(k - 1)];
+      EXPECT_EQ(gTraceBuffer.TraceX[std::size_t(k)], float(shifted ? x - 1000 : x)) << k;
+      EXPECT_EQ(gTraceBuffer.TraceY[std::size_t(k)], float(shifted ? y - 2000 : y)) << k;
+    }
+  }
+}
 
 TEST_F(TraceFile, FailedOpenLeavesTheSlotUnusable) {
   writeBytes("VK6X0001.TR1", entry("ONE", 0, 0, 0, 0, 1, 6, 1, 6));  // no block file

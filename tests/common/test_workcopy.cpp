@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <zlib.h>
 
@@ -714,6 +716,168 @@ TEST_F(WorkCopy, CopyLeavesOutDeletedTracesAndOldBlocks) {
   // The working pair stays open in slot 2 for the session.
   EXPECT_TRUE(rt::unitOpen(7));
   EXPECT_TRUE(rt::unitOpen(8));
+}
+
+// A map's pair as the copy writes it is taken whole; every other form comes to the same bytes:
+// what the copy leaves out or sets anew (deleted entries, old and unreached blocks, the count
+// record's blanks, an entry's old block, a damaged entry's name) never passes into the working
+// copy as it stood.
+TEST_F(WorkCopy, TheWorkingCopyIsThePairAsTheCopyWritesIt) {
+  const Bytes t1 = block("1250", 3, {{1001, 2001}, {1002, 2002}, {1003, 2002}}, {"CREST", "A2", "A3", "A4"});
+  const Bytes loc = block("DH-7", 5, {{1010, 2020}, {0, 0}, {4, 0}, {0, 0}, {0, 0}});
+  const Bytes bar = block("B-1", 5, {{1011, 2021}, {1012, 2022}, {3, 0}, {0, 0}, {0, 0}});
+  const Bytes t2 = block("1260", 0, {});
+  const Bytes e1 = entry("1250", 1001, 1003, 2001, 2002, 1, 9, 1, 9);
+  const Bytes eLoc = entry(common::kLocationMark.view(), 1010, 1000, 2020, 2000, 10, 20, 10, 20);
+  const Bytes eBar = entry(common::kBarName.view(), 1011, 1012, 2021, 2022, 21, 31, 21, 31);
+  const Bytes e2 = entry("1260", 1e36, -1e36, 1e36, -1e36, 32, 37, 32, 37);
+  Bytes whole1, whole2;
+  for (const Bytes* b : {&e1, &eLoc, &eBar, &e2}) append(whole1, *b);
+  for (const Bytes* b : {&t1, &loc, &bar, &t2}) append(whole2, *b);
+  // The same pair with every block `shift` records further on (an older block before them).
+  auto shifted = [&](int shift, const Bytes& first) {
+    Bytes dir = first;
+    for (Bytes e : {eLoc, eBar, e2}) {
+      for (std::size_t at : {48, 52, 56, 60}) rt::putI4(e, at, rt::getI4(e, at) + shift);
+      append(dir, e);
+    }
+    return dir;
+  };
+  const Bytes old = block("1250", 1, {{1001, 2001}}, {"CREST"});
+
+  struct Case {
+    const char* what;
+    Bytes map1, map2;
+    const char* box;  // a piece of the start's box; nullptr: none
+  } cases[] = {
+      {"as the copy writes it", whole1, whole2, nullptr},
+      {"a count record with more than blanks after the count",
+       whole1,
+       [&] {
+         Bytes b = whole2;
+         std::fill(b.begin() + 20, b.begin() + 32, std::uint8_t('x'));
+         return b;
+       }(),
+       nullptr},
+      {"an entry that names no old block of its own",
+       [&] {
+         Bytes d = whole1;
+         rt::putI4(d, 56, 0);
+         rt::putI4(d, 60, 0);
+         return d;
+       }(),
+       whole2, nullptr},
+      {"a trace rewritten: its old block first", shifted(7, entry("1250", 1001, 1003, 2001, 2002, 8, 16, 1, 7)),
+       [&] {
+         Bytes b = old;
+         append(b, whole2);
+         return b;
+       }(),
+       nullptr},
+      {"a deleted entry among them",
+       [&] {
+         Bytes d = e1;
+         append(d, entry(kEmpty, 5, 5, 5, 5, 38, 43, 38, 43));
+         append(d, slice(whole1, 64, 3 * 64));
+         return d;
+       }(),
+       [&] {
+         Bytes b = whole2;
+         append(b, block("GONE", 0, {}));
+         return b;
+       }(),
+       nullptr},
+      {"an entry whose name differs from its block's",
+       [&] {
+         Bytes d = whole1;
+         rt::putText(d, 0, 16, "1350");
+         return d;
+       }(),
+       whole2, "differs from the name its block in VK6X0003.TR2 holds"},
+      {"a block that no entry reaches after the last", whole1,
+       [&] {
+         Bytes b = whole2;
+         append(b, block("1270", 0, {}));
+         return b;
+       }(),
+       "1 block of VK6X0003.TR2 is reached by no entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layPairs(c.map1, c.map2, {}, {});
+    fs::remove("TILK.TR1");
+    fs::remove("TILK.TR2");
+    ASSERT_EQ(load(), common::kCopyOk);
+    EXPECT_EQ(gTraceBuffer.SlotCount[2], 4);
+    EXPECT_EQ(gTraceBuffer.TR2Count[2], 37);
+    rt::closeAllUnits();
+    EXPECT_EQ(fileBytes("TILK.TR1"), whole1);
+    EXPECT_EQ(fileBytes("TILK.TR2"), whole2);
+    EXPECT_EQ(logHas("Velkrin Warning"), c.box != nullptr);
+    if (c.box) {
+      EXPECT_TRUE(logHas(c.box));
+    }
+    EXPECT_FALSE(anyTemporary("TILK"));
+  }
+
+  // A point that no map coordinate holds (a NaN Y of the first trace's second point): that
+  // trace is told and left out, the others follow it.
+  Bytes bad2 = whole2;
+  rt::putR8(bad2, 7 * 16 + 8, std::numeric_limits<double>::quiet_NaN());
+  layPairs(whole1, bad2, {}, {});
+  fs::remove("TILK.TR1");
+  fs::remove("TILK.TR2");
+  common::PairDamage damage;
+  gTraceBuffer.ReadSlot = 1;
+  gTraceBuffer.WriteSlot = 2;
+  gTraceBuffer.KeepAttrs = 1;
+  ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
+  EXPECT_EQ(damage.unread, 1);
+  EXPECT_TRUE(logHas("TR1/TR2 FILE READ ERROR 604: Bad Block"));
+  rt::closeAllUnits();
+  Bytes rest1;
+  for (Bytes e : {eLoc, eBar, e2}) {
+    for (std::size_t at : {48, 52, 56, 60}) rt::putI4(e, at, rt::getI4(e, at) - 9);
+    append(rest1, e);
+  }
+  EXPECT_EQ(fileBytes("TILK.TR1"), rest1);
+  EXPECT_EQ(fileBytes("TILK.TR2"), slice(whole2, 9 * 16, 28 * 16));
+}
+
+// A pair of several megabytes, its blocks of every length up to the largest lying across the
+// pieces the check reads, is the working copy byte for byte; with one damaged record in its
+// last block, the same pair less what the copy sets anew.
+TEST_F(WorkCopy, ALargePairIsCopiedWholeOrTraceByTrace) {
+  gTraceBuffer.OpenSlot = 1;
+  ASSERT_EQ(common::OPNFIL(kMap, 1, "TR"), 0);
+  gTraceBuffer.KeepAttrs = 1;
+  gTraceBuffer.TraceType = "CREST";
+  common::DeferTraceFlushes(true);
+  for (int k = 0; k < 400; ++k) {
+    const int n = k == 150 ? common::kMaxTracePoints : 1 + (k * 37) % 900;
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({float(k) + 0.25f * float(i), float(i % 97) - 3.5f * float(k)});
+    setTrace(std::to_string(1000 + k), pts);
+    ASSERT_EQ(appendTrace(), 0);
+  }
+  common::DeferTraceFlushes(false);
+  common::CloseSlot(1);
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  ASSERT_GT(map2.size(), 2u << 20);
+  Bytes dirty2 = map2;
+  const std::size_t lastCount = std::size_t(rt::getI4(map1, map1.size() - 64 + 48)) * 16;  // its count record
+  dirty2[lastCount + 15] = '!';
+  const std::pair<const char*, const Bytes*> cases[] = {{"as written", &map2}, {"a count record damaged", &dirty2}};
+  for (const auto& [what, blocks] : cases) {
+    SCOPED_TRACE(what);
+    layPairs(map1, *blocks, {}, {});
+    fs::remove("TILK.TR1");
+    fs::remove("TILK.TR2");
+    ASSERT_EQ(load(), common::kCopyOk);
+    rt::closeAllUnits();
+    EXPECT_TRUE(fileBytes("TILK.TR1") == map1);
+    EXPECT_TRUE(fileBytes("TILK.TR2") == map2);
+  }
 }
 
 // Traces that a session does not change come back with their stored world coordinates bit for

@@ -358,6 +358,51 @@ TEST_F(DrawRecSymbols, RecordOutsideTheViewIsNotDrawn) {
   EXPECT_EQ(common::gTraceBuffer.SlotRec[2], 1);
 }
 
+// On a turned plan map a trace is drawn exactly when its display box (ViewBox) meets the view,
+// also where the box comes within a rounding of a view edge: traces a little inside and outside
+// each edge, far from the origin, at distances from a millionth of a unit to units.
+TEST_F(DrawRecSymbols, ATurnedTraceIsDrawnWhenItsDisplayBoxMeetsTheView) {
+  common::gProjectParams.ProjRotation = 33.3;
+  common::gMapRecordBuffer.MapType = 1;
+  editor::gViewWindow = {20000, 30000, 20400, 30400};
+  const common::ViewWindow v = editor::gViewWindow;
+  struct Edge {
+    const char* what;
+    float x, y, dx, dy;  // a point on the edge, the outward direction
+  } edges[] = {{"left", v.ViewXMin, 30200, -1, 0},
+               {"right", v.ViewXMax, 30111, 1, 0},
+               {"bottom", 20123, v.ViewYMin, 0, -1},
+               {"top", 20321, v.ViewYMax, 0, 1}};
+  int drawnTraces = 0, cases = 0;
+  for (const Edge& e : edges) {
+    for (const double d : {-100.0, -20.0, -5.0, -1.0, -0.1, -0.01, -1e-3, -1e-4, -1e-6, 0.0, 1e-6, 1e-4, 1e-3, 0.01,
+                           0.1, 1.0, 5.0, 20.0, 100.0}) {
+      for (const float size : {0.0f, 0.3f, 40.0f}) {
+        SCOPED_TRACE(std::string(e.what) + " at " + std::to_string(d) + ", size " + std::to_string(size));
+        // The trace's near corner in view coordinates, turned back onto the plan.
+        float px = float(e.x + e.dx * d), py = float(e.y + e.dy * d);
+        common::ViewToPlan(px, py);
+        const int rec = addTrace("AB", {{px, py}, {px + size, py + size * 0.5f}});
+        float xmin, xmax, ymin, ymax;
+        common::gTraceBuffer.SlotRec[2] = rec;
+        ASSERT_EQ(common::ReadTraceHead(xmin, xmax, ymin, ymax), 0);
+        common::ViewBox(xmin, xmax, ymin, ymax);
+        if (xmin > xmax) std::swap(xmin, xmax);
+        if (ymin > ymax) std::swap(ymin, ymax);
+        const bool meets = !(xmax < v.ViewXMin || xmin > v.ViewXMax || ymax < v.ViewYMin || ymin > v.ViewYMax);
+        kit::record::clearDrawing();
+        EXPECT_EQ(editor::DrawRec(rec, 1, 2), meets);
+        EXPECT_EQ(drawn("polyline").empty(), !meets);
+        drawnTraces += meets;
+        ++cases;
+      }
+    }
+  }
+  // Both outcomes are among the cases.
+  EXPECT_GT(drawnTraces, 0);
+  EXPECT_LT(drawnTraces, cases);
+}
+
 TEST_F(DrawRecSymbols, DxfRecordsFollowTheirLayer) {
   gCommandState.PitMode = true;
   gAnswerSet.SingleLevelView = 0;

@@ -730,13 +730,10 @@ void DxfFile::flushBuffer(bool all) {
     spare_.reserve(kOutRoom);
     spare_.append(out_.view().substr(n));
     std::swap(out_, spare_);
-    return;
   } else if (file_) {
     std::fwrite(out_.view().data(), 1, out_.size(), file_);  // the null device
-  } else {
-    return;
+    out_.clear();
   }
-  out_.clear();
 }
 
 void DxfBuffer::grow(std::size_t n) {

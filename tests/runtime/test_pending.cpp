@@ -27,8 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder of the test's own below the test work folder (or /tmp).
+fs::path workFolder(const char* name) {
+  const char* work = std::getenv("VT_TEST_WORK");
+  return fs::path(work ? work : "/tmp") / name;
+}
+
 TEST(PendingFile, SyncsTheFileBeforeItsRenameAndTheFolderAfter) {
-  const fs::path dir = fs::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : "/tmp") / "PendingFile";
+  const fs::path dir = workFolder("PendingFile");
   struct Case {
     const char* what;
     rt::FileCall failing;  // with the nth call of that kind made to fail (Remove: none fails)
@@ -75,7 +81,7 @@ TEST(PendingFile, SyncsTheFileBeforeItsRenameAndTheFolderAfter) {
 // A folder that cannot be synced after the rename: the new file is there, but the commit does
 // not pass for a lasting one.
 TEST(PendingFile, AFolderThatCannotBeSyncedIsReported) {
-  const fs::path dir = fs::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : "/tmp") / "PendingFolder";
+  const fs::path dir = workFolder("PendingFolder");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string file = (dir / "SETUP.DAT").string();
@@ -111,7 +117,7 @@ std::vector<bool> cachedBlocks(const std::string& file) {
 // file's size inside a block, on a block's edge, or none) fails the commit and keeps the older
 // file, as a cached write does.
 TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
-  const fs::path dir = fs::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : "/tmp") / "PendingDirect";
+  const fs::path dir = workFolder("PendingDirect");
   constexpr std::size_t B = rt::PendingFile::kDirectBlock;
   struct Write {
     std::size_t size;
@@ -170,7 +176,9 @@ TEST(PendingFile, DirectWritesKeepEveryByteAndEveryFailure) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     const bool fits = c.limit < 0 || (long long)want.size() <= c.limit;
-    if (fits) EXPECT_TRUE(written);  // a cached write or one behind may fail only at the commit
+    if (fits) {
+      EXPECT_TRUE(written);  // a cached write or one behind may fail only at the commit
+    }
     EXPECT_EQ(result, fits ? rt::Committed::Durable : rt::Committed::Nothing);
     EXPECT_EQ(f.error(), fits ? 0 : EFBIG);
     // Before the file is read back. On a file system that keeps files in memory every block is

@@ -194,7 +194,7 @@ void JOINPOLY() {
   kit::setStatusText(1, "JOINPOLY: Left-Click on Polyline to join. Right Click=NEWPICK");
   editor::PickList& p = editor::gPickList;
   const editor::Token& tok = cs().InToken;
-  auto joinCandidate = [&p, tol]() {
+  auto joinCandidate = [&, tol]() {
     if (p.NPick <= 0 || p.CurPick <= 0) return true;
     const int rec = editor::PickedRec();
     p.CurPick = 0;

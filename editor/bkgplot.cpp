@@ -112,8 +112,8 @@ void BackgroundPlotDialog(int& Changed) {
   d.dialog = kDialog;
   d.help = kHelp;
   d.onHelp = [] { common::HELPEDIT("SETBKG", "VK"); };
-  d.onLeave = [&a](int field) { leave(a, field); };
-  d.onButton = [&a](int button) {
+  d.onLeave = [&](int field) { leave(a, field); };
+  d.onButton = [&](int button) {
     if (button == kBrowse) browse(a);
   };
   const bool accepted = RunSettingsDialog(d);

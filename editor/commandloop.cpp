@@ -159,7 +159,7 @@ void Loop::run() {
   for (;;) {
     kit::Event e;
     if (!drawn_) kit::nextEvent(e);
-    else if ((gAnswerSet.DigitizerInUse == 1)) kit::waitEvent(e, kTabletWaitMs);
+    else if (gAnswerSet.DigitizerInUse == 1) kit::waitEvent(e, kTabletWaitMs);
     else kit::waitEvent(e);
     if (cs_.CurCommand == "FINISH") cs_.CurCommand = "NONE";
     Outcome o = event(e);

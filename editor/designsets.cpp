@@ -130,7 +130,7 @@ void SelectDumpPairDialog() {
       "cannot be changed here, and is only shown as a reminder.";
   c.names = &s.DumpPairName;
   c.avail = &s.DumpAvail;
-  c.fillSet = [&s](int k) {
+  c.fillSet = [&](int k) {
     if (s.DumpSlope[std::size_t(k)] != 0) PutRealField(kDumpSlope1 - 1 + k, s.DumpSlope[std::size_t(k)]);
   };
   RunSetChoiceDialog(c, gAnswerSet.CurrentDumpPair);

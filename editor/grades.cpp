@@ -259,7 +259,7 @@ void SetGradeDialog(int& Changed) {
   kit::putText(kPcfField, a.GradePcf.trimmed());
   kit::putCheck(kEnable, a.GradeBlocksSet != 0);
 
-  auto browse = [&a](bool data) {
+  auto browse = [&](bool data) {
     std::string path = kit::getText(data ? kDataField : kPcfField);
     if (!kit::selectFile(0, path,
                          data ? "QV Data File (*.DAT)|*.dat|All Files|*.*|"
@@ -276,7 +276,7 @@ void SetGradeDialog(int& Changed) {
   d.dialog = kDialog;
   d.help = kHelp;
   d.onHelp = [] { common::HELPEDIT("SETGRADE", "VK"); };
-  d.onLeave = [&a](int field) {
+  d.onLeave = [&](int field) {
     if (field != kDataField && field != kPcfField) return;
     const bool data = field == kDataField;
     const std::string text = kit::getText(field);

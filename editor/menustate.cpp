@@ -231,7 +231,7 @@ void GeneralSettings() {
   d.dx = 10;
   d.help = 8004;
   d.onHelp = [] { common::HELPEDIT("GeneralSettings", "VK"); };
-  d.onLeave = [&a](int field) {
+  d.onLeave = [&](int field) {
     for (const RealSetting& s : kRealSettings)
       if (s.field == field) TakeReal(field, a.*s.value);
     for (const IntSetting& s : kIntSettings)
@@ -259,7 +259,7 @@ void SETBULLS(int& Changed) {
   d.dialog = kBullseyeDialog;
   d.help = kHelp;
   d.onHelp = [] { common::HELPEDIT("SETBULLS", "VK"); };
-  d.onLeave = [&a](int field) {
+  d.onLeave = [&](int field) {
     float* r = field == kRadius1 ? &a.BullsRadius1 : field == kRadius2 ? &a.BullsRadius2 : nullptr;
     if (!r) return;
     if (TakeReal(field, *r)) PutRealField(field, *r);

@@ -115,7 +115,7 @@ void SETEXPAN() {
   d.help = kHelp;
   d.closeAccepts = true;
   d.onFieldHelp = [](int focus) { editor::HelpBox(ExpandHelpText(focus)); };
-  d.onLeave = [&a](int field) {
+  d.onLeave = [&](int field) {
     if (field == kCount) {
       int v = 0;
       if (kit::getInt(kCount, v)) a.ExpandCount = v;

@@ -21,7 +21,7 @@ using edittest::Record;
 using P = std::pair<double, double>;
 using Pts = std::vector<P>;
 
-constexpr int kInput = 3, kErase = 9, kTrace = 4, kRoad = 8;  // pens of the fixture
+constexpr int kInput = 3, kErase = 9, kRoad = 8;  // pens of the fixture
 constexpr double kPi = 3.14159265358979323846;
 const char* const kZeroBox =
     "TILK: SWBACK Error | ERROR:  Cannot add switchback to this road\\nZero length segment exists.  Try filtering map.";

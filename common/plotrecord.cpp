@@ -735,14 +735,15 @@ PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
   walk = w;
 }
 
-// The step over records in a stricter form of the one above, 64 bytes at a time, for a reader
-// that looks only at the other records: every code line is one or two of the digits 1 to 3 (all
-// of them codes of moves and draws), every value line two values of 1 to 15 bytes parted by one
-// comma, each value digits with at most one point after its first digit. Each block's kinds of
-// bytes give at once which line each byte is on and whether every rule holds; the records before
-// the first byte that breaks one are passed, the rest left to the record walk. A rule that breaks
-// is seen at a byte of the record that breaks it, so the records before that byte are whole and
-// in the form. Starts at a record; gives the end of the last record passed, and their count in n.
+// The step over records in the writer's form, 64 bytes at a time, for a reader that looks only
+// at the other records: every code line is one or two of the digits 1 to 3 (all of them codes of
+// moves and draws), every value line two values parted by one comma, each value digits with at
+// most one point after its first digit, shorter than 64 bytes (a value of more than 15 digits is
+// one the general read takes as well). Each block's kinds of bytes give at once which line each
+// byte is on and whether every rule holds; the records before the first byte that breaks one are
+// passed, the rest left to the record walk. A rule that breaks is seen at a byte of the record
+// that breaks it, so the records before that byte are whole and in the form. Starts at a record;
+// gives the end of the last record passed, and their count in n.
 PLOT_AVX512_TARGET inline std::uint64_t prefixXor(std::uint64_t m) {
   // Bit k: the parity of the set bits 0 to k (a product without carries by all ones).
   return std::uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(m)), _mm_set1_epi8(-1), 0)));
@@ -760,9 +761,9 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
   // What each block takes from the one before: its last bytes' kinds (the start of the first
   // record counts as a line end), whether it ended in a value line and after its comma, and the
   // carry of a point's digits into the next block.
-  std::uint64_t lastN = 1ULL << 63, lastC = 0, lastD = 0, lastP = 0, lastCode = 0, lastTwo = 0;
-  std::uint64_t lastValue = 0, lastRun2 = 0, lastRun4 = 0, lastRun8 = 0;
+  std::uint64_t lastN = 1ULL << 63, lastC = 0, lastD = 0, lastP = 0;
   std::uint64_t inValue = 0, afterComma = 0, carry = 0;
+  int lastRun = 0;  // bytes with no comma or line end at the end of the block before
   for (const char* b = p; b < e; b += 64) {
     const __m512i v = _mm512_loadu_si512(b);
     const std::ptrdiff_t left = e - b;
@@ -779,10 +780,9 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
     const std::uint64_t codeBytes = ~N & ~value, valueEnds = N & value, codeEnds = N & ~value;
     const std::uint64_t before = (N << 1) | (lastN >> 63);  // a line starts at the byte
     bad |= codeBytes & ~low;
-    bad |= codeEnds & before;  // an empty code line
-    // A third byte on a code line.
-    const std::uint64_t two = codeBytes & ((codeBytes << 1) | (lastCode >> 63));
-    bad |= two & ((two << 1) | (lastTwo >> 63));
+    // A code line of one or two bytes: a line end two or three bytes before its own, none just
+    // before it.
+    bad |= codeEnds & (before | ~((N << 2) | (lastN >> 62) | (N << 3) | (lastN >> 61)));
     // The comma and the line end of value lines alternate, a comma first.
     const std::uint64_t odd = prefixXor(C | valueEnds) ^ afterComma;
     bad |= (C & ~odd) | (valueEnds & odd);
@@ -795,12 +795,11 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
     const std::uint64_t sum = D + ((P << 1) | (lastP >> 63) | carry);
     carry = sum < D;
     bad |= sum & ~D & ~(N | C);
-    // No value of 16 bytes or more: 16 value bytes in a row, ending in this block.
-    const std::uint64_t valueBytes = (D | P) & value;
-    const std::uint64_t run2 = valueBytes & ((valueBytes << 1) | (lastValue >> 63));
-    const std::uint64_t run4 = run2 & ((run2 << 2) | (lastRun2 >> 62));
-    const std::uint64_t run8 = run4 & ((run4 << 4) | (lastRun4 >> 60));
-    bad |= run8 & ((run8 << 8) | (lastRun8 >> 56));
+    // No value of 64 bytes or more (the longest the general read takes is 63): a run of bytes
+    // with no comma or line end across the block's start, or the whole block.
+    const std::uint64_t parts = C | N;
+    const int lead = std::countr_zero(parts);
+    if (lastRun + lead >= 64) bad |= 1ULL << (63 - lastRun);
     // The records whose line end comes before the first byte that breaks a rule.
     const std::uint64_t ends = bad ? valueEnds & ((1ULL << std::countr_zero(bad)) - 1) : valueEnds;
     if (ends) {
@@ -812,12 +811,7 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
     lastC = C;
     lastD = D;
     lastP = P;
-    lastCode = codeBytes;
-    lastTwo = two;
-    lastValue = valueBytes;
-    lastRun2 = run2;
-    lastRun4 = run4;
-    lastRun8 = run8;
+    lastRun = std::countl_zero(parts);
     inValue = std::uint64_t(0) - (lines >> 63);
     afterComma = std::uint64_t(0) - (odd >> 63);
   }

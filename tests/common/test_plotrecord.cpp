@@ -346,6 +346,8 @@ TEST(PlotRecordReader, StepOverPairsStopsAtEveryOtherFormWhereverItFalls) {
       "13\n1,2\n",         "34\n1,2\n45.\nT\n", "1\n1.,2\n",              "1\n1..,2\n",
       "1\n1,.\n",          "1\n1,2.\n5\n",       "6\n3\n",                 "33\n9,9\n",
       "1\n" + std::string(70, '7') + ",1\n",  // too long for a value
+      "1\n1," + std::string(63, '7') + "\n",  "1\n1," + std::string(64, '7') + "\n",
+      "1\n" + std::string(62, '7') + ".,1\n", "1\n" + std::string(40, '7') + "." + std::string(30, '7') + ",1\n",
   };
   for (const std::string& other : kOthers) {
     SCOPED_TRACE(other);

@@ -11,7 +11,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PLOT_AVX512_LANES 1
-#define PLOT_AVX512_TARGET __attribute__((target("popcnt,bmi,bmi2,avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+#define PLOT_AVX512_TARGET __attribute__((target("popcnt,bmi,bmi2,pclmul,avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 #endif
 
 #include "runtime/freefmt.h"
@@ -734,11 +734,96 @@ PLOT_AVX512_TARGET void walkAvx512(PairWalk& walk) {
   }
   walk = w;
 }
+
+// The step over records in the writer's form, 64 bytes at a time, for a reader that looks only
+// at the other records: every code line is one or two of the digits 1 to 3 (all of them codes of
+// moves and draws), every value line two values parted by one comma, each value digits with at
+// most one point after its first digit, shorter than 64 bytes (a value of more than 15 digits is
+// one the general read takes as well). Each block's kinds of bytes give at once which line each
+// byte is on and whether every rule holds; the records before the first byte that breaks one are
+// passed, the rest left to the record walk. A rule that breaks is seen at a byte of the record
+// that breaks it, so the records before that byte are whole and in the form. Starts at a record;
+// gives the end of the last record passed, and their count in n.
+PLOT_AVX512_TARGET inline std::uint64_t prefixXor(std::uint64_t m) {
+  // Bit k: the parity of the set bits 0 to k (a product without carries by all ones).
+  return std::uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(m)), _mm_set1_epi8(-1), 0)));
+}
+
+static_assert([] {
+  for (int c = 1; c <= 33; ++c)
+    if (kPairCodes.is[c] != (c % 10 >= 1 && c % 10 <= 3 && c / 10 <= 3)) return false;
+  return true;
+}(), "the code lines of digits 1 to 3 are the codes of moves and draws");
+
+PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, long long& n) {
+  const char* done = p;
+  long long passed = 0;
+  // What each block takes from the one before: its last bytes' kinds (the start of the first
+  // record counts as a line end), whether it ended in a value line and after its comma, and the
+  // carry of a point's digits into the next block.
+  std::uint64_t lastN = 1ULL << 63, lastC = 0, lastD = 0, lastP = 0;
+  std::uint64_t inValue = 0, afterComma = 0, carry = 0;
+  int lastRun = 0;  // bytes with no comma or line end at the end of the block before
+  for (const char* b = p; b < e; b += 64) {
+    const __m512i v = _mm512_loadu_si512(b);
+    const std::ptrdiff_t left = e - b;
+    const std::uint64_t inside = left >= 64 ? ~0ULL : (1ULL << left) - 1;
+    const std::uint64_t D = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
+    const std::uint64_t low = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(3));
+    const std::uint64_t P = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
+    const std::uint64_t C = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
+    const std::uint64_t N = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+    std::uint64_t bad = ~(D | P | C | N) | ~inside;
+    // Lines: a byte is on a value line when an odd number of line ends come before it.
+    const std::uint64_t lines = prefixXor(N) ^ inValue;
+    const std::uint64_t value = lines ^ N;
+    const std::uint64_t codeBytes = ~N & ~value, valueEnds = N & value, codeEnds = N & ~value;
+    const std::uint64_t before = (N << 1) | (lastN >> 63);  // a line starts at the byte
+    bad |= codeBytes & ~low;
+    // A code line of one or two bytes: a line end two or three bytes before its own, none just
+    // before it.
+    bad |= codeEnds & (before | ~((N << 2) | (lastN >> 62) | (N << 3) | (lastN >> 61)));
+    // The comma and the line end of value lines alternate, a comma first.
+    const std::uint64_t odd = prefixXor(C | valueEnds) ^ afterComma;
+    bad |= (C & ~odd) | (valueEnds & odd);
+    // No empty value.
+    bad |= (C & before) | (valueEnds & ((C << 1) | (lastC >> 63)));
+    // A point follows a digit, and the digits after it end at the comma or the line end: the sum
+    // carries each point's bit through the digits after it, to the first byte that is none. A
+    // carry out of the block's last byte (a digit) and a point there (no digit) exclude each other.
+    bad |= P & ~((D << 1) | (lastD >> 63));
+    const std::uint64_t sum = D + ((P << 1) | (lastP >> 63) | carry);
+    carry = sum < D;
+    bad |= sum & ~D & ~(N | C);
+    // No value of 64 bytes or more (the longest the general read takes is 63): a run of bytes
+    // with no comma or line end across the block's start, or the whole block.
+    const std::uint64_t parts = C | N;
+    const int lead = std::countr_zero(parts);
+    if (lastRun + lead >= 64) bad |= 1ULL << (63 - lastRun);
+    // The records whose line end comes before the first byte that breaks a rule.
+    const std::uint64_t ends = bad ? valueEnds & ((1ULL << std::countr_zero(bad)) - 1) : valueEnds;
+    if (ends) {
+      passed += std::popcount(ends);
+      done = b + (63 - std::countl_zero(ends)) + 1;
+    }
+    if (bad) break;
+    lastN = N;
+    lastC = C;
+    lastD = D;
+    lastP = P;
+    lastRun = std::countl_zero(parts);
+    inValue = std::uint64_t(0) - (lines >> 63);
+    afterComma = std::uint64_t(0) - (odd >> 63);
+  }
+  n += passed;
+  return done;
+}
 #endif
 
 bool avx512AtHand() {
 #if defined(PLOT_AVX512_LANES)
   static const bool at = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("pclmul") &&
                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
                           __builtin_cpu_supports("avx512dq"));
@@ -765,11 +850,12 @@ long long PlotStream::skipPlainPairs() {
   long long n = 0;
   unsigned code = 0;
 #if defined(PLOT_AVX512_LANES)
+  if (gScanLanes == PlotScanLanes::Avx512) p = skipBlocksAvx512(p, e, n);
   if (gScanLanes == PlotScanLanes::Avx512 && quickPairEnd(p, e) > 0) {
     PairWalk w{p, e, kPairCodes.is, nullptr, 1LL << 60};
     walkAvx512<false>(w);
     p = w.p;
-    n = w.n;
+    n += w.n;
   }
 #endif
   // Any other form one by one.

@@ -434,11 +434,30 @@ inline void codeLine(char* b, int c) {
   b[4] = '\n';
 }
 
+#if defined(DXF_AVX2_LANES)
+// streamCopy a cache line to a store, where the processor has AVX-512.
+DXF_AVX512_TARGET void streamCopyAvx512(char* d, const char* s, std::size_t n) {
+  const std::size_t lead = std::min(n, std::size_t(-reinterpret_cast<std::uintptr_t>(d) & 63));
+  std::memcpy(d, s, lead);
+  std::size_t i = lead;
+  for (; i + 64 <= n; i += 64) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), _mm512_loadu_si512(s + i));
+  std::memcpy(d + i, s + i, n - i);
+  _mm_sfence();
+}
+bool gStreamAvx512 = FieldLanesAtHand(FieldLanes::Avx512);  // follows UseFieldLanes
+#endif
+
 // Copies n bytes to output that goes to the disk without being read here again: its whole cache
 // lines are stored past the cache, which saves reading each line in before it is written and
 // taking it back after the disk has read it; the lines it shares with the bytes before and after
 // are written the ordinary way. The stores are complete when it returns.
 void streamCopy(char* d, const char* s, std::size_t n) {
+#if defined(DXF_AVX2_LANES)
+  if (gStreamAvx512) {
+    streamCopyAvx512(d, s, n);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   const std::size_t lead = std::min(n, std::size_t(-reinterpret_cast<std::uintptr_t>(d) & 63));
   std::memcpy(d, s, lead);
@@ -950,7 +969,12 @@ bool FieldLanesAtHand(FieldLanes lanes) {
 #endif
 }
 
-void UseFieldLanes(FieldLanes lanes) { gPairFields = lanesFunction(lanes); }
+void UseFieldLanes(FieldLanes lanes) {
+  gPairFields = lanesFunction(lanes);
+#if defined(DXF_AVX2_LANES)
+  gStreamAvx512 = gPairFields == pairFieldsAvx512;
+#endif
+}
 
 void ResetLayerColourCache() {
   gCacheValid = false;

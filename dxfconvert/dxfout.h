@@ -229,7 +229,8 @@ class VertexWriter {
   void emit(const char* start, const char* end);
 };
 // The lanes VertexWriter makes the fields of a point in: SSE2 on every x86-64 processor, AVX2 or
-// AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes.
+// AVX-512 where the processor has them (the widest at hand is taken). All give the same bytes. Its
+// copy of a batch to the output bound for the disk takes AVX-512 with them, else SSE2.
 enum class FieldLanes { Sse2, Avx2, Avx512 };  // narrower to wider
 bool FieldLanesAtHand(FieldLanes lanes);
 void UseFieldLanes(FieldLanes lanes);  // or the widest at hand below them

@@ -333,6 +333,48 @@ TEST(PlotRecordReader, QuickStepsMatchTheGeneralReadOnRandomRecords) {
   common::usePlotScanLanes(common::PlotScanLanes::Avx512);
 }
 
+// A record in another form after a run of moves and draws in the writer's form, at every place
+// against the 64-byte blocks the wide lanes look at: the step over moves and draws passes only
+// records the general read gives as moves and draws, and the records after it read as they are.
+TEST(PlotRecordReader, StepOverPairsStopsAtEveryOtherFormWhereverItFalls) {
+  const std::string kOthers[] = {
+      "1\n1.2.3,4\n",     "1\n1,2.3.4\n",        "1\n1234567890123456,1\n", "1\n12345678.1234567,1\n",
+      "1\n123456789012345,123456789012345\n",  "1\n,5\n",      "1\n5,\n",        "1\n5\n6\n",
+      "1\n1,2,3\n",       "1\n\n1,2\n",          "\n1\n1,2\n",            "111\n1,2\n",
+      "4\n1,2\n45.\nA TEXT\n", "01\n1,2\n",       "0\n1,2\n",               "1\n5.,3.\n",
+      "1\n.5,.5\n",        "1\n1 ,2\n",           "1\n-1,2\n",              "1\n1,2\r\n",
+      "13\n1,2\n",         "34\n1,2\n45.\nT\n", "1\n1.,2\n",              "1\n1..,2\n",
+      "1\n1,.\n",          "1\n1,2.\n5\n",       "6\n3\n",                 "33\n9,9\n",
+      "1\n" + std::string(70, '7') + ",1\n",  // too long for a value
+      "1\n1," + std::string(63, '7') + "\n",  "1\n1," + std::string(64, '7') + "\n",
+      "1\n" + std::string(62, '7') + ".,1\n", "1\n" + std::string(40, '7') + "." + std::string(30, '7') + ",1\n",
+  };
+  for (const std::string& other : kOthers) {
+    SCOPED_TRACE(other);
+    for (int pad = 0; pad < 64; ++pad) {  // records of 9 bytes: every offset in a block
+      std::string text = "3\n10.000,20.000\n";
+      for (int k = 0; k < pad; ++k) text += "1\n5.25,7\n";
+      text += other;
+      for (int k = 0; k < 3; ++k) text += "2\n1.5,2.5\n";
+      text += "9\n";
+      PlotStream in;
+      in.openText(text);
+      const std::vector<Taken> want = readAll(in, 0);
+      for (const common::PlotScanLanes lanes : {common::PlotScanLanes::Sse2, common::PlotScanLanes::Avx512}) {
+        if (!common::plotScanLanesAtHand(lanes)) continue;
+        common::usePlotScanLanes(lanes);
+        in.openText(text);
+        const std::vector<Taken> stepped = readAll(in, 2);
+        ASSERT_EQ(stepped, asStepped(want, stepped)) << "pad " << pad << " lanes " << int(lanes);
+        // The run before it is passed whole.
+        in.openText(text);
+        ASSERT_GE(in.skipPlainPairs(), pad + 1) << "pad " << pad << " lanes " << int(lanes);
+      }
+    }
+  }
+  common::usePlotScanLanes(common::PlotScanLanes::Avx512);
+}
+
 // The same through a file of several blocks: records cross the ends of the block reads at random
 // places, and the bytes after each block's data are what the block before left there.
 TEST(PlotStreamFile, QuickStepsMatchTheGeneralReadAcrossBlocks) {

@@ -1177,9 +1177,11 @@ QImage drawingBuffer(QSize size) {
 QImage& QtBackend::back() {
   if (back_.isNull()) {
     back_ = drawingBuffer(backSize());
-    QPainter p(&back_);
-    paintUnmade(p);
-    p.end();
+    // A buffer made for a fill of all of it needs nothing under the fill.
+    if (!fillingWhole_) {
+      QPainter p(&back_);
+      paintUnmade(p);
+    }
     pendingSizes_.clear();
   }
   return back_;
@@ -1392,11 +1394,13 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
   const UpperAvxCleared cleared;
   core::PenState p;
   p.colour = c;
+  const QRectF r = QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
+  fillingWhole_ = back_.isNull() && r.contains(QRectF(QPointF(0, 0), QSizeF(backSize())));
   QPainter& g = painter(p);
+  fillingWhole_ = false;
   penSet_ = false;  // the composition mode and brush below are this fill's own
   g.setCompositionMode(QPainter::CompositionMode_Source);
-  QRectF r(QPointF(x0, y0), QPointF(x1, y1));
-  g.fillRect(r.normalized(), QColor(c.r, c.g, c.b));
+  g.fillRect(r, QColor(c.r, c.g, c.b));
 }
 
 void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {

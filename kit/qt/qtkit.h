@@ -189,6 +189,7 @@ class QtBackend : public core::Backend {
   bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
   bool held_ = false;  // the root window, shown, is not painted yet
+  bool fillingWhole_ = false;  // the drawing in hand fills the whole drawing area
   void hold();
   void release();
   bool menuPending_ = false;    // the bar is to be built again

@@ -1055,6 +1055,8 @@ void QtBackend::cursor(int shape) {
     overrideCursor_ = false;
   }
   if (shape == CursorBusy) {
+    // The user is to wait: the window shows what it holds while the program works.
+    release();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     overrideCursor_ = true;
   } else if (area_) {
@@ -1109,9 +1111,9 @@ void QtBackend::flushSoon() {
 }
 
 // A window shown for the first time is painted when the program first shows what it drew (at
-// the latest the interval of a drawing's showing after it began), waits, or takes events with
-// nothing drawn since it last took them: the status parts, title and menu changes of its
-// setting up and its first drawing are painted once, together.
+// the latest the interval of a drawing's showing after it began), waits, takes events with
+// nothing drawn since it last took them, or shows the busy cursor: the status parts, title and
+// menu changes of its setting up and its first drawing are painted once, together.
 void QtBackend::hold() {
   if (held_ || root_->isVisible() || !root_->updatesEnabled()) return;
   root_->setUpdatesEnabled(false);

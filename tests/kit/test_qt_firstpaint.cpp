@@ -1,7 +1,8 @@
 // The Qt kit's first painting of a root window offscreen: what the program sets up after opening
 // it (status parts and texts, title, cursor) paints nothing yet; the window is painted, menu bar
 // and drawing area, once the program shows it: it takes events with nothing drawn since it last
-// took them, waits for one, pauses, or goes on drawing past the interval of a drawing's showing.
+// took them, waits for one, pauses, shows the busy cursor, or goes on drawing past the interval
+// of a drawing's showing.
 // Each way runs in a process of its own, whose window is shown for the first time.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class Paints : public QObject {
   QMainWindow* root_;
 };
 
-enum class Way { TakesEvents, Waits, Pauses, DrawsOn };
+enum class Way { TakesEvents, Waits, Pauses, ShowsBusy, DrawsOn };
 
 // Exit status 0 when the window was painted only once shown, and then whole; 1 when the setting
 // up painted it, 2 when showing it did not.
@@ -71,7 +72,7 @@ enum class Way { TakesEvents, Waits, Pauses, DrawsOn };
   kit::setStatusText(1, "X = 12.5");
   kit::setStatusText(3, "A plot");
   kit::setWindowTitle("A plot");
-  kit::setCursor(kit::CursorBusy);
+  kit::setCursor(kit::CursorCross);
   kit::setCursor(kit::CursorArrow);
   kit::windowInfo(kit::InfoAreaWidth);
   if (paints.all) std::_Exit(1);
@@ -90,6 +91,9 @@ enum class Way { TakesEvents, Waits, Pauses, DrawsOn };
     case Way::Pauses:
       kit::clear();
       kit::pause(1);
+      break;
+    case Way::ShowsBusy:
+      kit::setCursor(kit::CursorBusy);
       break;
     case Way::DrawsOn: {
       // Drawing between the takings for longer than a drawing goes unshown.
@@ -121,7 +125,8 @@ TEST(QtFirstPaint, TheSettingUpPaintsNothingAndTheFirstShowingPaintsTheWindow) {
   const struct {
     const char* name;
     Way way;
-  } ways[] = {{"takes events", Way::TakesEvents}, {"waits", Way::Waits}, {"pauses", Way::Pauses}, {"draws on", Way::DrawsOn}};
+  } ways[] = {{"takes events", Way::TakesEvents}, {"waits", Way::Waits}, {"pauses", Way::Pauses},
+                {"shows the busy cursor", Way::ShowsBusy}, {"draws on", Way::DrawsOn}};
   for (const auto& w : ways) EXPECT_EXIT(firstShow(w.way), ::testing::ExitedWithCode(0), "") << w.name;
 }
 

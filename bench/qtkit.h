@@ -1,10 +1,12 @@
 // The Qt kit started for a benchmark as a program starts it: offscreen unless the platform is
 // chosen already, its windows unseen (the benchmark looks at them itself), the program's
-// compiled-in resources and a root window of 1024 x 768.
+// compiled-in resources and a root window of 1024 x 768, shown as a program's is once it takes
+// events.
 #pragma once
 #include <cstdlib>
 #include <string>
 
+#include "kit/events.h"
 #include "kit/window.h"
 
 namespace benchkit {
@@ -24,6 +26,8 @@ inline bool startQtKit(const char* program, const std::string& title = " ") {
   spec.height = 768;
   spec.title = title;
   kit::openRootWindow(spec);
+  kit::Event e;
+  kit::nextEvent(e);
   return true;
 }
 

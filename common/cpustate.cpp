@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 namespace common {
@@ -11,8 +12,11 @@ namespace {
 __attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
 }  // namespace
 
+// The C library's account of the processor, made as the program is loaded: asking it costs no
+// probing of the processor at the start.
 void ClearVectorUpperState() {
-  if (__builtin_cpu_supports("avx")) zeroUpper();
+  static const bool avx = CPU_FEATURE_ACTIVE(AVX);
+  if (avx) zeroUpper();
 }
 #else
 void ClearVectorUpperState() {}

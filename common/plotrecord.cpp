@@ -10,6 +10,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #define PLOT_AVX512_LANES 1
 #define PLOT_AVX512_TARGET __attribute__((target("popcnt,bmi,bmi2,pclmul,avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 #endif
@@ -822,11 +823,11 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
 
 bool avx512AtHand() {
 #if defined(PLOT_AVX512_LANES)
-  static const bool at = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("pclmul") &&
-                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-                          __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                          __builtin_cpu_supports("avx512dq"));
+  // The C library's account of the processor (what it has and the system lets it use), made as
+  // the program is loaded.
+  static const bool at = CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
+                         CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(AVX512F) &&
+                         CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(AVX512DQ);
   return at;
 #else
   return false;

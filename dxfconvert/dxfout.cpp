@@ -14,6 +14,7 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include "dxfconvert/answers.h"
@@ -959,10 +960,11 @@ void WriteDxfEnd(DxfFile& f) {
 bool FieldLanesAtHand(FieldLanes lanes) {
   if (lanes == FieldLanes::Sse2) return true;
 #if defined(DXF_AVX2_LANES)
-  // Asked while the program's static objects are made: the processor's features are read first.
-  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  // The C library's account of the processor, made as the program is loaded (before its static
+  // objects, which ask this): no probing of the processor at the start.
+  static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+  static const bool avx512 = avx2 && CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) &&
+                             CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(AVX512DQ);
   return lanes == FieldLanes::Avx2 ? avx2 : avx512;
 #else
   return false;

@@ -1,11 +1,14 @@
 #include "runtime/fmt.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
@@ -319,7 +322,18 @@ void editG(std::string& out, double x, int w, int d, int e, int k) {
 //   control(it)   a position, scale or blank-mode item.
 template <class Visitor>
 int walkFormat(const Compiled& c, Visitor& v) {
-  std::vector<int> counts(c.items.size(), 0);
+  // The repeat counts left per group: on the stack for a format of a few items (most are), so
+  // that a record read or written costs no allocation.
+  constexpr std::size_t kFewItems = 32;
+  std::array<int, kFewItems> few;
+  std::vector<int> many;
+  int* counts = few.data();
+  if (c.items.size() > kFewItems) {
+    many.assign(c.items.size(), 0);
+    counts = many.data();
+  } else {
+    std::fill_n(counts, c.items.size(), 0);
+  }
   int idx = 0;
   counts[0] = 1;
   for (;;) {

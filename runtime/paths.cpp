@@ -1,5 +1,6 @@
 #include "runtime/paths.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -35,18 +36,22 @@ bool exists(const std::string& p) {
   return fs::exists(fs::path(p), ec);
 }
 
-// The entry of dir whose name matches name case-blind ("" when none).
+// The entry of dir whose name matches name case-blind ("" when none). The names are compared as
+// the folder lists them, without a path made of each.
 std::string matchIn(const std::string& dir, std::string_view name) {
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end;
-  if (ec) return {};
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
   std::string found;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::string n = it->path().filename().string();
-    if (n == name) return n;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    if (n == name) {
+      found = n;
+      break;
+    }
     if (found.empty() && sameBlind(n, name)) found = n;
   }
+  ::closedir(d);
   return found;
 }
 

@@ -94,7 +94,8 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
   } else {
     std::string p = mapDevice(toSlashes(path));
     std::string found = resolveExisting(p);
-    bool there = pathExists(p);
+    struct stat st {};
+    bool there = ::stat(found.c_str(), &st) == 0;
     if ((status == FileStatus::Old || action == Action::Read) && !there) return kNotFound;
     if (status == FileStatus::New && there) return kExists;
     if (there) p = found;

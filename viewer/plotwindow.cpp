@@ -15,6 +15,7 @@
 #include "kit/window.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
+#include "runtime/paths.h"
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
@@ -463,6 +464,8 @@ void Leave() {
   if (gWin.twoClick != 0) EndBand();
   kit::setPlotMode('N');
   DeleteWorkFiles();
+  // With text off the flag file is removed: when there is none, nothing is made to be removed.
+  if (gWindowFlags.TEXTOFF && !rt::pathExists("PREVIEW.FLG")) return;
   int unit = rt::firstFreeUnit(10);
   if (unit < 0) return;
   if (rt::openUnit(unit, "PREVIEW.FLG", rt::FileStatus::Unknown) != rt::kOk) return;

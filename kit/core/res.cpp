@@ -1,6 +1,7 @@
 // Resource text parser and the registry of compiled-in resource texts.
 #include "kit/core/res.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -41,12 +42,18 @@ bool tokenize(std::string_view line, std::vector<Token>& out) {
       ++i;
       bool closed = false;
       while (i < line.size()) {
+        // The run up to the next quote or escape, whole.
+        const std::size_t run = line.find_first_of("\"\\", i);
+        const std::size_t end = run == std::string_view::npos ? line.size() : run;
+        t.text.append(line.substr(i, end - i));
+        i = end;
+        if (i == line.size()) break;
         char d = line[i++];
         if (d == '"') {
           closed = true;
           break;
         }
-        if (d == '\\' && i < line.size()) {
+        if (i < line.size()) {
           char e = line[i++];
           switch (e) {
             case 'n': t.text += '\n'; break;
@@ -55,12 +62,14 @@ bool tokenize(std::string_view line, std::vector<Token>& out) {
             default: t.text += e; break;
           }
         } else {
-          t.text += d;
+          t.text += d;  // a backslash that ends the line
         }
       }
       if (!closed) return false;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text += line[i++];
+      const std::size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
+      t.text.assign(line.substr(i, end - i));
+      i = end;
     }
     out.push_back(std::move(t));
   }

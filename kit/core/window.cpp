@@ -214,11 +214,16 @@ void deleteMenuItem(int item) {
   std::vector<core::MenuItemRes>* owner = nullptr;
   auto* m = findItem(state().menu, item, &owner);
   if (!m) return;
-  // Its toolbar buttons stay as the item was.
-  auto& b = state().buttons[item];
-  b.greyed = m->greyed;
-  b.checked = m->checked;
-  b.checkable = b.checkable || m->checked;
+  // Its toolbar buttons stay as the item was. A command without a state of its own is enabled
+  // and unchecked: an item that was so leaves none (a menu trimmed by hundreds of items).
+  auto& bs = state().buttons;
+  auto it = bs.find(item);
+  if (it != bs.end() || m->greyed || m->checked) {
+    auto& b = it != bs.end() ? it->second : bs[item];
+    b.greyed = m->greyed;
+    b.checked = m->checked;
+    b.checkable = b.checkable || m->checked;
+  }
   owner->erase(owner->begin() + (m - owner->data()));
   core::backend().menuItemDeleted(item);
   core::logLine("menu delete " + std::to_string(item));

@@ -635,6 +635,7 @@ void QtBackend::shutdown() {
   children_.clear();
   delete root_;
   root_ = nullptr;
+  held_ = false;
   area_ = nullptr;
   toolbar_ = nullptr;
   statusRow_ = nullptr;
@@ -677,6 +678,7 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     root_->setAttribute(Qt::WA_DontShowOnScreen, true);
     root_->show();
   } else if (spec.style & StyleMaximised) {
+    hold();
     // Laid out once, at the size it takes: the screen's room less the frame that the window
     // system puts round the window (known once the window exists there).
     root_->setWindowState(Qt::WindowMaximized);
@@ -685,6 +687,7 @@ void QtBackend::openRoot(const RootWindowSpec& spec) {
     if (QScreen* sc = root_->screen()) root_->setGeometry(sc->availableGeometry().marginsRemoved(m));
     root_->showMaximized();
   } else {
+    hold();
     root_->show();
   }
   settle();
@@ -1052,6 +1055,8 @@ void QtBackend::cursor(int shape) {
     overrideCursor_ = false;
   }
   if (shape == CursorBusy) {
+    // The user is to wait: the window shows what it holds while the program works.
+    release();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     overrideCursor_ = true;
   } else if (area_) {
@@ -1074,6 +1079,8 @@ constexpr qint64 kPumpIntervalMs = 2;
 
 void QtBackend::processInput(bool wait, int timeoutMs) {
   app();
+  // A program that takes events without drawing in between has shown what it set up.
+  if (wait || !drew_) release();
   menuUpToDate();
   if (!wait) {
     if (drew_ && pumped_.isValid() && !pumped_.hasExpired(kPumpIntervalMs)) return;
@@ -1095,18 +1102,35 @@ void QtBackend::processInput(bool wait, int timeoutMs) {
 }
 
 // Showing the area copies the whole back buffer to the screen, which costs more than drawing
-// hundreds of items: between the items of a drawing it is done at most this often.
+// hundreds of items: between the items of a drawing it is done when the first item not yet shown
+// is this old, so at most this often (a short drawing is shown whole when the program waits).
 constexpr qint64 kShowIntervalMs = 30;
 
 void QtBackend::flushSoon() {
-  if (dirty_ && (!shown_.isValid() || shown_.hasExpired(kShowIntervalMs))) flush();
+  if (dirty_ && unshown_.hasExpired(kShowIntervalMs)) flush();
+}
+
+// A window shown for the first time is painted when the program first shows what it drew (at
+// the latest the interval of a drawing's showing after it began), waits, takes events with
+// nothing drawn since it last took them, or shows the busy cursor: the status parts, title and
+// menu changes of its setting up and its first drawing are painted once, together.
+void QtBackend::hold() {
+  if (held_ || root_->isVisible() || !root_->updatesEnabled()) return;
+  root_->setUpdatesEnabled(false);
+  held_ = true;
+}
+
+void QtBackend::release() {
+  if (!held_) return;
+  held_ = false;
+  if (root_) root_->setUpdatesEnabled(true);
 }
 
 void QtBackend::flush() {
+  release();
   menuUpToDate();
   if (!dirty_) return;
   dirty_ = false;
-  shown_.start();
   if (painting_ == &back_) endPainter();
   if (area_) area_->update();
   if (swatchWidget_) swatchWidget_->update();
@@ -1155,9 +1179,11 @@ QImage drawingBuffer(QSize size) {
 QImage& QtBackend::back() {
   if (back_.isNull()) {
     back_ = drawingBuffer(backSize());
-    QPainter p(&back_);
-    paintUnmade(p);
-    p.end();
+    // A buffer made for a fill of all of it needs nothing under the fill.
+    if (!fillingWhole_) {
+      QPainter p(&back_);
+      paintUnmade(p);
+    }
     pendingSizes_.clear();
   }
   return back_;
@@ -1255,7 +1281,7 @@ QPainter& QtBackend::painter(const core::PenState& p) {
     // of their cost. A page keeps the engine's own clip (a clip would be written into an SVG).
     if (dev == &back_ || dev == swatch_) painter_.setClipRect(QRect(QPoint(0, 0), static_cast<QImage*>(dev)->size()));
   }
-  if (dev == &back_ || dev == swatch_) dirty_ = drew_ = true;
+  if (dev == &back_ || dev == swatch_) markDrawn();
   // Setting the pen up costs more than drawing a short line: a figure in the pen of the figure
   // before it (the strokes of a label, the vectors of a plot in one pen) keeps it.
   if (penSet_ && samePen(p, pen_)) return painter_;
@@ -1324,7 +1350,7 @@ QPainter& QtBackend::polylinePainter(const core::PenState& p) {
     secondPen_ = p;
   }
   secondNewer_ = true;
-  dirty_ = drew_ = true;
+  markDrawn();
   return second_;
 }
 
@@ -1370,11 +1396,13 @@ void QtBackend::gFill(const core::Rgb& c, double x0, double y0, double x1, doubl
   const UpperAvxCleared cleared;
   core::PenState p;
   p.colour = c;
+  const QRectF r = QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
+  fillingWhole_ = back_.isNull() && r.contains(QRectF(QPointF(0, 0), QSizeF(backSize())));
   QPainter& g = painter(p);
+  fillingWhole_ = false;
   penSet_ = false;  // the composition mode and brush below are this fill's own
   g.setCompositionMode(QPainter::CompositionMode_Source);
-  QRectF r(QPointF(x0, y0), QPointF(x1, y1));
-  g.fillRect(r.normalized(), QColor(c.r, c.g, c.b));
+  g.fillRect(r, QColor(c.r, c.g, c.b));
 }
 
 void QtBackend::gLine(const core::PenState& p, double a, double b, double c, double d) {

@@ -180,10 +180,18 @@ class QtBackend : public core::Backend {
   void nextPage();
   long long raisedCount_ = 0;  // dialogs shown so far
   bool dirty_ = false;
-  QElapsedTimer shown_;   // since the back buffer was last shown
+  QElapsedTimer unshown_;  // since the first drawing not yet shown
+  void markDrawn() {
+    if (!dirty_) unshown_.start();
+    dirty_ = drew_ = true;
+  }
   QElapsedTimer pumped_;  // since the window system was last asked for input
   bool drew_ = false;     // something was drawn since then
   bool settling_ = false;
+  bool held_ = false;  // the root window, shown, is not painted yet
+  bool fillingWhole_ = false;  // the drawing in hand fills the whole drawing area
+  void hold();
+  void release();
   bool menuPending_ = false;    // the bar is to be built again
   bool layoutPending_ = false;  // items left the bar: the window is to be laid out again
   bool contentsPending_ = false;  // the bar's popups are still empty

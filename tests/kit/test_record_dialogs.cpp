@@ -380,11 +380,18 @@ TEST_F(RecordDialogs, MenuStatesAreLoggedOnChange) {
 // item's; a deleted item's buttons keep the state the item had.
 TEST_F(RecordDialogs, ButtonStatesWithoutAMenuItemAreKeptAndLogged) {
   kit::loadMenu(30001);
+  kit::deleteMenuItem(40051);  // checked
+  kit::deleteMenuItem(40002);  // enabled and unchecked
   kit::setMenuItemEnabled(40050, false);
   kit::deleteMenuItem(40050);
   kit::record::takeLog();
   EXPECT_FALSE(kit::toolButtonEnabled(40050));
   EXPECT_TRUE(kit::toolButtonEnabled(49999));
+  EXPECT_TRUE(kit::toolButtonChecked(40051));
+  EXPECT_TRUE(kit::toolButtonEnabled(40051));
+  EXPECT_TRUE(kit::toolButtonEnabled(40002));
+  EXPECT_FALSE(kit::toolButtonChecked(40002));
+  kit::setMenuItemEnabled(40002, true);  // as it was: nothing to log
   kit::setMenuItemChecked(49999, true);
   kit::setMenuItemChecked(49999, true);
   kit::setMenuItemEnabled(49999, false);

@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, FormatWrite, ::testing::Values(
   WriteCase{"(3HABC,I2)", {5}, "ABC 5"},
   WriteCase{"(I3,:,' tail')", {5}, "  5"},
   WriteCase{"(T5,I2,T1,I2)", {1, 2}, " 2   1"},
-  WriteCase{"(I3,F6.2,A3)", {7}, "  7"}  // the values end before the next data item
+  WriteCase{"(I3,F6.2,A3)", {7}, "  7"},  // the values end before the next data item
+  // A format of more items than most (its group counts kept otherwise), reverting to its group.
+  WriteCase{"(I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,I1,2(I2,'x'))",
+            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 5, 6},
+            "111111111111111111111111111111111 4x 5x\n 6x"}
 ));
 
 TEST(FormatWrite, BadFormatIsVisibleNotSilent) {

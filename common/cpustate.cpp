@@ -2,7 +2,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include "runtime/cpufeatures.h"
 #endif
 
 namespace common {

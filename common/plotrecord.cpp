@@ -10,7 +10,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include "runtime/cpufeatures.h"
 #define PLOT_AVX512_LANES 1
 #define PLOT_AVX512_TARGET __attribute__((target("popcnt,bmi,bmi2,pclmul,avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 #endif

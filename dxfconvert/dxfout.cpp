@@ -14,7 +14,7 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include "runtime/cpufeatures.h"
 #endif
 
 #include "dxfconvert/answers.h"

@@ -12,8 +12,6 @@ namespace {
 __attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
 }  // namespace
 
-// The C library's account of the processor, made as the program is loaded: asking it costs no
-// probing of the processor at the start.
 void ClearVectorUpperState() {
   static const bool avx = CPU_FEATURE_ACTIVE(AVX);
   if (avx) zeroUpper();

@@ -823,8 +823,6 @@ PLOT_AVX512_TARGET const char* skipBlocksAvx512(const char* p, const char* e, lo
 
 bool avx512AtHand() {
 #if defined(PLOT_AVX512_LANES)
-  // The C library's account of the processor (what it has and the system lets it use), made as
-  // the program is loaded.
   static const bool at = CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
                          CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(AVX512F) &&
                          CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(AVX512DQ);

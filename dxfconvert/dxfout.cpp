@@ -960,8 +960,7 @@ void WriteDxfEnd(DxfFile& f) {
 bool FieldLanesAtHand(FieldLanes lanes) {
   if (lanes == FieldLanes::Sse2) return true;
 #if defined(DXF_AVX2_LANES)
-  // The C library's account of the processor, made as the program is loaded (before its static
-  // objects, which ask this): no probing of the processor at the start.
+  // Asked while the program's static objects are made: the C library's account comes before them.
   static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
   static const bool avx512 = avx2 && CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) &&
                              CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(AVX512DQ);

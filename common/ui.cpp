@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "kit/events.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "runtime/fileops.h"
@@ -81,6 +82,21 @@ bool MakeFolders(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
+}
+
+bool ShowTextFile(std::string_view path, std::string_view title, int pointSize) {
+  const int h = kit::openTextViewer(path, title, pointSize);
+  if (h <= 0) return false;
+  // The viewer's close box and Esc come as its own events; those of the root window are not the
+  // viewer's, and a close request of the root never closes the viewer or ends the program here.
+  kit::Event e;
+  for (;;) {
+    kit::waitEvent(e);
+    if (e.window != h) continue;
+    if (e.kind == kit::CloseRequest || (e.kind == kit::KeyPress && e.value1 == kit::key::Esc)) break;
+  }
+  kit::closeChildWindow(h);
+  return true;
 }
 
 }  // namespace ui

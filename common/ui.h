@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -21,6 +22,10 @@ bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
 bool IsFolder(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);  // both exist and are one file
 bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
+// Shows a text file (a report) in a viewer window, in a fixed-pitch font of pointSize points (0:
+// the kit's), and takes events until the viewer's own close request or Esc, passing over every
+// other event meanwhile; then closes it. False when the file cannot be shown (nothing opened).
+bool ShowTextFile(std::string_view path, std::string_view title, int pointSize = 0);
 }  // namespace ui
 
 }  // namespace common

@@ -177,6 +177,14 @@ void Loop::run() {
 }
 
 Outcome Loop::event(const kit::Event& e) {
+  // An event of a child window (a text viewer) is that window's: its close box or Esc closes it,
+  // and nothing of it reaches the map (a close request is the main window's only when it came
+  // from there).
+  if (e.window != 0) {
+    if (e.kind == kit::CloseRequest || (e.kind == kit::KeyPress && e.value1 == kit::key::Esc))
+      kit::closeChildWindow(e.window);
+    return Outcome::Nothing;
+  }
   switch (e.kind) {
     case kit::KeyPress: return key(e.value1);
     case kit::Command: return menu(e.value1);

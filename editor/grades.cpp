@@ -21,7 +21,6 @@
 #include "editor/viewcalls.h"
 #include "kit/dialog.h"
 #include "kit/msgbox.h"
-#include "kit/window.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
 #include "runtime/paths.h"
@@ -300,7 +299,8 @@ void SetGradeDialog(int& Changed) {
 
 void ShowCutoffsText() {
   const std::string path = rt::resolveExisting("JQGRADE.TXT");
-  if (!exists("JQGRADE.TXT") || kit::openTextViewer(path, "Grade Block Parameters") == 0) {
+  // The viewer takes the events until its own close request: the session goes on after it.
+  if (!exists("JQGRADE.TXT") || !common::ui::ShowTextFile(path, "Grade Block Parameters")) {
     common::ui::Beep();
     kit::messageBox(kit::BoxOk, kit::IconExclamation, "The grade block cutoff scheme JQGRADE.TXT does not exist!",
                     "Velkrin Error");

@@ -34,7 +34,7 @@ void GradeBlockCentre(int Row, int Col, float& X, float& Y);
 bool BlockGradeRow(int Row);
 // Dialog 20025: the two file names and the enable switch. Changed = 1 when any of them changed.
 void SetGradeDialog(int& Changed);
-// The cutoff scheme "JQGRADE.TXT" of the current folder in a text viewer.
+// The cutoff scheme "JQGRADE.TXT" of the current folder in a text viewer, until the user closes it.
 void ShowCutoffsText();
 
 }  // namespace editor

@@ -26,6 +26,7 @@ TEST(TilkGrades, GradeBlocksChosenInTheDialogShowOnTheBenchInTheirPens) {
       "shot " + (d / "grades.png").string() + "\n"
       "menu 40089\n"
       "idle\n"
+      "closechild\n"
       "menu 40032\n";
   const TilkRun r = tilk(d, play, {"FL=DOPITS"});
   ASSERT_EQ(r.status, 0);

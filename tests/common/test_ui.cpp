@@ -10,6 +10,7 @@
 #include "common/plotrecord.h"
 #include "common/ui.h"
 #include "kit/hardcopy.h"
+#include "kit/record.h"
 #include "kit/window.h"
 #include "testfiles.h"
 
@@ -65,6 +66,42 @@ TEST(Ui, ReadersOutsideTheUnitsDoNotWaitOnAFifo) {
     EXPECT_TRUE(c.read(file)) << c.what;
   }
   alarm(0);
+}
+
+// A report shown in its viewer takes the events until the viewer's own close request or Esc:
+// a menu command, a key and the main window's close request meanwhile are passed over (none of
+// them closes the viewer or reaches the program), and the viewer is closed then, once. A file that
+// cannot be shown opens nothing and takes no event.
+TEST(Ui, ReportViewerTakesTheEventsUntilItsOwnCloseRequest) {
+  const char* w = std::getenv("VT_TEST_WORK");
+  const fs::path d = fs::path(w ? w : ".") / "ui_viewer";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string report = (d / "VKGRADE.PRN").string();
+  vt_test::writeFile(report, " Reserve Calculation Summary\n");
+  struct Case {
+    const char* what;
+    std::string file, script;
+    bool shown;
+    int left;  // playback lines left over for the program
+  } cases[] = {
+      {"closed by its close box", report, "menu 40032\nkey Esc\nclose\nclosechild\nmenu 40032\n", true, 1},
+      {"closed at once", report, "closechild\n", true, 0},
+      {"missing file", (d / "NONE.PRN").string(), "closechild\n", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::record::reset();
+    kit::record::playback(c.script);
+    EXPECT_EQ(common::ui::ShowTextFile(c.file, "Reserve Calculation Summary (Velkrin)", 12), c.shown);
+    const std::vector<std::string>& log = kit::record::log();
+    ASSERT_EQ(log.size(), c.shown ? 2u : 0u);
+    if (!c.shown) continue;
+    const std::string handle = log[0].substr(12, log[0].find(' ', 12) - 12);
+    EXPECT_EQ(log[0], "viewer open " + handle + " | Reserve Calculation Summary (Velkrin) | 12 pt");
+    EXPECT_EQ(log[1], "viewer close " + handle);
+    EXPECT_EQ(kit::record::pendingPlayback(), c.left);
+  }
 }
 
 }  // namespace

@@ -243,6 +243,38 @@ TEST_F(Loop, TwoRightClicksZoomToTheirBox) {
   EXPECT_EQ(gCommandState.CurCommand.str(), "NONE");
 }
 
+// A close request is the window's it came from: a text viewer's closes that viewer and the session
+// goes on to its Exit and Save, in tie mode too (where the main window's ends it at once); the
+// main window's still asks.
+TEST_F(Loop, ViewerCloseRequestClosesTheViewerAndTheSessionGoesOn) {
+  struct Case {
+    const char* what;
+    bool tie;
+    const char* script;
+    int asked;  // "Confirm EXIT Without Save" boxes
+  } cases[] = {
+      {"viewer closed", false, "closechild\nclosechild\nmenu 40032\n", 0},
+      {"viewer closed in tie mode", true, "closechild\nmenu 40032\n", 0},
+      {"then the main window's close, cancelled", false, "closechild\nclose\nanswer 2\nmenu 40032\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    gCommandState.TieMode = c.tie;
+    vt_test::writeFile("JQGRADE.TXT", "Cutoffs\n");
+    const int viewer = kit::openTextViewer("JQGRADE.TXT", "Grade Block Parameters");
+    ASSERT_GT(viewer, 0);
+    bool save = false;
+    ASSERT_TRUE(Run(c.script, save));
+    EXPECT_TRUE(save);
+    EXPECT_EQ(kit::record::pendingPlayback(), 0);
+    EXPECT_EQ(Count("viewer close " + std::to_string(viewer)), 1);
+    int asked = 0;
+    for (const auto& l : kit::record::log()) asked += l.rfind("box Confirm EXIT Without Save |", 0) == 0;
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
 }  // namespace
 
 namespace {

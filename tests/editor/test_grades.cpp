@@ -312,8 +312,17 @@ TEST_F(Grades, CutoffSchemeShownOrMissing) {
   EXPECT_TRUE(drawtest::logHas("JQGRADE.TXT does not exist"));
   vt_test::writeFile("jqgrade.txt", "Cutoffs\n");
   kit::record::takeLog();
+  // The viewer takes the events until its own close request: the menu command and the main
+  // window's close request meanwhile are not the session's.
+  kit::record::playback("menu 40032\nclose\nclosechild\nmenu 40032\n");
   editor::ShowCutoffs();
   EXPECT_FALSE(drawtest::logHas("beep"));
+  const std::vector<std::string> log = kit::record::takeLog();
+  ASSERT_EQ(log.size(), 2u);
+  const std::string handle = log[0].substr(12, log[0].find(' ', 12) - 12);
+  EXPECT_EQ(log[0], "viewer open " + handle + " | Grade Block Parameters");
+  EXPECT_EQ(log[1], "viewer close " + handle);
+  EXPECT_EQ(kit::record::pendingPlayback(), 1);
 }
 
 }  // namespace

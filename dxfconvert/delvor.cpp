@@ -253,6 +253,9 @@ bool loadInteractiveSet(int recl, int& unit, int& set) {
 void saveInteractiveSet(int unit, int set, int recl) {
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(recl));
   gConverterAnswerSet.RecordLength = kAnsRecl;
+  // A record holds its own number in its first field (record 1 then gets the current set's): a
+  // set started from the defaults has none yet.
+  gConverterAnswerSet.SetNumber = set;
   PackAnswerSet(gConverterAnswerSet, rec.data());
   bool saved = rt::writeRecord(unit, set, rec.data()) == rt::kOk;
   if (saved && rt::readRecord(unit, 1, rec.data()) == rt::kOk) {

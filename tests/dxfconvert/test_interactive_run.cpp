@@ -229,6 +229,33 @@ TEST_F(InteractiveRun, ABadDxfExtensionShowsTheDialogAgainWithTheEdits) {
   EXPECT_EQ(saved.PlotScale, 250.0f);
 }
 
+// A set started from the selector, from the defaults (its new-set line) or as a copy of another,
+// is record 3 and holds its own number 3 in its first field; record 1 names it as the current set,
+// and nothing else of the two sets there before changes.
+TEST_F(InteractiveRun, ANewSetHoldsItsOwnNumber) {
+  struct Case {
+    const char* what;
+    const char* choice;  // in the selector
+    const char* dxf;     // the DXF name the set converts to
+  } cases[] = {
+      {"new-set line", "field 20001 7001 3\npush 20001 1\n", "QVPLOT.DXF"},
+      {"copy of set 2", "field 20001 7001 2\nradio 20001 7003\npush 20001 1\n", "TWO.DXF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_ = enterScratch(testName() + "_" + std::to_string(&c - cases));
+    fixture(1);
+    const std::string before = readFile("DELVOR.ANS");
+    ASSERT_EQ(delvor({"FN=T"}, std::string(c.choice) + "push 101 1\n"), 0) << log();
+    expectValidDxf(c.dxf);
+    const std::string after = readFile("DELVOR.ANS");
+    ASSERT_EQ(after.size(), 3 * kAnsRecl);
+    EXPECT_EQ(rt::getI4(reinterpret_cast<const std::uint8_t*>(after.data()) + 2 * kAnsRecl, 0), 3);
+    EXPECT_EQ(rt::getI4(reinterpret_cast<const std::uint8_t*>(after.data()), 0), 3);
+    EXPECT_EQ(after.substr(4, 2 * kAnsRecl - 4), before.substr(4, 2 * kAnsRecl - 4));
+  }
+}
+
 // A new set starts from the defaults; with no answer file the selector makes one.
 TEST_F(InteractiveRun, WithoutAnAnswerFileANewSetIsSaved) {
   writeFile("T.PLT", plots(1));

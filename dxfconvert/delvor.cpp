@@ -136,12 +136,41 @@ void refuseControlCharacterLayers(ConverterAnswerSet& a) {
   }
 }
 
-// What a close that did not end in place and lasting left on disk.
-std::string closeFailure(const DxfFile::Closed& c) {
+// The name the output of plot `plot` will bear once the run is done, when it is not the output
+// name itself: with one file per plot of a file of several plots, the output name numbered with
+// the plot's number. "" otherwise.
+std::string numberedName(const std::string& name, int plot) {
+  const ConverterRun& run = gConverterRun;
+  if (run.SelectedPlot != 0 || gConverterAnswerSet.SingleDxf != 0 || run.ScanPlotCount < 2) return "";
+  const std::size_t p = findLastNoCase(name, ".DXF");
+  return p == std::string::npos ? "" : name.substr(0, p) + "_" + four(plot) + ".DXF";
+}
+
+// What a close of the output of plot `plot` that did not end in place and lasting left on disk.
+// An output that could not be written is named as the user will look for it (the numbered name
+// of its plot), with the system's reason and, for a full disk, what to do; the files of the
+// plots before it are kept.
+std::string closeFailure(const DxfFile::Closed& c, int plot) {
   using rt::Committed;
   if (c.file == Committed::Nothing) {
-    return "ERROR: Could not write " + c.failed + ".  " +
-           (c.scripted ? c.fileName + " and " + c.scriptName + " were left as they were." : "The file was left as it was.");
+    const std::string numbered = numberedName(c.fileName, plot);
+    const std::string dxf = numbered.empty() ? c.fileName : numbered;
+    std::string t = "ERROR: Could not write ";
+    t += c.failed != c.fileName || numbered.empty() ? c.failed : numbered + " (the DXF file of plot " + std::to_string(plot) + ")";
+    if (c.error != 0) t += ": " + rt::causeIn(c.error, c.failed);
+    t += ".";
+    // The older files of those names, which stay as they were.
+    const bool older = rt::pathExists(dxf), olderScript = c.scripted && rt::pathExists(c.scriptName);
+    if (older && olderScript) t += "  " + dxf + " and " + c.scriptName + " were left as they were.";
+    else if (older || olderScript) t += "  The older " + (older ? dxf : c.scriptName) + " was left as it was.";
+    const std::vector<std::string>& done = gConverterRun.NumberedOutputs;
+    if (done.empty() && !older) t += "  No DXF file was written.";
+    if (done.size() == 1) t += "  That of plot 1 is " + done.front() + ".";
+    if (done.size() > 1)
+      t += "  Those of plots 1 to " + std::to_string(done.size()) + " are " + done.front() + " to " + done.back() + ".";
+    if (c.error == ENOSPC || c.error == EDQUOT)
+      t += "  Make room on that disk, or name an output file on another disk, and convert again.";
+    return t;
   }
   const bool both = c.scripted && c.script != Committed::Nothing;
   std::string t = "ERROR: " + c.fileName + (both ? " and " + c.scriptName + " were written" : " was written");
@@ -163,9 +192,10 @@ std::string closeFailure(const DxfFile::Closed& c) {
   return t + ", but the folder could not be synced: " + (both ? "they" : "it") + " may not outlast a power loss.";
 }
 
-// Puts the finished output (and its script) in place; a failure says what is on disk.
-void closeOutput(DxfFile& out) {
-  if (!out.close()) FailRunBox(closeFailure(out.closed()));
+// Puts the finished output of plot `plot` (and its script) in place; a failure says what is on
+// disk.
+void closeOutput(DxfFile& out, int plot) {
+  if (!out.close()) FailRunBox(closeFailure(out.closed(), plot));
 }
 
 bool hasDxfExtension(std::string_view name) { return findLastNoCase(rt::trimRight(name), ".DXF") != std::string::npos; }
@@ -299,21 +329,11 @@ void checkScaleFile() {
   if (st != rt::kOk) FailRunBox("Could not read scale file " + name);
 }
 
-// The name a plot's output will bear once the run is done, when it is not the output name itself:
-// with one file per plot of a file of several plots, the output name numbered with the plot's
-// number. "" otherwise.
-std::string numberedName(const std::string& name) {
-  const ConverterRun& run = gConverterRun;
-  if (run.SelectedPlot != 0 || gConverterAnswerSet.SingleDxf != 0 || run.ScanPlotCount < 2) return "";
-  const std::size_t p = findLastNoCase(name, ".DXF");
-  return p == std::string::npos ? "" : name.substr(0, p) + "_" + four(run.PlotNumber) + ".DXF";
-}
-
 // Opens the real output of a plot, with its tables and the ENTITIES section start.
 void openOutput(DxfFile& out) {
   std::string name = gConverterAnswerSet.DxfFileName.str();
   if (!out.create(name)) {
-    const std::string numbered = numberedName(name);
+    const std::string numbered = numberedName(name, gConverterRun.PlotNumber);
     FailRunBox("ERROR: Cannot open DXF output file " + name + ": " + rt::causeIn(out.error(), name) + "." +
                (numbered.empty() ? ""
                                  : "  It is the file of plot " + std::to_string(gConverterRun.PlotNumber) +
@@ -631,11 +651,11 @@ int convert(const DelvorRun& r) {
       setPlotLayerName();
       if (a.SingleDxf == 1) continue;
       WriteDxfEnd(out);
-      closeOutput(out);
+      closeOutput(out, run.PlotNumber - 1);
       continue;
     }
     WriteDxfEnd(out);
-    closeOutput(out);
+    closeOutput(out, run.PlotNumber);
     if (run.SelectedPlot == 0 && a.SingleDxf == 0) {
       std::string root = dxfRoot(dxfName);
       if (run.PlotNumber >= 2) renameNumbered(dxfName, root + "_" + four(run.PlotNumber) + ".DXF");

@@ -686,7 +686,10 @@ bool DxfFile::close() {
     closed_.fileName = script_.path();
     if (!ok) script_.discard();
     closed_.file = ok ? script_.commit() : rt::Committed::Nothing;
-    if (closed_.file == rt::Committed::Nothing) closed_.failed = closed_.fileName;
+    if (closed_.file == rt::Committed::Nothing) {
+      closed_.failed = closed_.fileName;
+      closed_.error = script_.error();
+    }
     ok = closed_.file == rt::Committed::Durable;
   }
   if (file_) {
@@ -709,18 +712,19 @@ bool DxfFile::commitWithScript() {
   c.fileName = pending_.path();
   c.scripted = script_.isOpen();
   if (c.scripted) c.scriptName = script_.path();
-  auto nothing = [&](const std::string& failed) {
+  auto nothing = [&](const rt::PendingFile& failed) {
+    c.failed = &failed == &script_ ? c.scriptName : c.fileName;
     pending_.discard();
     script_.discard();
+    c.error = failed.error();  // a write still behind is told once the discard waited for it
     c.file = c.script = rt::Committed::Nothing;
-    c.failed = failed;
     return false;
   };
   // Both contents reach the disk under their temporary names first, so that a failure of
   // either leaves both older files as they were.
-  if (writeFailed_ || !pending_.finishWrite()) return nothing(c.fileName);
-  if (c.scripted && !script_.finishWrite()) return nothing(c.scriptName);
-  if (!pending_.putInPlace()) return nothing(c.fileName);
+  if (writeFailed_ || !pending_.finishWrite()) return nothing(pending_);
+  if (c.scripted && !script_.finishWrite()) return nothing(script_);
+  if (!pending_.putInPlace()) return nothing(pending_);
   if (c.scripted && !script_.putInPlace()) {
     // The older script belongs to the older DXF file, which is gone: it does not stay beside
     // the new one.

@@ -85,6 +85,7 @@ class DxfFile {
     bool scripted = false;
     std::string fileName, scriptName;
     std::string failed;  // the file that could not be written, when neither was replaced
+    int error = 0;       // the system's error number of that failure (0 when it gave none)
     // The output in place without its script: what became of an older script of that name,
     // which belongs to the older output.
     enum class OlderScript { None, Removed, Kept } olderScript = OlderScript::None;

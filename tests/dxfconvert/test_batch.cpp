@@ -483,7 +483,8 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
       {"NothingFits", 0, true, "ERROR: Cannot write project information file PROJINFO.DAT: File too large", true},
       {"OnlyTheScriptFits", 60, true, "ERROR: Cannot write project information file PROJINFO.DAT: File too large",
        true},
-      {"OnlyTheScriptFitsOfAnUnchangedProject", 60, false, "ERROR: Could not write OUT.DXF.", false},
+      {"OnlyTheScriptFitsOfAnUnchangedProject", 60, false,
+       "ERROR: Could not write OUT.DXF: File too large, in the folder ", true},
       {"ReadOnlyFolder", -1, true, "ERROR: Cannot write project information file PROJINFO.DAT: ", true},
       {"ReadOnlyFolderOfAnUnchangedProject", -1, false, "ERROR: Cannot open DXF output file OUT.DXF: ", true},
   };
@@ -539,16 +540,25 @@ TEST(Commit, EveryFailingStepIsToldAsItLeavesTheDisk) {
     const char* message;
     Left dxf, scr, project;
   } cases[] = {
-      {"DxfWrite", "OUT.DXF", Write, false, "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.",
+      // The cause of the failed step and the folder (@DIR@) follow the file's name.
+      {"DxfWrite", "OUT.DXF", Write, false,
+       "ERROR: Could not write OUT.DXF: File too large, in the folder @DIR@.  OUT.DXF and OUT.SCR were left as they "
+       "were. |",
        Old, Old, Old},
-      {"DxfSync", "OUT.DXF", Sync, false, "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.",
+      {"DxfSync", "OUT.DXF", Sync, false,
+       "ERROR: Could not write OUT.DXF: Input/output error, in the folder @DIR@.  OUT.DXF and OUT.SCR were left as "
+       "they were. |",
        Old, Old, New},
       {"DxfRename", "OUT.DXF", Rename, false,
-       "ERROR: Could not write OUT.DXF.  OUT.DXF and OUT.SCR were left as they were.", Old, Old, New},
+       "ERROR: Could not write OUT.DXF: Input/output error, in the folder @DIR@.  OUT.DXF and OUT.SCR were left as "
+       "they were. |",
+       Old, Old, New},
       {"DxfFolderSync", "OUT.DXF", FolderSync, false,
        "ERROR: OUT.DXF and OUT.SCR were written, but the folder could not be synced: they may not outlast a power loss.",
        New, New, New},
-      {"ScriptSync", "OUT.SCR", Sync, false, "ERROR: Could not write OUT.SCR.  OUT.DXF and OUT.SCR were left as they were.",
+      {"ScriptSync", "OUT.SCR", Sync, false,
+       "ERROR: Could not write OUT.SCR: Input/output error, in the folder @DIR@.  OUT.DXF and OUT.SCR were left as "
+       "they were. |",
        Old, Old, New},
       {"ScriptRename", "OUT.SCR", Rename, false,
        "ERROR: OUT.DXF was written, but its layer script OUT.SCR could not be put in place: the older OUT.SCR, which "
@@ -558,7 +568,6 @@ TEST(Commit, EveryFailingStepIsToldAsItLeavesTheDisk) {
        "ERROR: OUT.DXF was written, but its layer script OUT.SCR could not be put in place: the older OUT.SCR beside it "
        "belongs to the older DXF file and could not be removed.",
        New, Old, New},
-      // The cause of the failed step and the folder (@DIR@) follow the file's name.
       {"ProjectWrite", "PROJINFO.DAT", Write, false,
        "ERROR: Cannot write project information file PROJINFO.DAT: File too large, in the folder @DIR@.  The file "
        "was left as it was.",

@@ -2,14 +2,22 @@
 // of the user, and with or without a working display; the batch scale sizes the scaled records;
 // the demo's plots and a large plot of every record kind convert to the bytes recorded for them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -109,6 +117,107 @@ TEST_F(BatchRun, WithoutADisplayNoWindowSystemIsLoaded) {
   const std::string shown = loaded();
   EXPECT_NE(shown.find("vt_kit_qt"), std::string::npos);
   EXPECT_NE(shown.find("libQt6Widgets"), std::string::npos);
+}
+
+// A folder on a small disk of its own (a tmpfs, which only root may mount), unmounted at the end.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& dir, std::size_t bytes) : dir_(dir) {
+    fs::create_directories(dir);
+    const std::string size = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0) mounted_ = true;
+    else why_ = std::string("a tmpfs cannot be mounted here (") + std::strerror(errno) + "): needs root";
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  const std::string& why() const { return why_; }  // "" once mounted
+  std::size_t free() const {
+    struct statvfs v {};
+    return statvfs(dir_.c_str(), &v) == 0 ? std::size_t(v.f_bavail) * v.f_frsize : 0;
+  }
+  // Fills the disk with a file of its own until at most `room` bytes are free.
+  bool leave(std::size_t room) {
+    const std::size_t now = free();
+    if (now <= room) return true;
+    const int fd = open((dir_ / "FILLER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = posix_fallocate(fd, 0, off_t(now - room)) == 0;
+    close(fd);
+    return ok && free() <= room;
+  }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+std::map<std::string, std::string> filesOf(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = readFile(e.path());
+  return out;
+}
+
+// The demo's two plans converted in batch (the answer set's DXF name, so DEMOPLOT_0001.DXF and
+// DEMOPLOT_0002.DXF) on a disk that fills: the message names the file really written, the
+// system's reason and what to do, the older files stay byte for byte as they were, the plan
+// written before the disk filled is kept, and nothing else is left. (The run rewrites the
+// project information file, whose data base files the demo lacks: with no room at all that is
+// told first, in its own box.)
+TEST_F(BatchRun, AFullDiskIsToldWithTheFileAndItsCause) {
+  // The outputs of the run on the disk of the scratch folder.
+  ASSERT_EQ(runIn(dir_, bin_ + "/delvor", {"BATCH"}, {}), 0);
+  const std::string plan1 = readFile(dir_ / "DEMOPLOT_0001.DXF"), plan2 = readFile(dir_ / "DEMOPLOT_0002.DXF");
+  ASSERT_GT(plan1.size(), 10000u);
+  ASSERT_GT(plan2.size(), 10000u);
+  constexpr std::size_t kPage = 4096;
+  const std::string advice = "  Make room on that disk, or name an output file on another disk, and convert again.";
+  struct Case {
+    const char* what;
+    std::size_t room;     // bytes left free on the disk
+    const char* older;    // an older output there ("" none)
+    std::string message;  // @DIR@: the folder
+    bool plan1Written;
+  } cases[] = {
+      {"no room", 0, "DEMOPLOT_0001.DXF",
+       "Braxenhold Error: ERROR: Cannot write project information file PROJINFO.DAT: No space left on device, in the "
+       "folder @DIR@.  The file was left as it was.\n"
+       "Braxenhold Error: ERROR: Could not write DEMOPLOT_0001.DXF (the DXF file of plot 1): No space left on device, "
+       "in the folder @DIR@.  The older DEMOPLOT_0001.DXF was left as it was." + advice + "\n",
+       false},
+      {"no room, no older output", 0, "",
+       "Braxenhold Error: ERROR: Cannot write project information file PROJINFO.DAT: No space left on device, in the "
+       "folder @DIR@.  The file was left as it was.\n"
+       "Braxenhold Error: ERROR: Could not write DEMOPLOT_0001.DXF (the DXF file of plot 1): No space left on device, "
+       "in the folder @DIR@.  No DXF file was written." + advice + "\n",
+       false},
+      {"room for the first plan", (plan1.size() / kPage + 2) * kPage, "DEMOPLOT_0002.DXF",
+       "Braxenhold Error: ERROR: Could not write DEMOPLOT_0002.DXF (the DXF file of plot 2): No space left on device, "
+       "in the folder @DIR@.  The older DEMOPLOT_0002.DXF was left as it was.  That of plot 1 is DEMOPLOT_0001.DXF." +
+           advice + "\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.room + kPage, plan1.size() + plan2.size());
+    const fs::path disk = dir_ / ("disk" + std::to_string(&c - cases));
+    SmallDisk small(disk, 64 << 20);
+    if (!small.why().empty()) GTEST_SKIP() << small.why();
+    for (const char* f : {"DEMOPLOT.PLT", "DEMOPLOT.SCL", "DELVOR.ANS", "PROJINFO.DAT"}) fs::copy_file(dir_ / f, disk / f);
+    if (*c.older) vt_test::writeFile(disk / c.older, "an older plan");
+    ASSERT_TRUE(small.leave(c.room));
+    const std::map<std::string, std::string> before = filesOf(disk);
+    EXPECT_EQ(runIn(disk, bin_ + "/delvor", {"BATCH"}, {}, dir_ / "out.txt"), 1);
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find("@DIR@")) != std::string::npos;) message.replace(at, 5, disk.string());
+    EXPECT_EQ(readFile(dir_ / "out.txt"), message);
+    std::map<std::string, std::string> want = before;
+    if (c.plan1Written) want["DEMOPLOT_0001.DXF"] = plan1;
+    EXPECT_TRUE(filesOf(disk) == want) << "an older file changed, or a file was left";
+  }
 }
 
 // The height of every TEXT entity whose text is `value` (group 1), from the DXF's code-value pairs.

@@ -1,6 +1,7 @@
 #include "common/plotrecord.h"
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -177,6 +178,7 @@ PlotStatus PlotStream::open(std::string_view path) {
   pos_ = end_ = 0;
   eof_ = false;
   lineNo_ = 0;
+  readError_ = 0;
   return PlotStatus::Ok;
 }
 
@@ -189,6 +191,7 @@ void PlotStream::openText(std::string text) {
   buf_.resize(end_ + kSlack, '\0');  // the end mark (below)
   eof_ = true;
   lineNo_ = 0;
+  readError_ = 0;
 }
 
 void PlotStream::close() {
@@ -198,10 +201,12 @@ void PlotStream::close() {
   pos_ = end_ = 0;
   eof_ = true;
   lineNo_ = 0;
+  readError_ = 0;
 }
 
 void PlotStream::rewind() {
   lineNo_ = 0;
+  readError_ = 0;
   pos_ = 0;
   if (file_) {
     std::fseek(file_, 0, SEEK_SET);
@@ -220,9 +225,15 @@ bool PlotStream::fill() {
   if (end_ + kSlack >= buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
   // Room is kept for a NUL after the data read: the plain record read stops at it without
   // checking the end at every character.
+  errno = 0;
   std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - kSlack - end_, file_);
   end_ += got;
   buf_[end_] = '\0';
+  // A read that failed ends the stream where it stopped, told apart from the end of the file.
+  if (std::ferror(file_)) {
+    readError_ = errno != 0 ? errno : EIO;
+    eof_ = true;
+  }
   if (got == 0) {
     eof_ = true;
     return false;

@@ -155,6 +155,9 @@ class PlotStream {
   // stays valid until the next call.
   bool nextLine(std::string_view& line);
   long long lineNo() const { return lineNo_; }  // lines taken so far
+  // The system's error number of a read of the file that failed (the stream ends there, as at
+  // the end of the file), 0 when none did; cleared by open and rewind.
+  int readError() const { return readError_; }
 
   // One list-directed read of n values (n at most 6), starting on the next line. ints[k] tells
   // whether value k is an integer (else a real). Stores into iv or rv by kind; sets bit k of
@@ -183,6 +186,7 @@ class PlotStream {
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;  // the file has nothing more to give
   long long lineNo_ = 0;
+  int readError_ = 0;
 };
 
 // Reads the next record. Returns Ok, End, Truncated, BadValue or BadCode. A code 10 is followed

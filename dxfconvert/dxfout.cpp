@@ -480,24 +480,8 @@ void streamCopy(char* d, const char* s, std::size_t n) {
 #endif
 }
 
-// What a run broken off in the current plot leaves: its output is not put in place, so an older
-// file of that name stays as it was, and the earlier plots' files are kept under their numbers.
-std::string outputsLeft() {
-  const std::vector<std::string>& done = gConverterRun.NumberedOutputs;
-  const std::string name = gConverterAnswerSet.DxfFileName.str();
-  if (done.empty()) {
-    std::string t = "No DXF file was written.";
-    if (rt::pathExists(name)) t += "  The older " + name + " is left as it was.";
-    return t;
-  }
-  const std::string plot = std::to_string(gConverterRun.PlotNumber);
-  if (done.size() == 1) return "The DXF file of plot " + plot + " was not written; that of plot 1 is " + done.front() + ".";
-  return "The DXF file of plot " + plot + " was not written; those of plots 1 to " + std::to_string(done.size()) +
-         " are " + done.front() + " to " + done.back() + ".";
-}
-
 [[noreturn]] void tooWide(std::string_view value) {
-  FailRun("ERROR: Value " + std::string(value) + " is too large for its DXF field.  " + outputsLeft());
+  FailRun("ERROR: Value " + std::string(value) + " is too large for its DXF field.  " + OutputsLeft());
 }
 
 [[noreturn]] void tooWide(double v) {
@@ -635,6 +619,20 @@ int gCachedColour = -1;
 bool gCacheValid = false;
 
 }  // namespace
+
+std::string OutputsLeft() {
+  const std::vector<std::string>& done = gConverterRun.NumberedOutputs;
+  const std::string name = gConverterAnswerSet.DxfFileName.str();
+  if (done.empty()) {
+    std::string t = "No DXF file was written.";
+    if (rt::pathExists(name)) t += "  The older " + name + " is left as it was.";
+    return t;
+  }
+  const std::string plot = std::to_string(gConverterRun.PlotNumber);
+  if (done.size() == 1) return "The DXF file of plot " + plot + " was not written; that of plot 1 is " + done.front() + ".";
+  return "The DXF file of plot " + plot + " was not written; those of plots 1 to " + std::to_string(done.size()) +
+         " are " + done.front() + " to " + done.back() + ".";
+}
 
 DxfFile::~DxfFile() {
   // An output that was not closed is one the run broke off: neither it nor its script replaces

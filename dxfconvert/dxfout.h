@@ -187,6 +187,11 @@ class DxfFile {
   const DxfBuffer* xdataClosedIn_ = nullptr;
 };
 
+// What a run broken off in the current plot leaves, as a sentence or two: its output is not put
+// in place, so an older file of that name stays as it was, and the earlier plots' files are kept
+// under their numbers.
+std::string OutputsLeft();
+
 // ENTITIES section start and the file end.
 void WriteEntitiesStart(DxfFile& f);
 void WriteDxfEnd(DxfFile& f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dxfconvert/answers.h"
@@ -27,14 +28,14 @@ bool given(const PlotRecord& r, int k) { return (r.given >> k) & 1u; }
 // Reports a failed data group the way its reader does: a value present but unreadable inside
 // a coordinate pair is the plot reader's error; everything else (a cut-off pair, the values the
 // interpreter reads itself, counts, the code after code 10) ends the run as a read error.
-void checkData(PlotStatus st, const PlotRecord& r) {
+void checkData(const common::PlotStream& in, PlotStatus st, const PlotRecord& r) {
   if (st == PlotStatus::Ok) return;
-  if (r.failedGroup < 0) FailRun(kPlotReadError);
+  if (r.failedGroup < 0) FailPlotRead(in, &r, st);
   const common::PlotLayout& lay = common::plotCodeLayout(r.code);
   PlotGroup g = r.failedGroup < lay.n ? lay.groups[std::size_t(r.failedGroup)] : PlotGroup::Int;
   bool pair = g == PlotGroup::Pair || (g == PlotGroup::Count && r.failedPoint >= 0);
   if (pair && st == PlotStatus::BadValue) FailRun(kPlotInputError);
-  FailRun(kPlotReadError);
+  FailPlotRead(in, &r, st);
 }
 
 // The pair readers on the record's values starting at reals[k].
@@ -144,12 +145,12 @@ void polyfill(const PlotRecord& r, DxfFile& f) {
 }
 
 // One record in the idle state. Returns true with `end` set when the plot or file ends.
-State idle(const PlotRecord& r, PlotStatus st, DxfFile& f, bool& ended, PlotEnd& end) {
+State idle(const common::PlotStream& in, const PlotRecord& r, PlotStatus st, DxfFile& f, bool& ended, PlotEnd& end) {
   PlotState& s = gPlotState;
   const int c = r.code;
   if (rejectedCode(c)) FailRun(kBadCodeError);
   // The pair of a polyfill is the reader's; everything else is checked as a whole.
-  checkData(st, r);
+  checkData(in, st, r);
   using enum common::PlotCode;
   switch (c) {
     case PLTDRAW: case PLTSAME: case PLTMOVE: case PLTRDRAW: case PLTRSAME: case PLTRMOVE: case PLTSRDRAW: case PLTSRSAME: case PLTSRMOVE:
@@ -320,17 +321,17 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
     // A code line that cannot be read (or the end of the file) ends the run; an open polyline
     // stays open.
     if (st == PlotStatus::End || (st != PlotStatus::Ok && st != PlotStatus::BadCode && r.failedGroup < 0))
-      FailRun(kPlotReadError);
+      FailPlotRead(in, st == PlotStatus::End ? nullptr : &r, st);
     const bool direct = r.indirect == 0 && st != PlotStatus::BadCode;
     if (state == State::Polyline) {
       if (direct && r.code == common::PLTPEN) {
-        checkData(st, r);
+        checkData(in, st, r);
         selectPen(r, false);
         vertexDue = false;
         continue;
       }
       if (direct && drawCode(r.code)) {
-        checkData(st, r);
+        checkData(in, st, r);
         applyReader(r);
         continue;
       }
@@ -338,14 +339,14 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
       state = State::Idle;
     } else if (state == State::StartPoint) {
       if (direct && r.code == common::PLTPEN) {
-        checkData(st, r);
+        checkData(in, st, r);
         selectPen(r, false);
         continue;
       }
       if (direct && drawCode(r.code)) {
         WritePolylineHeader(f);
         WriteVertex(f, s.CurX + s.PlotOffsetX, s.CurY + s.PlotOffsetY);
-        checkData(st, r);
+        checkData(in, st, r);
         applyReader(r);
         state = State::Polyline;
         continue;
@@ -354,9 +355,26 @@ PlotEnd InterpretPlot(common::PlotStream& in, DxfFile& f) {
     }
     bool ended = false;
     PlotEnd end = PlotEnd::EndOfPlot;
-    state = idle(r, st, f, ended, end);
+    state = idle(in, r, st, f, ended, end);
     if (ended) return end;
   }
+}
+
+void FailPlotRead(const common::PlotStream& in, const PlotRecord* r, PlotStatus st) {
+  const std::string last = std::to_string(in.lineNo());
+  std::string where;
+  if (in.readError() != 0) {
+    where = "the read after line " + last + " failed (" + std::strerror(in.readError()) + ")";
+  } else if (r == nullptr || st == PlotStatus::End) {
+    where = "the file ends after line " + last + ", before its end-of-file code (9)";
+  } else if (r->failedGroup < 0) {
+    where = "line " + last + " does not hold a plot code";
+  } else {
+    const std::string record = "the record of code " + std::to_string(r->code) + " at line " + std::to_string(r->lineNo);
+    where = st == PlotStatus::Truncated ? record + " is cut short: the file ends after line " + last
+                                        : "line " + last + ", in " + record + ", does not read as its values";
+  }
+  FailRun(std::string(kPlotReadError) + " " + gConverterRun.PlotFilePath.str() + ": " + where + ".  " + OutputsLeft());
 }
 
 }  // namespace dxfconvert

@@ -28,4 +28,10 @@ inline constexpr const char* kBadCodeError = "Error in plot file, Routine DELVOR
 inline constexpr const char* kPolyfillWarning = "Warning: Maximum ACAD Polyfill points exceeded!";
 inline constexpr int kMaxPolyfill = 2048;
 
+// Ends the run with kPlotReadError, the plot file and where reading stopped: the line after which
+// a read failed (with the system's reason) or the file ended, the code line that does not read,
+// or the record whose data is cut short or does not read. r is the record read (st its status),
+// nullptr when none was.
+[[noreturn]] void FailPlotRead(const common::PlotStream& in, const common::PlotRecord* r, common::PlotStatus st);
+
 }  // namespace dxfconvert

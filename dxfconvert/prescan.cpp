@@ -49,6 +49,8 @@ void ScanPlotFile(common::PlotStream& in, PlotGeometryTable& table) {
     // The moves and draws, most of the file, tell the scan nothing: they are only checked.
     in.skipPlainPairs();
     PlotStatus st = common::readPlotRecord(in, r);
+    // A read that failed is no end of the file: nothing after it was seen.
+    if (st != PlotStatus::Ok && in.readError() != 0) FailPlotRead(in, st == PlotStatus::End ? nullptr : &r, st);
     if (st == PlotStatus::End) break;
     if (st != PlotStatus::Ok && st != PlotStatus::BadCode && r.failedGroup < 0) {
       // The code line itself: the scan ends quietly, except after code 10, whose value must be

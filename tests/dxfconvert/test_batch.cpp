@@ -269,9 +269,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReservedCode", kPlot1 + "24\n9\n", true, "-", "Error in plot file, Routine DELVOR, Bad code ICODE"},
         FailureCase{"ScaledAbsoluteCode", kPlot1 + "21\n1,1\n9\n", true, "-", "Bad code ICODE"},
         FailureCase{"StopCode", kPlot1 + "17\n9\n", true, "-", "Bad code ICODE"},
-        FailureCase{"NoEndOfFileCode", kPlot1, true, "-", "ERROR reading plot file"},
+        // The plot file and where reading stopped (kPlot1 is 8 lines).
+        FailureCase{"NoEndOfFileCode", kPlot1, true, "-",
+                    "ERROR reading plot file CELL.PLT: the file ends after line 8, before its end-of-file code (9).  No "
+                    "DXF file was written. |"},
+        FailureCase{"NotACodeLine", kPlot1 + "x\n9\n", true, "-",
+                    "ERROR reading plot file CELL.PLT: line 9 does not hold a plot code.  No DXF file was written. |"},
         FailureCase{"CutPolyfillCount", kPlot1 + "16\n", true, "-", "ERROR"},
-        FailureCase{"CutPolyfillPoints", kPlot1 + "16\n4\n0,0\n1,0\n", true, "-", "ERROR reading plot file"},
+        FailureCase{"CutPolyfillPoints", kPlot1 + "16\n4\n0,0\n1,0\n", true, "-",
+                    "ERROR reading plot file CELL.PLT: the record of code 16 at line 9 is cut short: the file ends after "
+                    "line 12.  No DXF file was written. |"},
         FailureCase{"CutGeometry", "39\n0,0,0\n", true, "-", "ERROR in reading plot input file PLTDATA.DAT"},
         FailureCase{"CutCodeAfterCode10", kPlot1 + "10\n", true, "-", "ERROR"},
         FailureCase{"CutMarkerCount", kPlot1 + "5\n1,1\n2\n", true, "-", "ERROR"},

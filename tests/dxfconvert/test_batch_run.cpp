@@ -220,6 +220,63 @@ TEST_F(BatchRun, AFullDiskIsToldWithTheFileAndItsCause) {
   }
 }
 
+// A read of the plot file that fails (the disk's error, made by strace) ends the run with the
+// file, the line after which it failed and the system's reason, and writes no DXF file: in the
+// scan before the conversion or in the conversion, at the first read or inside a file larger
+// than one read takes. A read that fails past the file's last byte loses nothing: the run
+// converts.
+TEST_F(BatchRun, AFailingReadOfThePlotFileNamesTheFileAndTheLine) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to make a read fail";
+  // A plot of 200,000 draws, 400,007 lines.
+  std::string big = "39\n0,0,0,0,0,0\n6\n1\n3\n0,0\n";
+  for (int k = 1; k <= 200000; ++k) big += "1\n" + std::to_string(k % 1000) + "," + std::to_string(k / 1000) + "\n";
+  big += "9\n";
+  vt_test::writeFile(dir_ / "BIG.PLT", big);
+  vt_test::writeFile(dir_ / "BIG.SCL", "0 1000 0 200\n");
+  const std::string failed = "failed (Input/output error).  No DXF file was written.\n";
+  struct Case {
+    const char* plot;
+    int when;                 // the read of the plot file that fails
+    long long from, to;       // the line after which it failed lies in this range; -1: the run converts
+  } cases[] = {
+      {"DEMOPLOT.PLT", 1, 0, 0},            // the scan's first read
+      {"DEMOPLOT.PLT", 2, -1, -1},          // past the end of the file, which one read took whole
+      {"DEMOPLOT.PLT", 3, 0, 0},            // the conversion's first read
+      {"BIG.PLT", 2, 1000, 400000},         // inside the file, in the scan
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plot) + " " + std::to_string(c.when));
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".DXF") fs::remove(e.path());
+    const std::string out = c.plot == std::string("BIG.PLT") ? "BIG.DXF" : "DEMOPLOT.DXF";
+    const int status = runIn(dir_, strace,
+                             {"-f", "-qq", "-o", "/dev/null", "-P", (dir_ / c.plot).string(), "-e", "trace=read", "-e",
+                              "inject=read:error=EIO:when=" + std::to_string(c.when), bin_ + "/delvor", "BATCH",
+                              c.plot, out},
+                             {"ASAN_OPTIONS=detect_leaks=0"}, dir_ / "out.txt", 300);
+    const std::string said = readFile(dir_ / "out.txt");
+    bool dxf = false;
+    for (const auto& e : fs::directory_iterator(dir_)) dxf = dxf || e.path().extension() == ".DXF";
+    if (c.from < 0) {
+      EXPECT_EQ(status, 0) << said;
+      EXPECT_EQ(said, "");
+      EXPECT_TRUE(dxf);
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    const std::string head = "DELVOR: ERROR reading plot file " + std::string(c.plot) + ": the read after line ";
+    ASSERT_EQ(said.rfind(head, 0), 0u) << said;
+    const std::size_t at = said.find(' ', head.size());
+    ASSERT_NE(at, std::string::npos) << said;
+    const long long line = std::stoll(said.substr(head.size(), at - head.size()));
+    EXPECT_GE(line, c.from);
+    EXPECT_LE(line, c.to);
+    EXPECT_EQ(said.substr(at + 1), failed);
+    EXPECT_FALSE(dxf) << "no DXF file is written";
+  }
+}
+
 // The height of every TEXT entity whose text is `value` (group 1), from the DXF's code-value pairs.
 std::vector<double> textHeights(const std::string& dxf, const std::string& value) {
   std::istringstream in(dxf);

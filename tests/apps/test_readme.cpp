@@ -122,10 +122,13 @@ TEST(Readme, TheBenchmarkConfigureLineMakesTheBenchmarks) {
 TEST(Readme, UsageTextsWithoutADisplay) {
   const fs::path dir = scratch();
   const std::string bin = env("VT_BIN_DIR");
-  // DELVOR's printed usage gives its interactive start as well as the batch usage.
+  // DELVOR's printed usage gives its interactive start as well as the batch usage, and what BATCH
+  // alone does (it converts the answer set's plot file: Filein is not required).
   const std::vector<std::string> delvorForms = {"\nDELVOR [FN=root] [NU=n] [VK=file] [IX=x] [IY=y]\n",
                                                 "\n  FN=root ", "\n  NU=n ", "\n  VK=file ", "\n  IX=, IY= ",
-                                                " UNSCALED "};
+                                                " UNSCALED ",
+                                                "\n  BATCH is required.  Without Filein, the plot file\n  of the "
+                                                "answer set used last is converted.  "};
   struct Case {
     std::string line;
     std::string first;               // the usage's first line

@@ -213,6 +213,7 @@ TEST(OutputNames, BatchArgumentsOverrideTheSetForThisRunOnly) {
     std::string file, height;
     int status;  // a scale not above zero is reported: the set's scale is used, and the status is 1
   } cases[] = {
+      {{"BATCH"}, "FROMSET.DXF", "        2.00000", 0},  // the set's plot file, CELL.PLT
       {{"BATCH", "CELL.PLT"}, "FROMSET.DXF", "        2.00000", 0},
       {{"BATCH", "cell.plt", "MINE.DXF", "UNSCALED"}, "MINE.DXF", "        2.00000", 0},
       {{"BATCH", "CELL.PLT", "ZERO.DXF", "0"}, "ZERO.DXF", "        2.00000", 1},

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,6 +300,93 @@ TEST(Readme, ScriptsRefuseAWrongNameAndChangeNothing) {
 
   EXPECT_FALSE(fs::exists(tree / "DEPS-INSTALLED"));
   EXPECT_FALSE(fs::exists(tree / "build-release"));
+}
+
+// scripts/run in a tree of its own, with stand-ins for the installation and the build and this
+// build's programs in place of its build, running DELVOR's demo job over and over: a work-demo/
+// changed since a run laid it out (a file changed, added or deleted, or a folder the script never
+// laid out) is moved aside to the next free work-demo.N/, whole, and the run says where; an
+// unchanged one is laid out anew in place. Each run then lays out the demo and converts it.
+TEST(Readme, ScriptsRunMovesAChangedWorkDemoAside) {
+  const fs::path tree = scratch();
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tree / "stubs");
+  fs::create_directories(tree / "build-release");
+  fs::copy_file(fs::path(env("VT_SOURCE_DIR")) / "scripts/run", tree / "scripts/run");
+  writeFile(tree / "scripts/install-deps", "#!/bin/sh\n");
+  writeFile(tree / "stubs/cmake", "#!/bin/sh\n");  // nothing to configure or build
+  for (const char* s : {"scripts/run", "scripts/install-deps", "stubs/cmake"})
+    fs::permissions(tree / s, fs::perms::owner_all, fs::perm_options::add);
+  fs::create_directory_symlink(fs::path(env("VT_SOURCE_DIR")) / "demo", tree / "demo");
+  fs::create_directory_symlink(env("VT_BIN_DIR"), tree / "build-release/bin");
+  fs::create_directory_symlink(env("PROGRAMDATA"), tree / "build-release/share");
+  const std::string run = "PATH=" + quoted((tree / "stubs").string()) + ":\"$PATH\" scripts/run delvor";
+  const fs::path work = tree / "work-demo";
+  ASSERT_EQ(shell(tree, run), 0) << readFile(tree / "err.txt");
+  const std::string demoAnswers = readFile(work / "PITDIG.ANS");
+  ASSERT_FALSE(demoAnswers.empty()) << readFile(tree / "out.txt") << readFile(tree / "err.txt");
+  EXPECT_EQ(readFile(tree / "out.txt").find("work-demo/ "), std::string::npos) << "nothing there to replace";
+  int movedAside = 0;
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* kept;  // where the folder is moved to; "" when it is laid out anew in place
+  } cases[] = {
+      {"unchanged since the last run", [] {}, ""},
+      {"a map saved and a file added",
+       [&] {
+         writeFile(work / "PITDIG.ANS", "answers of one's own");
+         writeFile(work / "MY-EDITS.TXT", "a planner's notes\n");
+       },
+       "work-demo.1"},
+      {"a file deleted", [&] { fs::remove(work / "DEMOSECT.PLT"); }, "work-demo.2"},
+      {"TILK's working copy and audit file only", [&] {
+         writeFile(work / "TILK.TR1", "working copy");
+         writeFile(work / "TKAUDIT.TMP", "audit");
+       }, ""},
+      {"a folder laid out by hand", [&] {
+         fs::remove_all(work);
+         fs::create_directories(work);
+         writeFile(work / "MY-EDITS.TXT", "a planner's notes\n");
+       }, "work-demo.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::recursive_directory_iterator(work))
+      if (e.is_regular_file()) before[fs::relative(e.path(), work).string()] = readFile(e.path());
+    ASSERT_EQ(shell(tree, run), 0) << readFile(tree / "err.txt");
+    const std::string out = readFile(tree / "out.txt");
+    if (*c.kept) {
+      ++movedAside;
+      EXPECT_NE(out.find("work-demo/ was changed since a run laid it out: it is kept as " + (tree / c.kept).string() + "/"),
+                std::string::npos)
+          << out;
+      std::map<std::string, std::string> kept;
+      for (const auto& e : fs::recursive_directory_iterator(tree / c.kept))
+        if (e.is_regular_file()) kept[fs::relative(e.path(), tree / c.kept).string()] = readFile(e.path());
+      EXPECT_TRUE(kept == before) << "the folder moved aside whole";
+    } else {
+      EXPECT_NE(out.find("work-demo/ is laid out anew: nothing in it was changed since a run laid it out"),
+                std::string::npos)
+          << out;
+    }
+    // The demo laid out anew, and converted.
+    EXPECT_EQ(readFile(work / "PITDIG.ANS"), demoAnswers);
+    EXPECT_FALSE(fs::exists(work / "MY-EDITS.TXT"));
+    EXPECT_TRUE(fs::exists(work / "DEMOSECT.PLT"));
+    EXPECT_TRUE(fs::exists(work / "DEMOPLOT_0001.DXF"));
+    // No folder moved aside but the ones the rows name.
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(tree)) aside += e.path().filename().string().rfind("work-demo.", 0) == 0;
+    EXPECT_EQ(aside, movedAside);
+  }
+  EXPECT_EQ(readFile(tree / "work-demo.1/MY-EDITS.TXT"), "a planner's notes\n");
+  EXPECT_EQ(readFile(tree / "work-demo.1/PITDIG.ANS"), "answers of one's own");
+  EXPECT_FALSE(fs::exists(tree / "work-demo.2/DEMOSECT.PLT"));
+  EXPECT_FALSE(fs::exists(tree / "work-demo.4"));
 }
 
 // scripts/install-deps with every package missing, on stand-ins of the system's commands: apt-get

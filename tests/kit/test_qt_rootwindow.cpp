@@ -18,6 +18,7 @@
 #include "kit/graphics.h"
 #include "kit/resources.h"
 #include "kit/window.h"
+#include "qtevents.h"
 
 namespace {
 
@@ -46,17 +47,6 @@ QAction* item(const QList<QAction*>& actions, const QString& text) {
       if (QAction* f = item(a->menu()->actions(), text)) return f;
   }
   return nullptr;
-}
-
-// The events the window has for the program now.
-std::vector<kit::Event> pending() {
-  std::vector<kit::Event> out;
-  kit::Event e;
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    while (kit::nextEvent(e)) out.push_back(e);
-  }
-  return out;
 }
 
 class QtRootWindow : public ::testing::Test {
@@ -108,11 +98,11 @@ TEST_F(QtRootWindow, OpensMaximisedAtTheSizeItKeeps) {
   kit::setStatusParts({700, 700, 700, 600, 600, 600, 2700, 2000});
   kit::setStatusText(7, "X = 1234.5  Y = 678.9");
   for (int i = 3; i <= 60; ++i) kit::deleteMenuItem(1000 + i);
-  for (const kit::Event& e : pending()) EXPECT_NE(e.kind, kit::Resize) << e.value1 << " x " << e.value2;
+  for (const kit::Event& e : kit_test::pendingEvents()) EXPECT_NE(e.kind, kit::Resize) << e.value1 << " x " << e.value2;
   EXPECT_EQ(kit::windowInfo(kit::InfoAreaWidth), w);
   EXPECT_EQ(kit::windowInfo(kit::InfoAreaHeight), h);
   kit::loadMenu(5);
-  pending();
+  kit_test::pendingEvents();
 }
 
 TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
@@ -124,7 +114,7 @@ TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
   // Trimmed before the program first takes events (as the viewer trims its plot items), and
   // again afterwards, item by item: the bar shows what is left.
   for (int i = 3; i <= 30; ++i) kit::deleteMenuItem(1000 + i);
-  pending();
+  kit_test::pendingEvents();
   plots = "Plot 1 Plot 2";
   for (int i = 31; i <= 60; ++i) plots += " Plot " + std::to_string(i);
   EXPECT_EQ(shape(bar->actions()), "&File[Open - Quit] Plots[" + plots + "] Twice[First of two Second of two] Next");
@@ -139,12 +129,12 @@ TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
   EXPECT_EQ(shape(bar->actions()), "&File[Open -] Twice[Second of two]");
 
   // The items left give their commands; one of two items of a command answers for it.
-  pending();
+  kit_test::pendingEvents();
   for (const auto& [text, id] : {std::pair{"Open", 101}, {"Second of two", 301}}) {
     QAction* a = item(bar->actions(), text);
     ASSERT_NE(a, nullptr) << text;
     a->trigger();
-    const std::vector<kit::Event> got = pending();
+    const std::vector<kit::Event> got = kit_test::pendingEvents();
     ASSERT_EQ(got.size(), 1u) << text;
     EXPECT_EQ(got[0].kind, kit::Command);
     EXPECT_EQ(got[0].value1, id);
@@ -159,7 +149,7 @@ TEST_F(QtRootWindow, DeletedItemsLeaveTheRestOfTheMenuWorking) {
   kit::openRootWindow(kit::RootWindowSpec{kit::StyleCaption | kit::StyleStatusBar, "again", 5});
   kit::deleteMenuItem(401);
   kit::deleteMenuItem(1001);
-  pending();
+  kit_test::pendingEvents();
   std::string rest = "Plot 2";
   for (int i = 3; i <= 60; ++i) rest += " Plot " + std::to_string(i);
   EXPECT_EQ(shape(bar->actions()), "&File[Open - Quit] Plots[" + rest + "] Twice[First of two Second of two]");

@@ -17,6 +17,7 @@
 
 #include "kit/events.h"
 #include "kit/window.h"
+#include "qtevents.h"
 #include "testfiles.h"
 
 namespace {
@@ -30,22 +31,10 @@ QWidget* window(const QString& title) {
   return nullptr;
 }
 
-std::vector<kit::Event> pending() {
-  std::vector<kit::Event> out;
-  kit::Event e;
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    while (kit::nextEvent(e)) out.push_back(e);
-  }
-  return out;
-}
-
 class QtViewers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    kit::start(1, argv, "test");
+    kit_test::startKit();
     kit::RootWindowSpec spec;
     spec.style = kit::StyleCaption | kit::StyleStatusBar;
     spec.title = "ROOT";
@@ -56,7 +45,7 @@ class QtViewers : public ::testing::Test {
     dir_ = fs::absolute(fs::path(w ? w : ".") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    pending();
+    kit_test::pendingEvents();
   }
   fs::path dir_;
 };
@@ -84,7 +73,7 @@ TEST_F(QtViewers, ViewerCloseBoxAndEscAreTheViewersAndOnlyTheProgramClosesIt) {
     } else {
       EXPECT_FALSE(viewer->close());
     }
-    const std::vector<kit::Event> got = pending();
+    const std::vector<kit::Event> got = kit_test::pendingEvents();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, c.esc ? int(kit::KeyPress) : int(kit::CloseRequest));
     EXPECT_EQ(got[0].window, h);
@@ -95,7 +84,7 @@ TEST_F(QtViewers, ViewerCloseBoxAndEscAreTheViewersAndOnlyTheProgramClosesIt) {
 
   // The root window's close box is the root's, and closes nothing.
   EXPECT_FALSE(root->close());
-  std::vector<kit::Event> got = pending();
+  std::vector<kit::Event> got = kit_test::pendingEvents();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].kind, kit::CloseRequest);
   EXPECT_EQ(got[0].window, 0);
@@ -104,7 +93,7 @@ TEST_F(QtViewers, ViewerCloseBoxAndEscAreTheViewersAndOnlyTheProgramClosesIt) {
 
   // The program closes the viewer: it goes, the root window stays, and nothing comes of it.
   kit::closeChildWindow(h);
-  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(kit_test::pendingEvents().empty());
   EXPECT_TRUE(!viewer || !viewer->isVisible());
   EXPECT_TRUE(root->isVisible());
 }
@@ -118,7 +107,7 @@ TEST_F(QtViewers, HelpPageClosesByItselfAndGivesNoEvent) {
   ASSERT_TRUE(help && root);
   EXPECT_NE(qobject_cast<QTextBrowser*>(help.data()), nullptr);
   EXPECT_TRUE(help->close());
-  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(kit_test::pendingEvents().empty());
   EXPECT_TRUE(!help || !help->isVisible());
   EXPECT_TRUE(root->isVisible());
 }

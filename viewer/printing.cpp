@@ -13,6 +13,7 @@
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
 #include "kit/msgbox.h"
+#include "kit/os.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
@@ -278,9 +279,17 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     kit::endPage();
   }
   restore();
-  if (!kit::finishHardcopy()) PrintFailed();
+  common::FinishHardcopy("MIRRANE: Print", kPrintError);
 }
 
-void SaveScreenBeforePrint() { kit::saveImage("DEL.BMP"); }
+void SaveScreenBeforePrint() {
+  // Nothing reads the picture: a file that cannot take it is told, and the print goes on.
+  if (kit::saveImage("DEL.BMP")) return;
+  const std::string why = kit::imageSaveError();
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  "The screen could not be saved in DEL.BMP before the print." +
+                      (why.empty() ? std::string() : "\rReason: " + why) + "\rFolder: " + kit::currentFolder(),
+                  "MIRRANE: Save Image Error");
+}
 
 }  // namespace viewer

@@ -255,10 +255,12 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
   const float inf = std::numeric_limits<float>::infinity();
   const ViewWindow view{std::nextafter(X1, -inf), std::nextafter(Y1, -inf), std::nextafter(X2, inf),
                         std::nextafter(Y2, inf)};
-  // A page that would hold nothing of the plots printed (a scale that puts the paper beside
-  // the plot) is not printed blank without a word.
+  // A page that would hold nothing of the plots printed inside its edges (a scale that puts the
+  // paper beside the plot, or on its corner, where only the frame runs along the page's edges)
+  // is not printed without a word.
+  const ViewWindow page{X1, Y1, X2, Y2};
   bool shows = false;
-  for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, view);
+  for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, page);
   restore();
   if (!shows) {
     NothingOnThePage(X1, X2, Y1, Y2, toScale, allPlots && d.NSECT > 1);

@@ -122,7 +122,7 @@ void HCPLOT(float X1, float X2, float Y1, float Y2) {
       break;
     }
   }
-  if (!kit::finishHardcopy()) common::HardcopyFailedBox("TILK: Print Error");
+  common::FinishHardcopy("TILK: Print", "TILK: Print Error");
   common::gTraceBuffer.ReadSlot = 2;
 }
 

@@ -272,9 +272,12 @@ void SavePicture() {
     return;
   // A file the kit could not write (a folder without write access, a kind of picture it does
   // not know by the extension) is not passed off as saved.
-  if (!kit::saveImage(path))
-    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation, "The picture could not be saved in\r" + path,
+  if (!kit::saveImage(path)) {
+    const std::string why = kit::imageSaveError();
+    kit::messageBox(kit::BoxOkCancel, kit::IconExclamation,
+                    "The picture could not be saved in\r" + path + (why.empty() ? std::string() : "\rReason: " + why),
                     "FILE Error", 1);
+  }
 }
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 // item and polls for events, at most about every 30 ms; at once when it waits for an event,
 // before a modal box or dialog and before a playback shot. Coordinates are user units unless told.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,8 +68,14 @@ void polygon(const float* x, const float* y, int n);
 void point(double x, double y);
 
 // Saves the drawing area's picture (the back buffer) to a file whose format follows its extension:
-// .PNG, .JPG/.JPEG, .BMP (any case). False when the file cannot be written. Log: image FILE.
+// .PNG, .JPG/.JPEG, .BMP (any case). The picture is written under a temporary name and put in
+// place whole: false, with an older file of the name as it was, when the file cannot be written.
+// A FIFO, socket, device or folder under the name is refused unopened. Log: image FILE.
 bool saveImage(std::string_view path);
+// Why the last saveImage failed: the system's reason ("Permission denied", "No space left on
+// device", "a FIFO, not a file"), or "The name must end in .PNG, .JPG, .JPEG or .BMP"; "" after
+// one that did not fail.
+std::string imageSaveError();
 // The back buffer as 0xRRGGBB pixels, row by row from the top (for tests and checks).
 std::vector<unsigned> grabPixels();
 

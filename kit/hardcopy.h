@@ -3,6 +3,7 @@
 // with the drawing area and user units mapped onto the page. A page is white paper: clear()
 // fills it white, and a figure in white is drawn in black so that it shows.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,23 @@ int hardcopyInfo(HardcopyInfo code);
 // Opens the device and the first page; false when the device cannot be opened.
 bool beginHardcopy();
 void endPage();  // the next drawing goes on a new page
-// Closes the device (writes the file); false when writing failed.
-bool finishHardcopy();
+// Closes the device. A file device's pages are written under temporary names and go in place of
+// their files only once every page is written whole: false, with every older file as it was,
+// when writing failed. A page's file that is there and holds something else than this device
+// writes (a file of the project under the print's name; a print of the device's own format may
+// be replaced) is replaced only when `replace`, asked with its name, says so; when it does not
+// (or there is no `replace`), no page is written and the result is false with hardcopyError()
+// "".
+bool finishHardcopy(const std::function<bool(const std::string& file)>& replace = {});
 // Why the last beginHardcopy or finishHardcopy that failed could not open or write its file, as
-// the system says it ("Permission denied"); "" after one that did not fail, for the printer, or
-// when the system gives no reason (a disk that filled up).
+// the system says it ("Permission denied", "No space left on device", "a FIFO, not a file");
+// "" after one that did not fail, for the printer, and when no page was written because a file
+// was kept.
 std::string hardcopyError();
+// The file that reason is about: the options' file, or the page's own (HARDCOPY_2.PNG).
+std::string hardcopyErrorFile();
+// The file of page `page` of a print to `file` on a device of one page per file: page 1 `file`
+// itself, page n FILE_n (HARDCOPY_2.PNG).
+std::string hardcopyPageFile(std::string_view file, int page);
 
 }  // namespace kit

@@ -53,9 +53,9 @@ void SaveImageAsBitmap() {
                        "Select Graphic Output File"))
     return;
   if (!kit::saveImage(path)) {
+    const std::string why = kit::imageSaveError();
     kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                    "Could not write the image file " + path +
-                        "\rThe name must end in .PNG, .JPG, .JPEG or .BMP, in a folder that can be written.",
+                    "Could not write the image file " + path + (why.empty() ? std::string() : "\rReason: " + why),
                     "MIRRANE: Save Image Error");
   }
 }

@@ -13,6 +13,7 @@
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
 #include "kit/msgbox.h"
+#include "kit/os.h"
 #include "runtime/fmt.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
@@ -254,10 +255,12 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
   const float inf = std::numeric_limits<float>::infinity();
   const ViewWindow view{std::nextafter(X1, -inf), std::nextafter(Y1, -inf), std::nextafter(X2, inf),
                         std::nextafter(Y2, inf)};
-  // A page that would hold nothing of the plots printed (a scale that puts the paper beside
-  // the plot) is not printed blank without a word.
+  // A page that would hold nothing of the plots printed inside its edges (a scale that puts the
+  // paper beside the plot, or on its corner, where only the frame runs along the page's edges)
+  // is not printed without a word.
+  const ViewWindow page{X1, Y1, X2, Y2};
   bool shows = false;
-  for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, view);
+  for (int k = 1; k <= d.NSECT && k <= kMaxPlots && !shows; ++k) shows = takePlot(k) && PlotShowsIn(k, page);
   restore();
   if (!shows) {
     NothingOnThePage(X1, X2, Y1, Y2, toScale, allPlots && d.NSECT > 1);
@@ -278,9 +281,17 @@ void HCPLOT(float X1, float X2, float Y1, float Y2, int plot, bool toScale) {
     kit::endPage();
   }
   restore();
-  if (!kit::finishHardcopy()) PrintFailed();
+  common::FinishHardcopy("MIRRANE: Print", kPrintError);
 }
 
-void SaveScreenBeforePrint() { kit::saveImage("DEL.BMP"); }
+void SaveScreenBeforePrint() {
+  // Nothing reads the picture: a file that cannot take it is told, and the print goes on.
+  if (kit::saveImage("DEL.BMP")) return;
+  const std::string why = kit::imageSaveError();
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  "The screen could not be saved in DEL.BMP before the print." +
+                      (why.empty() ? std::string() : "\rReason: " + why) + "\rFolder: " + kit::currentFolder(),
+                  "MIRRANE: Save Image Error");
+}
 
 }  // namespace viewer

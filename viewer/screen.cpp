@@ -220,9 +220,12 @@ bool PlotShowsIn(int k, const ViewWindow& view) {
     if (v.chr == 9) v.chr = 32;
     if (VectorInView(v, view, gWindowFlags.TEXTOFF)) return true;
   }
+  // A polygon that only touches the view's edges shows nothing inside it.
   Polygon p;
   for (int j = d.IPGFIRST[k]; j <= d.IPGLAST[k]; ++j)
-    if (GETPOLY(p, j) == 0 && PolygonInView(p, view)) return true;
+    if (GETPOLY(p, j) == 0 && PolygonInView(p, view) && p.XMAX > view.ViewXMin && p.XMIN < view.ViewXMax &&
+        p.YMAX > view.ViewYMin && p.YMIN < view.ViewYMax)
+      return true;
   return false;
 }
 

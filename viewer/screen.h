@@ -53,7 +53,8 @@ bool PolygonInView(const Polygon& p, const ViewWindow& view);
 // Printing: every vector of plot k in order, then every polygon, into the current drawing area
 // and user units `view`; the merged-plot switches are not consulted.
 void DrawPlotAll(int k, const ViewWindow& view);
-// Whether DrawPlotAll of plot k draws anything in `view`.
+// Whether DrawPlotAll of plot k draws anything inside `view`: a figure that lies along its edges
+// (a frame), or only touches them, shows nothing there.
 bool PlotShowsIn(int k, const ViewWindow& view);
 
 }  // namespace viewer

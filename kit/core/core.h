@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/output.h"
 #include "kit/core/res.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
@@ -143,9 +144,10 @@ class Backend {
   virtual void gPolygon(const PenState&, const std::vector<double>& xy) = 0;
   virtual void gMarker(const PenState&, double x, double y, int shape) = 0;
   virtual void gPoint(const PenState&, double x, double y) = 0;
-  virtual bool saveImage(const std::string& path) = 0;
+  // The drawing area's picture in an image format ("PNG", "JPEG", "BMP") into `out`.
+  virtual bool saveImage(const std::string& format, ByteSink& out) = 0;
   virtual std::vector<unsigned> grabPixels() = 0;
-  // Hardcopy.
+  // Hardcopy. A file device writes each page into the file hardcopyPage gives for it.
   virtual bool hcDialog(HardcopyOptions&) = 0;
   virtual bool hcBegin(const HardcopyOptions&) = 0;
   virtual void hcEndPage() = 0;
@@ -221,13 +223,20 @@ struct State {
   HardcopyOptions hc;
   bool hcActive = false;
   std::string hcError;  // why the last hardcopy that failed could not open or write its file
+  std::string hcErrorFile;  // the file that was about
+  std::vector<std::unique_ptr<OutputFile>> hcFiles;  // the pages' files of the hardcopy begun
+  std::string imageError;  // why the last image save failed
   double screenArea[4] = {0, 0, 1, 1}, screenUnits[4] = {0, 1, 0, 1};  // kept while on a page
   int surfaceDialog = 0, surfaceField = 0;  // drawing into a swatch field
   double rootArea[4] = {0, 0, 1, 1}, rootUnits[4] = {0, 1, 0, 1};  // kept while on a field
 };
 
 State& state();
-void resetState();  // everything back to the start (kit_record)
+void resetState();
+// The file of page `page` (1, 2, ... in order) of the hardcopy begun on a file device: page 1
+// to the options' file, page n to FILE_n; made at the first call for the page. nullptr when it
+// cannot be made: the hardcopy then fails, hardcopyError() saying why.
+ByteSink* hardcopyPage(int page);  // everything back to the start (kit_record)
 
 void logLine(const std::string& line);
 void postEvent(const Event& e);

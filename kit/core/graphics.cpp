@@ -1,12 +1,14 @@
 // Graphics state (drawing area, user units, pen, plot mode) and the figures in pixels of the
 // current surface; hardcopy options.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/hardcopy.h"
+#include "runtime/fileops.h"
 #include "runtime/openfile.h"
 
 namespace kit {
@@ -314,11 +317,28 @@ void point(double x, double y) {
 }
 
 bool saveImage(std::string_view path) {
+  core::State& s = state();
+  s.imageError.clear();
   core::backend().flush();
-  bool ok = core::backend().saveImage(std::string(path));
-  if (ok) core::logLine("image " + std::string(path));
-  return ok;
+  const std::size_t dot = path.rfind('.'), slash = path.find_last_of("/\\");
+  std::string ext(dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? "" : path.substr(dot));
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char* format = ext == ".PNG" ? "PNG" : ext == ".JPG" || ext == ".JPEG" ? "JPEG" : ext == ".BMP" ? "BMP" : nullptr;
+  if (!format) {
+    s.imageError = "The name must end in .PNG, .JPG, .JPEG or .BMP";
+    return false;
+  }
+  core::OutputFile out;
+  const bool ok = out.open(path) && core::backend().saveImage(format, out) && out.finishWrite() && out.putInPlace();
+  if (!ok) {
+    s.imageError = out.error();
+    return false;
+  }
+  core::logLine("image " + std::string(path));
+  return true;
 }
+
+std::string imageSaveError() { return state().imageError; }
 
 std::vector<unsigned> grabPixels() {
   core::backend().flush();
@@ -346,20 +366,34 @@ bool sameNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Why the file of a file device cannot be opened for writing, as the system says it ("" when it
-// can, or for the printer): an existing file is opened without being cut short, and for a
-// missing one its folder is asked whether it takes a new file. Nothing is made or changed.
-std::string whyNotWritable(const HardcopyOptions& o) {
-  if (o.device == DevicePrinter) return "";
-  const int fd = ::open(o.file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return "";
+// Whether the file holds a print of the device, by its first bytes: an earlier print, which the
+// next one may replace unasked.
+bool holdsPrintOf(int device, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char buf[512];
+  ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, buf, sizeof buf) : -1;
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string_view head(buf, std::size_t(n));
+  auto le32 = [&head](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(head[at + std::size_t(k)]);
+    return v;
+  };
+  switch (device) {
+    case DevicePdf: return head.starts_with("%PDF-");
+    case DeviceSvg: return (head.starts_with("<?xml") || head.starts_with("<svg")) && head.find("<svg") != std::string_view::npos;
+    case DevicePng: return head.starts_with("\x89PNG\r\n\x1a\n");
+    case DeviceBmp: {
+      // "BM", the file's own size, and the size of a bitmap header that follows.
+      if (head.size() < 18 || !head.starts_with("BM") || le32(2) != std::uint64_t(st.st_size)) return false;
+      const std::uint32_t header = le32(14);
+      return header == 12 || header == 40 || header == 52 || header == 56 || header == 108 || header == 124;
+    }
   }
-  if (errno != ENOENT) return std::strerror(errno);
-  const std::size_t slash = o.file.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : o.file.substr(0, slash);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+  return false;
 }
 
 // The file device whose extension the name has, or DevicePrinter when it has none of theirs.
@@ -467,12 +501,47 @@ int hardcopyInfo(HardcopyInfo code) { return core::backend().hcInfo(state().hc, 
 
 std::string hardcopyError() { return state().hcError; }
 
+std::string hardcopyErrorFile() {
+  const core::State& s = state();
+  return s.hcErrorFile.empty() ? s.hc.file : s.hcErrorFile;
+}
+
+std::string hardcopyPageFile(std::string_view file, int page) {
+  if (page <= 1) return std::string(file);
+  const std::size_t dot = extensionDot(file);
+  const std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : file.substr(dot);
+  return std::string(stem) + "_" + std::to_string(page) + std::string(ext);
+}
+
+namespace core {
+
+ByteSink* hardcopyPage(int page) {
+  State& s = state();
+  if (s.hc.device == DevicePrinter || page < 1 || std::size_t(page) > s.hcFiles.size() + 1) return nullptr;
+  if (std::size_t(page) <= s.hcFiles.size()) return s.hcFiles[std::size_t(page - 1)].get();
+  auto out = std::make_unique<OutputFile>();
+  if (!out->open(hardcopyPageFile(s.hc.file, page))) {
+    if (s.hcError.empty()) {
+      s.hcError = out->error();
+      s.hcErrorFile = out->name();
+    }
+    return nullptr;
+  }
+  s.hcFiles.push_back(std::move(out));
+  return s.hcFiles.back().get();
+}
+
+}  // namespace core
+
 bool beginHardcopy() {
   core::State& s = state();
   if (s.hcActive) return false;
   s.hcError.clear();
+  s.hcErrorFile.clear();
+  s.hcFiles.clear();
   if (!core::backend().hcBegin(s.hc)) {
-    s.hcError = whyNotWritable(s.hc);
+    s.hcFiles.clear();
     return false;
   }
   s.hcActive = true;
@@ -485,14 +554,41 @@ void endPage() {
   if (state().hcActive) core::backend().hcEndPage();
 }
 
-bool finishHardcopy() {
+bool finishHardcopy(const std::function<bool(const std::string& file)>& replace) {
   core::State& s = state();
   if (!s.hcActive) return false;
   bool ok = core::backend().hcFinish();
-  if (!ok) s.hcError = whyNotWritable(s.hc);
   s.hcActive = false;
   std::copy(s.screenArea, s.screenArea + 4, s.area);
   std::copy(s.screenUnits, s.screenUnits + 4, s.units);
+  // The pages are the files' own until every one is written whole; then they go in place.
+  std::vector<std::unique_ptr<core::OutputFile>> pages = std::move(s.hcFiles);
+  s.hcFiles.clear();
+  auto failed = [&s](const core::OutputFile& f) {
+    if (!s.hcError.empty()) return;
+    s.hcError = f.error();
+    s.hcErrorFile = f.name();
+  };
+  for (const auto& f : pages) {
+    if (ok && !f->finishWrite()) ok = false;
+    if (!f->error().empty()) failed(*f);
+  }
+  // A file under a page's name that is no earlier print of the device is replaced only when
+  // the user says so; one kept keeps the print from every file.
+  for (const auto& f : pages)
+    if (ok && f->replaces() && !holdsPrintOf(s.hc.device, f->target())) ok = replace && replace(f->name());
+  for (const auto& f : pages)
+    if (ok && !f->putInPlace()) {
+      failed(*f);
+      ok = false;
+    }
+  // The new names last (a folder that cannot be synced leaves them in place all the same).
+  std::string synced;
+  for (const auto& f : pages) {
+    const std::string folder = f->target().substr(0, f->target().rfind('/') + 1);
+    if (ok && folder != synced) rt::syncFolderOf(f->target());
+    synced = folder;
+  }
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QWidget;
@@ -24,8 +25,9 @@ class PrintDevices {
   virtual QRectF printerPaintRect(const QString& name, const QPageSize& paper, bool landscape) = 0;
   // The system's printer dialog: true and the printer chosen, or false when it was cancelled.
   virtual bool choosePrinter(QWidget* parent, QString& name) = 0;
-  // One SVG page (file) of `size` dots at `dpi`, whose view box is the whole page.
-  virtual std::unique_ptr<QPaintDevice> svgPage(const QString& file, QSize size, int dpi) = 0;
+  // One SVG page of `size` dots at `dpi`, whose view box is the whole page, written into `out`
+  // (open for writing).
+  virtual std::unique_ptr<QPaintDevice> svgPage(QIODevice* out, QSize size, int dpi) = 0;
 
  protected:
   ~PrintDevices() = default;

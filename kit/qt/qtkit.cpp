@@ -77,6 +77,24 @@ constexpr int kSvgDpi = 254;
 
 QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 
+// A write-only device over a file the kit makes: what Qt's writers (PDF, SVG, images) write
+// goes to it, which keeps a failed write for the file's end. Without a file it takes the bytes
+// and keeps nothing.
+class SinkDevice final : public QIODevice {
+ public:
+  explicit SinkDevice(core::ByteSink* sink) : sink_(sink) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 n) override {
+    return !sink_ || sink_->write(data, static_cast<std::size_t>(n)) ? n : -1;
+  }
+
+ private:
+  core::ByteSink* sink_;
+};
+
 // The paper of a hardcopy.
 QPageSize pageSizeOf(const std::string& name) {
   QString n = QString::fromStdString(name).toLower();
@@ -101,19 +119,10 @@ QSize svgPageSize(const HardcopyOptions& o) {
                static_cast<int>(std::lround(mm.height() * kSvgDpi / 25.4)));
 }
 
-// One SVG page (file) of the paper's size; nullptr when the print module cannot be loaded.
-std::unique_ptr<QPaintDevice> svgPage(const QString& file, const HardcopyOptions& o) {
+// One SVG page of the paper's size into `out`; nullptr when the print module cannot be loaded.
+std::unique_ptr<QPaintDevice> svgPage(QIODevice* out, const HardcopyOptions& o) {
   PrintDevices* devices = printDevices();
-  return devices ? devices->svgPage(file, svgPageSize(o), kSvgDpi) : nullptr;
-}
-
-// The file of page 2, 3, ... of a device that writes a file per page.
-QString numberedFile(const QString& file, int page) {
-  if (page <= 1) return file;
-  QFileInfo fi(file);
-  QString base = fi.completeBaseName() + "_" + QString::number(page);
-  QString dir = fi.path() == "." && !file.startsWith("./") ? QString() : fi.path() + "/";
-  return dir + base + (fi.suffix().isEmpty() ? QString() : "." + fi.suffix());
+  return devices ? devices->svgPage(out, svgPageSize(o), kSvgDpi) : nullptr;
 }
 
 int keyCode(QKeyEvent* e) {
@@ -1490,14 +1499,11 @@ void QtBackend::gPoint(const core::PenState& p, double x, double y) {
   painter(p).drawPoint(QPointF(x, y));
 }
 
-bool QtBackend::saveImage(const std::string& path) {
+bool QtBackend::saveImage(const std::string& format, core::ByteSink& out) {
   endPainter();
-  QString p = qs(path);
-  QString ext = QFileInfo(p).suffix().toLower();
-  const char* fmt = ext == "png" ? "PNG" : (ext == "jpg" || ext == "jpeg") ? "JPEG" : ext == "bmp" ? "BMP" : nullptr;
-  if (!fmt) return false;
-  QImageWriter w(p, fmt);
-  if (QByteArray(fmt) == "JPEG") w.setQuality(95);
+  SinkDevice device(&out);
+  QImageWriter w(&device, QByteArray::fromStdString(format));
+  if (format == "JPEG") w.setQuality(95);
   return w.write(back());
 }
 
@@ -1601,6 +1607,13 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
   pageEnded_ = false;
   page_.reset();
   svg_.reset();
+  pageOut_.reset();
+  // A file device writes each page into the file the kit makes for it.
+  if (o.device != DevicePrinter) {
+    core::ByteSink* out = core::hardcopyPage(1);
+    if (!out) return false;
+    pageOut_ = std::make_unique<SinkDevice>(out);
+  }
   QSizeF pt = pagePoints(o);
   switch (o.device) {
     case DevicePrinter: {
@@ -1610,7 +1623,7 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
       break;
     }
     case DevicePdf: {
-      auto* pdf = new QPdfWriter(qs(o.file));
+      auto* pdf = new QPdfWriter(pageOut_.get());
       pdf->setResolution(300);
       pdf->setPageSize(pageSizeOf(o.paper));
       pdf->setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -1619,8 +1632,11 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
       break;
     }
     case DeviceSvg:
-      svg_ = svgPage(qs(o.file), o);
-      if (!svg_) return false;
+      svg_ = svgPage(pageOut_.get(), o);
+      if (!svg_) {
+        pageOut_.reset();
+        return false;
+      }
       break;
     default: {
       QSize size(static_cast<int>(pt.width() * o.dpi / 72), static_cast<int>(pt.height() * o.dpi / 72));
@@ -1639,11 +1655,20 @@ bool QtBackend::hcBegin(const HardcopyOptions& o) {
   if (!painter_.begin(dev)) {
     page_.reset();
     svg_.reset();
+    pageOut_.reset();
     return false;
   }
   painting_ = dev;
   plainOutline_ = false;
   return true;
+}
+
+void QtBackend::savePageImage() {
+  if (pageOut_) {
+    QImageWriter w(pageOut_.get(), hc_.device == DeviceBmp ? "BMP" : "PNG");
+    hcOk_ = w.write(pageImage_) && hcOk_;
+  }
+  pageOut_.reset();
 }
 
 void QtBackend::hcEndPage() {
@@ -1652,8 +1677,12 @@ void QtBackend::hcEndPage() {
   if (!page_) {
     // Single-page devices: each page is a file of its own (FILE, FILE_2, FILE_3, ...).
     endPainter();
-    if (svg_) svg_.reset();
-    else hcOk_ = pageImage_.save(numberedFile(qs(hc_.file), pageNo_), hc_.device == DeviceBmp ? "BMP" : "PNG") && hcOk_;
+    if (svg_) {
+      svg_.reset();
+      pageOut_.reset();
+    } else {
+      savePageImage();
+    }
   }
   pageEnded_ = true;
 }
@@ -1666,8 +1695,13 @@ void QtBackend::nextPage() {
     page_->newPage();
     return;
   }
+  // A page whose file cannot be made is drawn into nothing, and the print fails.
+  core::ByteSink* out = core::hardcopyPage(pageNo_);
+  hcOk_ = out && hcOk_;
+  pageOut_ = std::make_unique<SinkDevice>(out);
   if (hc_.device == DeviceSvg) {
-    svg_ = svgPage(numberedFile(qs(hc_.file), pageNo_), hc_);
+    svg_ = svgPage(pageOut_.get(), hc_);
+    hcOk_ = svg_ && hcOk_;
     return;
   }
   pageImage_.fill(Qt::white);
@@ -1681,11 +1715,12 @@ bool QtBackend::hcFinish() {
   } else if (svg_) {
     svg_.reset();
   } else if (!pageEnded_) {
-    ok = pageImage_.save(numberedFile(qs(hc_.file), pageNo_), hc_.device == DeviceBmp ? "BMP" : "PNG") && ok;
+    savePageImage();
+    ok = hcOk_;
   }
+  pageOut_.reset();
   pageImage_ = QImage();
   pageEnded_ = false;
-  if (hc_.device != DevicePrinter) ok = ok && QFileInfo::exists(qs(hc_.file));
   return ok;
 }
 

@@ -1,6 +1,7 @@
 // The Qt 6 implementation of the kit's backend (internal to kit/).
 #pragma once
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -70,7 +71,7 @@ class QtBackend : public core::Backend {
   void gPolygon(const core::PenState&, const std::vector<double>&) override;
   void gMarker(const core::PenState&, double, double, int) override;
   void gPoint(const core::PenState&, double, double) override;
-  bool saveImage(const std::string&) override;
+  bool saveImage(const std::string& format, core::ByteSink& out) override;
   std::vector<unsigned> grabPixels() override;
   bool hcDialog(HardcopyOptions&) override;
   bool hcBegin(const HardcopyOptions&) override;
@@ -170,6 +171,7 @@ class QtBackend : public core::Backend {
   QImage* swatch_ = nullptr;
   QPointer<QWidget> swatchWidget_;  // the swatch drawn into, painted again when the drawing ends
   // Hardcopy.
+  std::unique_ptr<QIODevice> pageOut_;  // the file of the page in hand (file devices)
   std::unique_ptr<QPagedPaintDevice> page_;
   std::unique_ptr<QPaintDevice> svg_;
   QImage pageImage_;
@@ -178,6 +180,7 @@ class QtBackend : public core::Backend {
   bool hcOk_ = true;
   bool pageEnded_ = false;
   void nextPage();
+  void savePageImage();  // a PNG or BMP page into its file
   long long raisedCount_ = 0;  // dialogs shown so far
   bool dirty_ = false;
   QElapsedTimer unshown_;  // since the first drawing not yet shown

@@ -127,7 +127,7 @@ class ForwardingBackend : public Backend {
   void gPolygon(const PenState& p, const std::vector<double>& xy) override { real().gPolygon(p, xy); }
   void gMarker(const PenState& p, double x, double y, int shape) override { real().gMarker(p, x, y, shape); }
   void gPoint(const PenState& p, double x, double y) override { real().gPoint(p, x, y); }
-  bool saveImage(const std::string& path) override { return real().saveImage(path); }
+  bool saveImage(const std::string& format, ByteSink& out) override { return real().saveImage(format, out); }
   std::vector<unsigned> grabPixels() override { return real().grabPixels(); }
   bool hcDialog(HardcopyOptions& o) override { return real().hcDialog(o); }
   bool hcBegin(const HardcopyOptions& o) override { return real().hcBegin(o); }

@@ -36,9 +36,9 @@ class QtPrintDevices final : public PrintDevices {
     return true;
   }
 
-  std::unique_ptr<QPaintDevice> svgPage(const QString& file, QSize size, int dpi) override {
+  std::unique_ptr<QPaintDevice> svgPage(QIODevice* out, QSize size, int dpi) override {
     auto svg = std::make_unique<QSvgGenerator>();
-    svg->setFileName(file);
+    svg->setOutputDevice(out);
     svg->setSize(size);
     svg->setViewBox(QRect(QPoint(0, 0), size));
     svg->setResolution(dpi);

@@ -132,12 +132,7 @@ class RecordBackend : public Backend {
     pen(p);
     drawing.push_back("point " + num(x) + " " + num(y));
   }
-  bool saveImage(const std::string& path) override {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-  }
+  bool saveImage(const std::string&, ByteSink&) override { return true; }  // an empty file: no pixels here
   std::vector<unsigned> grabPixels() override { return {}; }
   bool hcBegin(const HardcopyOptions&) override {
     drawing.push_back("hardcopy begin");

@@ -1,5 +1,9 @@
-// The Qt kit offscreen: XOR drawing, image save round trips, PDF hardcopy, dialogs on the screen.
+// The Qt kit offscreen: XOR drawing, image save round trips, PDF hardcopy and the files of prints
+// and pictures on a disk that fails, dialogs on the screen.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,17 +21,22 @@
 #include <QPen>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <regex>
+#include <string>
 #include <vector>
 
+#include "filecalls.h"
 #include "kit/dialog.h"
 #include "kit/events.h"
 #include "kit/graphics.h"
@@ -36,6 +45,7 @@
 #include "kit/resources.h"
 #include "kit/window.h"
 #include "qtfields.h"
+#include "testfiles.h"
 
 namespace {
 
@@ -734,6 +744,253 @@ TEST_F(QtKit, EveryDeviceWritesItsFormatOnThePapersSize) {
       EXPECT_NEAR(areaHeight, pxH, 1);
     }
   }
+}
+
+// The files of prints and pictures on a disk that fails: a page or a picture goes in place of an
+// older file only whole (a write cut short, a failed sync or rename leave the older file byte for
+// byte, and no temporary file), a file under a print's name that is no earlier print of its
+// device is replaced only when the program's question says so, and what is no file (a FIFO, a
+// folder) is refused without waiting.
+
+namespace fs = std::filesystem;
+using vt_test::readFile;
+using vt_test::writeFile;
+
+const char* const kExt[] = {"", ".PDF", ".SVG", ".PNG", ".BMP"};
+const char* const kMagic[] = {"", "%PDF-", "<?xml", "\x89PNG", "BM"};
+
+// A folder of each test's own.
+class QtOutput : public QtKit {
+ protected:
+  void SetUp() override {
+    QtKit::SetUp();
+    dir_ = fs::path(work(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    kit::setUserUnits(0, 10, 0, 10);
+    kit::setColour(0, 0, 0);
+  }
+  // A print of `pages` pages, each with a line, to `file` on the device.
+  bool print(int device, const fs::path& file, int pages,
+             const std::function<bool(const std::string&)>& replace = {}) {
+    kit::HardcopyOptions& o = kit::hardcopyOptions();
+    o = kit::HardcopyOptions();
+    o.device = device;
+    o.file = file.string();
+    o.dpi = 30;
+    if (!kit::beginHardcopy()) return false;
+    for (int p = 1; p <= pages; ++p) {
+      kit::line(0, 0, 10, p);
+      kit::endPage();
+    }
+    return kit::finishHardcopy(replace);
+  }
+  // The names in the folder that start with a dot: what a write left behind.
+  std::vector<std::string> hidden() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().front() == '.') out.push_back(e.path().filename().string());
+    return out;
+  }
+  fs::path dir_;
+};
+
+// Writes that cannot go past `bytes` of a file (EFBIG, "File too large") while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int) = nullptr;
+};
+
+// Every device, one page and two, over an earlier print of its own: a write cut short, a sync or
+// a rename that fails leaves the earlier pages byte for byte, no temporary file, and says why;
+// without a fault the pages are replaced.
+TEST_F(QtOutput, APageGoesInPlaceWholeOrNotAtAll) {
+  struct Fault {
+    const char* name;
+    rlim_t limit;       // 0: none
+    rt::FileCall call;  // fails with `error`, when error is not 0
+    int error;
+  };
+  const Fault faults[] = {{"none", 0, rt::FileCall::Sync, 0},
+                          {"a write cut short", 200, rt::FileCall::Sync, 0},
+                          {"the sync fails", 0, rt::FileCall::Sync, EIO},
+                          {"the rename fails", 0, rt::FileCall::Rename, ENOSPC}};
+  for (int device = kit::DevicePdf; device <= kit::DeviceBmp; ++device) {
+    for (int pages : {1, 2}) {
+      for (const Fault& f : faults) {
+        SCOPED_TRACE(std::string(kExt[device]) + ", " + std::to_string(pages) + " pages, " + f.name);
+        const fs::path file = dir_ / (std::string("HARDCOPY") + kExt[device]);
+        const fs::path second = dir_ / (std::string("HARDCOPY_2") + kExt[device]);
+        // Earlier prints of the device: a page 1 and a page 2.
+        ASSERT_TRUE(print(device, file, device == kit::DevicePdf ? 1 : 2));
+        const std::string was = readFile(file), was2 = device == kit::DevicePdf ? "" : readFile(second);
+        bool ok = false;
+        {
+          vt_test::FileCalls calls;
+          calls.fault([&](const vt_test::FileCallRecord& r) { return r.call == f.call ? f.error : 0; });
+          std::unique_ptr<FileSizeLimit> limit = f.limit ? std::make_unique<FileSizeLimit>(f.limit) : nullptr;
+          ok = print(device, file, pages);
+        }
+        EXPECT_EQ(hidden(), std::vector<std::string>{});
+        const bool failed = f.limit != 0 || f.error != 0;
+        EXPECT_EQ(ok, !failed);
+        if (failed) {
+          EXPECT_TRUE(readFile(file) == was) << "page 1 is not as it was";
+          if (device != kit::DevicePdf) {
+            EXPECT_TRUE(readFile(second) == was2) << "page 2 is not as it was";
+          }
+          EXPECT_EQ(kit::hardcopyError(), std::strerror(f.limit ? EFBIG : f.error));
+        } else {
+          EXPECT_EQ(readFile(file).substr(0, std::strlen(kMagic[device])), kMagic[device]);
+          EXPECT_EQ(kit::hardcopyError(), "");
+        }
+      }
+    }
+  }
+}
+
+// A file under a print's name (or a page's) that holds no print of the device is replaced only
+// when the question says so; one that holds the device's format (an earlier print) is replaced
+// unasked. Kept, it and every other page stay as they were, and the print fails without a
+// reason; a file reached by a link is replaced through it, and the link stays.
+TEST_F(QtOutput, AFileThatIsNoPrintIsReplacedOnlyWhenTheUserSaysSo) {
+  std::string png;
+  {
+    const fs::path earlier = dir_ / "EARLIER.PNG";
+    ASSERT_TRUE(print(kit::DevicePng, earlier, 1));
+    png = readFile(earlier);
+    fs::remove(earlier);
+  }
+  std::string bmp;
+  {
+    const fs::path earlier = dir_ / "EARLIER.BMP";
+    ASSERT_TRUE(kit::saveImage(earlier.string()));
+    bmp = readFile(earlier);
+    fs::remove(earlier);
+  }
+  const std::string catalogue("\x01\x00\x00\x00VK6X0001", 12);
+  const struct Case {
+    const char* what;
+    int device, pages;
+    const char* file;    // the page whose name is taken
+    std::string there;   // what it holds
+    bool link;           // the name is a link to the file
+    int reply;           // to the question: 1 yes, 2 no, 0 there is no question
+    bool asked;
+  } cases[] = {
+      {"a catalogue under a PNG print's name", kit::DevicePng, 1, "VK6X0000.NMS", catalogue, false, 2, true},
+      {"the same, answered yes", kit::DevicePng, 1, "VK6X0000.NMS", catalogue, false, 1, true},
+      {"the same, no question", kit::DevicePng, 1, "VK6X0000.NMS", catalogue, false, 0, true},
+      {"an empty file", kit::DevicePdf, 1, "PLAN.PDF", "", false, 2, true},
+      {"a PNG under a PDF print's name", kit::DevicePdf, 1, "PLAN.DAT", png, false, 2, true},
+      {"an earlier PDF", kit::DevicePdf, 1, "PLAN.PDF", "%PDF-1.4\n% an earlier print\n", false, 2, false},
+      {"an earlier SVG", kit::DeviceSvg, 1, "PLAN.SVG", "<?xml version=\"1.0\"?>\n<svg width=\"1mm\"/>\n", false, 2,
+       false},
+      {"an XML file that is no SVG", kit::DeviceSvg, 1, "PLAN.SVG", "<?xml version=\"1.0\"?>\n<project/>\n", false, 2,
+       true},
+      {"an earlier PNG", kit::DevicePng, 1, "PLAN.PNG", png, false, 2, false},
+      {"an earlier BMP", kit::DeviceBmp, 1, "PLAN.BMP", bmp, false, 2, false},
+      {"a BMP cut short", kit::DeviceBmp, 1, "PLAN.BMP", bmp.substr(0, 100), false, 2, true},
+      {"a text as page 2", kit::DevicePng, 2, "PLAN_2.PNG", "my notes\n", false, 2, true},
+      {"a link to a catalogue", kit::DevicePng, 1, "VK6X0000.NMS", catalogue, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "kept");
+    const fs::path named = dir_ / c.file;
+    const fs::path file = c.link ? dir_ / "kept" / c.file : named;
+    writeFile(file, c.there);
+    if (c.link) fs::create_symlink(file, named);
+    const std::string page1 = std::string(c.file) == "PLAN_2.PNG" ? "PLAN.PNG" : c.file;
+    std::vector<std::string> asked;
+    const bool ok = print(c.device, dir_ / page1, c.pages, c.reply == 0 ? std::function<bool(const std::string&)>()
+                                                                         : [&](const std::string& name) {
+                                                                             asked.push_back(name);
+                                                                             return c.reply == 1;
+                                                                           });
+    EXPECT_EQ(asked, c.asked && c.reply != 0 ? std::vector<std::string>{named.string()} : std::vector<std::string>{});
+    const bool replaced = !c.asked || c.reply == 1;
+    EXPECT_EQ(ok, replaced);
+    EXPECT_EQ(kit::hardcopyError(), "");
+    if (replaced) {
+      EXPECT_EQ(readFile(file).substr(0, std::strlen(kMagic[c.device])), kMagic[c.device]);
+    } else {
+      EXPECT_TRUE(readFile(file) == c.there) << "the file is not as it was";
+      EXPECT_FALSE(fs::exists(dir_ / page1) && page1 != c.file) << "page 1 was written";
+    }
+    if (c.link) {
+      EXPECT_TRUE(fs::is_symlink(named));
+    }
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+  }
+}
+
+// What is no file under the name of a print's page or a picture is refused at once, unopened, and
+// named in the reason; a picture is written whole or not at all, as a page is.
+TEST_F(QtOutput, WhatIsNoFileIsRefusedAtOnce) {
+  const struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string why;
+  } cases[] = {
+      {"a FIFO", "OUT", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a FIFO, not a file"},
+      {"a folder", "OUT", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
+      {"a link to a terminal", "OUT", [](const fs::path& p) { fs::create_symlink("/dev/tty", p); }, "a device, not a file"},
+      {"a missing folder", "no such folder/OUT", [](const fs::path&) {}, std::strerror(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    for (int device = kit::DevicePdf; device <= kit::DeviceBmp; ++device) {
+      for (bool image : {false, true}) {
+        if (image && device < kit::DevicePng) continue;
+        SCOPED_TRACE(std::string(c.what) + (image ? ", a picture " : ", a print ") + kExt[device]);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path out = dir_ / (std::string(c.name) + kExt[device]);
+        c.make(out);
+        if (image) {
+          EXPECT_FALSE(kit::saveImage(out.string()));
+          EXPECT_EQ(kit::imageSaveError(), c.why);
+        } else {
+          EXPECT_FALSE(print(device, out, 1));
+          EXPECT_EQ(kit::hardcopyError(), c.why);
+          EXPECT_EQ(kit::hardcopyErrorFile(), out.string());
+        }
+        EXPECT_EQ(hidden(), std::vector<std::string>{});
+      }
+    }
+  }
+  // A picture cut short by a full disk leaves the older one as it was.
+  const fs::path picture = dir_ / "PICTURE.PNG";
+  ASSERT_TRUE(kit::saveImage(picture.string()));
+  const std::string was = readFile(picture);
+  kit::setFillStyle(kit::FillSolid);
+  kit::setColour(200, 30, 30);
+  kit::rectangle(1, 1, 9, 9);
+  {
+    FileSizeLimit limit(100);
+    EXPECT_FALSE(kit::saveImage(picture.string()));
+  }
+  EXPECT_EQ(kit::imageSaveError(), std::strerror(EFBIG));
+  EXPECT_TRUE(readFile(picture) == was);
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
+  EXPECT_FALSE(kit::saveImage((dir_ / "PICTURE.GIF").string()));
+  EXPECT_EQ(kit::imageSaveError(), "The name must end in .PNG, .JPG, .JPEG or .BMP");
 }
 
 }  // namespace

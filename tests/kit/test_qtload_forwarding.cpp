@@ -105,7 +105,9 @@ class Module : public Backend {
   void gPolygon(const PenState& p, const std::vector<double>& xy) override { points("gPolygon", p, xy); }
   void gMarker(const PenState& p, double x, double y, int shape) override { figure("gMarker", p, {x, y, double(shape)}); }
   void gPoint(const PenState& p, double x, double y) override { figure("gPoint", p, {x, y}); }
-  bool saveImage(const std::string& path) override { return note("saveImage " + path), true; }
+  bool saveImage(const std::string& format, kit::core::ByteSink& out) override {
+    return note("saveImage " + format), out.write("BM", 2);
+  }
   std::vector<unsigned> grabPixels() override { return note("grabPixels"), std::vector<unsigned>{7, 8}; }
   bool hcDialog(kit::HardcopyOptions& o) override { return note("hcDialog"), o.landscape = true; }
   bool hcBegin(const kit::HardcopyOptions& o) override { return note(std::string("hcBegin") + (o.landscape ? " landscape" : "")), true; }
@@ -216,7 +218,14 @@ std::vector<Call> allCalls() {
       {"gPolygon 3 10", true, [](Backend& b) { b.gPolygon(gPen, std::vector<double>(10, 1.0)); }},
       {"gMarker 3 5 6 2", true, [](Backend& b) { b.gMarker(gPen, 5, 6, 2); }},
       {"gPoint 3 5 6", true, [](Backend& b) { b.gPoint(gPen, 5, 6); }},
-      {"saveImage I.BMP", true, [](Backend& b) { EXPECT_TRUE(b.saveImage("I.BMP")); }},
+      {"saveImage BMP", true, [](Backend& b) {
+         struct Bytes final : kit::core::ByteSink {
+           std::string got;
+           bool write(const char* data, std::size_t n) override { return got.append(data, n), true; }
+         } out;
+         EXPECT_TRUE(b.saveImage("BMP", out));
+         EXPECT_EQ(out.got, "BM") << "the module writes into the file the kit gave";
+       }},
       {"grabPixels", true, [](Backend& b) { EXPECT_EQ(b.grabPixels(), (std::vector<unsigned>{7, 8})); }},
       {"hcDialog", true, [](Backend& b) {
          kit::HardcopyOptions o;

@@ -215,23 +215,22 @@ TEST_F(OutputRun, PrintToScaleWritesPdf) {
   EXPECT_GT(inkOnFirstPage(pdf), 0);
 }
 
-// Without a title-block scale (PREVIEW) the scale stays at 1: the page, a window of the paper's
-// size in plot units, starts at the plot's bottom left corner and holds that corner of its
-// frame, along the page's left and bottom edges.
-TEST_F(OutputRun, PrintToScaleAtOneShowsThePlotsCorner) {
+// Without a title-block scale (PREVIEW) the scale stays at one to one (the demo's metres: 0.0254
+// plot units to the inch of paper): the page, a window of the paper's size in plot units, starts
+// at the plot's bottom left corner, where nothing of the plot but the two lines of its frame
+// along the page's left and bottom edges would be printed. The box says what the page would
+// have shown, and nothing is written: an earlier print of the name stays.
+TEST_F(OutputRun, PrintToScaleAtOneSaysNothingFallsOnThePage) {
   fs::path pdf = dir_ / "SCALE.PDF";
   printToPdf(pdf);
+  const std::string earlier = "%PDF-1.4\n% an earlier print\n";
+  writeFile(pdf, earlier);
   EXPECT_EQ(mirrane({"FN=DEMOPLOT", "PREVIEW"}, "idle\nmenu 40013\nanswer 1\nidle\nclose\n"), 0) << log();
-  EXPECT_FALSE(logHas("Print Error")) << log();
-  ASSERT_TRUE(fs::exists(pdf)) << log();
-  int w = 0, h = 0;
-  std::vector<bool> ink;
-  ASSERT_TRUE(inkGrid(firstPage(pdf), w, h, ink));
-  int left = 0, bottom = 0;
-  for (int y = 0; y < h; ++y) left += ink[std::size_t(y) * std::size_t(w)];
-  for (int x = 0; x < w; ++x) bottom += ink[std::size_t(h - 1) * std::size_t(w) + std::size_t(x)];
-  EXPECT_GT(left, h * 9 / 10);
-  EXPECT_GT(bottom, w * 9 / 10);
+  const std::regex box(R"(box MIRRANE: Print Error \| Nothing of the plots falls on the page: it would show X [0-9.]+ to )"
+                       R"([0-9.]+ and Y [0-9.]+ to [0-9.]+ of the plots, at [0-9.]+ plot units to the inch of paper\.  )"
+                       R"(Nothing was printed\. \| 1\n)");
+  EXPECT_TRUE(std::regex_search(log(), box)) << log();
+  EXPECT_EQ(readFile(pdf), earlier);
 }
 
 // F9 keeps the screen in "DEL.BMP" and prints to fit.

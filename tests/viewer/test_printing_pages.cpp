@@ -17,6 +17,7 @@
 #include "viewer/displaylist.h"
 #include "viewer/interpreter.h"
 #include "viewer/output.h"
+#include "viewer/screen.h"
 #include "viewer/strokefont.h"
 
 namespace {
@@ -187,7 +188,8 @@ TEST_F(Pages, ToScaleWindowCoversThePaper) {
 // A print whose page would hold nothing of the plots printed (at 1 plot unit per inch the page
 // of 11 by 8.5 inches beside the plot, or a view that the plots miss) says so in a box and
 // begins no hardcopy; one whose page holds anything of a plot printed prints every page asked
-// for. Plot k is a line at height k from x 0 to 200; a line on the page's edge is printed.
+// for. Plot k is a line at height k from x 0 to 200; a line along the page's edge alone is
+// nothing inside the page.
 TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
   const struct Case {
     const char* name;
@@ -200,7 +202,8 @@ TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
       {"ToScaleOnThePlot", {0, 50, 0, 20}, true, "answer 1\nanswer 2\n", 1},
       {"ToFitAViewTheyMiss", {0, 50, 10, 20}, false, "answer 1\nanswer 1\n", 0},
       {"AllPlotsOneOnThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 1\n", 3},
-      {"OneOnThePagesEdge", {0, 50, 3, 20}, true, "answer 1\nanswer 1\n", 3},
+      {"OneOnThePagesEdge", {0, 50, 3, 20}, true, "answer 1\nanswer 1\n", 0},
+      {"OneJustInsideThePage", {0, 50, 2.999f, 20}, true, "answer 1\nanswer 1\n", 3},
       {"CurrentPlotBelowThePage", {0, 50, 2.5f, 20}, true, "answer 1\nanswer 2\n", 0},
       {"AllPlotsBelowThePage", {0, 50, 3.5f, 20}, true, "answer 1\nanswer 1\n", 0},
   };
@@ -222,6 +225,92 @@ TEST_F(Pages, APrintWithNothingOnThePageSaysSoAndBeginsNone) {
             std::vector<std::string>{"box MIRRANE: Print Error | Nothing of the plots falls on the page: it would "
                                      "show X 0. to 11.0 and Y 3.50 to 12.0 of the plots, at 1.00 plot units to the inch of "
                                      "paper.  Nothing was printed. | 1"});
+}
+
+// A plot's frame runs along the page's edges when the print is of the plot's extents: to fit, the
+// page holds the plot inside it and prints the frame all round; to scale at 1 plot unit per inch
+// the page of 11 by 8.5 inches on the plot's bottom left corner holds only the frame's two lines
+// along its left and bottom edges, which is nothing of the plot: the box, and no hardcopy.
+TEST_F(Pages, AFrameAlongThePagesEdgesAloneIsNothingOnThePage) {
+  const struct Case {
+    const char* name;
+    bool toScale;
+    int lines;  // printed; 0: the box, and no hardcopy
+  } cases[] = {{"ToFit", false, 5}, {"ToScaleOnTheCorner", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::record::reset();
+    viewer::INITDISPLAY();
+    viewer::ResetPlotRanges();
+    gDisplayList.IVFIRST[1] = gDisplayList.NVECT + 1;
+    // The frame of the plot's extents, 300 000 to 301 000 by 7 000 000 to 7 000 500, and a line
+    // in the middle of the plot.
+    const float x0 = 300000, x1 = 301000, y0 = 7000000, y1 = 7000500;
+    const float frame[][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0},
+                              {300400, 7000250, 300600, 7000250}};
+    for (const auto& v : frame) {
+      viewer::NextVector();
+      viewer::PUTVECT(v[0], v[1], v[2], v[3], 1, 0, viewer::VectorKind::Line);
+    }
+    gDisplayList.IVLAST[1] = gDisplayList.NVECT;
+    gDisplayList.IPGFIRST[1] = 1;
+    gDisplayList.IPGLAST[1] = 0;
+    gDisplayList.NSECT = 1;
+    kit::record::playback("answer 1\n");
+    viewer::HCPLOT(x0, x1, y0, y1, 1, c.toScale);
+    EXPECT_EQ(logLines("box MIRRANE: Print Error | Nothing of the plot falls on the page").size(), c.lines == 0 ? 1u : 0u);
+    EXPECT_EQ(drawn("hardcopy begin").size(), c.lines == 0 ? 0u : 1u);
+    EXPECT_EQ(drawn("line").size(), std::size_t(c.lines));
+  }
+}
+
+// What lies along the edges of the page's window, or only touches them, shows nothing inside it:
+// a line along an edge or beside the window, a polygon whose corners lie outside and which only
+// touches an edge; a line across the window, or a polygon over it whose corners all lie outside,
+// shows something.
+TEST_F(Pages, WhatOnlyTouchesTheEdgesOfThePageShowsNothingInIt) {
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> points;  // a line, or the corners of a polygon
+    bool polygon, shows;
+  } cases[] = {
+      {"a line along the bottom edge", {{-5, 0}, {20, 0}}, false, false},
+      {"a line along the right edge", {{10, 2}, {10, 8}}, false, false},
+      {"a line beside the window", {{11, 0}, {12, 10}}, false, false},
+      {"a line across the window", {{0, 0}, {10, 10}}, false, true},
+      {"a polygon touching the left edge from outside", {{-5, -5}, {0, -5}, {0, 15}, {-5, 15}}, true, false},
+      {"a polygon touching the top edge from outside", {{-5, 10}, {15, 10}, {15, 12}, {-5, 12}}, true, false},
+      {"a polygon over the window", {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, true, true},
+  };
+  const viewer::ViewWindow page{0, 0, 10, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer::INITDISPLAY();
+    viewer::ResetPlotRanges();
+    gDisplayList.IVFIRST[1] = gDisplayList.NVECT + 1;
+    gDisplayList.IPGFIRST[1] = gDisplayList.NPOLY + 1;
+    const int first = gDisplayList.NVECT + 1;
+    float xmin = 1e9f, xmax = -1e9f, ymin = 1e9f, ymax = -1e9f;
+    for (std::size_t k = 0; k < c.points.size(); ++k) {
+      const auto [x, y] = c.points[k];
+      xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+      if (!c.polygon && k == 0) continue;
+      viewer::NextVector();
+      if (c.polygon) {
+        viewer::PUTVECT(x, y, x, y, 4, 0, viewer::VectorKind::Line);  // a corner: a point of no length
+      } else {
+        viewer::PUTVECT(c.points[0].first, c.points[0].second, x, y, 1, 0, viewer::VectorKind::Line);
+      }
+    }
+    if (c.polygon) {
+      viewer::NextPolygon();
+      viewer::PUTPOLYGON(xmin, xmax, ymin, ymax, first, int(c.points.size()));
+    }
+    gDisplayList.IVLAST[1] = gDisplayList.NVECT;
+    gDisplayList.IPGLAST[1] = gDisplayList.NPOLY;
+    gDisplayList.NSECT = 1;
+    EXPECT_EQ(viewer::PlotShowsIn(1, page), c.shows);
+  }
 }
 
 // Every page is cleared white, whatever the screen's background; a plot drawn in a white pen

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -296,18 +297,37 @@ std::string leftFiles(const PairNames& n) {
   return out;
 }
 
+// The name goes; when it cannot, the box of the recovery names it with the system's reason.
+bool drop(const std::string& name, PairRecoveryReport& r) {
+  const int e = rt::removeFile(onDisk(name));
+  if (e == 0 || e == ENOENT) return true;
+  if (!r.left.empty()) r.left += ", ";
+  r.left += onDisk(name) + " (" + std::strerror(e) + ")";
+  return false;
+}
+
+// The folder synced; false, with the reason kept for the box, when it could not be.
+bool syncFolder(PairRecoveryReport& r) {
+  const int e = rt::syncFolderOf(".");
+  if (e != 0) r.unsynced = std::strerror(e);
+  return e == 0;
+}
+
 // The save's directory file is TR1 and TO1 the old one: both of the save's files are kept as
-// copies (TR1 and, when it is there, TN2), and TO1 becomes TR1 again.
+// copies (TR1 and, when it is there, TN2), and TO1 becomes TR1 again. Stuck, with the pair as it
+// was, when a copy or the sync that makes them last fails before the rename; once TO1 is TR1 the
+// old pair stands, and a failed sync after it only keeps the rest of the work for the next start.
 int undoSave(const PairNames& n, PairRecoveryReport& r) {
   const int k = undoCopyIndex(n);
   if (!k) return kPairStuck;
   const std::string kept1 = badName(n.tr1, k), kept2 = badName(n.tr2, k);
   const bool blocks = exists(n.tn2);
   if (!(exists(kept1) || keepCopy(n.tr1, kept1)) || (blocks && !exists(kept2) && !keepCopy(n.tn2, kept2)) ||
-      !syncFolder() || !renameTo(n.to1, n.tr1) || !syncFolder())
+      !syncFolder() || !renameTo(n.to1, n.tr1))
     return kPairStuck;
   r.kept1 = kept1;
   r.kept2 = blocks ? kept2 : "";
+  syncFolder(r);
   return kPairKept;
 }
 
@@ -324,9 +344,18 @@ int setAside(const PairNames& n, PairRecoveryReport& r) {
   return kPairSetAside;
 }
 
+// The temporaries a whole pair no longer needs, in the order a save leaves them: when one cannot
+// be removed the others stay, so that the next start judges the files as this one did (a TN1
+// still there tells that the save had not renamed it over TR1).
+void dropTemporaries(const PairNames& n, PairRecoveryReport& r) {
+  if (drop(n.tn2, r) && drop(n.tn1, r)) drop(n.to1, r);
+}
+
 // A save with its journal: the files it proves decide. The new pair is completed when TR1 is the
 // new directory file and the new blocks are TR2 or TN2; the old pair stands (or is put back from
-// TO1) when TR2 still holds the old blocks.
+// TO1) when TR2 still holds the old blocks. Once TN2 is TR2 the new pair is whole in place, and
+// it stands whatever a later call does: a sync that fails after the rename leaves the files it
+// no longer needs, and the journal, for the next start to find beside the new pair.
 int recoverByJournal(const PairNames& n, const SaveJournal& j, PairRecoveryReport& r) {
   const bool newDir = matches(n.tr1, j.new1), newBlk = matches(n.tr2, j.new2);
   const bool tn2New = exists(n.tn2) && matches(n.tn2, j.new2);
@@ -334,25 +363,27 @@ int recoverByJournal(const PairNames& n, const SaveJournal& j, PairRecoveryRepor
   const bool to1Old = exists(n.to1) && matches(n.to1, j.old1);
   const bool firstRenameDone = !exists(n.tn1) || !oldDir;
   if (newDir && firstRenameDone && (newBlk || tn2New)) {
-    const bool rename = !newBlk;
-    if (!rename || (renameTo(n.tn2, n.tr2) && syncFolder())) {
-      deleteTemporaryPair(n);
-      removeName(n.to1);
-      return rename ? kPairFinished : kPairTidied;
+    if (newBlk) {
+      dropTemporaries(n, r);
+      return kPairTidied;
     }
+    if (renameTo(n.tn2, n.tr2)) {
+      if (syncFolder(r)) dropTemporaries(n, r);
+      return kPairFinished;
+    }
+    // The rename failed: TR2 still holds what it held.
   }
   if (!oldBlk || !(oldDir || to1Old)) return kPairStuck;
   int result = kPairDiscarded;
   if (!oldDir) {
     result = undoSave(n, r);
-    if (result == kPairStuck) return result;
+    if (result == kPairStuck || !r.unsynced.empty()) return result;
   } else if (const int k = finishedUndo(n)) {
     r.kept1 = badName(n.tr1, k);
     r.kept2 = badName(n.tr2, k);
     result = kPairKept;
   }
-  deleteTemporaryPair(n);
-  removeName(n.to1);
+  dropTemporaries(n, r);
   return result;
 }
 
@@ -363,11 +394,11 @@ int recoverWithoutJournal(const PairNames& n, PairRecoveryReport& r) {
   if (to1 && !sameFile(n.tr1, n.to1)) {
     // TR1 is a save's: when nothing else is left, that save was done.
     if (!tn1 && !tn2) {
-      removeName(n.to1);
+      drop(n.to1, r);
       return kPairTidied;
     }
     const int result = undoSave(n, r);
-    if (result != kPairStuck) deleteTemporaryPair(n);
+    if (result != kPairStuck && r.unsynced.empty()) dropTemporaries(n, r);
     return result;
   }
   int result = kPairDiscarded;
@@ -381,9 +412,24 @@ int recoverWithoutJournal(const PairNames& n, PairRecoveryReport& r) {
       if (result == kPairStuck) return result;
     }
   }
-  deleteTemporaryPair(n);
-  removeName(n.to1);
+  dropTemporaries(n, r);
   return result;
+}
+
+// The sums of the pairs that a recovery of this run left whole with files beside them it could
+// not remove (or whose removal waits for a folder sync that failed): such a pair is opened while
+// it is as the recovery left it.
+std::map<std::string, std::pair<FileSum, FileSum>> gWholeBesideTemporaries;
+
+bool pairSums(const PairNames& n, std::pair<FileSum, FileSum>& sums) {
+  return sumOf(n.tr1, sums.first) && sumOf(n.tr2, sums.second);
+}
+
+// The pair is as a recovery of this run left it whole.
+bool leftWhole(const PairNames& n) {
+  const auto it = gWholeBesideTemporaries.find(n.tr1);
+  std::pair<FileSum, FileSum> now;
+  return it != gWholeBesideTemporaries.end() && pairSums(n, now) && now == it->second;
 }
 
 }  // namespace
@@ -401,46 +447,64 @@ bool PairPending(const rt::Text<16>& stem) {
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
   const PairNames n(stem);
   PairRecoveryReport r;
+  gWholeBesideTemporaries.erase(n.tr1);
   if (!PairPending(stem)) return r;
   r.files = leftFiles(n);
   SaveJournal j;
   r.result = readJournal(n, j) ? recoverByJournal(n, j, r) : recoverWithoutJournal(n, r);
-  if (r.result == kPairStuck) return r;
-  if (!syncFolder()) {
-    r.result = kPairStuck;
+  if (r.result == kPairStuck) {
+    r.unsynced.clear();
+    r.left.clear();
     r.files = leftFiles(n);
     return r;
   }
-  removeName(n.tj1);
+  // The journal goes only once the rest of the work is on disk and nothing else is left.
+  if (r.unsynced.empty() && syncFolder(r) && r.left.empty()) drop(n.tj1, r);
+  if (PairPending(stem)) {
+    std::pair<FileSum, FileSum> sums;
+    if (pairSums(n, sums)) gWholeBesideTemporaries[n.tr1] = sums;
+  }
   return r;
 }
 
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
   const PairNames n(stem);
   const std::string what = " A save of " + n.pair() + " that was cut short ";
+  // What a whole pair still has beside it, and why.
+  std::string beside;
+  for (const std::string* f : {&n.tn1, &n.tn2, &n.to1, &n.tj1})
+    if (exists(*f)) beside += (beside.empty() ? "" : ", ") + onDisk(*f);
+  std::string rest;
+  if (!r.unsynced.empty())
+    rest += " But its folder could not be synced to the disk afterwards (" + r.unsynced + ")" +
+            (beside.empty() ? std::string(".") : ": " + beside + " are left beside the pair until it can be.");
+  if (!r.left.empty()) rest += " " + r.left + " could not be removed.";
+  if (!rest.empty() && !beside.empty())
+    rest += " Until they are gone the map opens as it is but is not saved: TILK tries again before each save and at "
+            "its next start.";
   switch (r.result) {
     case kPairFinished:
-      DataMessageBox(what + "is completed: the pair holds the traces of that save.", "Velkrin Warning", 0, 4, 1);
+      DataMessageBox(what + "is completed: the pair holds the traces of that save." + rest, "Velkrin Warning", 0, 4, 1);
       break;
     case kPairTidied:
       DataMessageBox(" The last save of " + n.pair() + " had put its files in place: the pair holds the traces of "
-                     "that save, and the files it left beside the pair are removed.",
+                     "that save" + (beside.empty() ? ", and the files it left beside the pair are removed." : ".") + rest,
                      "Velkrin Warning", 0, 4, 1);
       break;
     case kPairDiscarded:
-      DataMessageBox(what + "is undone: the pair holds its traces as they were before that save.", "Velkrin Warning", 0,
-                     4, 1);
+      DataMessageBox(what + "is undone: the pair holds its traces as they were before that save." + rest,
+                     "Velkrin Warning", 0, 4, 1);
       break;
     case kPairKept:
       DataMessageBox(what + "could not be completed: the pair holds its traces as they were before that save, and "
                             "the files of that save are kept as " + r.kept1 +
-                         (r.kept2.empty() ? "" : " and " + r.kept2) + ".",
+                         (r.kept2.empty() ? "" : " and " + r.kept2) + "." + rest,
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairSetAside:
       DataMessageBox(what + "left " + n.tn2 + ", which cannot be proven to belong to the pair: it is kept as " +
                          r.kept2 + ", with a copy of " + n.tr1 + " as " + r.kept1 +
-                         ", and the pair is opened as it is.",
+                         ", and the pair is opened as it is." + rest,
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairStuck:
@@ -1133,7 +1197,7 @@ int copyFailed(int ws) {
 bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage& damage) {
   const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
   const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
-  if (kind == "TR" && PairPending(source)) {
+  if (kind == "TR" && PairPending(source) && !leftWhole(PairNames(source))) {
     copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
                  "them (" + leftFiles(PairNames(source)) + ").");
     return false;

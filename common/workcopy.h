@@ -93,11 +93,15 @@ struct PairRecoveryReport {
   int result = kPairUntouched;
   std::string kept1, kept2;  // kPairKept, kPairSetAside: the copies of the save's directory and block files
   std::string files;         // the pair's files and temporaries found, as a list for a box
+  std::string left;          // temporaries that could not be removed, each with the system's reason
+  std::string unsynced;      // the reason a folder sync after the work failed ("" when none did)
 };
 // Brings the stem's pair to a whole state after an interrupted copyit: completes the save or puts
 // the old pair back only as far as the save's journal proves the files; never renames a file
 // that it cannot prove over a file of the pair; deletes only temporaries that a whole pair no
-// longer needs, and keeps the journal until the rest of its work is synced.
+// longer needs, and keeps the journal until the rest of its work is synced. A pair it leaves
+// whole with temporaries beside it (a removal or a folder sync that failed) is opened while it
+// stays as left, and saved only once they are gone.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem);
 // The box that says what RecoverPair did (none when it found nothing).
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r);

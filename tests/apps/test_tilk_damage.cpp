@@ -259,7 +259,7 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
 
 // A folder in place of a file of the map's pair or of its save's temporaries: every read of it
 // fails as a value, with a box; the map's files stay as they were and the program ends as it
-// means to (after "Exit, do NOT Save" when the session could start).
+// means to (after "Exit, do NOT Save" when the session could start, the save refused).
 TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
   struct Case {
     const char* file;
@@ -267,9 +267,16 @@ TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
     const char* box;
   } cases[] = {
       {"VK6X0006.TR2", 0, "box Map Not Saved | The map is not saved: some of its entries could not be read"},
-      {"VK6X0006.TN1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      // A temporary that cannot be removed beside a whole pair: the map opens, and is not saved.
+      {"VK6X0006.TN1", 0,
+       "box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short is undone: the pair holds "
+       "its traces as they were before that save. VK6X0006.TN1 (Is a directory) could not be removed. Until they are "
+       "gone the map opens as it is but is not saved"},
       {"VK6X0006.TN2", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
-      {"VK6X0006.TO1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      {"VK6X0006.TO1", 0,
+       "box Velkrin Warning |  The last save of VK6X0006.TR1 and VK6X0006.TR2 had put its files in place: the pair "
+       "holds the traces of that save. VK6X0006.TO1 (Is a directory) could not be removed. Until they are gone the "
+       "map opens as it is but is not saved"},
       {"VK6X0006.TR1", 1,
        "box Velkrin Error |  Unexpected EOF in copyit : VK6X0006.TR1 could not be read at entry 1 (Is a directory). | 1"},
   };

@@ -342,6 +342,99 @@ TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
   }
 }
 
+// The recovery of every state a cut of a save leaves, with one of its file calls failing (EIO),
+// once or from then on (a disk that went away): a rename of TN2 over TR2, a folder sync after
+// it, a removal. The pair ends wholly old or wholly new byte for byte and the box says which,
+// or, where nothing could be put in order, every file is left as it was and the map is not
+// opened. A whole pair opens at once, whatever was left beside it, and the next start (without
+// the fault) keeps that same pair and says so truly.
+TEST_F(SaveCrash, ARecoveryWhoseFileCallFailsEndsOldOrNewAndSaysWhich) {
+  static int failAt, callsSeen;
+  static bool fromThenOn;
+  const rt::FileCallFn withFault = [](rt::FileCall c, int fd, const std::string& path, const std::string& to) {
+    ++callsSeen;
+    if (callsSeen == failAt || (fromThenOn && callsSeen > failAt)) return EIO;
+    return rt::SystemFileCall(c, fd, path, to);
+  };
+  auto pairFiles = [](const Folder& f) {
+    Folder out;
+    for (const auto& [name, bytes] : f)
+      if (name.starts_with("VK6X0003.T") && name.size() == 12) out[name] = bytes;  // not the .BAD copies
+    return out;
+  };
+  for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
+    SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
+    laySession(edit);
+    resetBlocks();
+    const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
+    new1_ = save.end.at("VK6X0003.TR1");
+    new2_ = save.end.at("VK6X0003.TR2");
+    std::set<Folder> states = cutStates(save, false);
+    for (const Folder& f : cutStates(save, true)) states.insert(f);
+    int runs = 0, stuck = 0, whole = 0;
+    for (const Folder& state : states) {
+      // The recovery's own calls, as it makes them without a fault.
+      layFolder(state);
+      resetBlocks();
+      const Recorded recovery = record([] { common::RecoverPairs(4); });
+      for (std::size_t k = 1; k <= recovery.calls.size(); ++k)
+        for (const bool persistent : {false, true}) {
+          const std::string what = "call " + std::to_string(k) + " (" +
+                                   vt_test::FileCallRecord{recovery.calls[k - 1].call, recovery.calls[k - 1].path,
+                                                           recovery.calls[k - 1].to}
+                                       .text() +
+                                   (persistent ? ") failing from then on" : ") failing once") + " in " +
+                                   describe(state);
+          SCOPED_TRACE(what);
+          ++runs;
+          layFolder(state);
+          resetBlocks();
+          kit::record::reset();
+          failAt = int(k);
+          callsSeen = 0;
+          fromThenOn = persistent;
+          rt::gFileCall = withFault;
+          common::RecoverPairs(4);
+          rt::closeAllUnits();
+          const Folder after = folderNow();
+          const auto at = [&](const char* name) { return after.count(name) ? after.at(name) : Bytes{1}; };
+          const bool isOld = at("VK6X0003.TR1") == old1_ && at("VK6X0003.TR2") == old2_;
+          const bool isNew = at("VK6X0003.TR1") == new1_ && at("VK6X0003.TR2") == new2_;
+          bool saidStuck = false;
+          for (const std::string& box : kit::record::log()) {
+            const int claim = claimOf(box);
+            EXPECT_TRUE(claim == 0 || (claim > 0 ? isNew : isOld)) << box;
+            saidStuck = saidStuck || box.find("left files that could not be put in order") != std::string::npos;
+          }
+          // The map opens at once, unless nothing could be put in order (its files are as they were).
+          rt::gFileCall = recordCall;
+          const bool opens = load() == common::kCopyOk;
+          if (saidStuck) {
+            ++stuck;
+            EXPECT_TRUE(pairFiles(after) == pairFiles(state));
+            EXPECT_FALSE(opens);
+            continue;
+          }
+          ++whole;
+          EXPECT_TRUE(isOld || isNew) << describe(after);
+          EXPECT_TRUE(opens);
+          // The next start keeps a new pair, whatever it finds beside it; an old one it may only
+          // complete, where the files left prove the save (a rename of TN2 that failed).
+          layFolder(after);
+          EXPECT_TRUE(startFindsFolder("the next start"));
+          const Folder next = folderNow();
+          if (isNew || !persistent) {
+            EXPECT_EQ(next.at("VK6X0003.TR1"), after.at("VK6X0003.TR1"));
+            EXPECT_EQ(next.at("VK6X0003.TR2"), after.at("VK6X0003.TR2"));
+          }
+        }
+    }
+    std::cout << states.size() << " states, " << runs << " recoveries with a failing call: " << whole
+              << " left a whole pair, " << stuck << " left every file as it was\n";
+    EXPECT_GT(whole, 0);
+  }
+}
+
 // The last steps of a save failing after both renames: the removal of TO1, the folder sync after
 // it (made when the new TR1 is the old one byte for byte), the removal of the journal. The save's
 // box says what is on disk, and the next start (without the fault) says truly what it found.

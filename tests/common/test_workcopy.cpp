@@ -389,6 +389,126 @@ TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
   }
 }
 
+// A recovery whose file call fails once: a folder sync after the rename of TN2, the rename
+// itself, or a removal. Once TN2 is TR2 the new pair stands, whatever the sync did; a pair made
+// whole opens at once, the box says which pair it is and what is still beside it, and the next
+// start (the call working again) removes that and finds the same pair.
+TEST_F(WorkCopy, ARecoveryWhoseFileCallFailsSaysWhatIsOnDisk) {
+  const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
+  Bytes newDir = oldDir, newBlk = oldBlk;
+  append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
+  append(newBlk, block("1260", 2, {{2, 2}, {3, 3}}));
+  const Bytes journal = saveJournal(newDir, newBlk, oldDir, oldBlk);
+  enum Laid { kBetweenRenames, kBeforeFirstRename, kAfterRenames };
+  struct Case {
+    const char* what;
+    Laid laid;
+    rt::FileCall call;
+    const char* path;  // the last part of the failing call's path
+    bool wantNew;
+    const char* box;
+    const char* nextBox;
+  } cases[] = {
+      {"the sync after the rename of TN2", kBetweenRenames, rt::FileCall::Sync, ".", true,
+       "is completed: the pair holds the traces of that save. But its folder could not be synced to the disk "
+       "afterwards (Input/output error): VK6X0003.TO1, VK6X0003.TJ1 are left beside the pair until it can be. Until "
+       "they are gone the map opens as it is but is not saved",
+       "had put its files in place"},
+      {"the rename of TN2", kBetweenRenames, rt::FileCall::Rename, "VK6X0003.TN2", false,
+       "could not be completed: the pair holds its traces as they were before that save, and the files of that save "
+       "are kept as VK6X0003.TR1.BAD and VK6X0003.TR2.BAD.",
+       nullptr},
+      {"the removal of TO1 after the rename", kBetweenRenames, rt::FileCall::Remove, "VK6X0003.TO1", true,
+       "is completed: the pair holds the traces of that save. VK6X0003.TO1 (Input/output error) could not be removed. "
+       "Until they are gone the map opens as it is but is not saved",
+       "had put its files in place"},
+      {"the removal of TN2 of a save undone", kBeforeFirstRename, rt::FileCall::Remove, "VK6X0003.TN2", false,
+       "is undone: the pair holds its traces as they were before that save. VK6X0003.TN2 (Input/output error) could "
+       "not be removed. Until they are gone",
+       "is undone"},
+      {"the removal of the journal of a save done", kAfterRenames, rt::FileCall::Remove, "VK6X0003.TJ1", true,
+       "had put its files in place: the pair holds the traces of that save. VK6X0003.TJ1 (Input/output error) could "
+       "not be removed. Until they are gone",
+       "had put its files in place"},
+  };
+  static const Case* fault;
+  static bool failed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    const bool renamed1 = c.laid != kBeforeFirstRename;
+    writeBytes("VK6X0003.TR1", renamed1 ? newDir : oldDir);
+    writeBytes("VK6X0003.TR2", c.laid == kAfterRenames ? newBlk : oldBlk);
+    if (renamed1) writeBytes("VK6X0003.TO1", oldDir);
+    else fs::create_hard_link("VK6X0003.TR1", "VK6X0003.TO1");
+    if (!renamed1) writeBytes("VK6X0003.TN1", newDir);
+    if (c.laid != kAfterRenames) writeBytes("VK6X0003.TN2", newBlk);
+    writeBytes("VK6X0003.TJ1", journal);
+    kit::record::reset();
+    {
+      vt_test::FileCalls calls;
+      fault = &c;
+      failed = false;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        if (failed || r.call != fault->call || r.path.substr(r.path.rfind('/') + 1) != fault->path) return 0;
+        failed = true;
+        return EIO;
+      });
+      EXPECT_EQ(common::RecoverPairs(3), 1);
+      EXPECT_TRUE(failed);
+    }
+    EXPECT_TRUE(logHas(c.box));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
+    // The whole pair opens at once, whatever is still beside it.
+    kit::record::reset();
+    EXPECT_EQ(load(), common::kCopyOk);
+    EXPECT_FALSE(logHas("are not opened"));
+    rt::closeAllUnits();
+    EXPECT_EQ(fileBytes("TILK.TR2"), c.wantNew ? newBlk : oldBlk);
+    // The next start finds the same pair and leaves nothing beside it.
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), c.nextBox ? 1 : 0);
+    EXPECT_TRUE(!c.nextBox || logHas(c.nextBox));
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
+  }
+}
+
+// Files a recovery could not remove stay while the removal keeps failing: the map opens, but a
+// save is not made while they are there, and the box of the save's own recovery says so; once
+// the removal works the save goes through.
+TEST_F(WorkCopy, ASaveWaitsForTheFilesARecoveryCouldNotRemove) {
+  editSession({{{7, 7}, {8, 8}}});
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  writeBytes("VK6X0003.TO1", map1);
+  writeBytes("VK6X0003.TJ1", saveJournal(map1, map2, map1, map2));
+  {
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TO1") ? EPERM : 0;
+    });
+    EXPECT_EQ(common::RecoverPairs(3), 1);
+    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed"));
+    kit::record::reset();
+    EXPECT_EQ(saveBack(), common::kCopyWriteFailed);
+    rt::closeAllUnits();
+    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed. Until they are gone the map "
+                       "opens as it is but is not saved"));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
+  }
+  kit::record::reset();
+  EXPECT_EQ(saveBack(), common::kCopyOk);
+  rt::closeAllUnits();
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), work1);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), work2);
+  EXPECT_FALSE(common::PairPending(kMap));
+}
+
 // Recovery cut short itself, at each of its file calls: the next start goes on from there, and
 // the save's files are kept once, whole.
 TEST_F(WorkCopy, AnUndoCutShortAtAnyStepIsFinishedByTheNextStart) {

@@ -566,22 +566,48 @@ bool KeepDamagedPair(const rt::Text<16>& stem, std::string& kept1, std::string& 
 namespace {
 
 // A directory file that is missing beside a block file with traces in it: the block file is kept
-// as a byte copy under the first free .BAD name before the pair is made anew. False, with a box,
-// when it cannot be kept.
-bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
-  if (exists(dir) || !exists(blocks) || sizeOf(blocks) == 0) return true;
-  std::string bytes, kept;
+// as a byte copy before the pair is made anew, under the first .BAD name that is free or already
+// holds those bytes (a start cut short after the copy made it). False, with a box, when it cannot
+// be kept; `kept` is empty when there was nothing to keep.
+bool keepLoneBlockFile(const std::string& dir, const std::string& blocks, std::string& kept) {
+  kept.clear();
+  if (!exists(blocks) || sizeOf(blocks) == 0) return true;
+  std::string bytes;
   for (int k = 1; k <= kMaxBad && kept.empty(); ++k)
-    if (!exists(badName(blocks, k))) kept = badName(blocks, k);
+    if (!exists(badName(blocks, k)) || sameFile(badName(blocks, k), blocks)) kept = badName(blocks, k);
+  if (!kept.empty() && exists(kept)) return true;
   std::string why;
   if (kept.empty() || !readWhole(blocks, bytes, &why) || !rt::replaceFile(kept, bytes)) {
     copyErrorBox(" " + dir + " is missing, and a copy of " + blocks + " could not be kept" +
                  (why.empty() ? std::string() : " (" + blocks + ": " + why + ")") + ": the map is not opened.");
     return false;
   }
-  DataMessageBox(" " + dir + " is missing: " + blocks + " is kept as " + kept + ", and the map starts as an empty pair.",
-                 "Velkrin Warning", 0, 3, 1);
   return true;
+}
+
+// A map without its directory file (or with an empty one and no block file, as a start cut short
+// between the making of the two leaves it) starts as an empty pair: the old block file, its bytes
+// kept, goes first, and its removal is synced before the new files are made, so that a start cut
+// short anywhere leaves no directory file beside it or an empty one without it, which is such a map
+// again, and never an empty directory file beside the old blocks.
+bool startEmptyPair(const rt::Text<16>& source, const rt::Text<2>& kind, const std::string& dir,
+                    const std::string& blocks) {
+  std::string kept;
+  if (!keepLoneBlockFile(dir, blocks, kept)) return false;
+  if (exists(blocks)) {
+    if (const int e = rt::removeFile(onDisk(blocks)); e != 0 && e != ENOENT) {
+      copyErrorBox(" " + dir + " is missing, and " + blocks + (kept.empty() ? "" : ", kept as " + kept + ",") +
+                   " could not be removed to start the map as an empty pair (" + std::strerror(e) +
+                   "): the map is not opened, and its files are left as they are.");
+      return false;
+    }
+    syncFolder();
+  }
+  if (!kept.empty())
+    DataMessageBox(" " + dir + " is missing: " + blocks + " is kept as " + kept + ", and the map starts as an empty pair.",
+                   "Velkrin Warning", 0, 3, 1);
+  gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
+  return OPNFIL(source, 1, kind) == 0;
 }
 
 // The blocks of a block file that no entry of its directory file reaches (as its block, or as
@@ -1211,10 +1237,10 @@ bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage
       return false;
     }
   }
-  if (!keepLoneBlockFile(src1, src2)) return false;
+  if (!exists(src1) || (!exists(src2) && sizeOf(src1) == 0)) return startEmptyPair(source, kind, src1, src2);
   if (kind == "TR") cutDirectoryFile(src1, src2, damage);
   gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
-  return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
+  return OPNFIL(source, 0, kind, true) == 0;
 }
 
 // A single-precision map coordinate this far from the origin holds a point only to half the

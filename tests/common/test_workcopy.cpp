@@ -775,17 +775,22 @@ TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
 TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
   writeMapPair();
   const Bytes blk = fileBytes("VK6X0003.TR2");
+  const Bytes earlier = slice(blk, 0, blk.size() - 16);
   struct Case {
     const char* what;
     bool emptyBlocks;
     const char* kept;  // the copy's name, none when there is none
-  } cases[] = {{"first time", false, "VK6X0003.TR2.BAD"}, {"a copy there already", false, "VK6X0003.TR2.BAD2"},
+    const Bytes* badBefore = nullptr;  // VK6X0003.TR2.BAD beforehand
+  } cases[] = {{"first time", false, "VK6X0003.TR2.BAD"},
+               {"the same copy there already (a start cut short after it)", false, "VK6X0003.TR2.BAD", &blk},
+               {"a copy of other blocks there already", false, "VK6X0003.TR2.BAD2", &earlier},
                {"empty block file", true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rt::closeAllUnits();
     kit::record::reset();
     fs::remove("VK6X0003.TR1");
+    if (c.badBefore) writeBytes("VK6X0003.TR2.BAD", *c.badBefore);
     writeBytes("VK6X0003.TR2", c.emptyBlocks ? Bytes{} : blk);
     common::gDataHooks.PitMode = [] { return true; };
     ASSERT_EQ(load(), common::kCopyOk);
@@ -798,8 +803,123 @@ TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
     }
     EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
     EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
+    if (c.badBefore) EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.badBefore);
   }
   EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD3"));
+}
+
+// A first session of a map without its directory file (a new map, or one whose TR1 is gone
+// beside its TR2) killed at each step of making its working copy, and the state a start killed
+// between the making of the map's two files leaves (an empty TR1 without TR2): every later start
+// opens the map as an empty pair, tells nothing as cut short, and the block file that was there
+// is never lost (it is TR2, or a .BAD copy, kept once).
+TEST_F(WorkCopy, AFirstSessionOfAMapWithoutItsDirectoryFileLocksNoStartOut) {
+  writeMapPair();
+  const Bytes blk = fileBytes("VK6X0003.TR2");
+  struct Case {
+    const char* what;
+    std::optional<Bytes> tr1, tr2, bad;  // the files beforehand; TR2.BAD a copy kept already
+  } cases[] = {
+      {"a new map", {}, {}, {}},
+      {"TR1 missing beside its TR2", {}, blk, {}},
+      {"TR1 missing beside an empty TR2", {}, Bytes{}, {}},
+      {"TR1 missing beside its TR2, kept already", {}, blk, blk},
+      {"an empty TR1 without TR2", Bytes{}, {}, {}},
+      {"an empty TR1 without TR2, its blocks kept", Bytes{}, {}, blk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto lay = [&] {
+      rt::closeAllUnits();
+      for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+      if (c.tr1) writeBytes("VK6X0003.TR1", *c.tr1);
+      if (c.tr2) writeBytes("VK6X0003.TR2", *c.tr2);
+      if (c.bad) writeBytes("VK6X0003.TR2.BAD", *c.bad);
+    };
+    const bool blocks = (c.tr2 && !c.tr2->empty()) || c.bad;
+    // The next start: the map opens as an empty pair, and the blocks are kept once.
+    auto nextStartOpens = [&](const std::string& after) {
+      SCOPED_TRACE(after);
+      kit::record::reset();
+      EXPECT_EQ(load(), common::kCopyOk);
+      rt::closeAllUnits();
+      EXPECT_FALSE(logHas("cut short"));
+      EXPECT_FALSE(logHas("could not be opened"));
+      EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
+      EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
+      EXPECT_EQ(fs::exists("VK6X0003.TR2.BAD"), blocks);
+      if (blocks) EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+      EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
+    };
+    lay();
+    gSteps.clear();
+    {
+      vt_test::FileCalls calls;
+      common::gCopyStepHook = [] { gSteps.push_back("step"); };
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        gSteps.push_back(r.text());
+        return 0;
+      });
+      ASSERT_EQ(load(), common::kCopyOk);
+      common::gCopyStepHook = nullptr;
+    }
+    for (gKillAtStep = 1; gKillAtStep <= int(gSteps.size()); ++gKillAtStep) {
+      SCOPED_TRACE("killed before " + gSteps[std::size_t(gKillAtStep - 1)] + " (" + std::to_string(gKillAtStep) + ")");
+      lay();
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        gStepsSeen = 0;
+        common::gCopyStepHook = killAtStep;
+        vt_test::FileCalls calls;
+        calls.fault([](const vt_test::FileCallRecord&) {
+          killAtStep();
+          return 0;
+        });
+        load();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      nextStartOpens("the start after");
+      nextStartOpens("the start after that");
+    }
+  }
+}
+
+// The old block file of a map without its directory file that cannot be removed: the box says
+// so with the system's reason and that the map is not opened, the block file and its copy are
+// there; the next start (the removal working again) opens the map, keeping that one copy.
+TEST_F(WorkCopy, AMissingDirectoryFileWhoseOldBlocksCannotGoIsToldSo) {
+  writeMapPair();
+  const Bytes blk = fileBytes("VK6X0003.TR2");
+  fs::remove("VK6X0003.TR1");
+  {
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TR2") ? EPERM : 0;
+    });
+    EXPECT_EQ(load(), common::kCopyOpenFailed);
+  }
+  rt::closeAllUnits();
+  EXPECT_EQ(kit::record::log(),
+            (std::vector<std::string>{"box Velkrin Error |  VK6X0003.TR1 is missing, and VK6X0003.TR2, kept as "
+                                      "VK6X0003.TR2.BAD, could not be removed to start the map as an empty pair "
+                                      "(Operation not permitted): the map is not opened, and its files are left as "
+                                      "they are. | 1"}));
+  EXPECT_FALSE(fs::exists("VK6X0003.TR1"));
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+  kit::record::reset();
+  EXPECT_EQ(load(), common::kCopyOk);
+  rt::closeAllUnits();
+  EXPECT_TRUE(logHas("box Velkrin Warning |  VK6X0003.TR1 is missing: VK6X0003.TR2 is kept as VK6X0003.TR2.BAD, and "
+                     "the map starts as an empty pair."));
+  EXPECT_FALSE(logHas("cut short"));
+  EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
+  EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
 }
 
 // The map's own pair is only read at the start of a session: its files are open for reading.

@@ -689,42 +689,47 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks, std
 
 // A directory file cut short lists only some of the map's traces: its whole entries are read,
 // and the box says what is lost to the session. Not a whole number of entries, or empty beside a
-// block file with blocks in it: one unread entry (so that the save keeps the pair as it is now).
-// A whole number of entries with blocks that no entry reaches (cut at a whole entry): those
-// blocks, unread. A pair whose check could not be made is told so, and marked unchecked.
+// block file with blocks in it: cut short (so that the save keeps the pair as it is now), with the
+// blocks its whole entries do not reach. A whole number of entries with blocks that no entry
+// reaches (cut at a whole entry): those blocks. A pair whose check could not be made is told so,
+// and marked unchecked.
 void cutDirectoryFile(const std::string& dir, const std::string& blocks, PairDamage& damage) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
   if (size < 0) return;
-  if (size % kTraceDirRecl == 0 && size > 0) {
-    std::string why;
-    const long long lost = unreachedBlocks(dir, blocks, why);
-    if (lost < 0) {
-      DataMessageBox(" " + dir + " and " + blocks + " could not be checked for blocks that no entry of " + dir +
-                         " reaches, as when it is cut short at a whole entry: " + why + ". Its entries are read as "
-                         "they come, and a save keeps both files as they are now as .BAD copies.",
-                     "Velkrin Warning", 0, 3, 1);
-      damage.unchecked = true;
-      return;
-    }
-    if (lost == 0) return;
-    DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + std::to_string(lost) +
-                       (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are") +
-                       " reached by no entry of " + dir + ", as when it is cut short at a whole entry. " +
-                       (size == kTraceDirRecl ? std::string("Its one entry is")
-                                              : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
-                       " read, and the traces of those blocks are left out of the map. A save keeps both files as "
-                       "they are now as .BAD copies.",
+  const bool whole = size % kTraceDirRecl == 0 && size > 0;
+  if (!whole && size == 0 && blockSize <= 0) return;
+  std::string why;
+  const long long lost = unreachedBlocks(dir, blocks, why);
+  if (lost > 0) damage.unreached += lost;
+  auto counted = [&] {
+    return std::to_string(lost) + (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are");
+  };
+  if (!whole) {
+    DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
+                       std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
+                       " that it no longer lists (" +
+                       (lost >= 0 ? counted() + " reached by none of them" : "not counted: " + why) +
+                       ") are left out of the map. A save keeps both files as they are now as .BAD copies.",
                    "Velkrin Warning", 0, 3, 1);
-    damage.unread += int(std::min<long long>(lost, 1 << 30));
+    damage.cutAt = size;
     return;
   }
-  if (size % kTraceDirRecl == 0 && blockSize <= 0) return;
-  DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
-                     std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
-                     " that it no longer lists are left out of the map. A save keeps both files as they are now "
-                     "as .BAD copies.",
+  if (lost < 0) {
+    DataMessageBox(" " + dir + " and " + blocks + " could not be checked for blocks that no entry of " + dir +
+                       " reaches, as when it is cut short at a whole entry: " + why + ". Its entries are read as "
+                       "they come, and a save keeps both files as they are now as .BAD copies.",
+                   "Velkrin Warning", 0, 3, 1);
+    damage.unchecked = true;
+    return;
+  }
+  if (lost == 0) return;
+  DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + counted() + " reached by no entry of " + dir +
+                     ", as when it is cut short at a whole entry. " +
+                     (size == kTraceDirRecl ? std::string("Its one entry is")
+                                            : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
+                     " read, and the traces of those blocks are left out of the map. A save keeps both files as "
+                     "they are now as .BAD copies.",
                  "Velkrin Warning", 0, 3, 1);
-  damage.unread += 1;
 }
 
 // Puts the temporary pair of a working copy of the map's pair `map`, written whole and synced,

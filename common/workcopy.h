@@ -32,15 +32,21 @@ enum CopyStatus : int {
 // What a working copy found damaged in the map's pair. While any of it is set, the save first keeps
 // the pair as it was (KeepDamagedPair).
 struct PairDamage {
-  // Entries whose blocks could not be read, left out; for a directory file cut short at a whole
-  // entry, the blocks that no entry reaches (1 for one cut inside an entry).
+  // Entries whose blocks could not be read, left out.
   int unread = 0;
+  // Blocks of the block file that no entry reaches (past those that rewrites left behind), as
+  // when the directory file is cut short: their traces are left out. Blocks, not entries: the
+  // files do not tell how many entries the directory file lost.
+  long long unreached = 0;
+  // The length of a directory file found cut short (not a whole number of entries, or empty beside
+  // a block file with blocks in it); -1 when it was not.
+  long long cutAt = -1;
   // Entries whose name differs from the name their block holds: the entry is damaged, and the
   // block's name is taken (a block in the form of a location's gives a location).
   int renamed = 0;
   // The pair could not be checked for blocks that no entry reaches: a read of it failed.
   bool unchecked = false;
-  bool any() const { return unread > 0 || renamed > 0 || unchecked; }
+  bool any() const { return unread > 0 || unreached > 0 || cutAt >= 0 || renamed > 0 || unchecked; }
 };
 
 // Called between the steps of building a new pair (after the temporary pair is made, after each

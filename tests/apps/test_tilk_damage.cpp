@@ -249,6 +249,13 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
                                    " bytes: only its " + std::to_string(cut / 64) + " whole entries are read");
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
+    // The demo's pair holds one block an entry, in order: the blocks past the whole entries are
+    // those the box counts (all 7 for a file cut to nothing), and no entry is said unread.
+    const std::string lost = std::to_string(7 - cut / 64);
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | VK6X0006.TR1 was found cut short at " + std::to_string(cut) +
+                           " bytes.\\nBlocks of VK6X0006.TR2 that no entry of VK6X0006.TR1 reaches, their traces left "
+                           "out of the save: " + lost + ".\\nThe map's files as they were are kept as"))
+        << r.startingWith("box Damaged Map Kept");
     EXPECT_TRUE(readFile(d / "VK6X0006.TR1.BAD") == tr1);
     EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
     if (cut >= 64) {
@@ -794,6 +801,11 @@ TEST(TilkDamage, ADirectoryFileCutAtAWholeEntryIsKeptInACopyOfThePair) {
         r.find(std::string("box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: ") + c.box);
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0003.TR1.BAD and VK6X0003.TR2.BAD"), std::string::npos);
+    // Blocks, as the start counted them: no entry is said unread.
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Blocks of VK6X0003.TR2 that no entry of VK6X0003.TR1 reaches, their "
+                           "traces left out of the save: " + std::string(c.box).substr(0, std::string(c.box).find(' ')) +
+                           ".\\nThe map's files as they were are kept as"))
+        << r.startingWith("box Damaged Map Kept");
     EXPECT_TRUE(readFile(d / "VK6X0003.TR1.BAD") == tr1);
     EXPECT_TRUE(readFile(d / "VK6X0003.TR2.BAD") == tr2);
     const std::vector<std::string> saved = storedTraces(d, "VK6X0003");

@@ -1379,6 +1379,7 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     int lost;  // blocks no entry reaches past the rewrites
     const char* box;
     int live = 1;  // the live traces copied
+    long long cutAt = -1;  // the length of a directory file cut inside an entry, or empty
   } cases[] = {
       {"whole", dir, blk, 0, nullptr, 2},
       {"two entries", slice(dir, 0, 128), blk, 1,
@@ -1393,6 +1394,14 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
       {"a compact pair with its entries swapped", swapped, compactBlk, 0, nullptr, 2},
       {"a compact pair cut at its first entry", slice(compact, 0, 64), compactBlk, 1,
        "1 block of VK6X0003.TR2 is reached by no entry"},
+      {"cut inside the second entry", slice(dir, 0, 100), blk, 3,
+       "VK6X0003.TR1 is cut short at 100 bytes: only its 1 whole entries are read, and the traces of VK6X0003.TR2 "
+       "that it no longer lists (3 blocks of VK6X0003.TR2 are reached by none of them) are left out of the map.",
+       1, 100},
+      {"cut to nothing", Bytes{}, blk, 7,
+       "VK6X0003.TR1 is cut short at 0 bytes: only its 0 whole entries are read, and the traces of VK6X0003.TR2 "
+       "that it no longer lists (7 blocks of VK6X0003.TR2 are reached by none of them)",
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1405,7 +1414,9 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     gTraceBuffer.WriteSlot = 2;
     gTraceBuffer.KeepAttrs = 1;
     ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
-    EXPECT_EQ(damage.unread, c.lost);
+    EXPECT_EQ(damage.unreached, c.lost);
+    EXPECT_EQ(damage.unread, 0);
+    EXPECT_EQ(damage.cutAt, c.cutAt);
     EXPECT_EQ(gTraceBuffer.SlotCount[2], c.live);  // the deleted trace is left out
     if (c.box) {
       EXPECT_TRUE(logHas(c.box));

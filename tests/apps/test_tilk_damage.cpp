@@ -917,6 +917,43 @@ TEST(TilkDamage, AFailingReadOfACutPairIsNeverTakenForItsContent) {
   }
 }
 
+// A read of the map catalogue that fails (EIO) is told as a failed read, naming the map where it
+// stopped and the system's reason, never as a file that holds no whole record; the catalogue is
+// not written. A failing read past its last record (the end of the file) is no damage.
+TEST(TilkDamage, AFailingReadOfTheCatalogueIsToldAsOne) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to make a read fail";
+  struct Case {
+    int when;  // the read of the file that fails
+    int status;
+    const char* box;  // nullptr: no box about the catalogue
+  } cases[] = {
+      {1, 1,
+       "box Velkrin Warning |  The map names file VK6X0000.NMS could not be read at map 1 (Input/output error): no map "
+       "is listed, and the file is not written in this session."},
+      {2, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    const fs::path d = demoFolder("_" + std::to_string(c.when));
+    const std::string nms = readFile(d / "VK6X0000.NMS");
+    writeFile(d / "t.play", "idle\nanswer 1\nmenu 40030\n");
+    const int status = vt_test::runIn(
+        d, strace,
+        {"-f", "-qq", "-o", "/dev/null", "-P", "VK6X0000.NMS", "-e", "trace=openat,read", "-e",
+         "inject=read:error=EIO:when=" + std::to_string(c.when), binDir() + "/tilk"},
+        {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"}, d / "strace.txt", 120);
+    TilkRun r;
+    std::istringstream in(readFile(d / "t.log"));
+    for (std::string l; std::getline(in, l);) r.log.push_back(l);
+    EXPECT_EQ(status, c.status) << readFile(d / "strace.txt");
+    EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file VK6X0000.NMS (2520 bytes"));
+    if (c.box) EXPECT_LT(r.find(c.box), r.log.size());
+    else EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file"));
+    EXPECT_TRUE(readFile(d / "VK6X0000.NMS") == nms);
+  }
+}
+
 // The origin of the project control file far from the map's points (X 0, or 99,999,999 either
 // way): the start says so in a box naming the file; the traces the session did not change are
 // saved with their stored world coordinates bit for bit, and the new polyline lies where it was

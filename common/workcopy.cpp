@@ -1404,6 +1404,7 @@ int SaveAscii(std::string_view fileName) {
   const int n = rs >= 1 && rs <= kTraceSlots ? b.SlotCount[rs] : 0;
   int polylines = 0, written = 0;
   bool writeOk = true;
+  rt::clearWriteFailure();
   for (int i = 1; i <= n; ++i) {
     b.SlotRec[rs] = i;
     float xmin, xmax, ymin, ymax;
@@ -1438,13 +1439,26 @@ int SaveAscii(std::string_view fileName) {
     ++written;
   }
   // The file is on the disk, name and all, before it is reported written: an exit backup is the
-  // last copy of the work a user chose not to save.
-  if (writeOk && rt::syncUnit(kAsciiUnit) != rt::kOk) writeOk = false;
+  // last copy of the work a user chose not to save. A write that fails (a full disk) and a sync
+  // that fails after the file was written whole are told apart, with the system's reason.
+  if (writeOk && rt::flushUnit(kAsciiUnit) != rt::kOk) writeOk = false;
+  int unsynced = 0;
+  if (writeOk && rt::syncUnit(kAsciiUnit) != rt::kOk) unsynced = rt::firstWriteFailure().error;
   if (rt::closeUnit(kAsciiUnit) != rt::kOk) writeOk = false;
-  if (writeOk && rt::syncFolderOf(path) != 0) writeOk = false;
+  if (writeOk && !unsynced) unsynced = rt::syncFolderOf(path);
   if (!writeOk) {
+    const int cause = rt::firstWriteFailure().error;
     ui::Beep();
-    DataMessageBox("ERROR: Could not write specified file", "ASCII File Save Error", 1, 3, 1);
+    DataMessageBox("ERROR: Could not write specified file " + path + (cause ? ": " + std::string(std::strerror(cause)) : "") +
+                       ". It holds only part of the polylines.",
+                   "ASCII File Save Error", 1, 3, 1);
+    return 1;
+  }
+  if (unsynced) {
+    ui::Beep();
+    DataMessageBox("The file " + path + " is written whole, but it could not be synced to the disk (" +
+                       std::strerror(unsynced) + "): a power loss may lose it.",
+                   "ASCII File Save Error", 1, 3, 1);
     return 1;
   }
   if (interactive) {

@@ -1532,7 +1532,9 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
 }
 
 // The exit backup (the last copy of work the user chose not to save) is synced, and its name
-// with the folder, before it counts as written; a sync that fails is told.
+// with the folder, before it counts as written. A sync that fails is told as such, naming the
+// file that is there whole; a write that fails (a file limit, as a full disk) names the file
+// and the system's reason, and that the file holds only part of the polylines.
 TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
   gTraceBuffer.OpenSlot = 2;
   ASSERT_EQ(common::OPNFIL(kWork, 1, "TR"), 0);
@@ -1541,22 +1543,68 @@ TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
   setTrace("1250", {{1, 1}, {2, 2}});
   ASSERT_EQ(appendTrace(), 0);
   const char* name = "EXITNOSAVE_20261216120000.CNT";
-  for (const bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "the sync fails" : "the sync works");
+  const std::string whole = "  1250.0 0.0  0.0      2\n       1001.000       2001.000\n       1002.000       2002.000\n";
+  const std::string unsynced = std::string("box ASCII File Save Error | The file ") + name +
+                               " is written whole, but it could not be synced to the disk (Input/output error): a "
+                               "power loss may lose it. | 1";
+  struct Case {
+    const char* what;
+    const char* failing;  // the last part of the path of the sync that fails; nullptr: none
+    const char* box;      // nullptr: none
+  } cases[] = {
+      {"the syncs work", nullptr, nullptr},
+      {"the sync of the file fails", name, unsynced.c_str()},
+      {"the sync of its folder fails", ".", unsynced.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     kit::record::reset();
     vt_test::FileCalls calls;
-    static bool failSync;
-    failSync = fail;
-    calls.fault([](const vt_test::FileCallRecord& r) { return failSync && r.call == rt::FileCall::Sync ? EIO : 0; });
-    EXPECT_EQ(common::SaveAscii(name), fail ? 1 : 0);
-    const auto texts = calls.texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), std::string("Sync ") + name);
-    EXPECT_EQ(fail, logHas("box ASCII File Save Error | ERROR: Could not write specified file"));
-    if (!fail) {
-      EXPECT_EQ(texts, (std::vector<std::string>{std::string("Sync ") + name, "Sync ."}));
+    static const char* failing;
+    failing = c.failing;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return failing && r.call == rt::FileCall::Sync && r.path.substr(r.path.rfind('/') + 1) == failing ? EIO : 0;
+    });
+    EXPECT_EQ(common::SaveAscii(name), c.box ? 1 : 0);
+    // The folder is synced once the file is.
+    std::vector<std::string> syncs{std::string("Sync ") + name, "Sync ."};
+    if (c.failing == name) syncs.pop_back();
+    EXPECT_EQ(calls.texts(), syncs);
+    EXPECT_EQ(fileText(name), whole);
+    if (c.box) {
+      EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"beep", c.box}));
+    } else {
+      EXPECT_TRUE(kit::record::log().empty());
     }
   }
+
+  // A write that fails: the child's file limit stops the file at 40 bytes.
+  fs::remove(name);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    kit::record::reset();
+    const int st = common::SaveAscii(name);
+    std::string log;
+    for (const std::string& l : kit::record::log()) log += l + "\n";
+    setrlimit(RLIMIT_FSIZE, &before);
+    writeText("child.log", log);
+    _exit(st);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(fileText("child.log"), std::string("beep\nbox ASCII File Save Error | ERROR: Could not write specified file ") +
+                                       name + ": File too large. It holds only part of the polylines. | 1\n");
+  EXPECT_EQ(fileText(name), whole.substr(0, 40));
 }
 
 TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {

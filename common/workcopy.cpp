@@ -517,12 +517,41 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
   }
 }
 
+namespace {
+
+// The map of a hidden file that a byte copy of the map's files (a .BAD copy, or TO1 where the file
+// system has no hard links) leaves when it is cut short before its rename: "." + the copy's name +
+// "." + six letters or digits, in upper case here. 0 for any other name.
+int copyLeftBy(const std::string& name) {
+  if (name.size() < 20 || name[0] != '.' || name.compare(1, 4, "VK6X") != 0 || name[9] != '.' ||
+      name[name.size() - 7] != '.')
+    return 0;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  const std::string ext = name.substr(10, name.size() - 17);
+  const bool pairFile = ext.size() >= 7 && ext[0] == 'T' && (ext[1] == 'R' || ext[1] == 'U') &&
+                        (ext[2] == '1' || ext[2] == '2') && ext.compare(3, 4, ".BAD") == 0 &&
+                        std::all_of(ext.begin() + 7, ext.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (!pairFile && ext != "TO1") return 0;
+  int map = 0;
+  for (std::size_t i = 5; i < 9 && map >= 0; ++i)
+    map = std::isdigit(static_cast<unsigned char>(name[i])) ? map * 10 + (name[i] - '0') : -1;
+  return map > 0 ? map : 0;
+}
+
+}  // namespace
+
 int RecoverPairs(int mapCount) {
   std::error_code ec;
   std::vector<int> maps;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     std::string name = e.path().filename().string();
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    // A copy cut short left its hidden file: nothing names it, and it is removed.
+    if (const int map = copyLeftBy(name); map >= 1 && map <= mapCount && e.is_regular_file(ec)) {
+      rt::removeFile(e.path().filename().string());
+      continue;
+    }
     // VK6Xnnnn.TN1, .TN2, .TO1 or .TJ1 of a map of the catalogue; no other file is touched.
     if (name.size() != 12 || name.compare(0, 4, "VK6X") != 0 || name[8] != '.') continue;
     const std::string ext = name.substr(9);

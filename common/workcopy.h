@@ -112,7 +112,9 @@ PairRecoveryReport RecoverPair(const rt::Text<16>& stem);
 // The box that says what RecoverPair did (none when it found nothing).
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r);
 // RecoverPair, with its box, for every map 1 .. mapCount of the catalogue that has a temporary
-// file (TN1, TN2, TO1 or TJ1, found case-blind) in the current folder; no other file is looked at.
+// file (TN1, TN2, TO1 or TJ1, found case-blind) in the current folder; no other file is looked at,
+// but for the hidden files that a byte copy of a map's files (its .BAD copies, or TO1 on a file
+// system without hard links) leaves when it is cut short, which are removed without a box.
 // Returns the number of maps found.
 int RecoverPairs(int mapCount);
 // True while temporaries of a save of the stem's pair are there (the pair may be mixed).

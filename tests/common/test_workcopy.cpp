@@ -575,6 +575,66 @@ TEST_F(WorkCopy, RecoveryLeavesFilesOfNoMapOfTheCatalogueAlone) {
   EXPECT_EQ(fileBytes("VK6X0009.TR2.BAD"), blk);
 }
 
+// A save killed while it keeps the damaged pair's .BAD copies, at each file call: the hidden file
+// of the copy cut short is removed by the next start, and nothing else of the map; hidden files
+// of other names, or of maps not in the catalogue, are left alone.
+TEST_F(WorkCopy, TheStartRemovesWhatACopyCutShortLeftHidden) {
+  writeMapPair();
+  const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
+  const std::vector<std::string> others = {".VK6X0009.TR1.BAD.a1B2c3", ".VK6X0003.TR1.BAD.abc", ".VK6X0003.TR3.BAD.abcdef",
+                                           ".OTHER.TR1.BAD.abcdef", "VK6X0003.TR1.BAD.abcdef"};
+  auto hidden = [] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  int calls = 0;
+  {
+    vt_test::FileCalls record;
+    std::string kept1, kept2;
+    ASSERT_TRUE(common::KeepDamagedPair(kMap, kept1, kept2));
+    calls = int(record.calls().size());
+  }
+  ASSERT_GT(calls, 4);
+  for (gKillAtStep = 1; gKillAtStep <= calls; ++gKillAtStep) {
+    SCOPED_TRACE("killed at file call " + std::to_string(gKillAtStep));
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", dir);
+    writeBytes("VK6X0003.TR2", blk);
+    for (const std::string& f : others) writeBytes(f, blk);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      gStepsSeen = 0;
+      vt_test::FileCalls record;
+      record.fault([](const vt_test::FileCallRecord&) {
+        killAtStep();
+        return 0;
+      });
+      std::string kept1, kept2;
+      common::KeepDamagedPair(kMap, kept1, kept2);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), 0);
+    EXPECT_TRUE(kit::record::log().empty());
+    std::vector<std::string> want = {others.begin(), others.end() - 1};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(hidden(), want);
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+    for (const char* bad : {"VK6X0003.TR1.BAD", "VK6X0003.TR2.BAD"})
+      if (fs::exists(bad)) EXPECT_EQ(fileBytes(bad), std::string(bad).find("TR1") != std::string::npos ? dir : blk);
+  }
+}
+
 // A save whose second rename fails (an immutable TR2) puts the old directory file back at once;
 // when that fails too, the box says that the pair is put in order later, and it is.
 TEST_F(WorkCopy, ASaveWhoseSecondRenameFailsLeavesTheMapOld) {

@@ -116,13 +116,23 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Gives the file `from` the further name `to`, which must be free: a hard link, or where the
-// file system has none a byte copy. False when neither could be made.
-bool keepCopy(const std::string& from, const std::string& to) {
+// file system has none a byte copy. False when neither could be made, with `error`, when given,
+// the system's reason.
+bool keepCopy(const std::string& from, const std::string& to, int* error = nullptr) {
   const int e = rt::linkFile(onDisk(from), to);
   if (e == 0) return true;
-  if (e == EEXIST) return false;
-  std::string bytes;
-  return readWhole(from, bytes) && rt::replaceFile(to, bytes);
+  int cause = e;
+  if (e != EEXIST) {
+    std::string bytes;
+    errno = 0;
+    if (!readWhole(from, bytes)) {
+      cause = errno ? errno : EIO;
+    } else if (rt::commitFile(to, bytes, &cause) == rt::Committed::Durable) {
+      return true;
+    }
+  }
+  if (error) *error = cause ? cause : EIO;
+  return false;
 }
 
 // name + ".BAD" for k = 1, name + ".BADk" beyond.
@@ -131,6 +141,17 @@ constexpr int kMaxBad = 99;
 
 void copyErrorBox(std::string_view message) {
   DataMessageBox(message, "Velkrin Error", 0, 4, 1);
+}
+
+// What the user does after a copy that failed for the system's reason `error` (0 unknown): a save
+// is made again in the session, which goes on; a working copy at the start of the next TILK.
+std::string tryAgain(int error, bool save) {
+  if (error == 0) return "";
+  const std::string mend = error == ENOSPC   ? "Free some space on the disk"
+                           : error == EDQUOT ? "Free some space in your disk quota"
+                           : error == EFBIG  ? "Raise the file size limit (ulimit -f)"
+                                             : "Mend the cause";
+  return " " + mend + (save ? ", then save again: the session goes on." : ", then start TILK again.");
 }
 
 void step() {
@@ -227,7 +248,8 @@ struct SaveJournal {
 constexpr std::size_t kJournalSize = 60;
 constexpr std::string_view kJournalMark = "TILKSAVE";
 
-bool writeJournal(const PairNames& n, const SaveJournal& j) {
+// 0, or the system's reason the journal could not be written and synced.
+int writeJournal(const PairNames& n, const SaveJournal& j) {
   std::uint8_t r[kJournalSize];
   rt::putText(r, 0, 8, kJournalMark);
   std::size_t at = 8;
@@ -241,10 +263,12 @@ bool writeJournal(const PairNames& n, const SaveJournal& j) {
   rt::putI4(r, 56, std::int32_t(libdeflate_crc32(0, r, 56)));
   const std::string name = onDisk(n.tj1);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, r, sizeof r) == ssize_t(sizeof r) && rt::syncFile(fd, name) == 0;
-  ok = ::close(fd) == 0 && ok;
-  return ok;
+  if (fd < 0) return errno ? errno : EIO;
+  const ssize_t put = ::write(fd, r, sizeof r);
+  int error = put == ssize_t(sizeof r) ? 0 : put < 0 ? errno : ENOSPC;
+  if (!error) error = rt::syncFile(fd, name);
+  if (::close(fd) != 0 && !error) error = errno ? errno : EIO;
+  return error;
 }
 
 // False when there is no journal, or it is not whole.
@@ -799,22 +823,32 @@ int commitWorkingCopy(const PairNames& n, const std::string& map) {
 int commitSave(const PairNames& n) {
   const bool hadOld = exists(n.tr1);
   bool journal = false;
-  // Before the first rename nothing of the map has changed.
-  auto unchanged = [&] {
+  // Before the first rename nothing of the map has changed: the box gives the step that failed
+  // and the system's reason.
+  auto unchanged = [&](const std::string& step, int error) {
     deleteTemporaryPair(n);
     removeName(n.to1);
     if (journal && syncFolder()) removeName(n.tj1);
     if (!journal) removeName(n.tj1);
-    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged" +
+                 (step.empty() ? std::string() : " (" + step + (error ? ": " + std::string(std::strerror(error)) : "") + ")") +
+                 "." + tryAgain(error, true));
     return kCopyWriteFailed;
   };
   SaveJournal j;
   if (!gWrittenDir.of(n.tn1, j.new1) || !gWrittenBlocks.of(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) ||
       !sumOf(n.tr2, j.old2))
-    return unchanged();
-  if (hadOld && !keepCopy(n.tr1, n.to1)) return unchanged();
-  journal = writeJournal(n, j) && syncFolder();
-  if (!journal || !renameTo(n.tn1, n.tr1)) return unchanged();
+    return unchanged("the new and the old pair could not be read to be checked", 0);
+  if (int e = 0; hadOld && !keepCopy(n.tr1, n.to1, &e))
+    return unchanged(n.to1 + ", a second name of the old " + n.tr1 + " kept until the new pair is in place, could not "
+                     "be made", e);
+  if (const int e = writeJournal(n, j)) return unchanged("the save's journal " + n.tj1 + " could not be written", e);
+  journal = syncFolder();
+  if (!journal)
+    return unchanged("the folder could not be synced to the disk after the save's journal " + n.tj1 + " was written",
+                     rt::syncFolderOf("."));
+  if (const int e = rt::renameFile(onDisk(n.tn1), onDisk(n.tr1)))
+    return unchanged(n.tn1 + " could not be renamed to " + n.tr1, e);
   const bool synced = syncFolder();
   if (!synced || !renameTo(n.tn2, n.tr2)) {
     const std::string what = synced ? " " + n.tn2 + " could not be renamed to " + n.tr2
@@ -956,6 +990,7 @@ std::string namedList(const std::vector<std::string>& names) {
 // first, in the order that keeps a lone TN2 meaningful.
 bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
   deleteTemporaryPair(n);
+  rt::clearWriteFailure();
   gTraceBuffer.OpenSlot = ws;
   if (OPNFIL(target, 1, "TN") != 0) {
     deleteTemporaryPair(n);
@@ -1224,7 +1259,7 @@ bool copyWholePair(int count, int ws, CopiedTraces& c) {
 
 // The new pair reaches the disk whole, and is checked there, before it replaces the target's.
 // False, with the temporary pair deleted and a box, when it does not.
-bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
+bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c, bool saveBack) {
   TraceBuffer& b = gTraceBuffer;
   const int entries = b.SlotCount[ws];
   const int records = b.TR2Count[ws];
@@ -1238,8 +1273,17 @@ bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
     step();
     return true;
   }
+  // The file whose write failed, and why (a disk that filled up): the first failure of the copy.
+  const rt::WriteFailure& f = rt::firstWriteFailure();
+  const std::string file = f.path.substr(f.path.rfind('/') + 1);
+  const std::string of = saveBack ? n.pair() : "the working copy " + n.pair();
+  const std::string where = file == onDisk(n.tn1) || file == n.tn1   ? n.tn1 + ", the new directory file of " + of
+                            : file == onDisk(n.tn2) || file == n.tn2 ? n.tn2 + ", the new block file of " + of
+                                                                     : n.tr1;
   deleteTemporaryPair(n);
-  copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+  copyErrorBox(" The traces could not be written to " + where +
+               (f.error && where != n.tr1 ? " (" + std::string(std::strerror(f.error)) + ")" : "") +
+               ": the map's files are left unchanged." + tryAgain(f.error, saveBack));
   return false;
 }
 
@@ -1329,7 +1373,7 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   damage.unread += int(c.unread.size());
   damage.renamed = int(c.renamed.size());
   if (out) *out = damage;
-  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n, src1 + " and " + src2) != kCopyOk) return copyFailed(ws);
+  if (!finishNewPair(n, ws, c, false) || commitWorkingCopy(n, src1 + " and " + src2) != kCopyOk) return copyFailed(ws);
   if (!c.renamed.empty()) {
     const bool one = c.renamed.size() == 1;
     DataMessageBox(" " + (one ? "The name of 1 entry of " + src1 + " differs from the name its block in " + src2 + " holds"
@@ -1382,7 +1426,7 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   // The working copy's names are the session's own: they are copied as they are.
   const CopiedTraces c = copyTraces(b.SlotCount[rs], n, false);
   if (damage) damage->unread = int(c.unread.size());
-  if (!finishNewPair(n, ws, c)) return copyFailed(ws);
+  if (!finishNewPair(n, ws, c, true)) return copyFailed(ws);
   if (!c.unread.empty()) {
     deleteTemporaryPair(n);
     copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + namedList(c.unread) + ". " + n.pair() +

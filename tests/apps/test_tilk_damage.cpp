@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <zlib.h>
 
 #include "otheruser.h"
+#include "smalldisk.h"
 #include "tilkrun.h"
 
 namespace fs = std::filesystem;
@@ -948,8 +950,11 @@ TEST(TilkDamage, AFailingReadOfTheCatalogueIsToldAsOne) {
     for (std::string l; std::getline(in, l);) r.log.push_back(l);
     EXPECT_EQ(status, c.status) << readFile(d / "strace.txt");
     EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file VK6X0000.NMS (2520 bytes"));
-    if (c.box) EXPECT_LT(r.find(c.box), r.log.size());
-    else EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file"));
+    if (c.box) {
+      EXPECT_LT(r.find(c.box), r.log.size());
+    } else {
+      EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file"));
+    }
     EXPECT_TRUE(readFile(d / "VK6X0000.NMS") == nms);
   }
 }
@@ -994,5 +999,67 @@ TEST(TilkDamage, AnOriginFarFromTheMapKeepsItsTracesBitForBit) {
       EXPECT_NEAR(traces.back().pts[i].first, x, 1e-3) << i;
       EXPECT_NEAR(traces.back().pts[i].second, y, 1e-3) << i;
     }
+  }
+}
+
+// A full disk, on a small disk of its own (a tmpfs): with no room the start cannot make the
+// working copy; with room for it but not for a second pair, Exit and Save cannot write the new
+// pair. Each box names the file that was being written with the system's reason and says what to
+// do; the map's files stay byte for byte, nothing of the save is left beside them, and after a
+// failed save the session goes on (left without saving).
+TEST(TilkDamage, AFullDiskIsToldWithTheFileItStoppedAndWhy) {
+  const fs::path demo = demoFolder();
+  const std::uintmax_t page = 4096;
+  auto pages = [&](const fs::path& f) { return (fs::file_size(f) + page - 1) / page * page; };
+  // The working copy of map 3 and the audit file fit; a second pair does not.
+  const std::uintmax_t copyRoom = pages(demo / "VK6X0003.TR1") + pages(demo / "VK6X0003.TR2") + page;
+  struct Case {
+    const char* what;
+    std::uintmax_t room;
+    int status;
+    std::string box;
+  } cases[] = {
+      {"the start", 0, 1,
+       "the new block file of the working copy TILK.TR1 and TILK.TR2 (No space left on device): the map's files are "
+       "left unchanged. Free some space on the disk, then start TILK again. | 1"},
+      {"Exit and Save", copyRoom, 0,
+       " of VK6X0003.TR1 and VK6X0003.TR2 (No space left on device): the map's files are left unchanged. Free some "
+       "space on the disk, then save again: the session goes on. | 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path disk = demo.string() + "_disk", out = demo.string() + "_out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    writeFile(out / "t.play", kAddPolyline + "idle\nanswer 1\nmenu 40030\n");
+    const int status = vt_test::onSmallDisk(disk, 4 << 20, [&] {
+      std::error_code ec;
+      fs::copy(demo, disk / "proj", fs::copy_options::recursive, ec);
+      if (ec || !vt_test::leaveRoom(disk / "filler", c.room)) return 254;
+      const int st = vt_test::runIn(disk / "proj", binDir() + "/tilk", {"FL=DOPITS"},
+                                    {"KIT_PLAYBACK=" + (out / "t.play").string(), "KIT_LOG=" + (out / "t.log").string(),
+                                     "QT_QPA_PLATFORM=offscreen"},
+                                    {}, 120);
+      fs::create_directories(out / "after");
+      for (const auto& e : fs::directory_iterator(disk / "proj"))
+        if (e.path().filename().string().starts_with("VK6X0003.")) fs::copy(e.path(), out / "after", ec);
+      return st;
+    });
+    if (status < 0) GTEST_SKIP() << "needs root to mount a small disk";
+    ASSERT_NE(status, 254);
+    EXPECT_EQ(status, c.status);
+    TilkRun r;
+    std::istringstream in(readFile(out / "t.log"));
+    for (std::string l; std::getline(in, l);) r.log.push_back(l);
+    const std::string said = r.startingWith("box Velkrin Error |  The traces could not be written to ");
+    EXPECT_TRUE(said.ends_with(c.box)) << said;
+    // The file that was being written: a temporary of the working copy or of the map.
+    EXPECT_TRUE(said.find(c.status ? "to TILK.TN" : "to VK6X0003.TN") != std::string::npos) << said;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(out / "after")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"VK6X0003.TR1", "VK6X0003.TR2"}));
+    EXPECT_TRUE(readFile(out / "after" / "VK6X0003.TR1") == readFile(demo / "VK6X0003.TR1"));
+    EXPECT_TRUE(readFile(out / "after" / "VK6X0003.TR2") == readFile(demo / "VK6X0003.TR2"));
   }
 }

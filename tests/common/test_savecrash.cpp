@@ -381,7 +381,7 @@ TEST_F(SaveCrash, ARecoveryWhoseFileCallFailsEndsOldOrNewAndSaysWhich) {
         for (const bool persistent : {false, true}) {
           const std::string what = "call " + std::to_string(k) + " (" +
                                    vt_test::FileCallRecord{recovery.calls[k - 1].call, recovery.calls[k - 1].path,
-                                                           recovery.calls[k - 1].to}
+                                                           recovery.calls[k - 1].to, {}}
                                        .text() +
                                    (persistent ? ") failing from then on" : ") failing once") + " in " +
                                    describe(state);

@@ -631,7 +631,9 @@ TEST_F(WorkCopy, TheStartRemovesWhatACopyCutShortLeftHidden) {
     EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
     EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
     for (const char* bad : {"VK6X0003.TR1.BAD", "VK6X0003.TR2.BAD"})
-      if (fs::exists(bad)) EXPECT_EQ(fileBytes(bad), std::string(bad).find("TR1") != std::string::npos ? dir : blk);
+      if (fs::exists(bad)) {
+        EXPECT_EQ(fileBytes(bad), std::string(bad).find("TR1") != std::string::npos ? dir : blk);
+      }
   }
 }
 
@@ -863,7 +865,9 @@ TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
     }
     EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
     EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
-    if (c.badBefore) EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.badBefore);
+    if (c.badBefore) {
+      EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.badBefore);
+    }
   }
   EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD3"));
 }
@@ -908,7 +912,9 @@ TEST_F(WorkCopy, AFirstSessionOfAMapWithoutItsDirectoryFileLocksNoStartOut) {
       EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
       EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
       EXPECT_EQ(fs::exists("VK6X0003.TR2.BAD"), blocks);
-      if (blocks) EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+      if (blocks) {
+        EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+      }
       EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
     };
     lay();
@@ -1340,6 +1346,10 @@ TEST_F(WorkCopy, ASaveOnAFullDiskLeavesTheMapAsItWas) {
     EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
     for (const char* t : {"VK6X0003.TN1", "VK6X0003.TN2", "VK6X0003.TO1"}) EXPECT_FALSE(fs::exists(t)) << t;
     EXPECT_TRUE(logHas("box ")) << "the failed save was not told";
+    // The file that was being written, and the system's reason.
+    EXPECT_TRUE(logHas("box Velkrin Error |  The traces could not be written to VK6X0003.TN2, the new block file of "
+                       "VK6X0003.TR1 and VK6X0003.TR2 (File too large): the map's files are left unchanged. Raise the "
+                       "file size limit (ulimit -f), then save again: the session goes on. | 1"));
   }
 }
 

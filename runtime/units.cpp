@@ -69,11 +69,7 @@ Unit* get(int unit) {
 WriteFailure gWriteFailure;
 
 // A write to the unit's file failed with the system's error `error` (EIO when it gave none).
-void writeFailed(const Unit& u, int error) {
-  if (gWriteFailure.error != 0) return;
-  gWriteFailure.path = u.path;
-  gWriteFailure.error = error != 0 ? error : EIO;
-}
+void writeFailed(const Unit& u, int error) { noteWriteFailure(u.path, error); }
 
 bool seekTo(Unit& u, long long off, int mode) {
   // C streams need a seek between reading and writing; otherwise skip seeks that change
@@ -368,6 +364,11 @@ int syncUnit(int unit) {
 }
 
 const WriteFailure& firstWriteFailure() { return gWriteFailure; }
+void noteWriteFailure(std::string_view path, int error) {
+  if (gWriteFailure.error != 0) return;
+  gWriteFailure.path = std::string(path);
+  gWriteFailure.error = error != 0 ? error : EIO;
+}
 void clearWriteFailure() { gWriteFailure = {}; }
 
 LineSource& unitLines(int unit) {

@@ -81,6 +81,9 @@ struct WriteFailure {
 };
 const WriteFailure& firstWriteFailure();
 void clearWriteFailure();
+// Keeps a failed write to a file written otherwise (a pending replacement, a stream of the
+// caller's) as the first, when none was kept before: the path and the system's error number.
+void noteWriteFailure(std::string_view path, int error);
 // The unit as a record source for the readers below (valid while the unit stays connected).
 LineSource& unitLines(int unit);
 

@@ -163,6 +163,38 @@ TEST(TilkDamage, AMissingDirectoryFileKeepsItsBlocks) {
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
 }
 
+// A start on a map whose directory file is gone, killed at each open of its block file (the read
+// for its copy, the making of the new one): every later start opens the map as an empty pair,
+// and the old block file is kept, once, as VK6X0006.TR2.BAD.
+TEST(TilkDamage, AStartKilledWhileItMakesANewPairLocksNoStartOut) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to stop a start";
+  const std::string play = "push 20035 2\nidle\nanswer 1\nmenu 40030\n";
+  for (int when = 1; when <= 3; ++when) {
+    SCOPED_TRACE("killed at open " + std::to_string(when) + " of VK6X0006.TR2");
+    const fs::path d = demoFolder("_" + std::to_string(when));
+    const std::string tr2 = readFile(d / "VK6X0006.TR2");
+    fs::remove(d / "VK6X0006.TR1");
+    writeFile(d / "t.play", play);
+    vt_test::runIn(d, strace,
+                   {"-f", "-qq", "-o", "/dev/null", "-P", "VK6X0006.TR2", "-e", "trace=openat", "-e",
+                    "inject=openat:signal=KILL:when=" + std::to_string(when), binDir() + "/tilk"},
+                   {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"}, d / "strace.txt", 120);
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start) + " after");
+      TilkRun r = tilk(d, play);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_LT(r.find("title Digitize"), r.log.size());
+      EXPECT_FALSE(r.hasStart("box FILE Error"));
+      for (const std::string& l : r.log) EXPECT_EQ(l.find("cut short"), std::string::npos) << l;
+      EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
+      EXPECT_FALSE(fs::exists(d / "VK6X0006.TR2.BAD2"));
+      EXPECT_EQ(fs::file_size(d / "VK6X0006.TR1"), 0u);
+      EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
+    }
+  }
+}
+
 // A save's journal as TILK writes it beside the pair: "TILKSAVE", the length (two 4-byte words)
 // and crc32 of the new TR1 and TR2 and of the old ones, the crc32 of the 56 bytes before.
 std::string saveJournal(const std::string& new1, const std::string& new2, const std::string& old1,

@@ -495,17 +495,21 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
   const PairNames n(stem);
   const std::string what = " A save of " + n.pair() + " that was cut short ";
   // What a whole pair still has beside it, and why.
-  std::string beside;
+  std::vector<std::string> left;
   for (const std::string* f : {&n.tn1, &n.tn2, &n.to1, &n.tj1})
-    if (exists(*f)) beside += (beside.empty() ? "" : ", ") + onDisk(*f);
+    if (exists(*f)) left.push_back(onDisk(*f));
+  std::string beside;
+  for (std::size_t i = 0; i < left.size(); ++i)
+    beside += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+  const char* are = left.size() == 1 ? " is" : " are";
   std::string rest;
   if (!r.unsynced.empty())
     rest += " But its folder could not be synced to the disk afterwards (" + r.unsynced + ")" +
-            (beside.empty() ? std::string(".") : ": " + beside + " are left beside the pair until it can be.");
+            (beside.empty() ? std::string(".") : ": " + beside + are + " left beside the pair until it can be.");
   if (!r.left.empty()) rest += " " + r.left + " could not be removed.";
   if (!rest.empty() && !beside.empty())
-    rest += " Until they are gone the map opens as it is but is not saved: TILK tries again before each save and at "
-            "its next start.";
+    rest += " Until " + beside + are + " gone the map opens as it is but is not saved: TILK tries again before each "
+            "save and at its next start.";
   switch (r.result) {
     case kPairFinished:
       DataMessageBox(what + "is completed: the pair holds the traces of that save." + rest, "Velkrin Warning", 0, 4, 1);

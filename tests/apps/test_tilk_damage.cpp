@@ -311,13 +311,13 @@ TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
       // A temporary that cannot be removed beside a whole pair: the map opens, and is not saved.
       {"VK6X0006.TN1", 0,
        "box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short is undone: the pair holds "
-       "its traces as they were before that save. VK6X0006.TN1 (Is a directory) could not be removed. Until they are "
-       "gone the map opens as it is but is not saved"},
+       "its traces as they were before that save. VK6X0006.TN1 (Is a directory) could not be removed. Until "
+       "VK6X0006.TN1 is gone the map opens as it is but is not saved"},
       {"VK6X0006.TN2", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
       {"VK6X0006.TO1", 0,
        "box Velkrin Warning |  The last save of VK6X0006.TR1 and VK6X0006.TR2 had put its files in place: the pair "
-       "holds the traces of that save. VK6X0006.TO1 (Is a directory) could not be removed. Until they are gone the "
-       "map opens as it is but is not saved"},
+       "holds the traces of that save. VK6X0006.TO1 (Is a directory) could not be removed. Until VK6X0006.TO1 "
+       "is gone the map opens as it is but is not saved"},
       {"VK6X0006.TR1", 1,
        "box Velkrin Error |  Unexpected EOF in copyit : VK6X0006.TR1 could not be read at entry 1 (Is a directory). | 1"},
   };

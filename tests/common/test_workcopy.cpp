@@ -411,8 +411,8 @@ TEST_F(WorkCopy, ARecoveryWhoseFileCallFailsSaysWhatIsOnDisk) {
   } cases[] = {
       {"the sync after the rename of TN2", kBetweenRenames, rt::FileCall::Sync, ".", true,
        "is completed: the pair holds the traces of that save. But its folder could not be synced to the disk "
-       "afterwards (Input/output error): VK6X0003.TO1, VK6X0003.TJ1 are left beside the pair until it can be. Until "
-       "they are gone the map opens as it is but is not saved",
+       "afterwards (Input/output error): VK6X0003.TO1 and VK6X0003.TJ1 are left beside the pair until it can be. "
+       "Until VK6X0003.TO1 and VK6X0003.TJ1 are gone the map opens as it is but is not saved",
        "had put its files in place"},
       {"the rename of TN2", kBetweenRenames, rt::FileCall::Rename, "VK6X0003.TN2", false,
        "could not be completed: the pair holds its traces as they were before that save, and the files of that save "
@@ -420,15 +420,15 @@ TEST_F(WorkCopy, ARecoveryWhoseFileCallFailsSaysWhatIsOnDisk) {
        nullptr},
       {"the removal of TO1 after the rename", kBetweenRenames, rt::FileCall::Remove, "VK6X0003.TO1", true,
        "is completed: the pair holds the traces of that save. VK6X0003.TO1 (Input/output error) could not be removed. "
-       "Until they are gone the map opens as it is but is not saved",
+       "Until VK6X0003.TO1 and VK6X0003.TJ1 are gone the map opens as it is but is not saved",
        "had put its files in place"},
       {"the removal of TN2 of a save undone", kBeforeFirstRename, rt::FileCall::Remove, "VK6X0003.TN2", false,
        "is undone: the pair holds its traces as they were before that save. VK6X0003.TN2 (Input/output error) could "
-       "not be removed. Until they are gone",
+       "not be removed. Until VK6X0003.TN1, VK6X0003.TN2, VK6X0003.TO1 and VK6X0003.TJ1 are gone",
        "is undone"},
       {"the removal of the journal of a save done", kAfterRenames, rt::FileCall::Remove, "VK6X0003.TJ1", true,
        "had put its files in place: the pair holds the traces of that save. VK6X0003.TJ1 (Input/output error) could "
-       "not be removed. Until they are gone",
+       "not be removed. Until VK6X0003.TJ1 is gone",
        "had put its files in place"},
   };
   static const Case* fault;
@@ -496,8 +496,8 @@ TEST_F(WorkCopy, ASaveWaitsForTheFilesARecoveryCouldNotRemove) {
     kit::record::reset();
     EXPECT_EQ(saveBack(), common::kCopyWriteFailed);
     rt::closeAllUnits();
-    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed. Until they are gone the map "
-                       "opens as it is but is not saved"));
+    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed. Until VK6X0003.TO1 and "
+                       "VK6X0003.TJ1 are gone the map opens as it is but is not saved"));
     EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
     EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
   }

@@ -762,8 +762,12 @@ void cutDirectoryFile(const std::string& dir, const std::string& blocks, PairDam
     return std::to_string(lost) + (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are");
   };
   if (!whole) {
-    DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
-                       std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
+    const long long entries = size / kTraceDirRecl;
+    DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: " +
+                       (entries == 0   ? std::string("no whole entry is left in it to read")
+                        : entries == 1 ? std::string("only its one whole entry is read")
+                                       : "only its " + std::to_string(entries) + " whole entries are read") +
+                       ", and the traces of " + blocks +
                        " that it no longer lists (" +
                        (lost >= 0 ? counted() + " reached by none of them" : "not counted: " + why) +
                        ") are left out of the map. A save keeps both files as they are now as .BAD copies.",

@@ -279,8 +279,10 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
     // Without a whole entry the map starts empty, and is offered its border.
     TilkRun r = tilk(d, std::string(cut < 64 ? "push 20035 2\n" : "") + "idle\nmenu 40032\n");
     ASSERT_EQ(r.status, 0);
-    const std::size_t box = r.find("box Velkrin Warning |  VK6X0006.TR1 is cut short at " + std::to_string(cut) +
-                                   " bytes: only its " + std::to_string(cut / 64) + " whole entries are read");
+    const std::string read = cut < 64 ? "no whole entry is left in it to read"
+                                      : "only its " + std::to_string(cut / 64) + " whole entries are read";
+    const std::size_t box =
+        r.find("box Velkrin Warning |  VK6X0006.TR1 is cut short at " + std::to_string(cut) + " bytes: " + read);
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
     // The demo's pair holds one block an entry, in order: the blocks past the whole entries are

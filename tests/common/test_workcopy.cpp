@@ -1465,12 +1465,12 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
       {"a compact pair cut at its first entry", slice(compact, 0, 64), compactBlk, 1,
        "1 block of VK6X0003.TR2 is reached by no entry"},
       {"cut inside the second entry", slice(dir, 0, 100), blk, 3,
-       "VK6X0003.TR1 is cut short at 100 bytes: only its 1 whole entries are read, and the traces of VK6X0003.TR2 "
+       "VK6X0003.TR1 is cut short at 100 bytes: only its one whole entry is read, and the traces of VK6X0003.TR2 "
        "that it no longer lists (3 blocks of VK6X0003.TR2 are reached by none of them) are left out of the map.",
        1, 100},
       {"cut to nothing", Bytes{}, blk, 7,
-       "VK6X0003.TR1 is cut short at 0 bytes: only its 0 whole entries are read, and the traces of VK6X0003.TR2 "
-       "that it no longer lists (7 blocks of VK6X0003.TR2 are reached by none of them)",
+       "VK6X0003.TR1 is cut short at 0 bytes: no whole entry is left in it to read, and the traces of "
+       "VK6X0003.TR2 that it no longer lists (7 blocks of VK6X0003.TR2 are reached by none of them)",
        0, 0},
   };
   for (const Case& c : cases) {

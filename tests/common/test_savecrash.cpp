@@ -266,6 +266,16 @@ class SaveCrash : public SaveCrashFiles {
       if (name.starts_with("VK6X0002") || name.starts_with("VK6X0004") || name.starts_with("VK6X0009")) others_[name] = bytes;
   }
 
+  // The save of a session so edited, its file calls recorded; its new pair in new1_, new2_.
+  Recorded recordSave(Edit edit) {
+    laySession(edit);
+    resetBlocks();
+    Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
+    new1_ = save.end.at("VK6X0003.TR1");
+    new2_ = save.end.at("VK6X0003.TR2");
+    return save;
+  }
+
   // The start after a cut (or a failed last step): the pair wholly old or wholly new, each box
   // true of it, every file of other maps as it was, nothing pending, and the map opens. True
   // when the pair is old or new.
@@ -302,11 +312,7 @@ class SaveCrash : public SaveCrashFiles {
 TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
   for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
     SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
-    laySession(edit);
-    resetBlocks();
-    const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
-    new1_ = save.end.at("VK6X0003.TR1");
-    new2_ = save.end.at("VK6X0003.TR2");
+    const Recorded save = recordSave(edit);
     ASSERT_EQ(new1_.size(), old1_.size());
     ASSERT_EQ(new2_.size(), old2_.size());
     ASSERT_NE(new2_, old2_);
@@ -364,11 +370,7 @@ TEST_F(SaveCrash, ARecoveryWhoseFileCallFailsEndsOldOrNewAndSaysWhich) {
   };
   for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
     SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
-    laySession(edit);
-    resetBlocks();
-    const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
-    new1_ = save.end.at("VK6X0003.TR1");
-    new2_ = save.end.at("VK6X0003.TR2");
+    const Recorded save = recordSave(edit);
     std::set<Folder> states = cutStates(save, false);
     for (const Folder& f : cutStates(save, true)) states.insert(f);
     int runs = 0, stuck = 0, whole = 0;

@@ -137,6 +137,42 @@ void killAtStep() {
   if (++gStepsSeen == gKillAtStep) raise(SIGKILL);
 }
 
+// Runs fn through, its steps written to gSteps: what fn returns.
+template <class F>
+bool recordSteps(F&& fn) {
+  gSteps.clear();
+  vt_test::FileCalls calls;
+  common::gCopyStepHook = [] { gSteps.push_back("step"); };
+  calls.fault([](const vt_test::FileCallRecord& c) {
+    gSteps.push_back(c.text());
+    return 0;
+  });
+  const bool done = fn();
+  common::gCopyStepHook = nullptr;
+  return done;
+}
+
+// Runs fn in a child killed at step gKillAtStep, its file calls and (buildSteps) the build's own
+// steps counted (past the last step: ending with 0 when fn returns true, else 1); its wait
+// status, -1 when it could not be run.
+template <class F>
+int killedAtStep(F&& fn, bool buildSteps = true) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    gStepsSeen = 0;
+    if (buildSteps) common::gCopyStepHook = killAtStep;
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord&) {
+      killAtStep();
+      return 0;
+    });
+    _exit(fn() ? 0 : 1);
+  }
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
 // The files of the folder by name, with their bytes.
 std::map<std::string, Bytes> folderFiles() {
   std::map<std::string, Bytes> out;
@@ -170,17 +206,7 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
   };
 
   // The steps, as a save that runs through makes them.
-  gSteps.clear();
-  {
-    vt_test::FileCalls calls;
-    common::gCopyStepHook = [] { gSteps.push_back("step"); };
-    calls.fault([](const vt_test::FileCallRecord& c) {
-      gSteps.push_back(c.text());
-      return 0;
-    });
-    ASSERT_EQ(save(), common::kCopyOk);
-    common::gCopyStepHook = nullptr;
-  }
+  ASSERT_TRUE(recordSteps([&] { return save() == common::kCopyOk; }));
   for (const char* call : {"Sync VK6X0003.TN2", "Sync VK6X0003.TN1", "Link VK6X0003.TR1 > VK6X0003.TO1",
                            "Rename VK6X0003.TN1 > VK6X0003.TR1", "Rename VK6X0003.TN2 > VK6X0003.TR2",
                            "Remove VK6X0003.TO1"})
@@ -193,21 +219,8 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
                  std::to_string(gKillAtStep) + ")");
     restoreFiles();
     ASSERT_FALSE(anyTemporary("VK6X0003"));
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      gStepsSeen = 0;
-      common::gCopyStepHook = killAtStep;
-      vt_test::FileCalls calls;
-      calls.fault([](const vt_test::FileCallRecord&) {
-        killAtStep();
-        return 0;
-      });
-      _exit(save() == common::kCopyOk ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = killedAtStep([&] { return save() == common::kCopyOk; });
+    ASSERT_NE(status, -1);
     if (last) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -605,23 +618,13 @@ TEST_F(WorkCopy, TheStartRemovesWhatACopyCutShortLeftHidden) {
     writeBytes("VK6X0003.TR1", dir);
     writeBytes("VK6X0003.TR2", blk);
     for (const std::string& f : others) writeBytes(f, blk);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      gStepsSeen = 0;
-      vt_test::FileCalls record;
-      record.fault([](const vt_test::FileCallRecord&) {
-        killAtStep();
-        return 0;
-      });
-      std::string kept1, kept2;
-      common::KeepDamagedPair(kMap, kept1, kept2);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const int status = killedAtStep(
+        [] {
+          std::string kept1, kept2;
+          return common::KeepDamagedPair(kMap, kept1, kept2);
+        },
+        false);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
     kit::record::reset();
     EXPECT_EQ(common::RecoverPairs(3), 0);
     EXPECT_TRUE(kit::record::log().empty());
@@ -918,37 +921,12 @@ TEST_F(WorkCopy, AFirstSessionOfAMapWithoutItsDirectoryFileLocksNoStartOut) {
       EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
     };
     lay();
-    gSteps.clear();
-    {
-      vt_test::FileCalls calls;
-      common::gCopyStepHook = [] { gSteps.push_back("step"); };
-      calls.fault([](const vt_test::FileCallRecord& r) {
-        gSteps.push_back(r.text());
-        return 0;
-      });
-      ASSERT_EQ(load(), common::kCopyOk);
-      common::gCopyStepHook = nullptr;
-    }
+    ASSERT_TRUE(recordSteps([&] { return load() == common::kCopyOk; }));
     for (gKillAtStep = 1; gKillAtStep <= int(gSteps.size()); ++gKillAtStep) {
       SCOPED_TRACE("killed before " + gSteps[std::size_t(gKillAtStep - 1)] + " (" + std::to_string(gKillAtStep) + ")");
       lay();
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        gStepsSeen = 0;
-        common::gCopyStepHook = killAtStep;
-        vt_test::FileCalls calls;
-        calls.fault([](const vt_test::FileCallRecord&) {
-          killAtStep();
-          return 0;
-        });
-        load();
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFSIGNALED(status));
+      const int status = killedAtStep([&] { return load() == common::kCopyOk; });
+      ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
       nextStartOpens("the start after");
       nextStartOpens("the start after that");
     }

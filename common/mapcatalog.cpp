@@ -1,7 +1,9 @@
 #include "common/mapcatalog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -44,6 +46,17 @@ void cutCatalogueBox(int whole, long long bytes) {
                      : " can be read only up to map " + std::to_string(whole) + ", its last whole record";
   text += ": the maps after it are not listed, and the file is not written in this session.";
   DataMessageBox(text, "Velkrin Warning", 0, 3, 1);
+}
+
+// The read of record `whole` + 1 of the catalogue failed (the system's reason `error`), though the
+// file holds it whole.
+void unreadCatalogueBox(int whole, int error) {
+  DataMessageBox(" The map names file " + std::string(kMapNamesFile) + " could not be read at map " +
+                     std::to_string(whole + 1) + " (" + std::strerror(error) + "): " +
+                     (whole == 0 ? std::string("no map is") : "only the maps before it are") +
+                     " listed, and the file is not written in this session. Start TILK again; should the read "
+                     "fail again, copy the project to another disk.",
+                 "Velkrin Warning", 0, 3, 1);
 }
 
 // The first corner value of the record that is not a coordinate a survey can have (not a number,
@@ -209,9 +222,14 @@ void LoadMapList() {
   int n = 0;
   bool capped = false;
   std::vector<std::pair<int, std::string>> unplaced;  // maps whose frame no survey has
+  int readError = 0;  // the system's reason when the read of the record after the last failed
   for (;;) {
     b.MapRecNo = n + 1;
-    if (MapNamesFile(1) != kMapOk) break;
+    errno = 0;
+    if (MapNamesFile(1) != kMapOk) {
+      readError = errno;
+      break;
+    }
     if (n == kMaxMaps) {
       DataMessageBox("More than 2000 maps in the map names file VK6X0000.NMS\r"
                      "Only the first 2000 maps are listed",
@@ -230,7 +248,11 @@ void LoadMapList() {
     const std::uintmax_t bytes = std::filesystem::file_size(rt::unitPath(kMapNamesUnit), ec);
     if (ec || bytes != std::uintmax_t(n) * kMapRecl) {
       l.ReadWhole = false;
-      cutCatalogueBox(n, ec ? -1 : static_cast<long long>(bytes));
+      // A record the file holds whole whose read failed says nothing of what the file holds.
+      if (!ec && bytes >= std::uintmax_t(n + 1) * kMapRecl && readError != 0)
+        unreadCatalogueBox(n, readError);
+      else
+        cutCatalogueBox(n, ec ? -1 : static_cast<long long>(bytes));
     }
   }
   if (!unplaced.empty()) unplacedMapsBox(unplaced);

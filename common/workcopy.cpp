@@ -21,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -115,13 +116,23 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Gives the file `from` the further name `to`, which must be free: a hard link, or where the
-// file system has none a byte copy. False when neither could be made.
-bool keepCopy(const std::string& from, const std::string& to) {
+// file system has none a byte copy. False when neither could be made, with `error`, when given,
+// the system's reason.
+bool keepCopy(const std::string& from, const std::string& to, int* error = nullptr) {
   const int e = rt::linkFile(onDisk(from), to);
   if (e == 0) return true;
-  if (e == EEXIST) return false;
-  std::string bytes;
-  return readWhole(from, bytes) && rt::replaceFile(to, bytes);
+  int cause = e;
+  if (e != EEXIST) {
+    std::string bytes;
+    errno = 0;
+    if (!readWhole(from, bytes)) {
+      cause = errno ? errno : EIO;
+    } else if (rt::commitFile(to, bytes, &cause) == rt::Committed::Durable) {
+      return true;
+    }
+  }
+  if (error) *error = cause ? cause : EIO;
+  return false;
 }
 
 // name + ".BAD" for k = 1, name + ".BADk" beyond.
@@ -130,6 +141,17 @@ constexpr int kMaxBad = 99;
 
 void copyErrorBox(std::string_view message) {
   DataMessageBox(message, "Velkrin Error", 0, 4, 1);
+}
+
+// What the user does after a copy that failed for the system's reason `error` (0 unknown): a save
+// is made again in the session, which goes on; a working copy at the start of the next TILK.
+std::string tryAgain(int error, bool save) {
+  if (error == 0) return "";
+  const std::string mend = error == ENOSPC   ? "Free some space on the disk"
+                           : error == EDQUOT ? "Free some space in your disk quota"
+                           : error == EFBIG  ? "Raise the file size limit (ulimit -f)"
+                                             : "Mend the cause";
+  return " " + mend + (save ? ", then save again: the session goes on." : ", then start TILK again.");
 }
 
 void step() {
@@ -226,7 +248,8 @@ struct SaveJournal {
 constexpr std::size_t kJournalSize = 60;
 constexpr std::string_view kJournalMark = "TILKSAVE";
 
-bool writeJournal(const PairNames& n, const SaveJournal& j) {
+// 0, or the system's reason the journal could not be written and synced.
+int writeJournal(const PairNames& n, const SaveJournal& j) {
   std::uint8_t r[kJournalSize];
   rt::putText(r, 0, 8, kJournalMark);
   std::size_t at = 8;
@@ -240,10 +263,12 @@ bool writeJournal(const PairNames& n, const SaveJournal& j) {
   rt::putI4(r, 56, std::int32_t(libdeflate_crc32(0, r, 56)));
   const std::string name = onDisk(n.tj1);
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, r, sizeof r) == ssize_t(sizeof r) && rt::syncFile(fd, name) == 0;
-  ok = ::close(fd) == 0 && ok;
-  return ok;
+  if (fd < 0) return errno ? errno : EIO;
+  const ssize_t put = ::write(fd, r, sizeof r);
+  int error = put == ssize_t(sizeof r) ? 0 : put < 0 ? errno : ENOSPC;
+  if (!error) error = rt::syncFile(fd, name);
+  if (::close(fd) != 0 && !error) error = errno ? errno : EIO;
+  return error;
 }
 
 // False when there is no journal, or it is not whole.
@@ -296,18 +321,37 @@ std::string leftFiles(const PairNames& n) {
   return out;
 }
 
+// The name goes; when it cannot, the box of the recovery names it with the system's reason.
+bool drop(const std::string& name, PairRecoveryReport& r) {
+  const int e = rt::removeFile(onDisk(name));
+  if (e == 0 || e == ENOENT) return true;
+  if (!r.left.empty()) r.left += ", ";
+  r.left += onDisk(name) + " (" + std::strerror(e) + ")";
+  return false;
+}
+
+// The folder synced; false, with the reason kept for the box, when it could not be.
+bool syncFolder(PairRecoveryReport& r) {
+  const int e = rt::syncFolderOf(".");
+  if (e != 0) r.unsynced = std::strerror(e);
+  return e == 0;
+}
+
 // The save's directory file is TR1 and TO1 the old one: both of the save's files are kept as
-// copies (TR1 and, when it is there, TN2), and TO1 becomes TR1 again.
+// copies (TR1 and, when it is there, TN2), and TO1 becomes TR1 again. Stuck, with the pair as it
+// was, when a copy or the sync that makes them last fails before the rename; once TO1 is TR1 the
+// old pair stands, and a failed sync after it only keeps the rest of the work for the next start.
 int undoSave(const PairNames& n, PairRecoveryReport& r) {
   const int k = undoCopyIndex(n);
   if (!k) return kPairStuck;
   const std::string kept1 = badName(n.tr1, k), kept2 = badName(n.tr2, k);
   const bool blocks = exists(n.tn2);
   if (!(exists(kept1) || keepCopy(n.tr1, kept1)) || (blocks && !exists(kept2) && !keepCopy(n.tn2, kept2)) ||
-      !syncFolder() || !renameTo(n.to1, n.tr1) || !syncFolder())
+      !syncFolder() || !renameTo(n.to1, n.tr1))
     return kPairStuck;
   r.kept1 = kept1;
   r.kept2 = blocks ? kept2 : "";
+  syncFolder(r);
   return kPairKept;
 }
 
@@ -324,9 +368,18 @@ int setAside(const PairNames& n, PairRecoveryReport& r) {
   return kPairSetAside;
 }
 
+// The temporaries a whole pair no longer needs, in the order a save leaves them: when one cannot
+// be removed the others stay, so that the next start judges the files as this one did (a TN1
+// still there tells that the save had not renamed it over TR1).
+void dropTemporaries(const PairNames& n, PairRecoveryReport& r) {
+  if (drop(n.tn2, r) && drop(n.tn1, r)) drop(n.to1, r);
+}
+
 // A save with its journal: the files it proves decide. The new pair is completed when TR1 is the
 // new directory file and the new blocks are TR2 or TN2; the old pair stands (or is put back from
-// TO1) when TR2 still holds the old blocks.
+// TO1) when TR2 still holds the old blocks. Once TN2 is TR2 the new pair is whole in place, and
+// it stands whatever a later call does: a sync that fails after the rename leaves the files it
+// no longer needs, and the journal, for the next start to find beside the new pair.
 int recoverByJournal(const PairNames& n, const SaveJournal& j, PairRecoveryReport& r) {
   const bool newDir = matches(n.tr1, j.new1), newBlk = matches(n.tr2, j.new2);
   const bool tn2New = exists(n.tn2) && matches(n.tn2, j.new2);
@@ -334,25 +387,27 @@ int recoverByJournal(const PairNames& n, const SaveJournal& j, PairRecoveryRepor
   const bool to1Old = exists(n.to1) && matches(n.to1, j.old1);
   const bool firstRenameDone = !exists(n.tn1) || !oldDir;
   if (newDir && firstRenameDone && (newBlk || tn2New)) {
-    const bool rename = !newBlk;
-    if (!rename || (renameTo(n.tn2, n.tr2) && syncFolder())) {
-      deleteTemporaryPair(n);
-      removeName(n.to1);
-      return rename ? kPairFinished : kPairTidied;
+    if (newBlk) {
+      dropTemporaries(n, r);
+      return kPairTidied;
     }
+    if (renameTo(n.tn2, n.tr2)) {
+      if (syncFolder(r)) dropTemporaries(n, r);
+      return kPairFinished;
+    }
+    // The rename failed: TR2 still holds what it held.
   }
   if (!oldBlk || !(oldDir || to1Old)) return kPairStuck;
   int result = kPairDiscarded;
   if (!oldDir) {
     result = undoSave(n, r);
-    if (result == kPairStuck) return result;
+    if (result == kPairStuck || !r.unsynced.empty()) return result;
   } else if (const int k = finishedUndo(n)) {
     r.kept1 = badName(n.tr1, k);
     r.kept2 = badName(n.tr2, k);
     result = kPairKept;
   }
-  deleteTemporaryPair(n);
-  removeName(n.to1);
+  dropTemporaries(n, r);
   return result;
 }
 
@@ -363,11 +418,11 @@ int recoverWithoutJournal(const PairNames& n, PairRecoveryReport& r) {
   if (to1 && !sameFile(n.tr1, n.to1)) {
     // TR1 is a save's: when nothing else is left, that save was done.
     if (!tn1 && !tn2) {
-      removeName(n.to1);
+      drop(n.to1, r);
       return kPairTidied;
     }
     const int result = undoSave(n, r);
-    if (result != kPairStuck) deleteTemporaryPair(n);
+    if (result != kPairStuck && r.unsynced.empty()) dropTemporaries(n, r);
     return result;
   }
   int result = kPairDiscarded;
@@ -381,9 +436,24 @@ int recoverWithoutJournal(const PairNames& n, PairRecoveryReport& r) {
       if (result == kPairStuck) return result;
     }
   }
-  deleteTemporaryPair(n);
-  removeName(n.to1);
+  dropTemporaries(n, r);
   return result;
+}
+
+// The sums of the pairs that a recovery of this run left whole with files beside them it could
+// not remove (or whose removal waits for a folder sync that failed): such a pair is opened while
+// it is as the recovery left it.
+std::map<std::string, std::pair<FileSum, FileSum>> gWholeBesideTemporaries;
+
+bool pairSums(const PairNames& n, std::pair<FileSum, FileSum>& sums) {
+  return sumOf(n.tr1, sums.first) && sumOf(n.tr2, sums.second);
+}
+
+// The pair is as a recovery of this run left it whole.
+bool leftWhole(const PairNames& n) {
+  const auto it = gWholeBesideTemporaries.find(n.tr1);
+  std::pair<FileSum, FileSum> now;
+  return it != gWholeBesideTemporaries.end() && pairSums(n, now) && now == it->second;
 }
 
 }  // namespace
@@ -401,46 +471,68 @@ bool PairPending(const rt::Text<16>& stem) {
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem) {
   const PairNames n(stem);
   PairRecoveryReport r;
+  gWholeBesideTemporaries.erase(n.tr1);
   if (!PairPending(stem)) return r;
   r.files = leftFiles(n);
   SaveJournal j;
   r.result = readJournal(n, j) ? recoverByJournal(n, j, r) : recoverWithoutJournal(n, r);
-  if (r.result == kPairStuck) return r;
-  if (!syncFolder()) {
-    r.result = kPairStuck;
+  if (r.result == kPairStuck) {
+    r.unsynced.clear();
+    r.left.clear();
     r.files = leftFiles(n);
     return r;
   }
-  removeName(n.tj1);
+  // The journal goes only once the rest of the work is on disk and nothing else is left.
+  if (r.unsynced.empty() && syncFolder(r) && r.left.empty()) drop(n.tj1, r);
+  if (PairPending(stem)) {
+    std::pair<FileSum, FileSum> sums;
+    if (pairSums(n, sums)) gWholeBesideTemporaries[n.tr1] = sums;
+  }
   return r;
 }
 
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
   const PairNames n(stem);
   const std::string what = " A save of " + n.pair() + " that was cut short ";
+  // What a whole pair still has beside it, and why.
+  std::vector<std::string> left;
+  for (const std::string* f : {&n.tn1, &n.tn2, &n.to1, &n.tj1})
+    if (exists(*f)) left.push_back(onDisk(*f));
+  std::string beside;
+  for (std::size_t i = 0; i < left.size(); ++i)
+    beside += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+  const char* are = left.size() == 1 ? " is" : " are";
+  std::string rest;
+  if (!r.unsynced.empty())
+    rest += " But its folder could not be synced to the disk afterwards (" + r.unsynced + ")" +
+            (beside.empty() ? std::string(".") : ": " + beside + are + " left beside the pair until it can be.");
+  if (!r.left.empty()) rest += " " + r.left + " could not be removed.";
+  if (!rest.empty() && !beside.empty())
+    rest += " Until " + beside + are + " gone the map opens as it is but is not saved: TILK tries again before each "
+            "save and at its next start.";
   switch (r.result) {
     case kPairFinished:
-      DataMessageBox(what + "is completed: the pair holds the traces of that save.", "Velkrin Warning", 0, 4, 1);
+      DataMessageBox(what + "is completed: the pair holds the traces of that save." + rest, "Velkrin Warning", 0, 4, 1);
       break;
     case kPairTidied:
       DataMessageBox(" The last save of " + n.pair() + " had put its files in place: the pair holds the traces of "
-                     "that save, and the files it left beside the pair are removed.",
+                     "that save" + (beside.empty() ? ", and the files it left beside the pair are removed." : ".") + rest,
                      "Velkrin Warning", 0, 4, 1);
       break;
     case kPairDiscarded:
-      DataMessageBox(what + "is undone: the pair holds its traces as they were before that save.", "Velkrin Warning", 0,
-                     4, 1);
+      DataMessageBox(what + "is undone: the pair holds its traces as they were before that save." + rest,
+                     "Velkrin Warning", 0, 4, 1);
       break;
     case kPairKept:
       DataMessageBox(what + "could not be completed: the pair holds its traces as they were before that save, and "
                             "the files of that save are kept as " + r.kept1 +
-                         (r.kept2.empty() ? "" : " and " + r.kept2) + ".",
+                         (r.kept2.empty() ? "" : " and " + r.kept2) + "." + rest,
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairSetAside:
       DataMessageBox(what + "left " + n.tn2 + ", which cannot be proven to belong to the pair: it is kept as " +
                          r.kept2 + ", with a copy of " + n.tr1 + " as " + r.kept1 +
-                         ", and the pair is opened as it is.",
+                         ", and the pair is opened as it is." + rest,
                      "Velkrin Warning", 0, 3, 1);
       break;
     case kPairStuck:
@@ -453,12 +545,41 @@ void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r) {
   }
 }
 
+namespace {
+
+// The map of a hidden file that a byte copy of the map's files (a .BAD copy, or TO1 where the file
+// system has no hard links) leaves when it is cut short before its rename: "." + the copy's name +
+// "." + six letters or digits, in upper case here. 0 for any other name.
+int copyLeftBy(const std::string& name) {
+  if (name.size() < 20 || name[0] != '.' || name.compare(1, 4, "VK6X") != 0 || name[9] != '.' ||
+      name[name.size() - 7] != '.')
+    return 0;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  const std::string ext = name.substr(10, name.size() - 17);
+  const bool pairFile = ext.size() >= 7 && ext[0] == 'T' && (ext[1] == 'R' || ext[1] == 'U') &&
+                        (ext[2] == '1' || ext[2] == '2') && ext.compare(3, 4, ".BAD") == 0 &&
+                        std::all_of(ext.begin() + 7, ext.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (!pairFile && ext != "TO1") return 0;
+  int map = 0;
+  for (std::size_t i = 5; i < 9 && map >= 0; ++i)
+    map = std::isdigit(static_cast<unsigned char>(name[i])) ? map * 10 + (name[i] - '0') : -1;
+  return map > 0 ? map : 0;
+}
+
+}  // namespace
+
 int RecoverPairs(int mapCount) {
   std::error_code ec;
   std::vector<int> maps;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     std::string name = e.path().filename().string();
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    // A copy cut short left its hidden file: nothing names it, and it is removed.
+    if (const int map = copyLeftBy(name); map >= 1 && map <= mapCount && e.is_regular_file(ec)) {
+      rt::removeFile(e.path().filename().string());
+      continue;
+    }
     // VK6Xnnnn.TN1, .TN2, .TO1 or .TJ1 of a map of the catalogue; no other file is touched.
     if (name.size() != 12 || name.compare(0, 4, "VK6X") != 0 || name[8] != '.') continue;
     const std::string ext = name.substr(9);
@@ -502,22 +623,48 @@ bool KeepDamagedPair(const rt::Text<16>& stem, std::string& kept1, std::string& 
 namespace {
 
 // A directory file that is missing beside a block file with traces in it: the block file is kept
-// as a byte copy under the first free .BAD name before the pair is made anew. False, with a box,
-// when it cannot be kept.
-bool keepLoneBlockFile(const std::string& dir, const std::string& blocks) {
-  if (exists(dir) || !exists(blocks) || sizeOf(blocks) == 0) return true;
-  std::string bytes, kept;
+// as a byte copy before the pair is made anew, under the first .BAD name that is free or already
+// holds those bytes (a start cut short after the copy made it). False, with a box, when it cannot
+// be kept; `kept` is empty when there was nothing to keep.
+bool keepLoneBlockFile(const std::string& dir, const std::string& blocks, std::string& kept) {
+  kept.clear();
+  if (!exists(blocks) || sizeOf(blocks) == 0) return true;
+  std::string bytes;
   for (int k = 1; k <= kMaxBad && kept.empty(); ++k)
-    if (!exists(badName(blocks, k))) kept = badName(blocks, k);
+    if (!exists(badName(blocks, k)) || sameFile(badName(blocks, k), blocks)) kept = badName(blocks, k);
+  if (!kept.empty() && exists(kept)) return true;
   std::string why;
   if (kept.empty() || !readWhole(blocks, bytes, &why) || !rt::replaceFile(kept, bytes)) {
     copyErrorBox(" " + dir + " is missing, and a copy of " + blocks + " could not be kept" +
                  (why.empty() ? std::string() : " (" + blocks + ": " + why + ")") + ": the map is not opened.");
     return false;
   }
-  DataMessageBox(" " + dir + " is missing: " + blocks + " is kept as " + kept + ", and the map starts as an empty pair.",
-                 "Velkrin Warning", 0, 3, 1);
   return true;
+}
+
+// A map without its directory file (or with an empty one and no block file, as a start cut short
+// between the making of the two leaves it) starts as an empty pair: the old block file, its bytes
+// kept, goes first, and its removal is synced before the new files are made, so that a start cut
+// short anywhere leaves no directory file beside it or an empty one without it, which is such a map
+// again, and never an empty directory file beside the old blocks.
+bool startEmptyPair(const rt::Text<16>& source, const rt::Text<2>& kind, const std::string& dir,
+                    const std::string& blocks) {
+  std::string kept;
+  if (!keepLoneBlockFile(dir, blocks, kept)) return false;
+  if (exists(blocks)) {
+    if (const int e = rt::removeFile(onDisk(blocks)); e != 0 && e != ENOENT) {
+      copyErrorBox(" " + dir + " is missing, and " + blocks + (kept.empty() ? "" : ", kept as " + kept + ",") +
+                   " could not be removed to start the map as an empty pair (" + std::strerror(e) +
+                   "): the map is not opened, and its files are left as they are.");
+      return false;
+    }
+    syncFolder();
+  }
+  if (!kept.empty())
+    DataMessageBox(" " + dir + " is missing: " + blocks + " is kept as " + kept + ", and the map starts as an empty pair.",
+                   "Velkrin Warning", 0, 3, 1);
+  gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
+  return OPNFIL(source, 1, kind) == 0;
 }
 
 // The blocks of a block file that no entry of its directory file reaches (as its block, or as
@@ -599,42 +746,51 @@ long long unreachedBlocks(const std::string& dir, const std::string& blocks, std
 
 // A directory file cut short lists only some of the map's traces: its whole entries are read,
 // and the box says what is lost to the session. Not a whole number of entries, or empty beside a
-// block file with blocks in it: one unread entry (so that the save keeps the pair as it is now).
-// A whole number of entries with blocks that no entry reaches (cut at a whole entry): those
-// blocks, unread. A pair whose check could not be made is told so, and marked unchecked.
+// block file with blocks in it: cut short (so that the save keeps the pair as it is now), with the
+// blocks its whole entries do not reach. A whole number of entries with blocks that no entry
+// reaches (cut at a whole entry): those blocks. A pair whose check could not be made is told so,
+// and marked unchecked.
 void cutDirectoryFile(const std::string& dir, const std::string& blocks, PairDamage& damage) {
   const long long size = sizeOf(dir), blockSize = sizeOf(blocks);
   if (size < 0) return;
-  if (size % kTraceDirRecl == 0 && size > 0) {
-    std::string why;
-    const long long lost = unreachedBlocks(dir, blocks, why);
-    if (lost < 0) {
-      DataMessageBox(" " + dir + " and " + blocks + " could not be checked for blocks that no entry of " + dir +
-                         " reaches, as when it is cut short at a whole entry: " + why + ". Its entries are read as "
-                         "they come, and a save keeps both files as they are now as .BAD copies.",
-                     "Velkrin Warning", 0, 3, 1);
-      damage.unchecked = true;
-      return;
-    }
-    if (lost == 0) return;
-    DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + std::to_string(lost) +
-                       (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are") +
-                       " reached by no entry of " + dir + ", as when it is cut short at a whole entry. " +
-                       (size == kTraceDirRecl ? std::string("Its one entry is")
-                                              : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
-                       " read, and the traces of those blocks are left out of the map. A save keeps both files as "
-                       "they are now as .BAD copies.",
+  const bool whole = size % kTraceDirRecl == 0 && size > 0;
+  if (!whole && size == 0 && blockSize <= 0) return;
+  std::string why;
+  const long long lost = unreachedBlocks(dir, blocks, why);
+  if (lost > 0) damage.unreached += lost;
+  auto counted = [&] {
+    return std::to_string(lost) + (lost == 1 ? " block of " + blocks + " is" : " blocks of " + blocks + " are");
+  };
+  if (!whole) {
+    const long long entries = size / kTraceDirRecl;
+    DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: " +
+                       (entries == 0   ? std::string("no whole entry is left in it to read")
+                        : entries == 1 ? std::string("only its one whole entry is read")
+                                       : "only its " + std::to_string(entries) + " whole entries are read") +
+                       ", and the traces of " + blocks +
+                       " that it no longer lists (" +
+                       (lost >= 0 ? counted() + " reached by none of them" : "not counted: " + why) +
+                       ") are left out of the map. A save keeps both files as they are now as .BAD copies.",
                    "Velkrin Warning", 0, 3, 1);
-    damage.unread += int(std::min<long long>(lost, 1 << 30));
+    damage.cutAt = size;
     return;
   }
-  if (size % kTraceDirRecl == 0 && blockSize <= 0) return;
-  DataMessageBox(" " + dir + " is cut short at " + std::to_string(size) + " bytes: only its " +
-                     std::to_string(size / kTraceDirRecl) + " whole entries are read, and the traces of " + blocks +
-                     " that it no longer lists are left out of the map. A save keeps both files as they are now "
-                     "as .BAD copies.",
+  if (lost < 0) {
+    DataMessageBox(" " + dir + " and " + blocks + " could not be checked for blocks that no entry of " + dir +
+                       " reaches, as when it is cut short at a whole entry: " + why + ". Its entries are read as "
+                       "they come, and a save keeps both files as they are now as .BAD copies.",
+                   "Velkrin Warning", 0, 3, 1);
+    damage.unchecked = true;
+    return;
+  }
+  if (lost == 0) return;
+  DataMessageBox(" " + dir + " and " + blocks + " are not a whole pair: " + counted() + " reached by no entry of " + dir +
+                     ", as when it is cut short at a whole entry. " +
+                     (size == kTraceDirRecl ? std::string("Its one entry is")
+                                            : "Its " + std::to_string(size / kTraceDirRecl) + " entries are") +
+                     " read, and the traces of those blocks are left out of the map. A save keeps both files as "
+                     "they are now as .BAD copies.",
                  "Velkrin Warning", 0, 3, 1);
-  damage.unread += 1;
 }
 
 // Puts the temporary pair of a working copy of the map's pair `map`, written whole and synced,
@@ -675,22 +831,32 @@ int commitWorkingCopy(const PairNames& n, const std::string& map) {
 int commitSave(const PairNames& n) {
   const bool hadOld = exists(n.tr1);
   bool journal = false;
-  // Before the first rename nothing of the map has changed.
-  auto unchanged = [&] {
+  // Before the first rename nothing of the map has changed: the box gives the step that failed
+  // and the system's reason.
+  auto unchanged = [&](const std::string& step, int error) {
     deleteTemporaryPair(n);
     removeName(n.to1);
     if (journal && syncFolder()) removeName(n.tj1);
     if (!journal) removeName(n.tj1);
-    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+    copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged" +
+                 (step.empty() ? std::string() : " (" + step + (error ? ": " + std::string(std::strerror(error)) : "") + ")") +
+                 "." + tryAgain(error, true));
     return kCopyWriteFailed;
   };
   SaveJournal j;
   if (!gWrittenDir.of(n.tn1, j.new1) || !gWrittenBlocks.of(n.tn2, j.new2) || !sumOf(n.tr1, j.old1) ||
       !sumOf(n.tr2, j.old2))
-    return unchanged();
-  if (hadOld && !keepCopy(n.tr1, n.to1)) return unchanged();
-  journal = writeJournal(n, j) && syncFolder();
-  if (!journal || !renameTo(n.tn1, n.tr1)) return unchanged();
+    return unchanged("the new and the old pair could not be read to be checked", 0);
+  if (int e = 0; hadOld && !keepCopy(n.tr1, n.to1, &e))
+    return unchanged(n.to1 + ", a second name of the old " + n.tr1 + " kept until the new pair is in place, could not "
+                     "be made", e);
+  if (const int e = writeJournal(n, j)) return unchanged("the save's journal " + n.tj1 + " could not be written", e);
+  journal = syncFolder();
+  if (!journal)
+    return unchanged("the folder could not be synced to the disk after the save's journal " + n.tj1 + " was written",
+                     rt::syncFolderOf("."));
+  if (const int e = rt::renameFile(onDisk(n.tn1), onDisk(n.tr1)))
+    return unchanged(n.tn1 + " could not be renamed to " + n.tr1, e);
   const bool synced = syncFolder();
   if (!synced || !renameTo(n.tn2, n.tr2)) {
     const std::string what = synced ? " " + n.tn2 + " could not be renamed to " + n.tr2
@@ -832,6 +998,7 @@ std::string namedList(const std::vector<std::string>& names) {
 // first, in the order that keeps a lone TN2 meaningful.
 bool startNewPair(const rt::Text<16>& target, const PairNames& n, int ws) {
   deleteTemporaryPair(n);
+  rt::clearWriteFailure();
   gTraceBuffer.OpenSlot = ws;
   if (OPNFIL(target, 1, "TN") != 0) {
     deleteTemporaryPair(n);
@@ -1100,7 +1267,7 @@ bool copyWholePair(int count, int ws, CopiedTraces& c) {
 
 // The new pair reaches the disk whole, and is checked there, before it replaces the target's.
 // False, with the temporary pair deleted and a box, when it does not.
-bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
+bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c, bool saveBack) {
   TraceBuffer& b = gTraceBuffer;
   const int entries = b.SlotCount[ws];
   const int records = b.TR2Count[ws];
@@ -1114,8 +1281,17 @@ bool finishNewPair(const PairNames& n, int ws, const CopiedTraces& c) {
     step();
     return true;
   }
+  // The file whose write failed, and why (a disk that filled up): the first failure of the copy.
+  const rt::WriteFailure& f = rt::firstWriteFailure();
+  const std::string file = f.path.substr(f.path.rfind('/') + 1);
+  const std::string of = saveBack ? n.pair() : "the working copy " + n.pair();
+  const std::string where = file == onDisk(n.tn1) || file == n.tn1   ? n.tn1 + ", the new directory file of " + of
+                            : file == onDisk(n.tn2) || file == n.tn2 ? n.tn2 + ", the new block file of " + of
+                                                                     : n.tr1;
   deleteTemporaryPair(n);
-  copyErrorBox(" The traces could not be written to " + n.tr1 + ": the map's files are left unchanged");
+  copyErrorBox(" The traces could not be written to " + where +
+               (f.error && where != n.tr1 ? " (" + std::string(std::strerror(f.error)) + ")" : "") +
+               ": the map's files are left unchanged." + tryAgain(f.error, saveBack));
   return false;
 }
 
@@ -1133,7 +1309,7 @@ int copyFailed(int ws) {
 bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage& damage) {
   const std::string src1(StemExt(source, kind[0], kind[1], '1').trimmed());
   const std::string src2(StemExt(source, kind[0], kind[1], '2').trimmed());
-  if (kind == "TR" && PairPending(source)) {
+  if (kind == "TR" && PairPending(source) && !leftWhole(PairNames(source))) {
     copyErrorBox(" " + PairNames(source).pair() + " are not opened: files of a save that was cut short are beside "
                  "them (" + leftFiles(PairNames(source)) + ").");
     return false;
@@ -1147,10 +1323,10 @@ bool openMapPair(const rt::Text<16>& source, const rt::Text<2>& kind, PairDamage
       return false;
     }
   }
-  if (!keepLoneBlockFile(src1, src2)) return false;
+  if (!exists(src1) || (!exists(src2) && sizeOf(src1) == 0)) return startEmptyPair(source, kind, src1, src2);
   if (kind == "TR") cutDirectoryFile(src1, src2, damage);
   gTraceBuffer.OpenSlot = gTraceBuffer.ReadSlot;
-  return OPNFIL(source, exists(src1) ? 0 : 1, kind, exists(src1)) == 0;
+  return OPNFIL(source, 0, kind, true) == 0;
 }
 
 // A single-precision map coordinate this far from the origin holds a point only to half the
@@ -1205,7 +1381,7 @@ int makeWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   damage.unread += int(c.unread.size());
   damage.renamed = int(c.renamed.size());
   if (out) *out = damage;
-  if (!finishNewPair(n, ws, c) || commitWorkingCopy(n, src1 + " and " + src2) != kCopyOk) return copyFailed(ws);
+  if (!finishNewPair(n, ws, c, false) || commitWorkingCopy(n, src1 + " and " + src2) != kCopyOk) return copyFailed(ws);
   if (!c.renamed.empty()) {
     const bool one = c.renamed.size() == 1;
     DataMessageBox(" " + (one ? "The name of 1 entry of " + src1 + " differs from the name its block in " + src2 + " holds"
@@ -1258,7 +1434,7 @@ int saveWorkingCopy(const rt::Text<16>& source, const rt::Text<16>& target, bool
   // The working copy's names are the session's own: they are copied as they are.
   const CopiedTraces c = copyTraces(b.SlotCount[rs], n, false);
   if (damage) damage->unread = int(c.unread.size());
-  if (!finishNewPair(n, ws, c)) return copyFailed(ws);
+  if (!finishNewPair(n, ws, c, true)) return copyFailed(ws);
   if (!c.unread.empty()) {
     deleteTemporaryPair(n);
     copyErrorBox(" The map is not saved: traces of the working copy could not be read: " + namedList(c.unread) + ". " + n.pair() +
@@ -1309,6 +1485,7 @@ int SaveAscii(std::string_view fileName) {
   const int n = rs >= 1 && rs <= kTraceSlots ? b.SlotCount[rs] : 0;
   int polylines = 0, written = 0;
   bool writeOk = true;
+  rt::clearWriteFailure();
   for (int i = 1; i <= n; ++i) {
     b.SlotRec[rs] = i;
     float xmin, xmax, ymin, ymax;
@@ -1343,13 +1520,26 @@ int SaveAscii(std::string_view fileName) {
     ++written;
   }
   // The file is on the disk, name and all, before it is reported written: an exit backup is the
-  // last copy of the work a user chose not to save.
-  if (writeOk && rt::syncUnit(kAsciiUnit) != rt::kOk) writeOk = false;
+  // last copy of the work a user chose not to save. A write that fails (a full disk) and a sync
+  // that fails after the file was written whole are told apart, with the system's reason.
+  if (writeOk && rt::flushUnit(kAsciiUnit) != rt::kOk) writeOk = false;
+  int unsynced = 0;
+  if (writeOk && rt::syncUnit(kAsciiUnit) != rt::kOk) unsynced = rt::firstWriteFailure().error;
   if (rt::closeUnit(kAsciiUnit) != rt::kOk) writeOk = false;
-  if (writeOk && rt::syncFolderOf(path) != 0) writeOk = false;
+  if (writeOk && !unsynced) unsynced = rt::syncFolderOf(path);
   if (!writeOk) {
+    const int cause = rt::firstWriteFailure().error;
     ui::Beep();
-    DataMessageBox("ERROR: Could not write specified file", "ASCII File Save Error", 1, 3, 1);
+    DataMessageBox("ERROR: Could not write specified file " + path + (cause ? ": " + std::string(std::strerror(cause)) : "") +
+                       ". It holds only part of the polylines.",
+                   "ASCII File Save Error", 1, 3, 1);
+    return 1;
+  }
+  if (unsynced) {
+    ui::Beep();
+    DataMessageBox("The file " + path + " is written whole, but it could not be synced to the disk (" +
+                       std::strerror(unsynced) + "): a power loss may lose it.",
+                   "ASCII File Save Error", 1, 3, 1);
     return 1;
   }
   if (interactive) {

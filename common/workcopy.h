@@ -32,15 +32,21 @@ enum CopyStatus : int {
 // What a working copy found damaged in the map's pair. While any of it is set, the save first keeps
 // the pair as it was (KeepDamagedPair).
 struct PairDamage {
-  // Entries whose blocks could not be read, left out; for a directory file cut short at a whole
-  // entry, the blocks that no entry reaches (1 for one cut inside an entry).
+  // Entries whose blocks could not be read, left out.
   int unread = 0;
+  // Blocks of the block file that no entry reaches (past those that rewrites left behind), as
+  // when the directory file is cut short: their traces are left out. Blocks, not entries: the
+  // files do not tell how many entries the directory file lost.
+  long long unreached = 0;
+  // The length of a directory file found cut short (not a whole number of entries, or empty beside
+  // a block file with blocks in it); -1 when it was not.
+  long long cutAt = -1;
   // Entries whose name differs from the name their block holds: the entry is damaged, and the
   // block's name is taken (a block in the form of a location's gives a location).
   int renamed = 0;
   // The pair could not be checked for blocks that no entry reaches: a read of it failed.
   bool unchecked = false;
-  bool any() const { return unread > 0 || renamed > 0 || unchecked; }
+  bool any() const { return unread > 0 || unreached > 0 || cutAt >= 0 || renamed > 0 || unchecked; }
 };
 
 // Called between the steps of building a new pair (after the temporary pair is made, after each
@@ -93,16 +99,22 @@ struct PairRecoveryReport {
   int result = kPairUntouched;
   std::string kept1, kept2;  // kPairKept, kPairSetAside: the copies of the save's directory and block files
   std::string files;         // the pair's files and temporaries found, as a list for a box
+  std::string left;          // temporaries that could not be removed, each with the system's reason
+  std::string unsynced;      // the reason a folder sync after the work failed ("" when none did)
 };
 // Brings the stem's pair to a whole state after an interrupted copyit: completes the save or puts
 // the old pair back only as far as the save's journal proves the files; never renames a file
 // that it cannot prove over a file of the pair; deletes only temporaries that a whole pair no
-// longer needs, and keeps the journal until the rest of its work is synced.
+// longer needs, and keeps the journal until the rest of its work is synced. A pair it leaves
+// whole with temporaries beside it (a removal or a folder sync that failed) is opened while it
+// stays as left, and saved only once they are gone.
 PairRecoveryReport RecoverPair(const rt::Text<16>& stem);
 // The box that says what RecoverPair did (none when it found nothing).
 void RecoveryBox(const rt::Text<16>& stem, const PairRecoveryReport& r);
 // RecoverPair, with its box, for every map 1 .. mapCount of the catalogue that has a temporary
-// file (TN1, TN2, TO1 or TJ1, found case-blind) in the current folder; no other file is looked at.
+// file (TN1, TN2, TO1 or TJ1, found case-blind) in the current folder; no other file is looked at,
+// but for the hidden files that a byte copy of a map's files (its .BAD copies, or TO1 on a file
+// system without hard links) leaves when it is cut short, which are removed without a box.
 // Returns the number of maps found.
 int RecoverPairs(int mapCount);
 // True while temporaries of a save of the stem's pair are there (the pair may be mixed).

@@ -226,7 +226,7 @@ void demo::writeBackgroundPlot(const std::string& folder) {
       planPlot(p, benches[k]);
       p.code(k < 3 ? 7 : 9);
     }
-    std::fclose(f);
+    demo::closeWritten(f, "DEMOBKG.PLT");
   }
   rt::closeAllUnits();
   std::filesystem::current_path(here);

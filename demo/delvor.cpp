@@ -20,4 +20,5 @@ void demo::writeConverterAnswers(const std::string& folder) {
   dxfconvert::PackAnswerSet(a, rec.data());
   std::ofstream out(folder + "/DELVOR.ANS", std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size()));
+  demo::closeWritten(out, "DELVOR.ANS");
 }

@@ -1,5 +1,7 @@
 // The demo project generator: writes a small open-pit project with the project's own routines.
 #pragma once
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace demo {
@@ -17,5 +19,11 @@ void writeDxfMap(const std::string& folder);            // the DXF display map "
 
 void writeReserveSetups(const std::string& folder);     // reserve design files and block models
 void writeReserveContours(const std::string& folder);   // reserve contours on the pit design test map
+
+// The files the demo writes itself, closed: a write that failed (a disk that filled up) is kept
+// with the file's name and the system's reason, as the unit layer keeps those of its files
+// (rt::firstWriteFailure), for the one message of the run. False when it failed.
+bool closeWritten(std::FILE* f, const std::string& name);
+bool closeWritten(std::ofstream& out, const std::string& name);
 
 }  // namespace demo

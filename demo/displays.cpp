@@ -17,6 +17,7 @@ namespace {
 void writeText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
+  demo::closeWritten(out, file.filename().string());
 }
 
 // Slope templates 1 and 2 of the current folder.

@@ -70,7 +70,7 @@ void writePair(const Pair& d) {
     std::fprintf(f, "%12.1f%12.1f\r\n", p.ProjZ0, p.ProjZ0 + p.ProjNZ * p.ProjDZ);
     std::fprintf(f, "%.4f %.4f %.4f %.4f %.4f %.4f\r\n", d.p1x, d.p1y, d.p2x, d.p2y, d.p3x, d.p3y);
     std::fprintf(f, "%s\r\n", d.angles);
-    std::fclose(f);
+    demo::closeWritten(f, stem + ".PCF");
   }
   const double xlen = std::hypot(d.p3x - d.p1x, d.p3y - d.p1y), ylen = std::hypot(d.p2x - d.p1x, d.p2y - d.p1y);
   const int cols = d.ncol * d.sub, rows = d.nrow * d.sub;
@@ -81,7 +81,7 @@ void writePair(const Pair& d) {
         rt::putR4(rec.data(), 4 * std::size_t(j), float(d.z((j + 0.5) * xlen / cols, (k + 0.5) * ylen / rows)));
       std::fwrite(rec.data(), 1, rec.size(), f);
     }
-    std::fclose(f);
+    demo::closeWritten(f, stem + ".DAT");
   }
 }
 

@@ -9,6 +9,8 @@
 // they moved into it. A folder that cannot be written is thus told before anything is written,
 // and a routine that reports a failure (its box goes to standard error: nobody could answer a
 // dialog) ends the run with nothing laid out.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,8 @@
 #include "common/projectctl.h"
 #include "demo/demo.h"
 #include "kit/record.h"
+#include "runtime/fileops.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -138,7 +142,108 @@ int refuse(const std::string& why) {
   return 1;
 }
 
+// Standard error held in memory while the demo's routines run: a disk that fills up makes each
+// routine that writes report it in a box, which goes there (and to the kit's log). A run that
+// fails says so once instead; one that works passes on whatever was written there.
+class HeldStderr {
+ public:
+  HeldStderr() : mem_(::memfd_create("vt-demo-stderr", MFD_CLOEXEC)) {
+    std::fflush(stderr);
+    if (mem_ >= 0) saved_ = ::dup(2);
+    if (saved_ >= 0 && ::dup2(mem_, 2) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~HeldStderr() { release(true); }
+  HeldStderr(const HeldStderr&) = delete;
+  HeldStderr& operator=(const HeldStderr&) = delete;
+  // Standard error back; what was held is written to it when `pass`.
+  void release(bool pass) {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+      saved_ = -1;
+      char buf[8192];
+      for (off_t at = 0; pass;) {
+        const ssize_t n = ::pread(mem_, buf, sizeof buf, at);
+        if (n <= 0) break;
+        if (::write(2, buf, std::size_t(n)) != n) break;
+        at += n;
+      }
+    }
+    if (mem_ >= 0) ::close(mem_);
+    mem_ = -1;
+  }
+
+ private:
+  int mem_ = -1, saved_ = -1;
+};
+
+// The files of the work folder synced to the disk, each and the folder, so that a write the
+// system failed only later is seen before anything is moved; a failure is kept as the writers'.
+void syncWork(const std::string& work) {
+  std::error_code ec;
+  for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (const int e = rt::syncFile(fd, path)) rt::noteWriteFailure(path, e);
+    ::close(fd);
+  }
+  if (const int e = rt::syncFolderOf(work + "/.")) rt::noteWriteFailure(work, e);
+}
+
+// The one message of a run that could not write the demo: the file that failed, by the name it
+// takes in the folder, with the system's reason and what to do; else the first box a routine
+// showed (and how many more there were).
+int refuseFailedWrite(const char* folder, const std::string& work) {
+  const rt::WriteFailure& f = rt::firstWriteFailure();
+  if (f.error != 0) {
+    std::string file = f.path.substr(f.path.rfind('/') + 1);
+    if (file.empty() || f.path == work) file = "its files";
+    const char* todo = f.error == ENOSPC ? "Free some space on its disk (the demo takes about 2 MB), or lay the demo "
+                                           "out in a folder on another disk, and run vt-demo again."
+                       : f.error == EDQUOT ? "Free some space in your disk quota (the demo takes about 2 MB) and run "
+                                             "vt-demo again."
+                       : f.error == EFBIG  ? "A file size limit (ulimit -f) stops its files: raise it and run vt-demo "
+                                             "again."
+                                           : "Mend the cause and run vt-demo again.";
+    std::fprintf(stderr, "vt-demo: could not write %s in the folder %s: %s; nothing was written. %s\n", file.c_str(),
+                 folder, std::strerror(f.error), todo);
+    return 1;
+  }
+  std::vector<std::string> boxes;
+  for (const auto& line : kit::record::log())
+    if (line.rfind("box ", 0) == 0) boxes.push_back(line.substr(4));
+  std::string first = boxes.empty() ? std::string() : boxes.front();
+  if (const auto bar = first.rfind(" | "); bar != std::string::npos) first.erase(bar);  // the answer
+  std::fprintf(stderr, "vt-demo: the demo could not be written in %s: %s%s; nothing was written.\n", folder,
+               first.c_str(), boxes.size() > 1 ? (" (and " + std::to_string(boxes.size() - 1) + " more)").c_str() : "");
+  return 1;
+}
+
 }  // namespace
+
+bool demo::closeWritten(std::FILE* f, const std::string& name) {
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  int cause = ok ? 0 : errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (!ok) rt::noteWriteFailure(name, cause);
+  return ok;
+}
+
+bool demo::closeWritten(std::ofstream& out, const std::string& name) {
+  errno = 0;
+  out.close();
+  if (out) return true;
+  rt::noteWriteFailure(name, errno);
+  return false;
+}
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
@@ -179,10 +284,16 @@ int main(int argc, char** argv) {
     }
   } cleanup{work};
 
-  // A command-line program: every box goes to standard error and is answered by its default.
+  // A command-line program: every box is answered by its default. A run that fails says so once,
+  // with the file and the cause (a disk that fills up fails every file after).
   kit::record::setRootHidden(true);
+  rt::clearWriteFailure();
+  HeldStderr held;
   writeDemo(work);
-  if (anyBox()) return refuse(std::string("the demo could not be written in ") + arg + " (see the message above)");
+  syncWork(work);
+  const bool failed = anyBox() || rt::firstWriteFailure().error != 0;
+  held.release(!failed);
+  if (failed) return refuseFailedWrite(arg, work);
 
   // The demo's files, each with the name it takes in the folder: its own, or that of the file
   // TILK left which it replaces. The replacements go last, so that a move that fails before

@@ -65,13 +65,13 @@ void writeTemplate(int n, const char* title, double zmax, int (*value)(int col))
   if (std::FILE* f = std::fopen((stem + ".PCF").c_str(), "wb")) {
     std::fprintf(f, "%-50s\r\n%5d%5d%5d\r\n%12.3f%12.3f%12.2f\r\n", title, 10, 10, p.ProjNZ, p.ProjZ0, zmax, 0.0);
     std::fprintf(f, "%12.2f%12.2f%12.2f%12.2f%12.2f%12.2f\r\n", ox, oy, rx, ry, cx, cy);
-    std::fclose(f);
+    demo::closeWritten(f, stem + ".PCF");
   }
   std::vector<std::uint8_t> data(std::size_t(2 * 10 * 10 * p.ProjNZ));
   for (std::size_t i = 0; i < data.size() / 2; ++i) rt::putI2(data.data(), 2 * i, value(int(i % 10) + 1));
   if (std::FILE* f = std::fopen((stem + ".DAT").c_str(), "wb")) {
     std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
+    demo::closeWritten(f, stem + ".DAT");
   }
 }
 

@@ -1,4 +1,5 @@
 // Plan maps of the demo laid out in block-grid coordinates.
+#include "demo/demo.h"
 #include "demo/planmap.h"
 
 #include <cstdint>
@@ -97,5 +98,5 @@ void demo::editAnswerSet(const char* file, const std::function<void(editor::Answ
     std::fseek(f, 0, SEEK_SET);
     std::fwrite(rec.data(), 1, rec.size(), f);
   }
-  std::fclose(f);
+  demo::closeWritten(f, file);
 }

@@ -448,7 +448,7 @@ void writeAnswerSet(const char* file, void (*fill)(editor::AnswerSet&)) {
   std::FILE* f = std::fopen(file, "wb");
   if (!f) return;
   std::fwrite(rec.data(), 1, rec.size(), f);
-  std::fclose(f);
+  demo::closeWritten(f, file);
 }
 
 void writeAnswerFiles() {

@@ -337,8 +337,15 @@ bool keepDamagedPair() {
                     "Map Not Saved", 1);
     return false;
   }
+  const std::string dir(common::StemExt(gSession.MapStem, 'T', 'R', '1').trimmed());
+  const std::string blocks(common::StemExt(gSession.MapStem, 'T', 'R', '2').trimmed());
   std::string what;
+  if (d.cutAt >= 0) what += dir + " was found cut short at " + std::to_string(d.cutAt) + " bytes.\r";
   if (d.unread > 0) what += "Entries of the map that could not be read, left out of the save: " + std::to_string(d.unread) + ".\r";
+  // The blocks are counted, not the entries the directory file lost, which its files do not tell.
+  if (d.unreached > 0)
+    what += "Blocks of " + blocks + " that no entry of " + dir + " reaches, their traces left out of the save: " +
+            std::to_string(d.unreached) + ".\r";
   if (d.renamed > 0)
     what += "Entries whose names differed from their blocks', taken with the names of the blocks: " +
             std::to_string(d.renamed) + ".\r";

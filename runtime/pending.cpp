@@ -15,6 +15,7 @@
 #include "runtime/fileops.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
+#include "runtime/units.h"
 
 namespace rt {
 
@@ -109,7 +110,11 @@ bool PendingFile::open(std::string_view path, Writes writes) {
   if (base.empty()) return fail(EISDIR);
   std::string pattern = dir + "." + base + ".XXXXXX";
   int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return fail(errno);
+  if (fd < 0) {
+    const int cause = errno;
+    noteWriteFailure(path_, cause);
+    return fail(cause);
+  }
   // A file that already exists keeps its permissions; a new one gets the usual ones.
   struct stat st {};
   mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
@@ -192,7 +197,11 @@ bool PendingFile::finishWrite() {
   }
   if (std::fclose(fp_) != 0 && ok) ok = fail(errno);
   fp_ = nullptr;
-  if (!ok) discard();
+  if (!ok) {
+    // Told here, on the caller's thread, also for a write that went on behind it.
+    noteWriteFailure(path_, error_);
+    discard();
+  }
   return ok;
 }
 
@@ -200,6 +209,7 @@ bool PendingFile::putInPlace() {
   if (fp_ || temp_.empty()) return false;
   if (const int e = renameFile(temp_, path_); e != 0) {
     discard();
+    noteWriteFailure(path_, e);
     return fail(e);
   }
   temp_.clear();

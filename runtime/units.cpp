@@ -66,6 +66,11 @@ Unit* get(int unit) {
   return table()[static_cast<std::size_t>(unit)].get();
 }
 
+WriteFailure gWriteFailure;
+
+// A write to the unit's file failed with the system's error `error` (EIO when it gave none).
+void writeFailed(const Unit& u, int error) { noteWriteFailure(u.path, error); }
+
 bool seekTo(Unit& u, long long off, int mode) {
   // C streams need a seek between reading and writing; otherwise skip seeks that change
   // nothing, so sequential record runs stay in the stream's buffer.
@@ -132,6 +137,7 @@ int closeUnit(int unit, bool deleteFile) {
   Unit* u = get(unit);
   if (!u) return kOk;
   int st = std::fclose(u->f) == 0 ? kOk : kIoError;
+  if (st != kOk) writeFailed(*u, errno);
   u->f = nullptr;
   if (deleteFile && !u->scratch && !u->path.empty() && u->path != "/dev/null") removeFile(u->path);
   table()[static_cast<std::size_t>(unit)].reset();
@@ -189,6 +195,7 @@ int writeRecord(int unit, long long k, const std::uint8_t* buf) {
   u->last = Unit::Write;
   std::size_t put = std::fwrite(buf, 1, static_cast<std::size_t>(u->recl), u->f);
   if (put != static_cast<std::size_t>(u->recl)) {
+    writeFailed(*u, errno);
     std::clearerr(u->f);
     u->pos = -1;
     return kIoError;
@@ -232,6 +239,7 @@ int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf
   u->last = Unit::Write;
   const std::size_t want = static_cast<std::size_t>(count * u->recl);
   if (std::fwrite(buf, 1, want, u->f) != want) {
+    writeFailed(*u, errno);
     std::clearerr(u->f);
     u->pos = -1;
     return kIoError;
@@ -315,6 +323,7 @@ int writeLine(int unit, std::string_view line) {
   }
   u->last = Unit::Write;
   if (std::fwrite(line.data(), 1, line.size(), u->f) != line.size() || std::fputc('\n', u->f) == EOF) {
+    writeFailed(*u, errno);
     std::clearerr(u->f);
     return kIoError;
   }
@@ -335,15 +344,32 @@ int rewindUnit(int unit) {
 int flushUnit(int unit) {
   Unit* u = get(unit);
   if (!u) return kNotOpen;
-  return std::fflush(u->f) == 0 ? kOk : kIoError;
+  if (std::fflush(u->f) == 0) return kOk;
+  writeFailed(*u, errno);
+  return kIoError;
 }
 
 int syncUnit(int unit) {
   Unit* u = get(unit);
   if (!u) return kNotOpen;
-  if (std::fflush(u->f) != 0) return kIoError;
-  return syncFile(fileno(u->f), u->path) == 0 ? kOk : kIoError;
+  if (std::fflush(u->f) != 0) {
+    writeFailed(*u, errno);
+    return kIoError;
+  }
+  if (const int e = syncFile(fileno(u->f), u->path); e != 0) {
+    writeFailed(*u, e);
+    return kIoError;
+  }
+  return kOk;
 }
+
+const WriteFailure& firstWriteFailure() { return gWriteFailure; }
+void noteWriteFailure(std::string_view path, int error) {
+  if (gWriteFailure.error != 0) return;
+  gWriteFailure.path = std::string(path);
+  gWriteFailure.error = error != 0 ? error : EIO;
+}
+void clearWriteFailure() { gWriteFailure = {}; }
 
 LineSource& unitLines(int unit) {
   static StringLines empty{std::string()};

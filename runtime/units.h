@@ -71,6 +71,19 @@ int rewindUnit(int unit);
 int flushUnit(int unit);
 // Flushes the unit and syncs its file to the disk (through gFileCall, fileops.h).
 int syncUnit(int unit);
+// The first write to a unit's file that failed (a record, a line, a flush, a sync or the close)
+// since clearWriteFailure(): the file's path as opened and the system's error number (ENOSPC for
+// a disk that filled while the file was written); error 0 when none failed. A caller telling a
+// failed write takes the file and the reason from it.
+struct WriteFailure {
+  std::string path;
+  int error = 0;
+};
+const WriteFailure& firstWriteFailure();
+void clearWriteFailure();
+// Keeps a failed write to a file written otherwise (a pending replacement, a stream of the
+// caller's) as the first, when none was kept before: the path and the system's error number.
+void noteWriteFailure(std::string_view path, int error);
 // The unit as a record source for the readers below (valid while the unit stays connected).
 LineSource& unitLines(int unit);
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <zlib.h>
 
 #include "otheruser.h"
+#include "smalldisk.h"
 #include "tilkrun.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +163,38 @@ TEST(TilkDamage, AMissingDirectoryFileKeepsItsBlocks) {
   EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
 }
 
+// A start on a map whose directory file is gone, killed at each open of its block file (the read
+// for its copy, the making of the new one): every later start opens the map as an empty pair,
+// and the old block file is kept, once, as VK6X0006.TR2.BAD.
+TEST(TilkDamage, AStartKilledWhileItMakesANewPairLocksNoStartOut) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to stop a start";
+  const std::string play = "push 20035 2\nidle\nanswer 1\nmenu 40030\n";
+  for (int when = 1; when <= 3; ++when) {
+    SCOPED_TRACE("killed at open " + std::to_string(when) + " of VK6X0006.TR2");
+    const fs::path d = demoFolder("_" + std::to_string(when));
+    const std::string tr2 = readFile(d / "VK6X0006.TR2");
+    fs::remove(d / "VK6X0006.TR1");
+    writeFile(d / "t.play", play);
+    vt_test::runIn(d, strace,
+                   {"-f", "-qq", "-o", "/dev/null", "-P", "VK6X0006.TR2", "-e", "trace=openat", "-e",
+                    "inject=openat:signal=KILL:when=" + std::to_string(when), binDir() + "/tilk"},
+                   {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"}, d / "strace.txt", 120);
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start) + " after");
+      TilkRun r = tilk(d, play);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_LT(r.find("title Digitize"), r.log.size());
+      EXPECT_FALSE(r.hasStart("box FILE Error"));
+      for (const std::string& l : r.log) EXPECT_EQ(l.find("cut short"), std::string::npos) << l;
+      EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
+      EXPECT_FALSE(fs::exists(d / "VK6X0006.TR2.BAD2"));
+      EXPECT_EQ(fs::file_size(d / "VK6X0006.TR1"), 0u);
+      EXPECT_EQ(fs::file_size(d / "VK6X0006.TR2"), 0u);
+    }
+  }
+}
+
 // A save's journal as TILK writes it beside the pair: "TILKSAVE", the length (two 4-byte words)
 // and crc32 of the new TR1 and TR2 and of the old ones, the crc32 of the 56 bytes before.
 std::string saveJournal(const std::string& new1, const std::string& new2, const std::string& old1,
@@ -245,10 +279,19 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
     // Without a whole entry the map starts empty, and is offered its border.
     TilkRun r = tilk(d, std::string(cut < 64 ? "push 20035 2\n" : "") + "idle\nmenu 40032\n");
     ASSERT_EQ(r.status, 0);
-    const std::size_t box = r.find("box Velkrin Warning |  VK6X0006.TR1 is cut short at " + std::to_string(cut) +
-                                   " bytes: only its " + std::to_string(cut / 64) + " whole entries are read");
+    const std::string read = cut < 64 ? "no whole entry is left in it to read"
+                                      : "only its " + std::to_string(cut / 64) + " whole entries are read";
+    const std::size_t box =
+        r.find("box Velkrin Warning |  VK6X0006.TR1 is cut short at " + std::to_string(cut) + " bytes: " + read);
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0006.TR1.BAD and VK6X0006.TR2.BAD"), std::string::npos);
+    // The demo's pair holds one block an entry, in order: the blocks past the whole entries are
+    // those the box counts (all 7 for a file cut to nothing), and no entry is said unread.
+    const std::string lost = std::to_string(7 - cut / 64);
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | VK6X0006.TR1 was found cut short at " + std::to_string(cut) +
+                           " bytes.\\nBlocks of VK6X0006.TR2 that no entry of VK6X0006.TR1 reaches, their traces left "
+                           "out of the save: " + lost + ".\\nThe map's files as they were are kept as"))
+        << r.startingWith("box Damaged Map Kept");
     EXPECT_TRUE(readFile(d / "VK6X0006.TR1.BAD") == tr1);
     EXPECT_TRUE(readFile(d / "VK6X0006.TR2.BAD") == tr2);
     if (cut >= 64) {
@@ -259,7 +302,7 @@ TEST(TilkDamage, ADirectoryFileCutShortIsKeptInACopyOfThePair) {
 
 // A folder in place of a file of the map's pair or of its save's temporaries: every read of it
 // fails as a value, with a box; the map's files stay as they were and the program ends as it
-// means to (after "Exit, do NOT Save" when the session could start).
+// means to (after "Exit, do NOT Save" when the session could start, the save refused).
 TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
   struct Case {
     const char* file;
@@ -267,9 +310,16 @@ TEST(TilkDamage, AFolderInPlaceOfAFileOfThePairIsReported) {
     const char* box;
   } cases[] = {
       {"VK6X0006.TR2", 0, "box Map Not Saved | The map is not saved: some of its entries could not be read"},
-      {"VK6X0006.TN1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      // A temporary that cannot be removed beside a whole pair: the map opens, and is not saved.
+      {"VK6X0006.TN1", 0,
+       "box Velkrin Warning |  A save of VK6X0006.TR1 and VK6X0006.TR2 that was cut short is undone: the pair holds "
+       "its traces as they were before that save. VK6X0006.TN1 (Is a directory) could not be removed. Until "
+       "VK6X0006.TN1 is gone the map opens as it is but is not saved"},
       {"VK6X0006.TN2", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
-      {"VK6X0006.TO1", 1, "box Velkrin Error |  VK6X0006.TR1 and VK6X0006.TR2 are not opened"},
+      {"VK6X0006.TO1", 0,
+       "box Velkrin Warning |  The last save of VK6X0006.TR1 and VK6X0006.TR2 had put its files in place: the pair "
+       "holds the traces of that save. VK6X0006.TO1 (Is a directory) could not be removed. Until VK6X0006.TO1 "
+       "is gone the map opens as it is but is not saved"},
       {"VK6X0006.TR1", 1,
        "box Velkrin Error |  Unexpected EOF in copyit : VK6X0006.TR1 could not be read at entry 1 (Is a directory). | 1"},
   };
@@ -787,6 +837,11 @@ TEST(TilkDamage, ADirectoryFileCutAtAWholeEntryIsKeptInACopyOfThePair) {
         r.find(std::string("box Velkrin Warning |  VK6X0003.TR1 and VK6X0003.TR2 are not a whole pair: ") + c.box);
     EXPECT_LT(box, r.find("title Digitize"));
     EXPECT_NE(r.startingWith("box Damaged Map Kept").find("VK6X0003.TR1.BAD and VK6X0003.TR2.BAD"), std::string::npos);
+    // Blocks, as the start counted them: no entry is said unread.
+    EXPECT_TRUE(r.hasStart("box Damaged Map Kept | Blocks of VK6X0003.TR2 that no entry of VK6X0003.TR1 reaches, their "
+                           "traces left out of the save: " + std::string(c.box).substr(0, std::string(c.box).find(' ')) +
+                           ".\\nThe map's files as they were are kept as"))
+        << r.startingWith("box Damaged Map Kept");
     EXPECT_TRUE(readFile(d / "VK6X0003.TR1.BAD") == tr1);
     EXPECT_TRUE(readFile(d / "VK6X0003.TR2.BAD") == tr2);
     const std::vector<std::string> saved = storedTraces(d, "VK6X0003");
@@ -898,6 +953,46 @@ TEST(TilkDamage, AFailingReadOfACutPairIsNeverTakenForItsContent) {
   }
 }
 
+// A read of the map catalogue that fails (EIO) is told as a failed read, naming the map where it
+// stopped and the system's reason, never as a file that holds no whole record; the catalogue is
+// not written. A failing read past its last record (the end of the file) is no damage.
+TEST(TilkDamage, AFailingReadOfTheCatalogueIsToldAsOne) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace (scripts/install-deps) to make a read fail";
+  struct Case {
+    int when;  // the read of the file that fails
+    int status;
+    const char* box;  // nullptr: no box about the catalogue
+  } cases[] = {
+      {1, 1,
+       "box Velkrin Warning |  The map names file VK6X0000.NMS could not be read at map 1 (Input/output error): no map "
+       "is listed, and the file is not written in this session."},
+      {2, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    const fs::path d = demoFolder("_" + std::to_string(c.when));
+    const std::string nms = readFile(d / "VK6X0000.NMS");
+    writeFile(d / "t.play", "idle\nanswer 1\nmenu 40030\n");
+    const int status = vt_test::runIn(
+        d, strace,
+        {"-f", "-qq", "-o", "/dev/null", "-P", "VK6X0000.NMS", "-e", "trace=openat,read", "-e",
+         "inject=read:error=EIO:when=" + std::to_string(c.when), binDir() + "/tilk"},
+        {"KIT_PLAYBACK=t.play", "KIT_LOG=t.log", "QT_QPA_PLATFORM=offscreen"}, d / "strace.txt", 120);
+    TilkRun r;
+    std::istringstream in(readFile(d / "t.log"));
+    for (std::string l; std::getline(in, l);) r.log.push_back(l);
+    EXPECT_EQ(status, c.status) << readFile(d / "strace.txt");
+    EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file VK6X0000.NMS (2520 bytes"));
+    if (c.box) {
+      EXPECT_LT(r.find(c.box), r.log.size());
+    } else {
+      EXPECT_FALSE(r.hasStart("box Velkrin Warning |  The map names file"));
+    }
+    EXPECT_TRUE(readFile(d / "VK6X0000.NMS") == nms);
+  }
+}
+
 // The origin of the project control file far from the map's points (X 0, or 99,999,999 either
 // way): the start says so in a box naming the file; the traces the session did not change are
 // saved with their stored world coordinates bit for bit, and the new polyline lies where it was
@@ -938,5 +1033,67 @@ TEST(TilkDamage, AnOriginFarFromTheMapKeepsItsTracesBitForBit) {
       EXPECT_NEAR(traces.back().pts[i].first, x, 1e-3) << i;
       EXPECT_NEAR(traces.back().pts[i].second, y, 1e-3) << i;
     }
+  }
+}
+
+// A full disk, on a small disk of its own (a tmpfs): with no room the start cannot make the
+// working copy; with room for it but not for a second pair, Exit and Save cannot write the new
+// pair. Each box names the file that was being written with the system's reason and says what to
+// do; the map's files stay byte for byte, nothing of the save is left beside them, and after a
+// failed save the session goes on (left without saving).
+TEST(TilkDamage, AFullDiskIsToldWithTheFileItStoppedAndWhy) {
+  const fs::path demo = demoFolder();
+  const std::uintmax_t page = 4096;
+  auto pages = [&](const fs::path& f) { return (fs::file_size(f) + page - 1) / page * page; };
+  // The working copy of map 3 and the audit file fit; a second pair does not.
+  const std::uintmax_t copyRoom = pages(demo / "VK6X0003.TR1") + pages(demo / "VK6X0003.TR2") + page;
+  struct Case {
+    const char* what;
+    std::uintmax_t room;
+    int status;
+    std::string box;
+  } cases[] = {
+      {"the start", 0, 1,
+       "the new block file of the working copy TILK.TR1 and TILK.TR2 (No space left on device): the map's files are "
+       "left unchanged. Free some space on the disk, then start TILK again. | 1"},
+      {"Exit and Save", copyRoom, 0,
+       " of VK6X0003.TR1 and VK6X0003.TR2 (No space left on device): the map's files are left unchanged. Free some "
+       "space on the disk, then save again: the session goes on. | 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path disk = demo.string() + "_disk", out = demo.string() + "_out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    writeFile(out / "t.play", kAddPolyline + "idle\nanswer 1\nmenu 40030\n");
+    const int status = vt_test::onSmallDisk(disk, 4 << 20, [&] {
+      std::error_code ec;
+      fs::copy(demo, disk / "proj", fs::copy_options::recursive, ec);
+      if (ec || !vt_test::leaveRoom(disk / "filler", c.room)) return 254;
+      const int st = vt_test::runIn(disk / "proj", binDir() + "/tilk", {"FL=DOPITS"},
+                                    {"KIT_PLAYBACK=" + (out / "t.play").string(), "KIT_LOG=" + (out / "t.log").string(),
+                                     "QT_QPA_PLATFORM=offscreen"},
+                                    {}, 120);
+      fs::create_directories(out / "after");
+      for (const auto& e : fs::directory_iterator(disk / "proj"))
+        if (e.path().filename().string().starts_with("VK6X0003.")) fs::copy(e.path(), out / "after", ec);
+      return st;
+    });
+    if (status < 0) GTEST_SKIP() << "needs root to mount a small disk";
+    ASSERT_NE(status, 254);
+    EXPECT_EQ(status, c.status);
+    TilkRun r;
+    std::istringstream in(readFile(out / "t.log"));
+    for (std::string l; std::getline(in, l);) r.log.push_back(l);
+    const std::string said = r.startingWith("box Velkrin Error |  The traces could not be written to ");
+    EXPECT_TRUE(said.ends_with(c.box)) << said;
+    // The file that was being written: a temporary of the working copy or of the map.
+    EXPECT_TRUE(said.find(c.status ? "to TILK.TN" : "to VK6X0003.TN") != std::string::npos) << said;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(out / "after")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"VK6X0003.TR1", "VK6X0003.TR2"}));
+    EXPECT_TRUE(readFile(out / "after" / "VK6X0003.TR1") == readFile(demo / "VK6X0003.TR1"));
+    EXPECT_TRUE(readFile(out / "after" / "VK6X0003.TR2") == readFile(demo / "VK6X0003.TR2"));
   }
 }

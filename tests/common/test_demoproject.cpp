@@ -17,6 +17,7 @@
 #include "tests/common/datatest.h"
 #include "tests/otheruser.h"
 #include "tests/runprogram.h"
+#include "tests/smalldisk.h"
 
 using namespace datatest;
 using common::gTraceBuffer;
@@ -239,8 +240,8 @@ std::pair<int, std::string> runDemoChild(const std::string& program, const fs::p
 // out and ends with status 1; it never waits for an answer nobody can give. In a folder its user
 // cannot write this is told before anything is written; the superuser may write anywhere, so
 // the generator then runs as the unprivileged user "nobody" (the build installed, and the
-// folders made, where that user can reach them). On a full disk (files limited to 20 bytes) the
-// routine that fails says why on standard error.
+// folders made, where that user can reach them). With its files limited to 20 bytes it names the
+// first file it could not write, and the cause.
 TEST(DemoGenerator, RefusesAFolderItCannotWrite) {
   const char* bin = std::getenv("VT_BIN_DIR");
   if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
@@ -271,12 +272,47 @@ TEST(DemoGenerator, RefusesAFolderItCannotWrite) {
     });
     ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws) << ": " << said;
     EXPECT_EQ(WEXITSTATUS(ws), 1) << said;
-    EXPECT_NE(said.find("Cannot write project information file PROJINFO.DAT"), std::string::npos) << said;
-    EXPECT_NE(said.find("vt-demo: the demo could not be written in full (see the message above); nothing was "
-                        "written.\n"),
-              std::string::npos)
-        << said;
+    EXPECT_EQ(said, "vt-demo: could not write VK6X0000.PCF in the folder full: File too large; nothing was written. "
+                    "A file size limit (ulimit -f) stops its files: raise it and run vt-demo again.\n");
     EXPECT_TRUE(fs::is_empty(full));
+  }
+}
+
+// A disk that fills up while the demo is written (a tmpfs of each size, smaller than the demo):
+// one line says which file could not be written in the folder, the system's reason and what to
+// do; nothing is left in the folder. The file named is one the demo writes.
+TEST(DemoGenerator, ADiskThatFillsWhileItWritesIsToldOnce) {
+  const char* bin = std::getenv("VT_BIN_DIR");
+  if (!bin || !fs::exists(fs::path(bin) / "vt-demo")) GTEST_SKIP() << "vt-demo not built";
+  const std::string program = (fs::path(bin) / "vt-demo").string();
+  const fs::path work = fs::absolute("small-disk");
+  fs::remove_all(work);
+  fs::create_directories(work);
+  ASSERT_EQ(vt_test::runIn(work, program, {"whole"}, {}), 0);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work / "whole")) names.push_back(e.path().filename().string());
+  for (const std::size_t kb : {64, 512, 1280}) {
+    SCOPED_TRACE(std::to_string(kb) + " KB");
+    const fs::path disk = work / ("disk" + std::to_string(kb)), out = work / ("out" + std::to_string(kb));
+    fs::create_directories(out);
+    const int status = vt_test::onSmallDisk(disk, kb * 1024, [&] {
+      const int st = vt_test::runIn(disk, program, {"proj"}, {}, out / "said.txt", 60);
+      std::string left;
+      for (const auto& e : fs::recursive_directory_iterator(disk)) left += e.path().lexically_relative(disk).string() + "\n";
+      writeText((out / "left.txt").string(), left);
+      return st;
+    });
+    if (status < 0) GTEST_SKIP() << "needs root to mount a small disk";
+    EXPECT_EQ(status, 1);
+    const std::string said = fileText((out / "said.txt").string());
+    const std::string head = "vt-demo: could not write ", tail =
+        " in the folder proj: No space left on device; nothing was written. Free some space on its disk (the demo "
+        "takes about 2 MB), or lay the demo out in a folder on another disk, and run vt-demo again.\n";
+    ASSERT_TRUE(said.starts_with(head) && said.ends_with(tail)) << said;
+    const std::string file = said.substr(head.size(), said.size() - head.size() - tail.size());
+    EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(fileText((out / "left.txt").string()), "proj\n");
   }
 }
 

@@ -266,6 +266,16 @@ class SaveCrash : public SaveCrashFiles {
       if (name.starts_with("VK6X0002") || name.starts_with("VK6X0004") || name.starts_with("VK6X0009")) others_[name] = bytes;
   }
 
+  // The save of a session so edited, its file calls recorded; its new pair in new1_, new2_.
+  Recorded recordSave(Edit edit) {
+    laySession(edit);
+    resetBlocks();
+    Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
+    new1_ = save.end.at("VK6X0003.TR1");
+    new2_ = save.end.at("VK6X0003.TR2");
+    return save;
+  }
+
   // The start after a cut (or a failed last step): the pair wholly old or wholly new, each box
   // true of it, every file of other maps as it was, nothing pending, and the map opens. True
   // when the pair is old or new.
@@ -302,11 +312,7 @@ class SaveCrash : public SaveCrashFiles {
 TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
   for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
     SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
-    laySession(edit);
-    resetBlocks();
-    const Recorded save = record([] { ASSERT_EQ(saveBack(), common::kCopyOk); });
-    new1_ = save.end.at("VK6X0003.TR1");
-    new2_ = save.end.at("VK6X0003.TR2");
+    const Recorded save = recordSave(edit);
     ASSERT_EQ(new1_.size(), old1_.size());
     ASSERT_EQ(new2_.size(), old2_.size());
     ASSERT_NE(new2_, old2_);
@@ -339,6 +345,95 @@ TEST_F(SaveCrash, EveryCutOfASaveAndOfItsRecoveryLeavesTheOldOrTheNewPair) {
     }
     std::cout << "states neither old nor new: " << neither << "\n";
     EXPECT_EQ(neither, 0);
+  }
+}
+
+// The recovery of every state a cut of a save leaves, with one of its file calls failing (EIO),
+// once or from then on (a disk that went away): a rename of TN2 over TR2, a folder sync after
+// it, a removal. The pair ends wholly old or wholly new byte for byte and the box says which,
+// or, where nothing could be put in order, every file is left as it was and the map is not
+// opened. A whole pair opens at once, whatever was left beside it, and the next start (without
+// the fault) keeps that same pair and says so truly.
+TEST_F(SaveCrash, ARecoveryWhoseFileCallFailsEndsOldOrNewAndSaysWhich) {
+  static int failAt, callsSeen;
+  static bool fromThenOn;
+  const rt::FileCallFn withFault = [](rt::FileCall c, int fd, const std::string& path, const std::string& to) {
+    ++callsSeen;
+    if (callsSeen == failAt || (fromThenOn && callsSeen > failAt)) return EIO;
+    return rt::SystemFileCall(c, fd, path, to);
+  };
+  auto pairFiles = [](const Folder& f) {
+    Folder out;
+    for (const auto& [name, bytes] : f)
+      if (name.starts_with("VK6X0003.T") && name.size() == 12) out[name] = bytes;  // not the .BAD copies
+    return out;
+  };
+  for (const Edit edit : {Edit::Points, Edit::RenameLocation}) {
+    SCOPED_TRACE(edit == Edit::Points ? "points changed" : "location renamed");
+    const Recorded save = recordSave(edit);
+    std::set<Folder> states = cutStates(save, false);
+    for (const Folder& f : cutStates(save, true)) states.insert(f);
+    int runs = 0, stuck = 0, whole = 0;
+    for (const Folder& state : states) {
+      // The recovery's own calls, as it makes them without a fault.
+      layFolder(state);
+      resetBlocks();
+      const Recorded recovery = record([] { common::RecoverPairs(4); });
+      for (std::size_t k = 1; k <= recovery.calls.size(); ++k)
+        for (const bool persistent : {false, true}) {
+          const std::string what = "call " + std::to_string(k) + " (" +
+                                   vt_test::FileCallRecord{recovery.calls[k - 1].call, recovery.calls[k - 1].path,
+                                                           recovery.calls[k - 1].to, {}}
+                                       .text() +
+                                   (persistent ? ") failing from then on" : ") failing once") + " in " +
+                                   describe(state);
+          SCOPED_TRACE(what);
+          ++runs;
+          layFolder(state);
+          resetBlocks();
+          kit::record::reset();
+          failAt = int(k);
+          callsSeen = 0;
+          fromThenOn = persistent;
+          rt::gFileCall = withFault;
+          common::RecoverPairs(4);
+          rt::closeAllUnits();
+          const Folder after = folderNow();
+          const auto at = [&](const char* name) { return after.count(name) ? after.at(name) : Bytes{1}; };
+          const bool isOld = at("VK6X0003.TR1") == old1_ && at("VK6X0003.TR2") == old2_;
+          const bool isNew = at("VK6X0003.TR1") == new1_ && at("VK6X0003.TR2") == new2_;
+          bool saidStuck = false;
+          for (const std::string& box : kit::record::log()) {
+            const int claim = claimOf(box);
+            EXPECT_TRUE(claim == 0 || (claim > 0 ? isNew : isOld)) << box;
+            saidStuck = saidStuck || box.find("left files that could not be put in order") != std::string::npos;
+          }
+          // The map opens at once, unless nothing could be put in order (its files are as they were).
+          rt::gFileCall = recordCall;
+          const bool opens = load() == common::kCopyOk;
+          if (saidStuck) {
+            ++stuck;
+            EXPECT_TRUE(pairFiles(after) == pairFiles(state));
+            EXPECT_FALSE(opens);
+            continue;
+          }
+          ++whole;
+          EXPECT_TRUE(isOld || isNew) << describe(after);
+          EXPECT_TRUE(opens);
+          // The next start keeps a new pair, whatever it finds beside it; an old one it may only
+          // complete, where the files left prove the save (a rename of TN2 that failed).
+          layFolder(after);
+          EXPECT_TRUE(startFindsFolder("the next start"));
+          const Folder next = folderNow();
+          if (isNew || !persistent) {
+            EXPECT_EQ(next.at("VK6X0003.TR1"), after.at("VK6X0003.TR1"));
+            EXPECT_EQ(next.at("VK6X0003.TR2"), after.at("VK6X0003.TR2"));
+          }
+        }
+    }
+    std::cout << states.size() << " states, " << runs << " recoveries with a failing call: " << whole
+              << " left a whole pair, " << stuck << " left every file as it was\n";
+    EXPECT_GT(whole, 0);
   }
 }
 

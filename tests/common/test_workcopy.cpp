@@ -137,6 +137,42 @@ void killAtStep() {
   if (++gStepsSeen == gKillAtStep) raise(SIGKILL);
 }
 
+// Runs fn through, its steps written to gSteps: what fn returns.
+template <class F>
+bool recordSteps(F&& fn) {
+  gSteps.clear();
+  vt_test::FileCalls calls;
+  common::gCopyStepHook = [] { gSteps.push_back("step"); };
+  calls.fault([](const vt_test::FileCallRecord& c) {
+    gSteps.push_back(c.text());
+    return 0;
+  });
+  const bool done = fn();
+  common::gCopyStepHook = nullptr;
+  return done;
+}
+
+// Runs fn in a child killed at step gKillAtStep, its file calls and (buildSteps) the build's own
+// steps counted (past the last step: ending with 0 when fn returns true, else 1); its wait
+// status, -1 when it could not be run.
+template <class F>
+int killedAtStep(F&& fn, bool buildSteps = true) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    gStepsSeen = 0;
+    if (buildSteps) common::gCopyStepHook = killAtStep;
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord&) {
+      killAtStep();
+      return 0;
+    });
+    _exit(fn() ? 0 : 1);
+  }
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
 // The files of the folder by name, with their bytes.
 std::map<std::string, Bytes> folderFiles() {
   std::map<std::string, Bytes> out;
@@ -170,17 +206,7 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
   };
 
   // The steps, as a save that runs through makes them.
-  gSteps.clear();
-  {
-    vt_test::FileCalls calls;
-    common::gCopyStepHook = [] { gSteps.push_back("step"); };
-    calls.fault([](const vt_test::FileCallRecord& c) {
-      gSteps.push_back(c.text());
-      return 0;
-    });
-    ASSERT_EQ(save(), common::kCopyOk);
-    common::gCopyStepHook = nullptr;
-  }
+  ASSERT_TRUE(recordSteps([&] { return save() == common::kCopyOk; }));
   for (const char* call : {"Sync VK6X0003.TN2", "Sync VK6X0003.TN1", "Link VK6X0003.TR1 > VK6X0003.TO1",
                            "Rename VK6X0003.TN1 > VK6X0003.TR1", "Rename VK6X0003.TN2 > VK6X0003.TR2",
                            "Remove VK6X0003.TO1"})
@@ -193,21 +219,8 @@ TEST_F(WorkCopy, ASaveKilledAtAnyStepLeavesTheMapOldOrNew) {
                  std::to_string(gKillAtStep) + ")");
     restoreFiles();
     ASSERT_FALSE(anyTemporary("VK6X0003"));
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      gStepsSeen = 0;
-      common::gCopyStepHook = killAtStep;
-      vt_test::FileCalls calls;
-      calls.fault([](const vt_test::FileCallRecord&) {
-        killAtStep();
-        return 0;
-      });
-      _exit(save() == common::kCopyOk ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = killedAtStep([&] { return save() == common::kCopyOk; });
+    ASSERT_NE(status, -1);
     if (last) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -389,6 +402,126 @@ TEST_F(WorkCopy, RecoveryEndsWithAWholePairOrKeepsEveryByte) {
   }
 }
 
+// A recovery whose file call fails once: a folder sync after the rename of TN2, the rename
+// itself, or a removal. Once TN2 is TR2 the new pair stands, whatever the sync did; a pair made
+// whole opens at once, the box says which pair it is and what is still beside it, and the next
+// start (the call working again) removes that and finds the same pair.
+TEST_F(WorkCopy, ARecoveryWhoseFileCallFailsSaysWhatIsOnDisk) {
+  const Bytes oldDir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), oldBlk = block("1250", 1, {{1, 1}});
+  Bytes newDir = oldDir, newBlk = oldBlk;
+  append(newDir, entry("1260", 0, 0, 0, 0, 8, 15, 8, 15));
+  append(newBlk, block("1260", 2, {{2, 2}, {3, 3}}));
+  const Bytes journal = saveJournal(newDir, newBlk, oldDir, oldBlk);
+  enum Laid { kBetweenRenames, kBeforeFirstRename, kAfterRenames };
+  struct Case {
+    const char* what;
+    Laid laid;
+    rt::FileCall call;
+    const char* path;  // the last part of the failing call's path
+    bool wantNew;
+    const char* box;
+    const char* nextBox;
+  } cases[] = {
+      {"the sync after the rename of TN2", kBetweenRenames, rt::FileCall::Sync, ".", true,
+       "is completed: the pair holds the traces of that save. But its folder could not be synced to the disk "
+       "afterwards (Input/output error): VK6X0003.TO1 and VK6X0003.TJ1 are left beside the pair until it can be. "
+       "Until VK6X0003.TO1 and VK6X0003.TJ1 are gone the map opens as it is but is not saved",
+       "had put its files in place"},
+      {"the rename of TN2", kBetweenRenames, rt::FileCall::Rename, "VK6X0003.TN2", false,
+       "could not be completed: the pair holds its traces as they were before that save, and the files of that save "
+       "are kept as VK6X0003.TR1.BAD and VK6X0003.TR2.BAD.",
+       nullptr},
+      {"the removal of TO1 after the rename", kBetweenRenames, rt::FileCall::Remove, "VK6X0003.TO1", true,
+       "is completed: the pair holds the traces of that save. VK6X0003.TO1 (Input/output error) could not be removed. "
+       "Until VK6X0003.TO1 and VK6X0003.TJ1 are gone the map opens as it is but is not saved",
+       "had put its files in place"},
+      {"the removal of TN2 of a save undone", kBeforeFirstRename, rt::FileCall::Remove, "VK6X0003.TN2", false,
+       "is undone: the pair holds its traces as they were before that save. VK6X0003.TN2 (Input/output error) could "
+       "not be removed. Until VK6X0003.TN1, VK6X0003.TN2, VK6X0003.TO1 and VK6X0003.TJ1 are gone",
+       "is undone"},
+      {"the removal of the journal of a save done", kAfterRenames, rt::FileCall::Remove, "VK6X0003.TJ1", true,
+       "had put its files in place: the pair holds the traces of that save. VK6X0003.TJ1 (Input/output error) could "
+       "not be removed. Until VK6X0003.TJ1 is gone",
+       "had put its files in place"},
+  };
+  static const Case* fault;
+  static bool failed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    const bool renamed1 = c.laid != kBeforeFirstRename;
+    writeBytes("VK6X0003.TR1", renamed1 ? newDir : oldDir);
+    writeBytes("VK6X0003.TR2", c.laid == kAfterRenames ? newBlk : oldBlk);
+    if (renamed1) writeBytes("VK6X0003.TO1", oldDir);
+    else fs::create_hard_link("VK6X0003.TR1", "VK6X0003.TO1");
+    if (!renamed1) writeBytes("VK6X0003.TN1", newDir);
+    if (c.laid != kAfterRenames) writeBytes("VK6X0003.TN2", newBlk);
+    writeBytes("VK6X0003.TJ1", journal);
+    kit::record::reset();
+    {
+      vt_test::FileCalls calls;
+      fault = &c;
+      failed = false;
+      calls.fault([](const vt_test::FileCallRecord& r) {
+        if (failed || r.call != fault->call || r.path.substr(r.path.rfind('/') + 1) != fault->path) return 0;
+        failed = true;
+        return EIO;
+      });
+      EXPECT_EQ(common::RecoverPairs(3), 1);
+      EXPECT_TRUE(failed);
+    }
+    EXPECT_TRUE(logHas(c.box));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
+    // The whole pair opens at once, whatever is still beside it.
+    kit::record::reset();
+    EXPECT_EQ(load(), common::kCopyOk);
+    EXPECT_FALSE(logHas("are not opened"));
+    rt::closeAllUnits();
+    EXPECT_EQ(fileBytes("TILK.TR2"), c.wantNew ? newBlk : oldBlk);
+    // The next start finds the same pair and leaves nothing beside it.
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), c.nextBox ? 1 : 0);
+    EXPECT_TRUE(!c.nextBox || logHas(c.nextBox));
+    EXPECT_FALSE(common::PairPending(kMap));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), c.wantNew ? newDir : oldDir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), c.wantNew ? newBlk : oldBlk);
+  }
+}
+
+// Files a recovery could not remove stay while the removal keeps failing: the map opens, but a
+// save is not made while they are there, and the box of the save's own recovery says so; once
+// the removal works the save goes through.
+TEST_F(WorkCopy, ASaveWaitsForTheFilesARecoveryCouldNotRemove) {
+  editSession({{{7, 7}, {8, 8}}});
+  const Bytes map1 = fileBytes("VK6X0003.TR1"), map2 = fileBytes("VK6X0003.TR2");
+  const Bytes work1 = fileBytes("TILK.TR1"), work2 = fileBytes("TILK.TR2");
+  writeBytes("VK6X0003.TO1", map1);
+  writeBytes("VK6X0003.TJ1", saveJournal(map1, map2, map1, map2));
+  {
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TO1") ? EPERM : 0;
+    });
+    EXPECT_EQ(common::RecoverPairs(3), 1);
+    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed"));
+    kit::record::reset();
+    EXPECT_EQ(saveBack(), common::kCopyWriteFailed);
+    rt::closeAllUnits();
+    EXPECT_TRUE(logHas("VK6X0003.TO1 (Operation not permitted) could not be removed. Until VK6X0003.TO1 and "
+                       "VK6X0003.TJ1 are gone the map opens as it is but is not saved"));
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), map1);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), map2);
+  }
+  kit::record::reset();
+  EXPECT_EQ(saveBack(), common::kCopyOk);
+  rt::closeAllUnits();
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), work1);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), work2);
+  EXPECT_FALSE(common::PairPending(kMap));
+}
+
 // Recovery cut short itself, at each of its file calls: the next start goes on from there, and
 // the save's files are kept once, whole.
 TEST_F(WorkCopy, AnUndoCutShortAtAnyStepIsFinishedByTheNextStart) {
@@ -453,6 +586,58 @@ TEST_F(WorkCopy, RecoveryLeavesFilesOfNoMapOfTheCatalogueAlone) {
   EXPECT_EQ(common::RecoverPairs(9), 1);  // map 9 is in this catalogue: its lone TN2 is kept
   EXPECT_FALSE(fs::exists("VK6X0009.TN2"));
   EXPECT_EQ(fileBytes("VK6X0009.TR2.BAD"), blk);
+}
+
+// A save killed while it keeps the damaged pair's .BAD copies, at each file call: the hidden file
+// of the copy cut short is removed by the next start, and nothing else of the map; hidden files
+// of other names, or of maps not in the catalogue, are left alone.
+TEST_F(WorkCopy, TheStartRemovesWhatACopyCutShortLeftHidden) {
+  writeMapPair();
+  const Bytes dir = fileBytes("VK6X0003.TR1"), blk = fileBytes("VK6X0003.TR2");
+  const std::vector<std::string> others = {".VK6X0009.TR1.BAD.a1B2c3", ".VK6X0003.TR1.BAD.abc", ".VK6X0003.TR3.BAD.abcdef",
+                                           ".OTHER.TR1.BAD.abcdef", "VK6X0003.TR1.BAD.abcdef"};
+  auto hidden = [] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  int calls = 0;
+  {
+    vt_test::FileCalls record;
+    std::string kept1, kept2;
+    ASSERT_TRUE(common::KeepDamagedPair(kMap, kept1, kept2));
+    calls = int(record.calls().size());
+  }
+  ASSERT_GT(calls, 4);
+  for (gKillAtStep = 1; gKillAtStep <= calls; ++gKillAtStep) {
+    SCOPED_TRACE("killed at file call " + std::to_string(gKillAtStep));
+    rt::closeAllUnits();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    writeBytes("VK6X0003.TR1", dir);
+    writeBytes("VK6X0003.TR2", blk);
+    for (const std::string& f : others) writeBytes(f, blk);
+    const int status = killedAtStep(
+        [] {
+          std::string kept1, kept2;
+          return common::KeepDamagedPair(kMap, kept1, kept2);
+        },
+        false);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
+    kit::record::reset();
+    EXPECT_EQ(common::RecoverPairs(3), 0);
+    EXPECT_TRUE(kit::record::log().empty());
+    std::vector<std::string> want = {others.begin(), others.end() - 1};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(hidden(), want);
+    EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
+    EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+    for (const char* bad : {"VK6X0003.TR1.BAD", "VK6X0003.TR2.BAD"})
+      if (fs::exists(bad)) {
+        EXPECT_EQ(fileBytes(bad), std::string(bad).find("TR1") != std::string::npos ? dir : blk);
+      }
+  }
 }
 
 // A save whose second rename fails (an immutable TR2) puts the old directory file back at once;
@@ -655,17 +840,22 @@ TEST_F(WorkCopy, ASaveWithoutHardLinksKeepsACopyOfTheOldDirectoryFile) {
 TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
   writeMapPair();
   const Bytes blk = fileBytes("VK6X0003.TR2");
+  const Bytes earlier = slice(blk, 0, blk.size() - 16);
   struct Case {
     const char* what;
     bool emptyBlocks;
     const char* kept;  // the copy's name, none when there is none
-  } cases[] = {{"first time", false, "VK6X0003.TR2.BAD"}, {"a copy there already", false, "VK6X0003.TR2.BAD2"},
+    const Bytes* badBefore = nullptr;  // VK6X0003.TR2.BAD beforehand
+  } cases[] = {{"first time", false, "VK6X0003.TR2.BAD"},
+               {"the same copy there already (a start cut short after it)", false, "VK6X0003.TR2.BAD", &blk},
+               {"a copy of other blocks there already", false, "VK6X0003.TR2.BAD2", &earlier},
                {"empty block file", true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rt::closeAllUnits();
     kit::record::reset();
     fs::remove("VK6X0003.TR1");
+    if (c.badBefore) writeBytes("VK6X0003.TR2.BAD", *c.badBefore);
     writeBytes("VK6X0003.TR2", c.emptyBlocks ? Bytes{} : blk);
     common::gDataHooks.PitMode = [] { return true; };
     ASSERT_EQ(load(), common::kCopyOk);
@@ -678,8 +868,102 @@ TEST_F(WorkCopy, AMissingDirectoryFileCostsNoBlocks) {
     }
     EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
     EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
+    if (c.badBefore) {
+      EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), *c.badBefore);
+    }
   }
   EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD3"));
+}
+
+// A first session of a map without its directory file (a new map, or one whose TR1 is gone
+// beside its TR2) killed at each step of making its working copy, and the state a start killed
+// between the making of the map's two files leaves (an empty TR1 without TR2): every later start
+// opens the map as an empty pair, tells nothing as cut short, and the block file that was there
+// is never lost (it is TR2, or a .BAD copy, kept once).
+TEST_F(WorkCopy, AFirstSessionOfAMapWithoutItsDirectoryFileLocksNoStartOut) {
+  writeMapPair();
+  const Bytes blk = fileBytes("VK6X0003.TR2");
+  struct Case {
+    const char* what;
+    std::optional<Bytes> tr1, tr2, bad;  // the files beforehand; TR2.BAD a copy kept already
+  } cases[] = {
+      {"a new map", {}, {}, {}},
+      {"TR1 missing beside its TR2", {}, blk, {}},
+      {"TR1 missing beside an empty TR2", {}, Bytes{}, {}},
+      {"TR1 missing beside its TR2, kept already", {}, blk, blk},
+      {"an empty TR1 without TR2", Bytes{}, {}, {}},
+      {"an empty TR1 without TR2, its blocks kept", Bytes{}, {}, blk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto lay = [&] {
+      rt::closeAllUnits();
+      for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+      if (c.tr1) writeBytes("VK6X0003.TR1", *c.tr1);
+      if (c.tr2) writeBytes("VK6X0003.TR2", *c.tr2);
+      if (c.bad) writeBytes("VK6X0003.TR2.BAD", *c.bad);
+    };
+    const bool blocks = (c.tr2 && !c.tr2->empty()) || c.bad;
+    // The next start: the map opens as an empty pair, and the blocks are kept once.
+    auto nextStartOpens = [&](const std::string& after) {
+      SCOPED_TRACE(after);
+      kit::record::reset();
+      EXPECT_EQ(load(), common::kCopyOk);
+      rt::closeAllUnits();
+      EXPECT_FALSE(logHas("cut short"));
+      EXPECT_FALSE(logHas("could not be opened"));
+      EXPECT_EQ(fs::file_size("VK6X0003.TR1"), 0u);
+      EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
+      EXPECT_EQ(fs::exists("VK6X0003.TR2.BAD"), blocks);
+      if (blocks) {
+        EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+      }
+      EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
+    };
+    lay();
+    ASSERT_TRUE(recordSteps([&] { return load() == common::kCopyOk; }));
+    for (gKillAtStep = 1; gKillAtStep <= int(gSteps.size()); ++gKillAtStep) {
+      SCOPED_TRACE("killed before " + gSteps[std::size_t(gKillAtStep - 1)] + " (" + std::to_string(gKillAtStep) + ")");
+      lay();
+      const int status = killedAtStep([&] { return load() == common::kCopyOk; });
+      ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
+      nextStartOpens("the start after");
+      nextStartOpens("the start after that");
+    }
+  }
+}
+
+// The old block file of a map without its directory file that cannot be removed: the box says
+// so with the system's reason and that the map is not opened, the block file and its copy are
+// there; the next start (the removal working again) opens the map, keeping that one copy.
+TEST_F(WorkCopy, AMissingDirectoryFileWhoseOldBlocksCannotGoIsToldSo) {
+  writeMapPair();
+  const Bytes blk = fileBytes("VK6X0003.TR2");
+  fs::remove("VK6X0003.TR1");
+  {
+    vt_test::FileCalls calls;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return r.call == rt::FileCall::Remove && r.path.ends_with("VK6X0003.TR2") ? EPERM : 0;
+    });
+    EXPECT_EQ(load(), common::kCopyOpenFailed);
+  }
+  rt::closeAllUnits();
+  EXPECT_EQ(kit::record::log(),
+            (std::vector<std::string>{"box Velkrin Error |  VK6X0003.TR1 is missing, and VK6X0003.TR2, kept as "
+                                      "VK6X0003.TR2.BAD, could not be removed to start the map as an empty pair "
+                                      "(Operation not permitted): the map is not opened, and its files are left as "
+                                      "they are. | 1"}));
+  EXPECT_FALSE(fs::exists("VK6X0003.TR1"));
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2.BAD"), blk);
+  kit::record::reset();
+  EXPECT_EQ(load(), common::kCopyOk);
+  rt::closeAllUnits();
+  EXPECT_TRUE(logHas("box Velkrin Warning |  VK6X0003.TR1 is missing: VK6X0003.TR2 is kept as VK6X0003.TR2.BAD, and "
+                     "the map starts as an empty pair."));
+  EXPECT_FALSE(logHas("cut short"));
+  EXPECT_FALSE(fs::exists("VK6X0003.TR2.BAD2"));
+  EXPECT_EQ(fs::file_size("VK6X0003.TR2"), 0u);
 }
 
 // The map's own pair is only read at the start of a session: its files are open for reading.
@@ -1040,6 +1324,10 @@ TEST_F(WorkCopy, ASaveOnAFullDiskLeavesTheMapAsItWas) {
     EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
     for (const char* t : {"VK6X0003.TN1", "VK6X0003.TN2", "VK6X0003.TO1"}) EXPECT_FALSE(fs::exists(t)) << t;
     EXPECT_TRUE(logHas("box ")) << "the failed save was not told";
+    // The file that was being written, and the system's reason.
+    EXPECT_TRUE(logHas("box Velkrin Error |  The traces could not be written to VK6X0003.TN2, the new block file of "
+                       "VK6X0003.TR1 and VK6X0003.TR2 (File too large): the map's files are left unchanged. Raise the "
+                       "file size limit (ulimit -f), then save again: the session goes on. | 1"));
   }
 }
 
@@ -1139,6 +1427,7 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     int lost;  // blocks no entry reaches past the rewrites
     const char* box;
     int live = 1;  // the live traces copied
+    long long cutAt = -1;  // the length of a directory file cut inside an entry, or empty
   } cases[] = {
       {"whole", dir, blk, 0, nullptr, 2},
       {"two entries", slice(dir, 0, 128), blk, 1,
@@ -1153,6 +1442,14 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
       {"a compact pair with its entries swapped", swapped, compactBlk, 0, nullptr, 2},
       {"a compact pair cut at its first entry", slice(compact, 0, 64), compactBlk, 1,
        "1 block of VK6X0003.TR2 is reached by no entry"},
+      {"cut inside the second entry", slice(dir, 0, 100), blk, 3,
+       "VK6X0003.TR1 is cut short at 100 bytes: only its one whole entry is read, and the traces of VK6X0003.TR2 "
+       "that it no longer lists (3 blocks of VK6X0003.TR2 are reached by none of them) are left out of the map.",
+       1, 100},
+      {"cut to nothing", Bytes{}, blk, 7,
+       "VK6X0003.TR1 is cut short at 0 bytes: no whole entry is left in it to read, and the traces of "
+       "VK6X0003.TR2 that it no longer lists (7 blocks of VK6X0003.TR2 are reached by none of them)",
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1165,7 +1462,9 @@ TEST_F(WorkCopy, BlocksThatNoEntryReachesAreTold) {
     gTraceBuffer.WriteSlot = 2;
     gTraceBuffer.KeepAttrs = 1;
     ASSERT_EQ(common::copyit(kMap, kWork, true, false, &damage), common::kCopyOk);
-    EXPECT_EQ(damage.unread, c.lost);
+    EXPECT_EQ(damage.unreached, c.lost);
+    EXPECT_EQ(damage.unread, 0);
+    EXPECT_EQ(damage.cutAt, c.cutAt);
     EXPECT_EQ(gTraceBuffer.SlotCount[2], c.live);  // the deleted trace is left out
     if (c.box) {
       EXPECT_TRUE(logHas(c.box));
@@ -1281,7 +1580,9 @@ TEST_F(WorkCopy, SaveAsciiWritesNumericPolylines) {
 }
 
 // The exit backup (the last copy of work the user chose not to save) is synced, and its name
-// with the folder, before it counts as written; a sync that fails is told.
+// with the folder, before it counts as written. A sync that fails is told as such, naming the
+// file that is there whole; a write that fails (a file limit, as a full disk) names the file
+// and the system's reason, and that the file holds only part of the polylines.
 TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
   gTraceBuffer.OpenSlot = 2;
   ASSERT_EQ(common::OPNFIL(kWork, 1, "TR"), 0);
@@ -1290,22 +1591,68 @@ TEST_F(WorkCopy, AnExitBackupIsSyncedToTheDisk) {
   setTrace("1250", {{1, 1}, {2, 2}});
   ASSERT_EQ(appendTrace(), 0);
   const char* name = "EXITNOSAVE_20261216120000.CNT";
-  for (const bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "the sync fails" : "the sync works");
+  const std::string whole = "  1250.0 0.0  0.0      2\n       1001.000       2001.000\n       1002.000       2002.000\n";
+  const std::string unsynced = std::string("box ASCII File Save Error | The file ") + name +
+                               " is written whole, but it could not be synced to the disk (Input/output error): a "
+                               "power loss may lose it. | 1";
+  struct Case {
+    const char* what;
+    const char* failing;  // the last part of the path of the sync that fails; nullptr: none
+    const char* box;      // nullptr: none
+  } cases[] = {
+      {"the syncs work", nullptr, nullptr},
+      {"the sync of the file fails", name, unsynced.c_str()},
+      {"the sync of its folder fails", ".", unsynced.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     kit::record::reset();
     vt_test::FileCalls calls;
-    static bool failSync;
-    failSync = fail;
-    calls.fault([](const vt_test::FileCallRecord& r) { return failSync && r.call == rt::FileCall::Sync ? EIO : 0; });
-    EXPECT_EQ(common::SaveAscii(name), fail ? 1 : 0);
-    const auto texts = calls.texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), std::string("Sync ") + name);
-    EXPECT_EQ(fail, logHas("box ASCII File Save Error | ERROR: Could not write specified file"));
-    if (!fail) {
-      EXPECT_EQ(texts, (std::vector<std::string>{std::string("Sync ") + name, "Sync ."}));
+    static const char* failing;
+    failing = c.failing;
+    calls.fault([](const vt_test::FileCallRecord& r) {
+      return failing && r.call == rt::FileCall::Sync && r.path.substr(r.path.rfind('/') + 1) == failing ? EIO : 0;
+    });
+    EXPECT_EQ(common::SaveAscii(name), c.box ? 1 : 0);
+    // The folder is synced once the file is.
+    std::vector<std::string> syncs{std::string("Sync ") + name, "Sync ."};
+    if (c.failing == name) syncs.pop_back();
+    EXPECT_EQ(calls.texts(), syncs);
+    EXPECT_EQ(fileText(name), whole);
+    if (c.box) {
+      EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"beep", c.box}));
+    } else {
+      EXPECT_TRUE(kit::record::log().empty());
     }
   }
+
+  // A write that fails: the child's file limit stops the file at 40 bytes.
+  fs::remove(name);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    kit::record::reset();
+    const int st = common::SaveAscii(name);
+    std::string log;
+    for (const std::string& l : kit::record::log()) log += l + "\n";
+    setrlimit(RLIMIT_FSIZE, &before);
+    writeText("child.log", log);
+    _exit(st);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(fileText("child.log"), std::string("beep\nbox ASCII File Save Error | ERROR: Could not write specified file ") +
+                                       name + ": File too large. It holds only part of the polylines. | 1\n");
+  EXPECT_EQ(fileText(name), whole.substr(0, 40));
 }
 
 TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {

@@ -322,7 +322,14 @@ struct Row {
   Origin origin{0, 0};
   int road = 0;     // a road on segment road .. road + 1 (from 1), 0 none
   float grade = 0;  // its grade, percent
+  float interval = kInterval;  // of the benches, unsigned
 };
+
+std::string fmtNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
 
 std::string describe(const Row& r) {
   char buf[300], road[60] = "";
@@ -331,15 +338,23 @@ std::string describe(const Row& r) {
                 r.closed ? "" : " (open)", r.up ? "EXPANDUP" : "EXPANDDOWN", r.benches,
                 r.densify ? std::to_string(r.densify).c_str() : "off", double(r.angle),
                 r.turned ? ", project turned 25" : "", r.origin.x, r.origin.y, road);
+  if (r.interval != kInterval) return std::string(buf) + ", interval " + fmtNumber(r.interval);
   return buf;
 }
 
+// The name of bench k as the engine writes it: an elevation of no decimals ends in its point.
 std::string benchName(const Row& row, int k) {
-  return k == 0 ? std::to_string(kSourceElevation)
-                : std::to_string(kSourceElevation + (row.up ? 15 : -15) * k) + ".";
+  if (k == 0) return std::to_string(kSourceElevation);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", kSourceElevation + double((row.up ? 1 : -1) * row.interval) * k);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  return s;
 }
 
-double runOf(const Row& row) { return (row.up ? 1 : -1) * double(kInterval) / std::tan(double(row.angle) * M_PI / 180); }
+double runOf(const Row& row) {
+  return (row.up ? 1 : -1) * double(row.interval) / std::tan(double(row.angle) * M_PI / 180);
+}
 
 std::string pointList(const pittest::Points& pts) {
   std::string s;
@@ -1276,6 +1291,97 @@ std::vector<Row> rampRows() {
   return rows;
 }
 
+// A round pit of radius R whose wall steps out by the road's width W over a stretch of arc
+// `stretch` long, where the road already runs: counter-clockwise from angle a0, the stretch at
+// R + W, the road stepping in to R (the road's segment, `road` its number from 1), the rest of
+// the circle at R and the step back out, chords of about `chord`.
+Line steppedPit(double R, double W, double a0, double stretch, double chord, int& road) {
+  Line l;
+  const double span = stretch / (R + W);
+  const int m = std::max(2, int(std::ceil(stretch / chord)));
+  for (int i = 0; i <= m; ++i) {
+    const double a = a0 + span * i / m;
+    l.push_back({(R + W) * std::cos(a), (R + W) * std::sin(a)});
+  }
+  road = int(l.size());
+  const int k = std::max(8, int(std::ceil((2 * M_PI - span) * R / chord)));
+  for (int i = 0; i <= k; ++i) {
+    const double a = a0 + span + (2 * M_PI - span) * i / k;
+    l.push_back({R * std::cos(a), R * std::sin(a)});
+  }
+  return closeRing(l);
+}
+
+// Walking ramps on plain stepped round pits (radius 200 to 400, the road 25 wide on the step, at
+// grades of 8 to 12 %), growing and shrinking, both ways round, at the origin and at a northing
+// of 7,000,000: every bench fits, wherever the pit lies.
+std::vector<Row> roundPitRampRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4700000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Rng r(seed);
+    Row row;
+    const bool grow = i % 2 == 0, clockwise = (i / 2) % 2 == 1;
+    // Down grows a counter-clockwise contour, up a clockwise one.
+    row.up = grow == clockwise;
+    row.origin = (i / 4) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = 3;
+    row.angle = float(r.uni(45, 60));
+    row.grade = float(r.uni(8, 12));
+    const double R = r.uni(200, 400);
+    // A growing pit's ramp walks on along the wall at R, a shrinking one's back along the
+    // stretch at R + W: either way the walk of every bench stays on the plain round wall.
+    const double rest = r.uni(40, 200), stretch = grow ? rest : 2 * M_PI * (R + 25) - rest;
+    Line l = steppedPit(R, 25, r.uni(0, 2 * M_PI), stretch, r.uni(4, 12), row.road);
+    const double cx = r.uni(-100, 100), cy = r.uni(-100, 100);
+    for (P& p : l) p = {p.x + cx, p.y + cy};
+    if (clockwise) {
+      std::reverse(l.begin(), l.end());
+      row.road = int(l.size()) - row.road;
+    }
+    row.pts = toMap(l, row.origin);
+    char what[120];
+    std::snprintf(what, sizeof what, "seed %llu a walking ramp on a stepped round pit of radius %.0f, %s%s",
+                  static_cast<unsigned long long>(seed), R, grow ? "growing" : "shrinking",
+                  clockwise ? ", clockwise" : "");
+    row.what = what;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A 400 x 300 pit with a slot 20 wide and 100 deep in from its lower edge, grown by runs on
+// either side of half the slot's width (the slot stays open, or the bench fills it), a straight
+// road 25 wide on the edge beside the slot's mouth at 15 %: its tongue points into open ground.
+// Both sides of the mouth, turned at random, at both origins.
+std::vector<Row> notchMouthRows() {
+  std::vector<Row> rows;
+  Rng r(4800000);
+  for (const double run : {5.0, 9.5, 10.5, 15.0})
+    for (const bool west : {true, false})
+      for (const Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+        Line l{{0, 0}, {170, 0}, {190, 0}, {190, 100}, {210, 100}, {210, 0}, {230, 0}, {400, 0}, {400, 300}, {0, 300}};
+        // The road: the 25 of the edge before the slot's mouth, or after it.
+        if (west) l.insert(l.begin() + 1, P{165, 0}), l.erase(l.begin() + 2);
+        else l.insert(l.begin() + 7, P{235, 0}), l.erase(l.begin() + 6);
+        Row row;
+        row.road = west ? 2 : 6;
+        const double a = r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
+        for (P& p : l) p = {c * (p.x - 200) - sn * (p.y - 150), sn * (p.x - 200) + c * (p.y - 150)};
+        row.pts = toMap(closeRing(l), o);
+        row.origin = o;
+        row.up = false;
+        row.benches = 2;
+        row.angle = angleFor(run);
+        row.grade = 15;
+        row.what = "a straight road " + std::string(west ? "west" : "east") + " of a slot's mouth, run " + fmtNumber(run);
+        rows.push_back(row);
+      }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What an expansion wrote: the lines of each bench, in local coordinates, and the boxes.
 
@@ -1839,6 +1945,9 @@ Outcome trueOffsets(const Row& row) {
 // ---------------------------------------------------------------------------------------------
 
 class ExpandOracle : public pittest::ExpandTest {
+ public:
+  Outcome expandRow(const Row& row) { return expand(row); }
+
  protected:
   // Runs the engine on the row in a fresh folder and reads back what it wrote.
   Outcome expand(const Row& row) {
@@ -1846,7 +1955,7 @@ class ExpandOracle : public pittest::ExpandTest {
     common::gProjectParams.ProjRotation = row.turned ? 25 : 0;
     source(benchName(row, 0), row.pts);
     gExpandRequest.ReqExpansions = row.benches;
-    gExpandRequest.ReqInterval = row.up ? kInterval : -kInterval;
+    gExpandRequest.ReqInterval = row.up ? row.interval : -row.interval;
     gExpandRequest.ReqSlope = row.angle;
     ExpandOptions opt;
     opt.Densify = row.densify > 0;
@@ -1942,6 +2051,37 @@ TEST_F(ExpandOracle, RampBenchesKeepNothingOfTheWalkApartFromTheRoad) {
   }
   std::printf("%s\n", t.summary("ramp").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("ramp");
+}
+
+// Ramp rows whose every bench fits: each must be built, with nothing of its walk apart from the
+// road.
+Tally rampTally(ExpandOracle& oracle, const std::vector<Row>& rows) {
+  Tally t;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(describe(row));
+    const Outcome o = oracle.expandRow(row);
+    dump(row, o);
+    std::vector<Verdict> v = checkRampRow(row, o);
+    for (int k = int(v.size()) + 1; k <= row.benches; ++k) {
+      Verdict missing;
+      missing.add(kMissing, "not built: " + (o.boxes.empty() ? std::string("no box") : o.boxes.front()));
+      v.push_back(missing);
+    }
+    t.add(row, v);
+  }
+  return t;
+}
+
+TEST_F(ExpandOracle, WalkingRampsOnRoundPitsFitWhereverThePitLies) {
+  const Tally t = rampTally(*this, roundPitRampRows());
+  std::printf("%s\n", t.summary("round pit ramp").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("round pit ramp");
+}
+
+TEST_F(ExpandOracle, StraightRoadsBesideASlotTheBenchFillsFit) {
+  const Tally t = rampTally(*this, notchMouthRows());
+  std::printf("%s\n", t.summary("slot mouth road").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("slot mouth road");
 }
 
 TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {

@@ -1794,18 +1794,27 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
 
 // The benches of a row with a road. Near the road a ramp's points lie off the run by design, so
 // the benches are held to what holds anyway: no ring crosses itself or another, each turns as
-// the bench before (a hole the other way), every ring the ramp's edge lines do not end on lies
-// at D from the bench before, and the two edge lines of a ramp neither cross nor touch. Where
-// the road does not fit, the expansion stops; what it wrote before is held the same.
+// the bench before (a hole the other way), every vertex farther from the road on the bench
+// before than the road's width, a tenth more than the ramp's horizontal length (the farthest its
+// walk goes) and the run lies at D from the bench before, and the two edge lines of a ramp neither cross
+// nor touch. The road on the next bench is where the ramp's edge lines end on this one; a bench
+// without them has no ramp, and is held at D all round, as every bench after it. Where the road
+// does not fit, the expansion stops; what it wrote before is held the same.
 std::vector<Verdict> checkRampRow(const Row& row, const Outcome& out) {
   std::vector<Verdict> res;
   const double D = std::fabs(runOf(row));
   const Tolerance tol = toleranceOf(row);
   std::vector<Line> before{preparedSource(row)};
+  const Line digitized = localLine(row.pts, row.origin);
+  std::array<P, 2> road{digitized[std::size_t(row.road - 1)], digitized[std::size_t(row.road)]};
+  const double W = std::hypot(road[1].x - road[0].x, road[1].y - road[0].y);
+  const double reach = W + 1.1 * double(row.interval) / (double(row.grade) / 100) + D;
+  bool roadOn = true;
   for (int k = 1; k <= row.benches; ++k) {
     const std::vector<Line>& written = out.benches[std::size_t(k - 1)];
     const std::vector<Line>& ramps = out.ramps[std::size_t(k - 1)];
     if (written.empty()) break;
+    roadOn = roadOn && ramps.size() == 2;
     Verdict v;
     std::vector<Line> good;
     for (const Line& r : written) {
@@ -1821,22 +1830,20 @@ std::vector<Verdict> checkRampRow(const Row& row, const Outcome& out) {
         if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
       if ((go::signedArea2(r) < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
         v.add(kOrientation, fmt("a ring of %g points turns against the bench before", double(r.size())));
-      const bool road = std::any_of(ramps.begin(), ramps.end(), [&](const Line& e) {
-        for (const P& end : {e.front(), e.back()})
-          for (std::size_t i = 0; i + 1 < r.size(); ++i)
-            if (go::segmentDistance(end, r[i], r[i + 1]) < 0.01) return true;
-        return false;
-      });
-      if (road) continue;
-      for (const P& p : r)
+      for (const P& p : r) {
+        if (roadOn && go::segmentDistance(p, road[0], road[1]) <= reach) continue;
         if (const double off = std::fabs(lines.distance(p) - D); off > tol.vertex) {
-          v.add(kOffD, fmt("vertex (%.3f, %.3f) of a ring away from the road is %.3f off D", p.x, p.y, off));
+          v.add(kOffD, fmt("vertex (%.3f, %.3f) away from the road is %.3f off D", p.x, p.y, off));
           break;
         }
+      }
     }
     if (ramps.size() == 2 &&
         GEOSIntersects_r(go::ctx(), go::lineString(ramps[0]).get(), go::lineString(ramps[1]).get()) == 1)
       v.add(kRampEdges, "the two edge lines of the ramp meet");
+    // Each edge line runs from the lower bench to the upper one.
+    if (roadOn)
+      for (std::size_t e = 0; e < 2; ++e) road[e] = row.up ? ramps[e].back() : ramps[e].front();
     res.push_back(v);
     before = written;
   }
@@ -2053,6 +2060,54 @@ TEST_F(ExpandOracle, RampBenchesKeepNothingOfTheWalkApartFromTheRoad) {
   EXPECT_EQ(t.failed, 0) << t.report("ramp");
 }
 
+// The numbers of a fixture's JSON value `key` (an array of arrays, or one number), in order.
+std::vector<double> fixtureNumbers(const std::string& text, const std::string& key) {
+  std::vector<double> out;
+  std::size_t at = text.find("\"" + key + "\"");
+  if (at == std::string::npos) return out;
+  at = text.find(':', at) + 1;
+  int depth = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '[') ++depth;
+    else if (c == ']') --depth;
+    else if (c == '-' || (c >= '0' && c <= '9')) {
+      char* end = nullptr;
+      out.push_back(std::strtod(text.c_str() + i, &end));
+      i = std::size_t(end - text.c_str()) - 1;
+      if (depth == 0) break;
+    }
+    if (depth == 0 && (c == ']' || c == ',' || c == '}')) break;
+  }
+  return out;
+}
+
+// A planner's pit whose walking ramp left a spike on its first bench (a fixture file: the
+// contour as stored, the road, the expansion).
+Row rampSpikeRow() {
+  const char* src = std::getenv("VT_SOURCE_DIR");
+  std::FILE* f = std::fopen((std::string(src ? src : ".") + "/tests/pitdesign/fixtures/walking-ramp-spike.json").c_str(), "rb");
+  std::string text;
+  if (f) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  Row row;
+  row.what = "the walking ramp spike fixture";
+  if (text.empty()) return row;
+  const std::vector<double> pts = fixtureNumbers(text, "contour");
+  for (std::size_t i = 0; i + 1 < pts.size(); i += 2) row.pts.emplace_back(float(pts[i]), float(pts[i + 1]));
+  row.road = 7;
+  row.grade = float(fixtureNumbers(text, "grade_percent").at(0));
+  row.up = true;
+  row.benches = int(fixtureNumbers(text, "benches").at(0));
+  row.interval = float(fixtureNumbers(text, "interval").at(0));
+  row.angle = float(fixtureNumbers(text, "face_angle").at(0));
+  row.densify = int(fixtureNumbers(text, "densify").at(0));
+  return row;
+}
+
 // Ramp rows whose every bench fits: each must be built, with nothing of its walk apart from the
 // road.
 Tally rampTally(ExpandOracle& oracle, const std::vector<Row>& rows) {
@@ -2082,6 +2137,33 @@ TEST_F(ExpandOracle, StraightRoadsBesideASlotTheBenchFillsFit) {
   const Tally t = rampTally(*this, notchMouthRows());
   std::printf("%s\n", t.summary("slot mouth road").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("slot mouth road");
+}
+
+// The fixture's benches hold every vertex farther from the road than the ramp reaches at the
+// run. Its road is a corner segment of the pit, square to the wall on one side: the ramp's tongue
+// runs along that wall, not quite parallel to it. Where the engine refuses the road, the far side
+// of the tongue (the road of the next bench, the road's length out from it, square to it) must
+// leave the bench line, the pit shrunk by the run.
+TEST_F(ExpandOracle, WalkingRampBenchesLeaveTheRunOnlyAlongTheRamp) {
+  const Row row = rampSpikeRow();
+  ASSERT_EQ(row.pts.size(), 8u) << "the fixture file tests/pitdesign/fixtures/walking-ramp-spike.json was not read";
+  const Outcome o = expandRow(row);
+  dump(row, o);
+  Tally t;
+  t.add(row, checkRampRow(row, o));
+  std::printf("%s\n", t.summary("ramp spike").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("ramp spike");
+  if (!o.benches[0].empty()) return;
+  EXPECT_TRUE(boxNames(o.boxes, "road 1 does not fit")) << (o.boxes.empty() ? std::string("no box") : o.boxes.front());
+  const Line ring = localLine(row.pts, row.origin);
+  const P a = ring[std::size_t(row.road - 1)], b = ring[std::size_t(row.road)];
+  const double length = std::hypot(b.x - a.x, b.y - a.y), reach = row.interval / (row.grade / 100.0);
+  // The inside of a counter-clockwise ring is to the left of its segments.
+  const double sense = go::signedArea2(ring) > 0 ? 1 : -1;
+  const P n{-sense * (b.y - a.y) / length * reach, sense * (b.x - a.x) / length * reach};
+  const Geom next = go::lineString({{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}});
+  const Geom benchLine = go::buffer(go::region({ring}), -std::fabs(runOf(row)) + toleranceOf(row).vertex);
+  EXPECT_FALSE(Prepared(clone(benchLine)).covers(next)) << "the road refused fits inside the bench line";
 }
 
 TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {

@@ -106,6 +106,13 @@ struct RoundedPart {
   bool chordsDecide = false;  // CleanLine's
 };
 
+// Every point of the part before rounding within the thinning's band of its first.
+bool exactWithinThinBand(const RoundedPart& p) {
+  for (std::size_t i = 2; i < p.ex.size(); ++i)
+    if (std::hypot(p.ex[i] - p.ex[1], p.ey[i] - p.ey[1]) > kThinBand) return false;
+  return true;
+}
+
 // Which winding numbers of a source's raw offset make its bench: those of its sense round a
 // closed contour, any but zero round the closed buffer of an open one.
 RawWinding windingOf(const BenchSource& s) {
@@ -304,6 +311,23 @@ int cutRamps(const BenchSource& s, std::vector<BenchLine>& parts) {
   return 0;
 }
 
+// A loop of an open contour's bench narrower on the whole than the reals' spacing where it lies
+// (twice its area over its length): cut off where the offset's arms cross, the arms of a hairpin
+// that the reals cannot hold apart (its source's points rounded to them far from the map's
+// origin). Written, it would be carried on as a closed contour of its own and grow as one.
+bool isHairpinScrap(const BenchSource& s, const BenchLine& c) {
+  if (s.closed || c.n() < 3 || c.x[1] != c.x.back() || c.y[1] != c.y.back()) return false;
+  double area = 0, length = 0;
+  float far = 0;
+  for (int i = 1; i < c.n(); ++i) {
+    const std::size_t k = std::size_t(i);
+    area += (double(c.x[k]) - c.x[1]) * (double(c.y[k + 1]) - c.y[1]) - (double(c.x[k + 1]) - c.x[1]) * (double(c.y[k]) - c.y[1]);
+    length += std::hypot(double(c.x[k + 1]) - c.x[k], double(c.y[k + 1]) - c.y[k]);
+    far = std::max({far, std::fabs(c.x[k]), std::fabs(c.y[k])});
+  }
+  return std::fabs(area) < length * realStep(far);
+}
+
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
 // thinned with the road segments kept through it, scraps of an open one within the thinning's
 // band dropped, the loops rounding made taken out (a lobe left hanging at a point a part of its
@@ -333,6 +357,9 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
   for (RoundedPart& part : cleaned) {
     out.chordsDecide = out.chordsDecide || part.chordsDecide;
     if (isChordGap(s, part)) continue;
+    // The arms of an open bench's hairpin nearer each other than the reals' spacing are rounded
+    // off each other, each to its own side.
+    if (!part.closed) RoundOffNearStretches(part.line.x, part.line.y, false, part.ex, part.ey, fixed);
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
     ++out.cleaned;
@@ -342,9 +369,20 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
     if (!thinned(c)) continue;
     const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
-    if (!closed && withinThinBand(c)) continue;
+    // A scrap of an open bench within the band before rounding too: rounding far from the map's
+    // origin can stretch it past the band.
+    if (!closed && (withinThinBand(c) || exactWithinThinBand(part))) continue;
     std::vector<SplitLine> lobes;
     c.simple = IsSimpleLine(c.x, c.y, closed);
+    // The arms of an open bench's hairpin nearer each other than the thinning's band: thinned,
+    // a chord of one arm can cut across the other; unthinned they stay apart.
+    if (!c.simple && !part.closed) {
+      BenchLine whole = part.line;
+      if (dropRoundingFolds(whole) && IsSimpleLine(whole.x, whole.y, false)) {
+        c = std::move(whole);
+        c.simple = true;
+      }
+    }
     if (!c.simple) {
       // Rounding to the map's reals far from its origin made the line meet itself. Where it laid
       // stretches a hair apart onto each other (the sides of a neck), they are rounded the other
@@ -373,6 +411,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
   }
   dropTurnedParts(s, out.parts);
+  std::erase_if(out.parts, [&](const BenchLine& c) { return isHairpinScrap(s, c); });
   if (!s.roadCode.empty()) {
     if (const int k = cutRamps(s, out.parts); k > 0) {
       out.parts.clear();

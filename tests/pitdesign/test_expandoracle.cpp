@@ -1291,6 +1291,39 @@ std::vector<Row> rampRows() {
   return rows;
 }
 
+// Open hooks as hookRows makes them, at a northing of 7,000,000 with their arms at any angle:
+// their offset arms, 0.05 to 0.49 apart, fall under the reals' spacing there, and rounding each
+// point on its own lays them across each other.
+std::vector<Row> turnedHookRows() {
+  std::vector<Row> rows;
+  const char* only = std::getenv("VT_ORACLE_SEED");
+  for (int i = 0; i < 256; ++i) {
+    const std::uint64_t seed = std::uint64_t(i) + 4420000;
+    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+    Rng r(seed);
+    Row row;
+    row.closed = false;
+    row.up = i % 2 == 0;
+    row.densify = (i / 2) % 2 ? 5 : 0;
+    row.origin = Origin{300000, 7000000};
+    row.benches = 7;
+    const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
+    row.angle = angleFor(D);
+    Line l = hookLine(r, D, gap);
+    if (!row.up) std::reverse(l.begin(), l.end());
+    const double a = r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
+    const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
+    for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
+    row.pts = toMap(l, row.origin);
+    char what[100];
+    std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart, turned %.1f degrees",
+                  static_cast<unsigned long long>(seed), gap, a * 180 / M_PI);
+    row.what = what;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // A round pit of radius R whose wall steps out by the road's width W over a stretch of arc
 // `stretch` long, where the road already runs: counter-clockwise from angle a0, the stretch at
 // R + W, the road stepping in to R (the road's segment, `road` its number from 1), the rest of
@@ -1615,6 +1648,51 @@ Line withoutEndSteps(Line l) {
   return l;
 }
 
+// The stretches less their points that lie within `gap` of a segment of them running against
+// them (not a segment of their own): the sides of a hairpin of the true offset side nearer each
+// other than the reals' spacing, which the reals cannot hold apart. Points every gap / 2.
+std::vector<Line> withoutSlivers(const std::vector<Line>& stretches, double gap) {
+  struct Seg {
+    P a, b;
+  };
+  std::vector<Seg> segs;
+  for (const Line& l : stretches)
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) segs.push_back({l[i], l[i + 1]});
+  std::vector<Line> out;
+  for (const Line& l : stretches) {
+    Line piece;
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+      const P a = l[i], b = l[i + 1];
+      const double len = std::hypot(b.x - a.x, b.y - a.y);
+      if (len == 0) continue;
+      const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+      const int m = std::max(1, int(std::ceil(len / (gap / 2))));
+      for (int k = 0; k <= m; ++k) {
+        if (k == m && i + 2 < l.size()) continue;  // the next segment's first point
+        const P p{a.x + (b.x - a.x) * k / m, a.y + (b.y - a.y) * k / m};
+        bool sliver = false;
+        for (const Seg& g : segs) {
+          if (g.a == a && g.b == b) continue;
+          const double gl = std::hypot(g.b.x - g.a.x, g.b.y - g.a.y);
+          if (gl == 0 || ((g.b.x - g.a.x) * ux + (g.b.y - g.a.y) * uy) / gl >= 0) continue;
+          if (go::segmentDistance(p, g.a, g.b) < gap) {
+            sliver = true;
+            break;
+          }
+        }
+        if (!sliver) {
+          piece.push_back(p);
+        } else {
+          if (piece.size() >= 2) out.push_back(piece);
+          piece.clear();
+        }
+      }
+    }
+    if (piece.size() >= 2) out.push_back(piece);
+  }
+  return out;
+}
+
 // Open benches: the offset side only. Near the ends of the bench before the true offset side
 // depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
 // a loop the offset side closes need not be written.
@@ -1650,8 +1728,11 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
         v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
     }
   if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
+  // Where a piece lies as near the two sides of a hairpin of the bench before, within the reals'
+  // spacing, it runs along neither.
+  const double spacing = 2 * (tol.vertex - kVertexTolerance);
   for (const Line& l : good)
-    if (!(l.front() == l.back()) && before.runsAlong(l) < 0)
+    if (!(l.front() == l.back()) && before.runsAlong(l, spacing) < 0)
       v.add(kOrientation, fmt("the bench runs against the bench before, from (%.3f, %.3f) to (%.3f, %.3f)",
                               l.front().x, l.front().y, l.back().x, l.back().y));
 
@@ -1700,7 +1781,14 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   for (const Line& t : truth)
     if (!(t.front() == t.back())) stretches.push_back(t);
   for (const Line& l : beforeLines) ends.push_back({l.front(), l.back()});
-  Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), go::buffer(go::multiLine(ends), 2 * D).get()));
+  const Geom nearEnds = go::buffer(go::multiLine(ends), 2 * D);
+  Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), nearEnds.get()));
+  // Where its sides run nearer each other than the reals' spacing, the bench may keep one side
+  // of the true offset's hairpin or leave it out.
+  if (away && !go::Band(bench, tol.hausdorff).holds(away) && spacing > 0.01) {
+    const std::vector<Line> held = withoutSlivers(stretches, spacing);
+    away = held.empty() ? Geom() : Geom(GEOSDifference_r(go::ctx(), go::multiLine(held).get(), nearEnds.get()));
+  }
   if (away && !go::Band(bench, tol.hausdorff).holds(away)) {
     P far;
     const double d = go::farthestPoint(away, Prepared(clone(bench)), &far);
@@ -2043,7 +2131,7 @@ TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
 // The edge rows and the families of the same edges.
 std::vector<Row> allEdgeRows() {
   std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows, hookRows})
+  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows, hookRows, turnedHookRows})
     for (Row& r : family()) rows.push_back(std::move(r));
   return rows;
 }

@@ -1192,38 +1192,56 @@ Line hookLine(Rng& r, double D, double gap) {
   return l;
 }
 
-// Open hooks grown into their inside bench after bench, the arms gap (0.05 to 0.49) wider than
-// 2 D: at a northing of 7,000,000, their arms east and west, the offset arms fall under the
-// reals' spacing there (0.5 across them), which cannot hold them apart; at the origin they can.
-std::vector<Row> hookRows() {
+// The rows of a seeded family: row(i, seed) for i = 0 .. count - 1, seed first + i; only the
+// seed VT_ORACLE_SEED names where it is set.
+template <class Make>
+std::vector<Row> seededRows(std::uint64_t first, int count, Make row) {
   std::vector<Row> rows;
   const char* only = std::getenv("VT_ORACLE_SEED");
-  for (int i = 0; i < 128; ++i) {
-    const std::uint64_t seed = std::uint64_t(i) + 4400000;
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t seed = first + std::uint64_t(i);
     if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
-    Rng r(seed);
-    Row row;
-    row.closed = false;
-    row.up = i % 2 == 0;
-    row.densify = (i / 2) % 2 ? 5 : 0;
-    const bool survey = (i / 4) % 4 != 0;
-    row.origin = survey ? Origin{300000, 7000000} : Origin{0, 0};
-    row.benches = 7;
-    const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
-    row.angle = angleFor(D);
-    Line l = hookLine(r, D, gap);
-    // Down, the run goes to the right of travel: the other way round.
-    if (!row.up) std::reverse(l.begin(), l.end());
-    const double a = survey ? (r.chance(0.5) ? 0 : M_PI) : r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
-    const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
-    for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
-    row.pts = toMap(l, row.origin);
-    char what[80];
-    std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart", static_cast<unsigned long long>(seed), gap);
-    row.what = what;
-    rows.push_back(row);
+    rows.push_back(row(i, seed));
   }
   return rows;
+}
+
+// An open hook grown into its inside bench after bench, the arms gap (0.05 to 0.49) wider than
+// 2 D, up or down and densified or not by i; at a northing of 7,000,000 or at the origin, its
+// arms at any angle or (at 7,000,000) east and west.
+Row hookRow(std::uint64_t seed, int i, bool survey, bool anyAngle) {
+  Rng r(seed);
+  Row row;
+  row.closed = false;
+  row.up = i % 2 == 0;
+  row.densify = (i / 2) % 2 ? 5 : 0;
+  row.origin = survey ? Origin{300000, 7000000} : Origin{0, 0};
+  row.benches = 7;
+  const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
+  row.angle = angleFor(D);
+  Line l = hookLine(r, D, gap);
+  // Down, the run goes to the right of travel: the other way round.
+  if (!row.up) std::reverse(l.begin(), l.end());
+  const double a = survey && !anyAngle ? (r.chance(0.5) ? 0 : M_PI) : r.uni(0, 2 * M_PI), c = std::cos(a),
+               sn = std::sin(a);
+  const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
+  for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
+  row.pts = toMap(l, row.origin);
+  char what[100];
+  std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart", static_cast<unsigned long long>(seed), gap);
+  row.what = what;
+  if (survey && anyAngle) {
+    std::snprintf(what, sizeof what, ", turned %.1f degrees", a * 180 / M_PI);
+    row.what += what;
+  }
+  return row;
+}
+
+// Open hooks: at a northing of 7,000,000, their arms east and west, the offset arms fall under
+// the reals' spacing there (0.5 across them), which cannot hold them apart; at the origin they
+// can.
+std::vector<Row> hookRows() {
+  return seededRows(4400000, 128, [](int i, std::uint64_t seed) { return hookRow(seed, i, (i / 4) % 4 != 0, false); });
 }
 
 // A counter-clockwise rectangle with a U-bend slot in from its lower edge (the slot's end a half
@@ -1291,37 +1309,11 @@ std::vector<Row> rampRows() {
   return rows;
 }
 
-// Open hooks as hookRows makes them, at a northing of 7,000,000 with their arms at any angle:
-// their offset arms, 0.05 to 0.49 apart, fall under the reals' spacing there, and rounding each
-// point on its own lays them across each other.
+// Open hooks at a northing of 7,000,000 with their arms at any angle: their offset arms, 0.05 to
+// 0.49 apart, fall under the reals' spacing there, and rounding each point on its own lays them
+// across each other or one beyond the other.
 std::vector<Row> turnedHookRows() {
-  std::vector<Row> rows;
-  const char* only = std::getenv("VT_ORACLE_SEED");
-  for (int i = 0; i < 256; ++i) {
-    const std::uint64_t seed = std::uint64_t(i) + 4420000;
-    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
-    Rng r(seed);
-    Row row;
-    row.closed = false;
-    row.up = i % 2 == 0;
-    row.densify = (i / 2) % 2 ? 5 : 0;
-    row.origin = Origin{300000, 7000000};
-    row.benches = 7;
-    const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
-    row.angle = angleFor(D);
-    Line l = hookLine(r, D, gap);
-    if (!row.up) std::reverse(l.begin(), l.end());
-    const double a = r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
-    const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
-    for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
-    row.pts = toMap(l, row.origin);
-    char what[100];
-    std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart, turned %.1f degrees",
-                  static_cast<unsigned long long>(seed), gap, a * 180 / M_PI);
-    row.what = what;
-    rows.push_back(row);
-  }
-  return rows;
+  return seededRows(4420000, 256, [](int i, std::uint64_t seed) { return hookRow(seed, i, true, true); });
 }
 
 // A round pit of radius R whose wall steps out by the road's width W over a stretch of arc
@@ -1349,11 +1341,7 @@ Line steppedPit(double R, double W, double a0, double stretch, double chord, int
 // grades of 8 to 12 %), growing and shrinking, both ways round, at the origin and at a northing
 // of 7,000,000: every bench fits, wherever the pit lies.
 std::vector<Row> roundPitRampRows() {
-  std::vector<Row> rows;
-  const char* only = std::getenv("VT_ORACLE_SEED");
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t seed = std::uint64_t(i) + 4700000;
-    if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
+  return seededRows(4700000, 64, [](int i, std::uint64_t seed) {
     Rng r(seed);
     Row row;
     const bool grow = i % 2 == 0, clockwise = (i / 2) % 2 == 1;
@@ -1380,9 +1368,8 @@ std::vector<Row> roundPitRampRows() {
                   static_cast<unsigned long long>(seed), R, grow ? "growing" : "shrinking",
                   clockwise ? ", clockwise" : "");
     row.what = what;
-    rows.push_back(row);
-  }
-  return rows;
+    return row;
+  });
 }
 
 // A 400 x 300 pit with a slot 20 wide and 100 deep in from its lower edge, grown by runs on

@@ -283,18 +283,6 @@ bool inside(const BenchLine& ring, double px, double py) {
 
 bool isClosed(const BenchLine& l) { return l.n() >= 2 && l.x[1] == l.x.back() && l.y[1] == l.y.back(); }
 
-// Whether the line holds one of the segments (x1, y1, x2, y2) as two points one after the other,
-// either way round.
-bool holdsSegment(const BenchLine& l, const std::vector<std::array<float, 4>>& segs) {
-  for (int i = 1; i < l.n(); ++i) {
-    const float ax = l.x[std::size_t(i)], ay = l.y[std::size_t(i)], bx = l.x[std::size_t(i) + 1], by = l.y[std::size_t(i) + 1];
-    for (const auto& g : segs)
-      if ((ax == g[0] && ay == g[1] && bx == g[2] && by == g[3]) || (ax == g[2] && ay == g[3] && bx == g[0] && by == g[1]))
-        return true;
-  }
-  return false;
-}
-
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -310,6 +298,7 @@ struct Prepared {
   int sign = 0;  // the side all runs go to, 0 where they differ
   double slack = 0, lo = 0, hi = 0;
   bool distances = false;  // the distances and sides are checked
+  bool ramps = false;      // a road's ramp is built on the bench
   SegmentGrid grid;
 };
 
@@ -350,13 +339,25 @@ struct FarPoint {
   std::string why;
 };
 
-// The vertices of the parts one after the other (starts[p] the first of part p), with the parts
-// that carry a road, whose points are not looked at.
+// The vertices of the parts one after the other (starts[p] the first of part p).
 struct Vertices {
   const std::vector<BenchLine>& parts;
   std::vector<std::size_t> starts{0};
-  std::vector<char> road;
 };
+
+// Whether the point lies where a road's ramp may leave the run: within its ground
+// (BenchSource::rampGround).
+bool onRampGround(const BenchSource& s, double px, double py) {
+  for (const BenchSource::RampGround& g : s.rampGround) {
+    if (!(g.reach > 0)) continue;
+    const double ax = g.segment[0], ay = g.segment[1], dx = g.segment[2] - ax, dy = g.segment[3] - ay;
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double qx = px - ax - t * dx, qy = py - ay - t * dy;
+    if (qx * qx + qy * qy <= double(g.reach) * g.reach) return true;
+  }
+  return false;
+}
 
 // Looks at vertices from .. to - 1 of v, and at the middle of each segment longer than four runs
 // that starts there.
@@ -388,15 +389,13 @@ FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, s
   Nearest last;
   const auto& starts = v.starts;
   std::size_t p = std::size_t(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
+  const bool ramps = r.ramps;
   for (std::size_t at = from; at < to; ++at) {
     while (at >= starts[p + 1]) ++p;
-    if (v.road[p]) {
-      at = starts[p + 1] - 1;
-      continue;
-    }
     const BenchLine& l = v.parts[p];
     const int i = int(at - starts[p]) + 1;
     const double px = l.x[std::size_t(i)], py = l.y[std::size_t(i)];
+    if (ramps && onRampGround(s, px, py)) continue;
     const Nearest q = grid.nearest(px, py, last, sc);
     last = q;
     const auto failed = [&](std::string why) {
@@ -410,7 +409,7 @@ FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, s
     }
     if (i == l.n()) continue;
     const double dx = double(l.x[std::size_t(i) + 1]) - px, dy = double(l.y[std::size_t(i) + 1]) - py;
-    if (dx * dx + dy * dy > along * along) {
+    if (dx * dx + dy * dy > along * along && !(ramps && onRampGround(s, px + dx / 2, py + dy / 2))) {
       const double d = grid.nearest(px + dx / 2, py + dy / 2, last, sc).distance;
       if (d < lo - band || d > hi + band) return failed(distanceWords(d, band));
     }
@@ -418,14 +417,11 @@ FarPoint firstFarPoint(const Prepared& r, const Vertices& v, std::size_t from, s
   return f;
 }
 
-// The distances and sides. A ramp's points lie off the run by design: not on a part that carries
-// a road (its segment on the new bench). Every other part is an offset of the source as any bench
-// is; a loop of a ramp's walk cut off from the road is not.
+// The distances and sides. A ramp's points lie off the run by design: not near its road, where
+// its walk may take it (BenchSource::rampGround). Anywhere else the bench is an offset of the
+// source as any bench is, also on the part that carries the road.
 BenchCheck distanceFault(const Prepared& r, const std::vector<BenchLine>& parts) {
-  const BenchSource& s = *r.s;
-  Vertices v{parts, {0}, std::vector<char>(parts.size(), 0)};
-  if (!s.roadCode.empty())
-    for (std::size_t p = 0; p < parts.size(); ++p) v.road[p] = holdsSegment(parts[p], s.keepSegments);
+  Vertices v{parts, {0}};
   for (const BenchLine& l : parts) v.starts.push_back(v.starts.back() + std::size_t(l.n()));
   // A long bench is looked at in two halves at once; the first failure in order is reported.
   const std::size_t total = v.starts.back();
@@ -460,6 +456,7 @@ void BenchChecker::prepare(const BenchSource& s, const BenchParameters& p) {
   r.sense = s.sense != 0 ? s.sense : s.closed && s.npt >= 2 && area2(s.x.data(), s.y.data(), s.npt) < 0 ? -1 : 1;
   r.distances = s.npt >= 2;
   if (!r.distances) return;
+  r.ramps = std::any_of(s.rampGround.begin(), s.rampGround.end(), [](const auto& g) { return g.reach > 0; });
   r.least = std::numeric_limits<double>::infinity();
   r.most = 0;
   r.sign = 0;

@@ -22,9 +22,10 @@ struct BenchCheck {
 };
 
 // The parts as they would be written, against the source they were offset from. Where a road
-// lies on the source its ramp's points lie off the run by design: the part that carries the
-// road's segment on the new bench is checked for being simple and its sense only, every other
-// part as any bench is. Where the runs differ from point to point (a slope
+// lies on the source its ramp's points lie off the run by design: near the road, within the
+// ground its ramp may take (BenchSource::rampGround), the parts are checked for being simple and
+// their sense only; everywhere else, also on the part that carries the road, as any bench is.
+// Where the runs differ from point to point (a slope
 // template, the dump surface) a vertex may lie at any distance between the least and the
 // greatest of them. An open contour's side is not checked: where the offsets of two of its
 // stretches meet, the nearest stretch may lie on either side.

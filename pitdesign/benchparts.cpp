@@ -12,6 +12,7 @@
 #include "pitdesign/offsetclean.h"
 #include "pitdesign/offsetloops.h"
 #include "pitdesign/offsetraw.h"
+#include "pitdesign/offsetroads.h"
 #include "pitdesign/offsetscratch.h"
 #include "pitdesign/offsettolerances.h"
 #include "pitdesign/vertexgeometry.h"
@@ -105,6 +106,35 @@ struct RoundedPart {
   bool chordsDecide = false;  // CleanLine's
 };
 
+// Every point of the part before rounding within the thinning's band of its first.
+bool exactWithinThinBand(const RoundedPart& p) {
+  for (std::size_t i = 2; i < p.ex.size(); ++i)
+    if (std::hypot(p.ex[i] - p.ex[1], p.ey[i] - p.ey[1]) > kThinBand) return false;
+  return true;
+}
+
+// Which winding numbers of a source's raw offset make its bench: those of its sense round a
+// closed contour, any but zero round the closed buffer of an open one.
+RawWinding windingOf(const BenchSource& s) {
+  if (!s.closed) return RawWinding::NonZero;
+  return turnSense(s) > 0 ? RawWinding::Positive : RawWinding::Negative;
+}
+
+// An open contour's raw offset closed round the buffer's round ends and far side.
+void closeRoundOpen(const BenchSource& s, const BenchParameters& params, int n, Frame f, RawLine& w) {
+  RawLine far;
+  const int npt = s.npt;
+  rawOffset(s, params, n, f, -1, nullptr, far, npt + 2);
+  const float lx = s.x[std::size_t(npt)] - f.cx, ly = s.y[std::size_t(npt)] - f.cy;
+  const float fx = s.x[1] - f.cx, fy = s.y[1] - f.cy;
+  capRound(w, lx, ly, w.x.back(), w.y.back(),
+           DirectionAngle(s.x[std::size_t(npt)] - s.x[std::size_t(npt - 1)], s.y[std::size_t(npt)] - s.y[std::size_t(npt - 1)]),
+           2 * npt + 5, params.capSteps);
+  for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
+  capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6,
+           params.capSteps);
+}
+
 // The parts of the new bench line: the raw offset w of the source cleaned, each point back on
 // the map (a raw point exactly as it was made, so that a road's points are found again). An open
 // contour's raw offset is closed round the buffer's far side and round ends, and the parts are
@@ -113,24 +143,9 @@ std::vector<RoundedPart> cleanedParts(const BenchSource& s, const BenchParameter
                                       bool chords) {
   const bool closed = s.closed;
   const int lineEnd = closed ? 0 : w.n();
-  RawWinding winding = RawWinding::NonZero;
-  int sense = 0;
-  if (closed) {
-    sense = turnSense(s);
-    winding = sense > 0 ? RawWinding::Positive : RawWinding::Negative;
-  } else {
-    RawLine far;
-    const int npt = s.npt;
-    rawOffset(s, params, n, f, -1, nullptr, far, npt + 2);
-    const float lx = s.x[std::size_t(npt)] - f.cx, ly = s.y[std::size_t(npt)] - f.cy;
-    const float fx = s.x[1] - f.cx, fy = s.y[1] - f.cy;
-    capRound(w, lx, ly, w.x.back(), w.y.back(),
-             DirectionAngle(s.x[std::size_t(npt)] - s.x[std::size_t(npt - 1)], s.y[std::size_t(npt)] - s.y[std::size_t(npt - 1)]),
-             2 * npt + 5, params.capSteps);
-    for (int i = far.n(); i >= 1; --i) w.addFrom(far, i);
-    capRound(w, fx, fy, far.x[1], far.y[1], DirectionAngle(s.x[1] - s.x[2], s.y[1] - s.y[2]), 2 * npt + 6,
-             params.capSteps);
-  }
+  const RawWinding winding = windingOf(s);
+  const int sense = closed ? turnSense(s) : 0;
+  if (!closed) closeRoundOpen(s, params, n, f, w);
   std::vector<RoundedPart> parts;
   for (const CleanLine& line :
        CleanOffset(w.x.data(), w.y.data(), w.n(), winding, sense, lineEnd, w.pieces(), chords, params)) {
@@ -296,6 +311,23 @@ int cutRamps(const BenchSource& s, std::vector<BenchLine>& parts) {
   return 0;
 }
 
+// A loop of an open contour's bench narrower on the whole than the reals' spacing where it lies
+// (twice its area over its length): cut off where the offset's arms cross, the arms of a hairpin
+// that the reals cannot hold apart (its source's points rounded to them far from the map's
+// origin). Written, it would be carried on as a closed contour of its own and grow as one.
+bool isHairpinScrap(const BenchSource& s, const BenchLine& c) {
+  if (s.closed || c.n() < 3 || c.x[1] != c.x.back() || c.y[1] != c.y.back()) return false;
+  double area = 0, length = 0;
+  float far = 0;
+  for (int i = 1; i < c.n(); ++i) {
+    const std::size_t k = std::size_t(i);
+    area += (double(c.x[k]) - c.x[1]) * (double(c.y[k + 1]) - c.y[1]) - (double(c.x[k + 1]) - c.x[1]) * (double(c.y[k]) - c.y[1]);
+    length += std::hypot(double(c.x[k + 1]) - c.x[k], double(c.y[k + 1]) - c.y[k]);
+    far = std::max({far, std::fabs(c.x[k]), std::fabs(c.y[k])});
+  }
+  return std::fabs(area) < length * realStep(far);
+}
+
 // The parts of a bench line as written: each back on the map's reals, rounding folds taken out,
 // thinned with the road segments kept through it, scraps of an open one within the thinning's
 // band dropped, the loops rounding made taken out (a lobe left hanging at a point a part of its
@@ -325,6 +357,9 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
   for (RoundedPart& part : cleaned) {
     out.chordsDecide = out.chordsDecide || part.chordsDecide;
     if (isChordGap(s, part)) continue;
+    // The arms of an open bench's hairpin nearer each other than the reals' spacing are rounded
+    // off each other, each to its own side.
+    if (!part.closed) RoundOffNearStretches(part.line.x, part.line.y, false, part.ex, part.ey, fixed);
     BenchLine c = part.line;
     if (!dropRoundingFolds(c)) continue;
     ++out.cleaned;
@@ -334,9 +369,20 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
     if (!thinned(c)) continue;
     const bool closed = c.x[1] == c.x.back() && c.y[1] == c.y.back();
-    if (!closed && withinThinBand(c)) continue;
+    // A scrap of an open bench within the band before rounding too: rounding far from the map's
+    // origin can stretch it past the band.
+    if (!closed && (withinThinBand(c) || exactWithinThinBand(part))) continue;
     std::vector<SplitLine> lobes;
     c.simple = IsSimpleLine(c.x, c.y, closed);
+    // The arms of an open bench's hairpin nearer each other than the thinning's band: thinned,
+    // a chord of one arm can cut across the other; unthinned they stay apart.
+    if (!c.simple && !part.closed) {
+      BenchLine whole = part.line;
+      if (dropRoundingFolds(whole) && IsSimpleLine(whole.x, whole.y, false)) {
+        c = std::move(whole);
+        c.simple = true;
+      }
+    }
     if (!c.simple) {
       // Rounding to the map's reals far from its origin made the line meet itself. Where it laid
       // stretches a hair apart onto each other (the sides of a neck), they are rounded the other
@@ -365,6 +411,7 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
     }
   }
   dropTurnedParts(s, out.parts);
+  std::erase_if(out.parts, [&](const BenchLine& c) { return isHairpinScrap(s, c); });
   if (!s.roadCode.empty()) {
     if (const int k = cutRamps(s, out.parts); k > 0) {
       out.parts.clear();
@@ -386,13 +433,46 @@ BenchOutcome writtenParts(const BenchSource& s, std::vector<RoundedPart> cleaned
   return out;
 }
 
+// The first road whose ramp does not fit the bench, 0 when every one does: where a road's
+// section of the raw offset w crosses the rest of it, the section is judged against the bench
+// line it meets, the ordinary offset of the source (as if no road lay on it), within the check's
+// tolerance of a bench (offsettolerances.h). A notch the bench fills crosses a ramp's raw section
+// without meeting its ramp.
+int roadNotFitting(const BenchSource& s, const BenchParameters& params, int n, Frame f, const RawLine& w) {
+  const bool across = roadAcrossBench(w, s.closed) > 0;
+  RawLine ordinary;
+  rawOffset(s, params, n, f, 1, nullptr, ordinary);
+  if (!s.closed) closeRoundOpen(s, params, n, f, ordinary);
+  OrdinaryBench bench{&ordinary, windingOf(s), false};
+  // The left of a counter-clockwise contour is its inside: a positive run there shrinks it.
+  if (s.closed) bench.rampsInside = turnSense(s) * s.runs[1] > 0;
+  float far = 0, most = 0;
+  for (int i = 1; i <= s.npt; ++i) {
+    far = std::max({far, std::fabs(s.x[std::size_t(i)]), std::fabs(s.y[std::size_t(i)])});
+    most = std::max(most, std::fabs(s.runs[std::size_t(i)]));
+  }
+  const double tolerance = params.checkShare * most + params.checkSteps * realStep(far + 2 * most + 1);
+  for (int k = 1; k <= kMaxRoads; ++k) {
+    std::vector<std::pair<float, float>> points = s.roadPoints[std::size_t(k)];
+    if (points.empty()) continue;
+    std::sort(points.begin(), points.end());
+    const auto onRamp = [&](float x, float y) { return std::binary_search(points.begin(), points.end(), std::pair{x, y}); };
+    for (const auto& g : s.keepSegments) {
+      if (!onRamp(g[0], g[1]) || !onRamp(g[2], g[3])) continue;
+      const std::array<float, 4> segment{g[0] - f.cx, g[1] - f.cy, g[2] - f.cx, g[3] - f.cy};
+      if (!RoadSectionFits(w, k, bench, segment, across, tolerance, params)) return k;
+    }
+  }
+  return 0;
+}
+
 // The raw offset of the source about its frame, or the fault that stops the bench there.
 BenchFault rawOf(const BenchSource& s, const BenchParameters& params, int n, Frame f, RawLine& w, int& road) {
   w.clear();
   const bool roads = !s.roadCode.empty();
   rawOffset(s, params, n, f, 1, roads ? s.roadCode.data() : nullptr, w);
   if (firstNonFinite(w.x.data(), w.y.data(), w.n()) > 0) return BenchFault::NoRun;
-  if (const int k = roads ? roadAcrossBench(w, s.closed) : 0; k > 0) {
+  if (const int k = roads ? roadNotFitting(s, params, n, f, w) : 0; k > 0) {
     road = k;
     return BenchFault::RoadAcross;
   }

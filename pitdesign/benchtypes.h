@@ -37,6 +37,15 @@ struct BenchSource {
   // The road segments (x1, y1, x2, y2) the thinning keeps, and the roads of the request.
   std::vector<std::array<float, 4>> keepSegments;
   int roadCount = 0;
+  // Where each road's ramp may leave the run on the new bench: within `reach` of the road's
+  // segment on this contour (x1, y1, x2, y2), that is the road's width, a tenth more than the
+  // ramp's horizontal length (the farthest its walk goes along the contour) and the run; reach 0
+  // where no ramp of that road is built on this bench.
+  struct RampGround {
+    std::array<float, 4> segment{};
+    float reach = 0;
+  };
+  std::array<RampGround, kMaxRoads + 1> rampGround{};
 };
 
 enum class BenchFault {

@@ -163,7 +163,8 @@ bool prepareSource(ExpandOptions& opt, int roads, int& sense) {
 // on the new bench, read from EXPROADS.TMP; the segments of the live roads kept through the
 // thinning.
 BenchSource benchSource(const ExpandOptions& opt, bool closed, int sense, const std::array<bool, kMaxRoads + 1>& on,
-                        const std::array<bool, kMaxRoads + 1>& live, int roads) {
+                        const std::array<bool, kMaxRoads + 1>& live, int roads,
+                        const std::array<std::array<float, 4>, kMaxRoads + 1>& segments) {
   const auto& t = tb();
   const auto& rq = gExpandRequest;
   const int npt = t.TraceNpt;
@@ -180,9 +181,17 @@ BenchSource benchSource(const ExpandOptions& opt, bool closed, int sense, const 
                                               : SlopeRun(src.x[std::size_t(i)], src.y[std::size_t(i)], opt.DoOffset,
                                                          opt.OffsetDistance);
   bool any = false;
+  float most = 0;
+  for (int i = 1; i <= npt; ++i) most = std::max(most, std::fabs(src.runs[std::size_t(i)]));
   for (int k = 1; k <= roads; ++k) {
     if (!on[std::size_t(k)]) continue;
     any = true;
+    // A ramp built on this bench (one that did not reach it is no longer on).
+    if (live[std::size_t(k)]) {
+      const std::size_t r = std::size_t(k);
+      const float length = std::fabs(rq.ReqInterval / (rq.ReqGrade[r] / 100.0f));
+      src.rampGround[r] = {segments[r], rq.RoadWidth[r] + 1.1f * length + most};
+    }
     for (int rec = rq.RoadFirstRec[std::size_t(k)]; rec <= rq.RoadLastRec[std::size_t(k)]; ++rec)
       if (RoadRecord r; ReadRoadRecord(rq.RoadsUnit, rec, r) == rt::kOk) src.roadPoints[std::size_t(k)].emplace_back(r.x, r.y);
   }
@@ -546,6 +555,12 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   std::array<bool, kMaxRoads + 1> roadsOn{};
   for (int k = 1; k <= e.roads; ++k) roadsOn[std::size_t(k)] = onPart[std::size_t(k)] == int(p) + 1;
   PartRamps ramps{roadsOn, closed, names.source, names.next, e.rampUnit};
+  // The roads' segments on this source, before their ramps move them on to the new bench.
+  std::array<std::array<float, 4>, kMaxRoads + 1> segments{};
+  for (std::size_t k = 1; k <= std::size_t(e.roads); ++k) {
+    const auto& rq = gExpandRequest;
+    segments[k] = {rq.RoadX1[k], rq.RoadY1[k], rq.RoadX2[k], rq.RoadY2[k]};
+  }
   switch (const RampFailure failed = buildRamps(ramps, e.roads, e.opt, e.arc, e.live, e.rampLines); failed.why) {
     case RampStop::None: break;
     case RampStop::NoFile:
@@ -566,7 +581,7 @@ int benchOfPart(Expansion& e, int b, const Contour& part, std::size_t p, const s
   }
 
   // The bench from this part: its roads' points are read before their file goes.
-  const BenchSource src = benchSource(e.opt, closed, part.sense, roadsOn, e.live, e.roads);
+  const BenchSource src = benchSource(e.opt, closed, part.sense, roadsOn, e.live, e.roads, segments);
   ramps.dropRoadsFile();
   BenchOutcome bench = BenchParts(src);
   const std::string at = "EXPAND stopped at bench " + std::to_string(b) + ": ";

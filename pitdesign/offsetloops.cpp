@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 
 #include "pitdesign/offsetscratch.h"
+#include "pitdesign/offsettolerances.h"
 
 namespace pitdesign {
 
@@ -531,6 +533,75 @@ bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const
     if (!any) return false;
   }
   return false;
+}
+
+void RoundOffNearStretches(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
+                           const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed) {
+  const int n = int(x.size()) - 1;
+  if (n < 3 || ex.size() != x.size() || ey.size() != y.size()) return;
+  const auto stepAt = [&](int i) {
+    return std::hypot(offset::realStep(std::fabs(x[std::size_t(i)])), offset::realStep(std::fabs(y[std::size_t(i)])));
+  };
+  double x0 = ex[1], x1 = ex[1], y0 = ey[1], y1 = ey[1], most = 0;
+  for (int i = 1; i <= n; ++i) {
+    x0 = std::min(x0, ex[std::size_t(i)]), x1 = std::max(x1, ex[std::size_t(i)]);
+    y0 = std::min(y0, ey[std::size_t(i)]), y1 = std::max(y1, ey[std::size_t(i)]);
+    most = std::max(most, stepAt(i));
+  }
+  if (!std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) || !(most > 0)) return;
+  // Cells a few spacings wide (at most 256 along the longer side): each segment is listed in
+  // the cells it passes and their neighbours, so that the cell of a point lists every segment
+  // within a spacing of it.
+  const double cell = std::max({4 * most, (x1 - x0) / 256, (y1 - y0) / 256});
+  const auto cellOf = [&](double px, double py) {
+    return (std::int64_t(std::floor((px - x0) / cell)) + 1) * 1000003 + std::int64_t(std::floor((py - y0) / cell)) + 1;
+  };
+  std::vector<std::pair<std::int64_t, int>> listed;
+  for (int j = 1; j < n; ++j) {
+    const double ax = ex[std::size_t(j)], ay = ey[std::size_t(j)], bx = ex[std::size_t(j) + 1], by = ey[std::size_t(j) + 1];
+    const int steps = int(std::hypot(bx - ax, by - ay) / (cell / 2)) + 1;
+    for (int k = 0; k <= steps; ++k) {
+      const double t = double(k) / steps, px = ax + t * (bx - ax), py = ay + t * (by - ay);
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) listed.emplace_back(cellOf(px + dx * cell, py + dy * cell), j);
+    }
+  }
+  std::sort(listed.begin(), listed.end());
+  listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+  const auto isFixed = [&](int i) {
+    for (const auto& [fx, fy] : fixed)
+      if (fx == x[std::size_t(i)] && fy == y[std::size_t(i)]) return true;
+    return false;
+  };
+  // A closed line's last point is its first.
+  for (int i = 1; i <= (closed ? n - 1 : n); ++i) {
+    const double px = ex[std::size_t(i)], py = ey[std::size_t(i)], reach = stepAt(i);
+    if (isFixed(i)) continue;
+    double best = reach, qx = 0, qy = 0;
+    const std::int64_t key = cellOf(px, py);
+    for (auto it = std::lower_bound(listed.begin(), listed.end(), std::pair{key, 0}); it != listed.end() && it->first == key;
+         ++it) {
+      const int j = it->second;
+      // Not the point's own segments.
+      if (j == i - 1 || j == i || (closed && i == 1 && j == n - 1)) continue;
+      const double ax = ex[std::size_t(j)], ay = ey[std::size_t(j)], bx = ex[std::size_t(j) + 1], by = ey[std::size_t(j) + 1];
+      const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+      const double cx = ax + t * dx, cy = ay + t * dy, d = std::hypot(px - cx, py - cy);
+      if (d > 0 && d < best) best = d, qx = cx, qy = cy;
+    }
+    if (best >= reach) continue;
+    const double ux = (px - qx) / best, uy = (py - qy) / best;
+    const float fx = x[std::size_t(i)], fy = y[std::size_t(i)];
+    const std::array<float, 2> xs{fx, otherWay(fx, px)}, ys{fy, otherWay(fy, py)};
+    float bx = fx, by = fy;
+    double far = -1e300;
+    for (const float cx : xs)
+      for (const float cy : ys)
+        if (const double a = (double(cx) - px) * ux + (double(cy) - py) * uy; a > far) far = a, bx = cx, by = cy;
+    x[std::size_t(i)] = bx, y[std::size_t(i)] = by;
+  }
+  if (closed) x[std::size_t(n)] = x[1], y[std::size_t(n)] = y[1];
 }
 
 }  // namespace pitdesign

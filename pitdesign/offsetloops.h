@@ -46,6 +46,17 @@ std::vector<std::pair<int, int>> MeetingSegments(const std::vector<float>& x, co
 bool RoundApart(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
                 const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed = {});
 
+// A line rounded to single precision from the points ex, ey (1 .. n, as x and y) whose stretches
+// run nearer each other than the reals' spacing (the arms of a hairpin: the inner offset of a
+// U-shaped line whose arms fall under it, at any angle): rounding each point to its nearest real
+// can lay one arm beyond the other, the hairpin turned inside out, or across it. A point nearer
+// another stretch of the line (not its own segments) than the reals' spacing there is rounded
+// instead to the one of the four reals about its exact value (either way in x and in y) that lies
+// farthest from that stretch, so still within one spacing of it: each arm keeps to its own side,
+// and straight arms stay apart. The points in `fixed` stay.
+void RoundOffNearStretches(std::vector<float>& x, std::vector<float>& y, bool closed, const std::vector<double>& ex,
+                           const std::vector<double>& ey, const std::vector<std::pair<float, float>>& fixed = {});
+
 // One part of a line of several parts: its points and whether it is closed.
 struct PartPoints {
   std::vector<float>* x;

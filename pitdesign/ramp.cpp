@@ -1,10 +1,12 @@
 #include "pitdesign/ramp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "common/tracefile.h"
 #include "pitdesign/expandrequest.h"
+#include "pitdesign/offsettolerances.h"
 #include "pitdesign/sloperun.h"
 #include "pitdesign/vertexgeometry.h"
 #include "runtime/codec.h"
@@ -123,6 +125,15 @@ struct Road {
   std::int8_t mark(int direction) const { return std::int8_t(direction * number); }
 };
 
+// Whether p lies within two steps of the map's reals there of the line through a and b.
+bool withinRounding(float ax, float ay, float px, float py, float bx, float by) {
+  const double dx = double(bx) - ax, dy = double(by) - ay, length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0)) return false;
+  const double off = std::fabs((double(px) - ax) * dy - (double(py) - ay) * dx) / length;
+  return off <= 2 * offset::realStep(std::max({std::fabs(ax), std::fabs(ay), std::fabs(px), std::fabs(py),
+                                               std::fabs(bx), std::fabs(by)}));
+}
+
 // Whether the offset side is the convex side at vertex i (wrapped) of the source contour; an
 // index out of range and a straight vertex count as convex.
 bool convexEnd(const Road& road, int i) {
@@ -137,8 +148,12 @@ bool convexEnd(const Road& road, int i) {
   VertexOffsetResult r;
   if (VertexOffset(x[at - 1], y[at - 1], x[at], y[at], x[at + 1], y[at + 1], road.run(at), 0.0f, r) == 1) return true;
   // A cut of a straight side on a turned project is straight only up to the rounding of its
-  // coordinates: a turn that small counts as straight too, or one end of the road would walk.
-  return std::fabs(std::fabs(r.turn) - 180.0f) < kNearlyStraightTurn || r.convex;
+  // coordinates: a turn that small counts as straight too, or one end of the road would walk. Far
+  // from the map's origin the reals are coarse (0.5 apart at a northing of 7,000,000): a vertex
+  // that lies within two of their steps of the line through its neighbours is as straight as
+  // they can hold it there.
+  return std::fabs(std::fabs(r.turn) - 180.0f) < kNearlyStraightTurn || r.convex ||
+         withinRounding(x[at - 1], y[at - 1], x[at], y[at], x[at + 1], y[at + 1]);
 }
 
 // The road's walking direction from the corner types of its two ends: 0 when they are alike (a
@@ -278,6 +293,29 @@ void appendWalkPoint(const Road& road, Walk& walk, float px, float py, float old
   }
 }
 
+// Steps of the map's reals within which a neighbouring vertex gives the walk no direction.
+constexpr float kWalkDirectionSteps = 8;
+constexpr int kWalkDirectionReach = 8;  // vertices on, at most
+
+// The vertex next to vertex v on the side `by` (-1 before, +1 after) from which the walk takes
+// the contour's direction there: the neighbour, or one farther on where the segments are shorter
+// than a few steps of the map's reals (far from its origin, 0.5 apart at a northing of
+// 7,000,000, a segment a step or two long, a chord of a corner arc of the bench before, has no
+// direction of its own), at most a few vertices on and not past an end of an open contour.
+int directionVertex(const Road& road, int v, int by) {
+  const float* x = road.x;
+  const float* y = road.y;
+  const float reach = kWalkDirectionSteps * float(offset::realStep(std::max(std::fabs(x[v]), std::fabs(y[v]))));
+  int j = v + by;
+  for (int k = 1; k < kWalkDirectionReach && hdist(x[v], y[v], x[j], y[j]) < reach; ++k) {
+    int status = 0;
+    const int on = WrapIndex(road.n, road.closed, j + by, status);
+    if (status != 0 || on == v) break;  // an end of an open contour, or round a closed one
+    j = on;
+  }
+  return j;
+}
+
 // The walk along the contour from the road onwards, each vertex pushed out by the road width
 // beyond its offset: a mitre point where the vertex is concave, its corner arc in walking order
 // where it is convex. It ends once the source and the new contour both run past the ramp's
@@ -299,7 +337,8 @@ int walkContour(const Road& road, Walk& walk, CornerArcSlots& arc) {
     const float seg = hdist(x[prev], y[prev], x[vertex], y[vertex]);
     walk.oldLength += seg;
     VertexOffsetResult r;
-    const int straight = VertexOffset(x[vertex - 1], y[vertex - 1], x[vertex], y[vertex], x[vertex + 1], y[vertex + 1],
+    const int before = directionVertex(road, vertex, -1), after = directionVertex(road, vertex, 1);
+    const int straight = VertexOffset(x[before], y[before], x[vertex], y[vertex], x[after], y[after],
                                       road.run(vertex), road.width, r);
     if (straight == 0 && !r.convex) {
       float mx = 0, my = 0;

@@ -464,15 +464,36 @@ class Polylines {
   // of the two directions at a vertex). Negative when it runs against them. (Pieces, so that a
   // long segment beside two stretches of these, as a hairpin's side is, counts each part of it by
   // the stretch it is nearer.)
-  double runsAlong(const Line& l) const {
+  // With a slack, a piece is not counted where a segment running the other way comes within the
+  // slack of as near as the nearest (a piece as far from the two sides of a hairpin).
+  // Whether segments within r of p run both ways along the direction (dx, dy).
+  bool bothWays(const P& p, double r, double dx, double dy) const {
+    bool along = false, against = false;
+    const int x0 = std::clamp(cellX(p.x - r), 0, nx_ - 1), x1 = std::clamp(cellX(p.x + r), 0, nx_ - 1);
+    const int y0 = std::clamp(cellY(p.y - r), 0, ny_ - 1), y1 = std::clamp(cellY(p.y + r), 0, ny_ - 1);
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y)
+        for (std::size_t k : grid_[std::size_t(x) * std::size_t(ny_) + std::size_t(y)]) {
+          const P a = point(segs_[k], 0), b = point(segs_[k], 1);
+          if (segmentDistance(p, a, b) > r) continue;
+          const double dot = (b.x - a.x) * dx + (b.y - a.y) * dy;
+          along = along || dot > 0;
+          against = against || dot < 0;
+        }
+    return along && against;
+  }
+
+  double runsAlong(const Line& l, double slack = 0) const {
     double sum = 0;
     for (std::size_t i = 0; i + 1 < l.size(); ++i) {
       const double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y;
       const int pieces = std::max(1, int(std::ceil(std::hypot(dx, dy))));
       for (int k = 0; k < pieces; ++k) {
         const double f = (k + 0.5) / pieces;
-        const Nearest n = nearest({l[i].x + f * dx, l[i].y + f * dy});
+        const P at{l[i].x + f * dx, l[i].y + f * dy};
+        const Nearest n = nearest(at);
         if (!n.line) continue;
+        if (slack > 0 && bothWays(at, n.distance + slack, dx, dy)) continue;
         const Line& s = *n.line;
         P t = unit(s[n.seg], s[n.seg + 1]);
         const std::size_t v = n.along <= 0 ? n.seg : n.along >= 1 ? n.seg + 1 : 0;

@@ -67,12 +67,16 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   Pts grown = stadium(85, 4);
   std::reverse(grown.begin(), grown.end());
   // A road whose segment on the new bench is the square's south side: the ramp's points lie off
-  // the run by design on the part that carries it, not on any other.
+  // the run by design within the ground its ramp may take (here 30 from the road's segment on the
+  // contour, the square's south side), not anywhere else, also not on the part that carries it.
   BenchSource road = shrink;
   road.roadCode.assign(std::size_t(road.npt) + 2, 0);
   road.roadCode[1] = road.roadCode[2] = 1;
   road.keepSegments = {{10, 10, 90, 10}};
   road.roadCount = 1;
+  road.rampGround[1] = {{0, 0, 100, 0}, 30};
+  Pts pulledNear = square(10, 90);
+  pulledNear[1] = {90, 7};  // 7 from the contour, within the ramp's ground
   const Pts hole = {{40, 40}, {40, 60}, {60, 60}, {60, 40}, {40, 40}};
   struct Case {
     const char* what;
@@ -83,8 +87,10 @@ TEST(BenchCheck, EachFaultOfAPartIsFound) {
   } cases[] = {
       {"the true bench", shrink, {lineOf(square(10, 90))}, 0, ""},
       {"a hole where no offset lies", shrink, {lineOf(square(10, 90)), lineOf(hole)}, 2, "from the bench before, not 10.00"},
-      {"a vertex off the run on the road's part", road, {lineOf(pulled)}, 0, ""},
-      {"a hole away from the road", road, {lineOf(pulled), lineOf(hole)}, 2, "from the bench before, not 10.00"},
+      {"a vertex off the run within the ramp's ground", road, {lineOf(pulledNear)}, 0, ""},
+      {"a vertex off the run on the road's part beyond the ramp's ground", road, {lineOf(pulled)}, 1,
+       "from the bench before, not 10.00"},
+      {"a hole away from the road", road, {lineOf(pulledNear), lineOf(hole)}, 2, "from the bench before, not 10.00"},
       {"a vertex 13 from the contour", shrink, {lineOf(pulled)}, 1, "from the bench before, not 10.00"},
       {"a part that crosses itself", shrink, {lineOf(bowtie)}, 1, "crosses or touches itself"},
       {"a part turned against its contour", shrink, {lineOf(reversed)}, 1, "turns against its contour"},

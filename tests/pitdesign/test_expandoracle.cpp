@@ -322,7 +322,14 @@ struct Row {
   Origin origin{0, 0};
   int road = 0;     // a road on segment road .. road + 1 (from 1), 0 none
   float grade = 0;  // its grade, percent
+  float interval = kInterval;  // of the benches, unsigned
 };
+
+std::string fmtNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
 
 std::string describe(const Row& r) {
   char buf[300], road[60] = "";
@@ -331,15 +338,23 @@ std::string describe(const Row& r) {
                 r.closed ? "" : " (open)", r.up ? "EXPANDUP" : "EXPANDDOWN", r.benches,
                 r.densify ? std::to_string(r.densify).c_str() : "off", double(r.angle),
                 r.turned ? ", project turned 25" : "", r.origin.x, r.origin.y, road);
+  if (r.interval != kInterval) return std::string(buf) + ", interval " + fmtNumber(r.interval);
   return buf;
 }
 
+// The name of bench k as the engine writes it: an elevation of no decimals ends in its point.
 std::string benchName(const Row& row, int k) {
-  return k == 0 ? std::to_string(kSourceElevation)
-                : std::to_string(kSourceElevation + (row.up ? 15 : -15) * k) + ".";
+  if (k == 0) return std::to_string(kSourceElevation);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", kSourceElevation + double((row.up ? 1 : -1) * row.interval) * k);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  return s;
 }
 
-double runOf(const Row& row) { return (row.up ? 1 : -1) * double(kInterval) / std::tan(double(row.angle) * M_PI / 180); }
+double runOf(const Row& row) {
+  return (row.up ? 1 : -1) * double(row.interval) / std::tan(double(row.angle) * M_PI / 180);
+}
 
 std::string pointList(const pittest::Points& pts) {
   std::string s;
@@ -1177,38 +1192,56 @@ Line hookLine(Rng& r, double D, double gap) {
   return l;
 }
 
-// Open hooks grown into their inside bench after bench, the arms gap (0.05 to 0.49) wider than
-// 2 D: at a northing of 7,000,000, their arms east and west, the offset arms fall under the
-// reals' spacing there (0.5 across them), which cannot hold them apart; at the origin they can.
-std::vector<Row> hookRows() {
+// The rows of a seeded family: row(i, seed) for i = 0 .. count - 1, seed first + i; only the
+// seed VT_ORACLE_SEED names where it is set.
+template <class Make>
+std::vector<Row> seededRows(std::uint64_t first, int count, Make row) {
   std::vector<Row> rows;
   const char* only = std::getenv("VT_ORACLE_SEED");
-  for (int i = 0; i < 128; ++i) {
-    const std::uint64_t seed = std::uint64_t(i) + 4400000;
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t seed = first + std::uint64_t(i);
     if (only && *only && std::strtoull(only, nullptr, 10) != seed) continue;
-    Rng r(seed);
-    Row row;
-    row.closed = false;
-    row.up = i % 2 == 0;
-    row.densify = (i / 2) % 2 ? 5 : 0;
-    const bool survey = (i / 4) % 4 != 0;
-    row.origin = survey ? Origin{300000, 7000000} : Origin{0, 0};
-    row.benches = 7;
-    const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
-    row.angle = angleFor(D);
-    Line l = hookLine(r, D, gap);
-    // Down, the run goes to the right of travel: the other way round.
-    if (!row.up) std::reverse(l.begin(), l.end());
-    const double a = survey ? (r.chance(0.5) ? 0 : M_PI) : r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
-    const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
-    for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
-    row.pts = toMap(l, row.origin);
-    char what[80];
-    std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart", static_cast<unsigned long long>(seed), gap);
-    row.what = what;
-    rows.push_back(row);
+    rows.push_back(row(i, seed));
   }
   return rows;
+}
+
+// An open hook grown into its inside bench after bench, the arms gap (0.05 to 0.49) wider than
+// 2 D, up or down and densified or not by i; at a northing of 7,000,000 or at the origin, its
+// arms at any angle or (at 7,000,000) east and west.
+Row hookRow(std::uint64_t seed, int i, bool survey, bool anyAngle) {
+  Rng r(seed);
+  Row row;
+  row.closed = false;
+  row.up = i % 2 == 0;
+  row.densify = (i / 2) % 2 ? 5 : 0;
+  row.origin = survey ? Origin{300000, 7000000} : Origin{0, 0};
+  row.benches = 7;
+  const double D = r.uni(5, 20), gap = r.uni(0.05, 0.49);
+  row.angle = angleFor(D);
+  Line l = hookLine(r, D, gap);
+  // Down, the run goes to the right of travel: the other way round.
+  if (!row.up) std::reverse(l.begin(), l.end());
+  const double a = survey && !anyAngle ? (r.chance(0.5) ? 0 : M_PI) : r.uni(0, 2 * M_PI), c = std::cos(a),
+               sn = std::sin(a);
+  const double sx = r.uni(-50, 50), sy = r.uni(-50, 50);
+  for (P& p : l) p = {sx + c * p.x - sn * p.y, sy + sn * p.x + c * p.y};
+  row.pts = toMap(l, row.origin);
+  char what[100];
+  std::snprintf(what, sizeof what, "seed %llu a hook, its offset arms %.2f apart", static_cast<unsigned long long>(seed), gap);
+  row.what = what;
+  if (survey && anyAngle) {
+    std::snprintf(what, sizeof what, ", turned %.1f degrees", a * 180 / M_PI);
+    row.what += what;
+  }
+  return row;
+}
+
+// Open hooks: at a northing of 7,000,000, their arms east and west, the offset arms fall under
+// the reals' spacing there (0.5 across them), which cannot hold them apart; at the origin they
+// can.
+std::vector<Row> hookRows() {
+  return seededRows(4400000, 128, [](int i, std::uint64_t seed) { return hookRow(seed, i, (i / 4) % 4 != 0, false); });
 }
 
 // A counter-clockwise rectangle with a U-bend slot in from its lower edge (the slot's end a half
@@ -1273,6 +1306,99 @@ std::vector<Row> rampRows() {
                (clockwise ? " clockwise" : " anticlockwise");
     rows.push_back(row);
   }
+  return rows;
+}
+
+// Open hooks at a northing of 7,000,000 with their arms at any angle: their offset arms, 0.05 to
+// 0.49 apart, fall under the reals' spacing there, and rounding each point on its own lays them
+// across each other or one beyond the other.
+std::vector<Row> turnedHookRows() {
+  return seededRows(4420000, 256, [](int i, std::uint64_t seed) { return hookRow(seed, i, true, true); });
+}
+
+// A round pit of radius R whose wall steps out by the road's width W over a stretch of arc
+// `stretch` long, where the road already runs: counter-clockwise from angle a0, the stretch at
+// R + W, the road stepping in to R (the road's segment, `road` its number from 1), the rest of
+// the circle at R and the step back out, chords of about `chord`.
+Line steppedPit(double R, double W, double a0, double stretch, double chord, int& road) {
+  Line l;
+  const double span = stretch / (R + W);
+  const int m = std::max(2, int(std::ceil(stretch / chord)));
+  for (int i = 0; i <= m; ++i) {
+    const double a = a0 + span * i / m;
+    l.push_back({(R + W) * std::cos(a), (R + W) * std::sin(a)});
+  }
+  road = int(l.size());
+  const int k = std::max(8, int(std::ceil((2 * M_PI - span) * R / chord)));
+  for (int i = 0; i <= k; ++i) {
+    const double a = a0 + span + (2 * M_PI - span) * i / k;
+    l.push_back({R * std::cos(a), R * std::sin(a)});
+  }
+  return closeRing(l);
+}
+
+// Walking ramps on plain stepped round pits (radius 200 to 400, the road 25 wide on the step, at
+// grades of 8 to 12 %), growing and shrinking, both ways round, at the origin and at a northing
+// of 7,000,000: every bench fits, wherever the pit lies.
+std::vector<Row> roundPitRampRows() {
+  return seededRows(4700000, 64, [](int i, std::uint64_t seed) {
+    Rng r(seed);
+    Row row;
+    const bool grow = i % 2 == 0, clockwise = (i / 2) % 2 == 1;
+    // Down grows a counter-clockwise contour, up a clockwise one.
+    row.up = grow == clockwise;
+    row.origin = (i / 4) % 2 == 1 ? Origin{300000, 7000000} : Origin{0, 0};
+    row.benches = 3;
+    row.angle = float(r.uni(45, 60));
+    row.grade = float(r.uni(8, 12));
+    const double R = r.uni(200, 400);
+    // A growing pit's ramp walks on along the wall at R, a shrinking one's back along the
+    // stretch at R + W: either way the walk of every bench stays on the plain round wall.
+    const double rest = r.uni(40, 200), stretch = grow ? rest : 2 * M_PI * (R + 25) - rest;
+    Line l = steppedPit(R, 25, r.uni(0, 2 * M_PI), stretch, r.uni(4, 12), row.road);
+    const double cx = r.uni(-100, 100), cy = r.uni(-100, 100);
+    for (P& p : l) p = {p.x + cx, p.y + cy};
+    if (clockwise) {
+      std::reverse(l.begin(), l.end());
+      row.road = int(l.size()) - row.road;
+    }
+    row.pts = toMap(l, row.origin);
+    char what[120];
+    std::snprintf(what, sizeof what, "seed %llu a walking ramp on a stepped round pit of radius %.0f, %s%s",
+                  static_cast<unsigned long long>(seed), R, grow ? "growing" : "shrinking",
+                  clockwise ? ", clockwise" : "");
+    row.what = what;
+    return row;
+  });
+}
+
+// A 400 x 300 pit with a slot 20 wide and 100 deep in from its lower edge, grown by runs on
+// either side of half the slot's width (the slot stays open, or the bench fills it), a straight
+// road 25 wide on the edge beside the slot's mouth at 15 %: its tongue points into open ground.
+// Both sides of the mouth, turned at random, at both origins.
+std::vector<Row> notchMouthRows() {
+  std::vector<Row> rows;
+  Rng r(4800000);
+  for (const double run : {5.0, 9.5, 10.5, 15.0})
+    for (const bool west : {true, false})
+      for (const Origin o : {Origin{0, 0}, Origin{300000, 7000000}}) {
+        Line l{{0, 0}, {170, 0}, {190, 0}, {190, 100}, {210, 100}, {210, 0}, {230, 0}, {400, 0}, {400, 300}, {0, 300}};
+        // The road: the 25 of the edge before the slot's mouth, or after it.
+        if (west) l.insert(l.begin() + 1, P{165, 0}), l.erase(l.begin() + 2);
+        else l.insert(l.begin() + 7, P{235, 0}), l.erase(l.begin() + 6);
+        Row row;
+        row.road = west ? 2 : 6;
+        const double a = r.uni(0, 2 * M_PI), c = std::cos(a), sn = std::sin(a);
+        for (P& p : l) p = {c * (p.x - 200) - sn * (p.y - 150), sn * (p.x - 200) + c * (p.y - 150)};
+        row.pts = toMap(closeRing(l), o);
+        row.origin = o;
+        row.up = false;
+        row.benches = 2;
+        row.angle = angleFor(run);
+        row.grade = 15;
+        row.what = "a straight road " + std::string(west ? "west" : "east") + " of a slot's mouth, run " + fmtNumber(run);
+        rows.push_back(row);
+      }
   return rows;
 }
 
@@ -1509,6 +1635,51 @@ Line withoutEndSteps(Line l) {
   return l;
 }
 
+// The stretches less their points that lie within `gap` of a segment of them running against
+// them (not a segment of their own): the sides of a hairpin of the true offset side nearer each
+// other than the reals' spacing, which the reals cannot hold apart. Points every gap / 2.
+std::vector<Line> withoutSlivers(const std::vector<Line>& stretches, double gap) {
+  struct Seg {
+    P a, b;
+  };
+  std::vector<Seg> segs;
+  for (const Line& l : stretches)
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) segs.push_back({l[i], l[i + 1]});
+  std::vector<Line> out;
+  for (const Line& l : stretches) {
+    Line piece;
+    for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+      const P a = l[i], b = l[i + 1];
+      const double len = std::hypot(b.x - a.x, b.y - a.y);
+      if (len == 0) continue;
+      const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+      const int m = std::max(1, int(std::ceil(len / (gap / 2))));
+      for (int k = 0; k <= m; ++k) {
+        if (k == m && i + 2 < l.size()) continue;  // the next segment's first point
+        const P p{a.x + (b.x - a.x) * k / m, a.y + (b.y - a.y) * k / m};
+        bool sliver = false;
+        for (const Seg& g : segs) {
+          if (g.a == a && g.b == b) continue;
+          const double gl = std::hypot(g.b.x - g.a.x, g.b.y - g.a.y);
+          if (gl == 0 || ((g.b.x - g.a.x) * ux + (g.b.y - g.a.y) * uy) / gl >= 0) continue;
+          if (go::segmentDistance(p, g.a, g.b) < gap) {
+            sliver = true;
+            break;
+          }
+        }
+        if (!sliver) {
+          piece.push_back(p);
+        } else {
+          if (piece.size() >= 2) out.push_back(piece);
+          piece.clear();
+        }
+      }
+    }
+    if (piece.size() >= 2) out.push_back(piece);
+  }
+  return out;
+}
+
 // Open benches: the offset side only. Near the ends of the bench before the true offset side
 // depends on how its ends are trimmed, so it need only be written farther than 2 D from them;
 // a loop the offset side closes need not be written.
@@ -1544,8 +1715,11 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
         v.add(kWrongSide, fmt("vertex (%.3f, %.3f) on the wrong side", p.x, p.y));
     }
   if (worst > tol.vertex) v.add(kOffD, fmt("vertex (%.3f, %.3f) is %.3f off D", at.x, at.y, worst));
+  // Where a piece lies as near the two sides of a hairpin of the bench before, within the reals'
+  // spacing, it runs along neither.
+  const double spacing = 2 * (tol.vertex - kVertexTolerance);
   for (const Line& l : good)
-    if (!(l.front() == l.back()) && before.runsAlong(l) < 0)
+    if (!(l.front() == l.back()) && before.runsAlong(l, spacing) < 0)
       v.add(kOrientation, fmt("the bench runs against the bench before, from (%.3f, %.3f) to (%.3f, %.3f)",
                               l.front().x, l.front().y, l.back().x, l.back().y));
 
@@ -1594,7 +1768,14 @@ Verdict checkOpen(const std::vector<Line>& beforeLines, const std::vector<Line>&
   for (const Line& t : truth)
     if (!(t.front() == t.back())) stretches.push_back(t);
   for (const Line& l : beforeLines) ends.push_back({l.front(), l.back()});
-  Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), go::buffer(go::multiLine(ends), 2 * D).get()));
+  const Geom nearEnds = go::buffer(go::multiLine(ends), 2 * D);
+  Geom away(GEOSDifference_r(go::ctx(), go::multiLine(stretches).get(), nearEnds.get()));
+  // Where its sides run nearer each other than the reals' spacing, the bench may keep one side
+  // of the true offset's hairpin or leave it out.
+  if (away && !go::Band(bench, tol.hausdorff).holds(away) && spacing > 0.01) {
+    const std::vector<Line> held = withoutSlivers(stretches, spacing);
+    away = held.empty() ? Geom() : Geom(GEOSDifference_r(go::ctx(), go::multiLine(held).get(), nearEnds.get()));
+  }
   if (away && !go::Band(bench, tol.hausdorff).holds(away)) {
     P far;
     const double d = go::farthestPoint(away, Prepared(clone(bench)), &far);
@@ -1688,18 +1869,27 @@ std::vector<Verdict> checkRow(const Row& row, const Outcome& out) {
 
 // The benches of a row with a road. Near the road a ramp's points lie off the run by design, so
 // the benches are held to what holds anyway: no ring crosses itself or another, each turns as
-// the bench before (a hole the other way), every ring the ramp's edge lines do not end on lies
-// at D from the bench before, and the two edge lines of a ramp neither cross nor touch. Where
-// the road does not fit, the expansion stops; what it wrote before is held the same.
+// the bench before (a hole the other way), every vertex farther from the road on the bench
+// before than the road's width, a tenth more than the ramp's horizontal length (the farthest its
+// walk goes) and the run lies at D from the bench before, and the two edge lines of a ramp neither cross
+// nor touch. The road on the next bench is where the ramp's edge lines end on this one; a bench
+// without them has no ramp, and is held at D all round, as every bench after it. Where the road
+// does not fit, the expansion stops; what it wrote before is held the same.
 std::vector<Verdict> checkRampRow(const Row& row, const Outcome& out) {
   std::vector<Verdict> res;
   const double D = std::fabs(runOf(row));
   const Tolerance tol = toleranceOf(row);
   std::vector<Line> before{preparedSource(row)};
+  const Line digitized = localLine(row.pts, row.origin);
+  std::array<P, 2> road{digitized[std::size_t(row.road - 1)], digitized[std::size_t(row.road)]};
+  const double W = std::hypot(road[1].x - road[0].x, road[1].y - road[0].y);
+  const double reach = W + 1.1 * double(row.interval) / (double(row.grade) / 100) + D;
+  bool roadOn = true;
   for (int k = 1; k <= row.benches; ++k) {
     const std::vector<Line>& written = out.benches[std::size_t(k - 1)];
     const std::vector<Line>& ramps = out.ramps[std::size_t(k - 1)];
     if (written.empty()) break;
+    roadOn = roadOn && ramps.size() == 2;
     Verdict v;
     std::vector<Line> good;
     for (const Line& r : written) {
@@ -1715,22 +1905,20 @@ std::vector<Verdict> checkRampRow(const Row& row, const Outcome& out) {
         if (&other != &r && vt_test::insidePolygon(other, r[0])) ++depth;
       if ((go::signedArea2(r) < 0 ? -1 : 1) != (depth % 2 == 0 ? sense : -sense))
         v.add(kOrientation, fmt("a ring of %g points turns against the bench before", double(r.size())));
-      const bool road = std::any_of(ramps.begin(), ramps.end(), [&](const Line& e) {
-        for (const P& end : {e.front(), e.back()})
-          for (std::size_t i = 0; i + 1 < r.size(); ++i)
-            if (go::segmentDistance(end, r[i], r[i + 1]) < 0.01) return true;
-        return false;
-      });
-      if (road) continue;
-      for (const P& p : r)
+      for (const P& p : r) {
+        if (roadOn && go::segmentDistance(p, road[0], road[1]) <= reach) continue;
         if (const double off = std::fabs(lines.distance(p) - D); off > tol.vertex) {
-          v.add(kOffD, fmt("vertex (%.3f, %.3f) of a ring away from the road is %.3f off D", p.x, p.y, off));
+          v.add(kOffD, fmt("vertex (%.3f, %.3f) away from the road is %.3f off D", p.x, p.y, off));
           break;
         }
+      }
     }
     if (ramps.size() == 2 &&
         GEOSIntersects_r(go::ctx(), go::lineString(ramps[0]).get(), go::lineString(ramps[1]).get()) == 1)
       v.add(kRampEdges, "the two edge lines of the ramp meet");
+    // Each edge line runs from the lower bench to the upper one.
+    if (roadOn)
+      for (std::size_t e = 0; e < 2; ++e) road[e] = row.up ? ramps[e].back() : ramps[e].front();
     res.push_back(v);
     before = written;
   }
@@ -1839,6 +2027,9 @@ Outcome trueOffsets(const Row& row) {
 // ---------------------------------------------------------------------------------------------
 
 class ExpandOracle : public pittest::ExpandTest {
+ public:
+  Outcome expandRow(const Row& row) { return expand(row); }
+
  protected:
   // Runs the engine on the row in a fresh folder and reads back what it wrote.
   Outcome expand(const Row& row) {
@@ -1846,7 +2037,7 @@ class ExpandOracle : public pittest::ExpandTest {
     common::gProjectParams.ProjRotation = row.turned ? 25 : 0;
     source(benchName(row, 0), row.pts);
     gExpandRequest.ReqExpansions = row.benches;
-    gExpandRequest.ReqInterval = row.up ? kInterval : -kInterval;
+    gExpandRequest.ReqInterval = row.up ? row.interval : -row.interval;
     gExpandRequest.ReqSlope = row.angle;
     ExpandOptions opt;
     opt.Densify = row.densify > 0;
@@ -1927,7 +2118,7 @@ TEST_F(ExpandOracle, JitteredContoursBecomeTheirTrueOffsets) {
 // The edge rows and the families of the same edges.
 std::vector<Row> allEdgeRows() {
   std::vector<Row> rows = edgeRows();
-  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows, hookRows})
+  for (auto family : {touchingRows, backStepRows, neckRows, crumbRows, hookRows, turnedHookRows})
     for (Row& r : family()) rows.push_back(std::move(r));
   return rows;
 }
@@ -1942,6 +2133,112 @@ TEST_F(ExpandOracle, RampBenchesKeepNothingOfTheWalkApartFromTheRoad) {
   }
   std::printf("%s\n", t.summary("ramp").c_str());
   EXPECT_EQ(t.failed, 0) << t.report("ramp");
+}
+
+// The numbers of a fixture's JSON value `key` (an array of arrays, or one number), in order.
+std::vector<double> fixtureNumbers(const std::string& text, const std::string& key) {
+  std::vector<double> out;
+  std::size_t at = text.find("\"" + key + "\"");
+  if (at == std::string::npos) return out;
+  at = text.find(':', at) + 1;
+  int depth = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '[') ++depth;
+    else if (c == ']') --depth;
+    else if (c == '-' || (c >= '0' && c <= '9')) {
+      char* end = nullptr;
+      out.push_back(std::strtod(text.c_str() + i, &end));
+      i = std::size_t(end - text.c_str()) - 1;
+      if (depth == 0) break;
+    }
+    if (depth == 0 && (c == ']' || c == ',' || c == '}')) break;
+  }
+  return out;
+}
+
+// A planner's pit whose walking ramp left a spike on its first bench (a fixture file: the
+// contour as stored, the road, the expansion).
+Row rampSpikeRow() {
+  const char* src = std::getenv("VT_SOURCE_DIR");
+  std::FILE* f = std::fopen((std::string(src ? src : ".") + "/tests/pitdesign/fixtures/walking-ramp-spike.json").c_str(), "rb");
+  std::string text;
+  if (f) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  Row row;
+  row.what = "the walking ramp spike fixture";
+  if (text.empty()) return row;
+  const std::vector<double> pts = fixtureNumbers(text, "contour");
+  for (std::size_t i = 0; i + 1 < pts.size(); i += 2) row.pts.emplace_back(float(pts[i]), float(pts[i + 1]));
+  row.road = 7;
+  row.grade = float(fixtureNumbers(text, "grade_percent").at(0));
+  row.up = true;
+  row.benches = int(fixtureNumbers(text, "benches").at(0));
+  row.interval = float(fixtureNumbers(text, "interval").at(0));
+  row.angle = float(fixtureNumbers(text, "face_angle").at(0));
+  row.densify = int(fixtureNumbers(text, "densify").at(0));
+  return row;
+}
+
+// Ramp rows whose every bench fits: each must be built, with nothing of its walk apart from the
+// road.
+Tally rampTally(ExpandOracle& oracle, const std::vector<Row>& rows) {
+  Tally t;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(describe(row));
+    const Outcome o = oracle.expandRow(row);
+    dump(row, o);
+    std::vector<Verdict> v = checkRampRow(row, o);
+    for (int k = int(v.size()) + 1; k <= row.benches; ++k) {
+      Verdict missing;
+      missing.add(kMissing, "not built: " + (o.boxes.empty() ? std::string("no box") : o.boxes.front()));
+      v.push_back(missing);
+    }
+    t.add(row, v);
+  }
+  return t;
+}
+
+TEST_F(ExpandOracle, WalkingRampsOnRoundPitsFitWhereverThePitLies) {
+  const Tally t = rampTally(*this, roundPitRampRows());
+  std::printf("%s\n", t.summary("round pit ramp").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("round pit ramp");
+}
+
+TEST_F(ExpandOracle, StraightRoadsBesideASlotTheBenchFillsFit) {
+  const Tally t = rampTally(*this, notchMouthRows());
+  std::printf("%s\n", t.summary("slot mouth road").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("slot mouth road");
+}
+
+// The fixture's benches hold every vertex farther from the road than the ramp reaches at the
+// run. Its road is a corner segment of the pit, square to the wall on one side: the ramp's tongue
+// runs along that wall, not quite parallel to it. Where the engine refuses the road, the far side
+// of the tongue (the road of the next bench, the road's length out from it, square to it) must
+// leave the bench line, the pit shrunk by the run.
+TEST_F(ExpandOracle, WalkingRampBenchesLeaveTheRunOnlyAlongTheRamp) {
+  const Row row = rampSpikeRow();
+  ASSERT_EQ(row.pts.size(), 8u) << "the fixture file tests/pitdesign/fixtures/walking-ramp-spike.json was not read";
+  const Outcome o = expandRow(row);
+  dump(row, o);
+  Tally t;
+  t.add(row, checkRampRow(row, o));
+  std::printf("%s\n", t.summary("ramp spike").c_str());
+  EXPECT_EQ(t.failed, 0) << t.report("ramp spike");
+  if (!o.benches[0].empty()) return;
+  EXPECT_TRUE(boxNames(o.boxes, "road 1 does not fit")) << (o.boxes.empty() ? std::string("no box") : o.boxes.front());
+  const Line ring = localLine(row.pts, row.origin);
+  const P a = ring[std::size_t(row.road - 1)], b = ring[std::size_t(row.road)];
+  const double length = std::hypot(b.x - a.x, b.y - a.y), reach = row.interval / (row.grade / 100.0);
+  // The inside of a counter-clockwise ring is to the left of its segments.
+  const double sense = go::signedArea2(ring) > 0 ? 1 : -1;
+  const P n{-sense * (b.y - a.y) / length * reach, sense * (b.x - a.x) / length * reach};
+  const Geom next = go::lineString({{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}});
+  const Geom benchLine = go::buffer(go::region({ring}), -std::fabs(runOf(row)) + toleranceOf(row).vertex);
+  EXPECT_FALSE(Prepared(clone(benchLine)).covers(next)) << "the road refused fits inside the bench line";
 }
 
 TEST_F(ExpandOracle, EdgeContoursBecomeTheirTrueOffsets) {

@@ -9,6 +9,7 @@
 #include "kit/window.h"
 #include "runtime/fileops.h"
 #include "runtime/openfile.h"
+#include "runtime/units.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,17 @@ bool DeleteFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   return !fs::exists(path, ec);
+}
+
+void TellOverlongLines() {
+  rt::gLineTooLong = [](const std::string& path, long long line) {
+    const std::string file = path.empty() ? std::string("A work file") : "The file " + path;
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    file + " cannot be read: its line " + std::to_string(line) + " is longer than " +
+                        std::to_string(rt::kMaxLineLength) +
+                        " characters, which no line of a text file that this program reads is. It is read no further.",
+                    "FILE Error", 1);
+  };
 }
 
 bool RenameFile(const std::string& from, const std::string& to) { return rt::renameFile(from, to) == 0; }

@@ -21,6 +21,10 @@ bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
 bool IsFolder(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);  // both exist and are one file
 bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
+// From now on a text line too long for any file the programs read (rt::gLineTooLong) is told in
+// a box that names the file and the line, before the reader's own box about the file. Each
+// program calls it at its start.
+void TellOverlongLines();
 }  // namespace ui
 
 }  // namespace common

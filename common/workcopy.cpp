@@ -248,7 +248,8 @@ bool writeJournal(const PairNames& n, const SaveJournal& j) {
 
 // False when there is no journal, or it is not whole.
 bool readJournal(const PairNames& n, SaveJournal& j) {
-  if (!exists(n.tj1)) return false;
+  // A FIFO in its place would keep the read waiting for a writer: it is no journal.
+  if (!exists(n.tj1) || !rt::readsWithoutWaiting(onDisk(n.tj1))) return false;
   std::ifstream in(onDisk(n.tj1), std::ios::binary);
   std::uint8_t r[kJournalSize + 1];
   in.read(reinterpret_cast<char*>(r), sizeof r);

@@ -11,6 +11,7 @@
 #include "common/palette.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
@@ -478,6 +479,7 @@ int MainProgram() {
   common::gDataHooks.PitMode = pitMode;
   common::gDataHooks.TieMode = tieMode;
   InstallEditorCommands();
+  common::ui::TellOverlongLines();
   InstallDrawHooks();
   int status = 0;
   try {

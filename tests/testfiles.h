@@ -1,5 +1,8 @@
 // Whole-file reads and writes for tests, and the little-endian fields of the binary files.
 #pragma once
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,28 @@ inline double r8(const std::string& s, std::size_t off) {
   std::memcpy(&d, &v, 8);
   return d;
 }
+
+// While it lives, no file of the process grows past `bytes` (RLIMIT_FSIZE): a write beyond
+// fails (EFBIG) as on a disk that is full, instead of raising SIGXFSZ.
+class DiskFullAt {
+ public:
+  explicit DiskFullAt(std::uintmax_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~DiskFullAt() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  DiskFullAt(const DiskFullAt&) = delete;
+  DiskFullAt& operator=(const DiskFullAt&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int);
+};
 
 // Moves into an empty folder named after the running test, below the current folder, and back
 // when destroyed: the cases of one test program run side by side in one folder, and files the

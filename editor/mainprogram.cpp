@@ -313,6 +313,10 @@ bool projectAllowsSave() {
     why = "the project control file " + file +
           " could not be read at line 2, the origin and rotation, and without them every point of the map "
           "would move.";
+  else if (line == 3 && common::PlacingCountRefused())
+    why = "the project control file " + file +
+          " holds at line 3, the block counts, a count that no project holds, and without them the map's frame "
+          "would be wrong.";
   else
     why = "the project control file " + file + " could not be read at line " + std::to_string(line) +
           (line == 3 ? ", the block counts" : ", the block sizes") +

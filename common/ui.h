@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -21,6 +22,10 @@ bool ReadFileHead(const std::string& path, std::uint8_t* buf, std::size_t n);
 bool IsFolder(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);  // both exist and are one file
 bool MakeFolders(const std::string& path);  // the whole path; true when it exists afterwards
+// Writes a text file anew, line by line (a report): false when it cannot be written, with why
+// telling what stands in its place (a FIFO, a device: it is not waited on) or the system's reason,
+// and the file's folder.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& why);
 // From now on a text line too long for any file the programs read (rt::gLineTooLong) is told in
 // a box that names the file and the line, before the reader's own box about the file. Each
 // program calls it at its start.

@@ -1296,11 +1296,11 @@ int SaveAscii(std::string_view fileName) {
   rt::closeUnit(kAsciiUnit);
   // Opened for writing: a folder of that name, or a file that may only be read, cannot be opened.
   errno = 0;
-  if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write) !=
-      rt::kOk) {
+  if (const int st = rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write);
+      st != rt::kOk) {
     const int cause = errno;
     ui::Beep();
-    const std::string why = cause ? std::string(": ") + std::strerror(cause) : "";
+    const std::string why = st == rt::kNotAFile || cause ? ": " + rt::whyNotOpened(st, path, cause) : "";
     DataMessageBox("ERROR: Could not open specified file " + path + why, "ASCII File Open Error", 1, 3, 1);
     rt::closeUnit(kAsciiUnit);
     return 1;

@@ -456,7 +456,11 @@ int run() {
   // any pair is read, or left as it is and not opened.
   common::RecoverPairs(common::gMapList.MapCount);
   markMapList();
-  AuditOpen();
+  if (std::string why; !AuditOpen(&why))
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "The audit file " + std::string(kAuditFile) + " cannot be written (" + why + ", in the folder " +
+                        rt::folderOf(kAuditFile) + "): the input of this run is not logged in it.",
+                    "TILK Warning", 1);
   common::ReadScreenPal();
   int tablet = 0;
   ReadDigAnswers(tablet);

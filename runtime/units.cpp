@@ -131,7 +131,7 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
 }
 
 std::string whyNotOpened(int st, std::string_view path, int cause) {
-  if (st == kNotAFile) {
+  if (st != kOk) {
     const std::string what = notAFile(resolveExisting(mapDevice(toSlashes(path))));
     if (!what.empty()) return what;
   }
@@ -139,6 +139,8 @@ std::string whyNotOpened(int st, std::string_view path, int cause) {
   if (st == kExists) return std::strerror(EEXIST);
   return cause ? std::strerror(cause) : "the open failed";
 }
+
+std::string whyNotWritten(std::string_view path, int cause) { return whyNotOpened(kIoError, path, cause ? cause : EIO); }
 
 int closeUnit(int unit, bool deleteFile) {
   Unit* u = get(unit);

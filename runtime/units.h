@@ -35,10 +35,14 @@ constexpr int kMaxUnit = 999;
 int openUnit(int unit, std::string_view path, FileStatus status, Access access = Access::Sequential,
              int recl = 0, Action action = Action::ReadWrite);
 // For a box about an open that failed with status st (errno `cause` as the open left it): what
-// stands at path in place of a file for kNotAFile ("a FIFO, not a file"), else the system's
+// stands at path in place of a file ("a FIFO, not a file", "Is a directory"), else the system's
 // reason ("No such file or directory" for kNotFound, "File exists" for kExists), else "the open
 // failed".
 std::string whyNotOpened(int st, std::string_view path, int cause);
+// For a box about a file whose writes failed (errno `cause`, 0 when unknown): what stands at path
+// in place of a file (a folder opens, for reading alone: "Is a directory"), else the system's
+// reason.
+std::string whyNotWritten(std::string_view path, int cause);
 // Disconnects; with deleteFile the file is removed. Closing an unconnected unit is kOk.
 int closeUnit(int unit, bool deleteFile = false);
 // Closes every unit (scratch files are removed). Called at program end.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -637,6 +638,78 @@ TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(r.hasStart(c.box));
     EXPECT_TRUE(fs::is_fifo(d / c.file));
+    EXPECT_TRUE(mapFiles(d) == before);
+  }
+}
+
+// A FIFO, or a link to a memory device, in place of a file TILK writes: the audit file, the saved
+// views (F5, F7), the tablet menu file, the backup of Exit without Save (a FIFO for each second
+// the run may end in). Each is refused at once with a box naming the file and what stands there,
+// and left as it is; the session goes on to its end (a TILK still running after 5 seconds is
+// killed).
+TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheSessionGoesOn) {
+  struct Case {
+    const char* file;  // "EXITNOSAVE": every backup name of the next 30 seconds
+    const char* by;    // "": a FIFO, else the device linked to
+    const char* box;   // "@": what stands there, "#": the folder
+  } cases[] = {
+      {"TKAUDIT.TMP", "",
+       "box TILK Warning | The audit file TKAUDIT.TMP cannot be written (@, in the folder #): the input of this run is "
+       "not logged in it. | 1"},
+      {"TKAUDIT.TMP", "/dev/full",
+       "box TILK Warning | The audit file TKAUDIT.TMP cannot be written (@, in the folder #): the input of this run is "
+       "not logged in it. | 1"},
+      {"QVZOOM01.TMP", "", "box View Not Saved | The view is not saved: QVZOOM01.TMP could not be written (@, in the folder #). | 1"},
+      {"QVZOOM02.TMP", "/dev/zero",
+       "box View Not Saved | The view is not saved: QVZOOM02.TMP could not be written (@, in the folder #). | 1"},
+      {"MNUSETUP.ANS", "",
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (@)\\n It is kept as it is; the "
+       "menu settings of this session are not written to it. | 1"},
+      {"MNUSETUP.ANS", "/dev/zero",
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (@)\\n It is kept as it is; the "
+       "menu settings of this session are not written to it. | 1"},
+      {"EXITNOSAVE", "", "box ASCII File Open Error | ERROR: Could not open specified file EXITNOSAVE_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
+    const fs::path d = demoFolder(std::string("_") + c.file);
+    std::vector<fs::path> placed;
+    if (std::string(c.file) == "EXITNOSAVE") {
+      const std::time_t now = std::time(nullptr);
+      for (int s = 0; s < 30; ++s) {
+        const std::time_t t = now + s;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char name[40];
+        std::strftime(name, sizeof name, "EXITNOSAVE_%Y%m%d%H%M%S.CNT", &tm);
+        placed.push_back(d / name);
+      }
+    } else {
+      placed.push_back(d / c.file);
+    }
+    for (const fs::path& p : placed) {
+      fs::remove(p);
+      if (*c.by)
+        fs::create_symlink(c.by, p);
+      else
+        ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+    }
+    const auto before = mapFiles(d);
+    TilkRun r = tilk(d, "idle\nkey F5\nidle\nkey F7\nidle\nmenu 40030\nanswer 1\n", {}, {}, 5);
+    EXPECT_EQ(r.status, 0);
+    std::string box = c.box;
+    if (const std::size_t at = box.find('@'); at != std::string::npos)
+      box.replace(at, 1, *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file");
+    if (const std::size_t at = box.find('#'); at != std::string::npos) box.replace(at, 1, d.string());
+    if (std::string(c.file) == "EXITNOSAVE") {
+      const std::string told = r.startingWith(box);
+      EXPECT_NE(told.find(": a FIFO, not a file | 1"), std::string::npos) << told;
+    } else {
+      EXPECT_TRUE(r.has(box)) << box;
+    }
+    EXPECT_TRUE(r.hasStart("box Confirm EXIT | Please Confirm Exit Without Save!"));
+    for (const fs::path& p : placed)
+      EXPECT_EQ(fs::symlink_status(p).type(), *c.by ? fs::file_type::symlink : fs::file_type::fifo) << p;
     EXPECT_TRUE(mapFiles(d) == before);
   }
 }

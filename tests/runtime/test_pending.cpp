@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "filecalls.h"
+#include "runtime/paths.h"
 #include "runtime/pending.h"
 #include "testfiles.h"
 
@@ -92,6 +94,45 @@ TEST(PendingFile, AFolderThatCannotBeSyncedIsReported) {
   });
   EXPECT_FALSE(rt::replaceFile(file, "new\n"));
   EXPECT_EQ(vt_test::readFile(file), "new\n");
+}
+
+// What stands in place of the file and is no file is left as it is and nothing is written: a
+// FIFO (a rename would drop it, a write wait on it), a link to a memory device, a folder. The
+// error tells it, and the cause a box gives names what stands there.
+TEST(PendingFile, NoFileInPlaceOfTheFileIsRefusedUntouched) {
+  const fs::path dir = workFolder("PendingNoFile");
+  struct Case {
+    const char* by;  // "fifo", "folder", or the device linked to
+    int error;
+    const char* cause;
+  } cases[] = {
+      {"fifo", EINVAL, "a FIFO, not a file"},
+      {"folder", EISDIR, "Is a directory"},
+      {"/dev/null", EINVAL, "the device /dev/null, not a file"},
+      {"/dev/zero", EINVAL, "the device /dev/zero, not a file"},
+      {"/dev/full", EINVAL, "the device /dev/full, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "SETUP.ANS").string();
+    const std::string by = c.by;
+    if (by == "fifo")
+      ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    else if (by == "folder")
+      fs::create_directory(file);
+    else
+      fs::create_symlink(by, file);
+    int error = 0;
+    EXPECT_EQ(rt::commitFile(file, "new contents\n", &error), rt::Committed::Nothing);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(rt::causeIn(error, file), std::string(c.cause) + ", in the folder " + dir.string());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+    const fs::file_status st = fs::symlink_status(file);
+    EXPECT_EQ(st.type(), by == "fifo" ? fs::file_type::fifo : by == "folder" ? fs::file_type::directory
+                                                                             : fs::file_type::symlink);
+  }
 }
 
 // Which of a file's blocks are in the system's cache (one flag a block); empty when that cannot be

@@ -1,6 +1,7 @@
 #include "pitdesign/topogrid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -186,6 +187,17 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
   return openSurface(dat, Failed);
 }
 
+// A work file that cannot be made or written: its box names it and the cause (a full disk, a
+// folder or a FIFO of its name), the grid closed, the failure end.
+void minedOutFailed(const std::string& why, bool& Failed) {
+  GridParams& g = gGridParams;
+  if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit, true);
+  g.MinedUnit = 0;
+  refuseSurface("ERROR: Could not write the work file " + std::string(kMinedOutFile) + " (" + why + ", in the folder " +
+                    rt::folderOf(kMinedOutFile) + ")",
+                Failed);
+}
+
 // Step 4: a fresh work file for the bench and row window.
 bool makeMinedOut(bool& Failed) {
   GridParams& g = gGridParams;
@@ -196,21 +208,27 @@ bool makeMinedOut(bool& Failed) {
   if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit);
   g.MinedUnit = common::FreeUnit(50);
   const int recl = 4 * g.GridNCol * g.MinedWords;
-  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::Unknown, rt::Access::Direct, recl) == rt::kOk)
+  if (rt::openUnit(g.MinedUnit, kMinedOutFile, rt::FileStatus::Unknown, rt::Access::Direct, recl) == rt::kOk)
     rt::closeUnit(g.MinedUnit, true);
-  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::New, rt::Access::Direct, recl) != rt::kOk) {
+  errno = 0;
+  if (const int st = rt::openUnit(g.MinedUnit, kMinedOutFile, rt::FileStatus::New, rt::Access::Direct, recl);
+      st != rt::kOk) {
     g.MinedUnit = 0;
-    readFailed(Failed);
+    minedOutFailed(rt::whyNotOpened(st, kMinedOutFile, errno), Failed);
     return false;
   }
+  // The clear records reach the disk here, so that a full disk is told as such now.
   const std::vector<std::uint8_t> zero(std::size_t(recl), 0);
-  for (int b = g.BoxColMin; b <= g.BoxColMax; ++b)
-    for (int r = g.BoxRowMin; r <= g.BoxRowMax; ++r)
-      if (b >= 1 && r >= 1 &&
-          rt::writeRecord(g.MinedUnit, static_cast<long long>(b - 1) * g.GridNRow + r, zero.data()) != rt::kOk) {
-        readFailed(Failed);
-        return false;
-      }
+  errno = 0;
+  bool written = true;
+  for (int b = g.BoxColMin; b <= g.BoxColMax && written; ++b)
+    for (int r = g.BoxRowMin; r <= g.BoxRowMax && written; ++r)
+      written = b < 1 || r < 1 ||
+                rt::writeRecord(g.MinedUnit, static_cast<long long>(b - 1) * g.GridNRow + r, zero.data()) == rt::kOk;
+  if (!written || rt::flushUnit(g.MinedUnit) != rt::kOk) {
+    minedOutFailed(rt::whyNotWritten(kMinedOutFile, errno), Failed);
+    return false;
+  }
   return true;
 }
 

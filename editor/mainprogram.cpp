@@ -145,7 +145,9 @@ void readAnswerSet() {
     // The folder on a line of its own; where the file is missing, how a project is laid out.
     const std::string folder = kit::currentFolder();
     std::string text = "Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\r";
-    if (common::FileExists(name) == 1)
+    if (const std::string what = rt::notAFile(rt::resolveExisting(name)); !what.empty())
+      text += name + " in the folder\r" + folder + "\rcould not be read (" + what + ").";
+    else if (common::FileExists(name) == 1)
       text += name + " in the folder\r" + folder + "\rcould not be read.";
     else
       text += name + " is not in the folder\r" + folder +

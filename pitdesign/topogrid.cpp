@@ -33,8 +33,9 @@ void failureEnd(bool& Failed) {
   Failed = true;
 }
 
-void readFailed(bool& Failed) {
-  box(kTopoReadFailed);
+// file: the grid or design file that could not be opened, named when no file stands there.
+void readFailed(bool& Failed, std::string_view file = {}) {
+  box(file.empty() ? std::string(kTopoReadFailed) : TopoReadFailedText(file));
   rt::closeUnit(kTopoUnit);
   failureEnd(Failed);
 }
@@ -60,7 +61,7 @@ bool readDumpControl(const std::string& pcf, bool& Failed) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
   if (openFresh(kTopoUnit, pcf, rt::FileStatus::Old) != rt::kOk) {
-    readFailed(Failed);
+    readFailed(Failed, pcf);
     return false;
   }
   std::string title;
@@ -108,7 +109,7 @@ bool averageSurface(const std::string& dat, bool& Failed) {
       rt::recordCount(src) < needed ||
       openFresh(kTopoUnit, "", rt::FileStatus::Scratch, rt::Access::Direct, 4 * g.GridNCol) != rt::kOk) {
     rt::closeUnit(src);
-    readFailed(Failed);
+    readFailed(Failed, dat);
     return false;
   }
   std::vector<std::uint8_t> in(static_cast<std::size_t>(recl));
@@ -152,7 +153,7 @@ bool openSurface(const std::string& dat, bool& Failed) {
   // A grid shorter than the control file says would leave sub-cells without a surface.
   if (openFresh(kTopoUnit, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
       rt::recordCount(kTopoUnit) < needed) {
-    readFailed(Failed);
+    readFailed(Failed, dat);
     return false;
   }
   if (const std::string bad = CheckFiniteGrid(kTopoUnit, dat, GridFileKind::Surface, needed); !bad.empty()) {

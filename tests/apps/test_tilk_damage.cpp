@@ -613,33 +613,46 @@ TEST(TilkDamage, ACatalogueCutShortOrWithANaNFrameIsToldAndKept) {
   }
 }
 
-// A FIFO in place of the control file, the catalogue or a map's block file is refused at once,
-// with the box its open error gives, and left as it is: TILK does not wait on it (a TILK still
-// running after 5 seconds is killed).
-TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
+// A FIFO, or a link to a memory device (/dev/null reads as nothing, /dev/zero and /dev/full as
+// zeros without end), in place of the control file, the catalogue or either file of a map's pair
+// is refused at once, with the box its open error gives naming what stands there, and left as
+// it is: TILK does not wait on it or read it for ever (a TILK still running after 5 seconds is
+// killed), and no save drops the map's traces.
+TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnInputIsRefusedAtOnce) {
   struct Case {
     const char* file;
     int status;
-    const char* box;
+    const char* box;  // the start of the box; its text names what stands there, "(@)"
   } cases[] = {
       {"VK6X0000.PCF", 0,
-       "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
-      {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"},
-      {"VK6X0006.TR1", 1, "box OPNFIL ERROR AT 8100.1 | ERROR: VK6X0006.TR1 could not be opened (a FIFO, not a file) | 1"},
-      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0006.TR2 could not be opened (a FIFO, not a file) | 1"},
+       "box *** Project Information Read Error *** | Velkrin could not read the project control file\\nVK6X0000.PCF "
+       "cannot be opened (@). | 1"},
+      {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS (@) | 1"},
+      {"VK6X0006.TR1", 1, "box OPNFIL ERROR AT 8100.1 | ERROR: VK6X0006.TR1 could not be opened (@) | 1"},
+      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0006.TR2 could not be opened (@) | 1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const fs::path d = demoFolder(std::string("_") + c.file);
-    fs::remove(d / c.file);
-    ASSERT_EQ(mkfifo((d / c.file).c_str(), 0644), 0);
-    const auto before = mapFiles(d);
-    TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.hasStart(c.box));
-    EXPECT_TRUE(fs::is_fifo(d / c.file));
-    EXPECT_TRUE(mapFiles(d) == before);
-  }
+  const char* kinds[] = {"", "/dev/null", "/dev/zero", "/dev/full"};  // "": a FIFO
+  for (const Case& c : cases)
+    for (const std::string kind : kinds) {
+      SCOPED_TRACE(std::string(c.file) + " " + (kind.empty() ? "FIFO" : kind));
+      const fs::path d = demoFolder(std::string("_") + c.file);
+      fs::remove(d / c.file);
+      if (kind.empty())
+        ASSERT_EQ(mkfifo((d / c.file).c_str(), 0644), 0);
+      else
+        fs::create_symlink(kind, d / c.file);
+      const auto before = mapFiles(d);
+      TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
+      EXPECT_EQ(r.status, c.status);
+      std::string box = c.box;
+      box.replace(box.find('@'), 1, kind.empty() ? "a FIFO, not a file" : "the device " + kind + ", not a file");
+      EXPECT_TRUE(r.has(box)) << box;
+      if (c.status == 0)
+        EXPECT_TRUE(r.hasStart("box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is "
+                               "missing or cannot be opened"));
+      EXPECT_TRUE(kind.empty() ? fs::is_fifo(d / c.file) : fs::read_symlink(d / c.file) == kind);
+      EXPECT_TRUE(mapFiles(d) == before);
+    }
 }
 
 // A FIFO, or a link to a memory device, in place of a file TILK writes: the audit file, the saved

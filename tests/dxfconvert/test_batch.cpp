@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -521,6 +522,48 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
     std::set<std::string> files = {"CELL.PLT", "CELL.SCL", "DELVOR.ANS", "PROJINFO.DAT", "OUT.DXF", "OUT.SCR"};
     if (!c.rewritten) files.insert(kDataBase.begin(), kDataBase.end());
     expectOnlyFiles(files);
+  }
+}
+
+// No file in place of one the run reads or writes: a FIFO (its open would wait), a link to a
+// memory device (/dev/zero and /dev/full read without end or take no bytes). The run names the
+// file and what stands there, leaves it as it is and ends with status 1.
+TEST(NoFile, WhatStandsInPlaceOfAFileIsNamedAndLeftAlone) {
+  struct Case {
+    const char* file;
+    const char* by;       // "": a FIFO, else the device linked to
+    const char* message;  // "@": what stands there
+  } cases[] = {
+      {"OUT.DXF", "", "ERROR: Cannot open DXF output file OUT.DXF: @, in the folder @DIR@."},
+      {"OUT.DXF", "/dev/zero", "ERROR: Cannot open DXF output file OUT.DXF: @, in the folder @DIR@."},
+      {"OUT.SCR", "", "ERROR: Cannot open layer colour script OUT.SCR: @, in the folder @DIR@."},
+      {"OUT.SCR", "/dev/full", "ERROR: Cannot open layer colour script OUT.SCR: @, in the folder @DIR@."},
+      {"PROJINFO.DAT", "", "Unexpected error reading project information file PROJINFO.DAT (@)"},
+      {"PROJINFO.DAT", "/dev/zero", "Unexpected error reading project information file PROJINFO.DAT (@)"},
+      {"DELVOR.ANS", "", "Could not open DELVOR.ANS: @, in the folder @DIR@."},
+      {"DELVOR.ANS", "/dev/null", "Could not open DELVOR.ANS: @, in the folder @DIR@."},
+  };
+  ConverterAnswerSet a = defaultSet();
+  a.PenMode = 2;  // with a layer colour script
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
+    enterScratch(testName() + "_" + std::to_string(&c - cases));
+    fixture(plots(1), a);
+    projectFile();
+    std::filesystem::remove(c.file);
+    if (*c.by)
+      std::filesystem::create_symlink(c.by, c.file);
+    else
+      ASSERT_EQ(mkfifo(c.file, 0644), 0);
+    alarm(10);  // an open that waits, or a read without end, fails the test here
+    const int status = run({"BATCH", "CELL", "OUT.DXF"});
+    alarm(0);
+    EXPECT_EQ(status, 1);
+    std::string message = inFolder(c.message);
+    message.replace(message.find('@'), 1, *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file");
+    EXPECT_NE(allBoxes().find(message), std::string::npos) << message << "\n" << allBoxes();
+    EXPECT_EQ(std::filesystem::symlink_status(c.file).type(),
+              *c.by ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo);
   }
 }
 

@@ -1,6 +1,8 @@
-// Whole-file reads and writes for tests, and the little-endian fields of the binary files.
+// Whole-file reads and writes for tests, the little-endian fields of the binary files, and what
+// is no file (a FIFO, a folder, a device) put in place of one.
 #pragma once
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -59,6 +61,33 @@ class DiskFullAt {
   rlimit old_{};
   void (*handler_)(int);
 };
+
+// Puts what is no file at `path`, in place of whatever stood there: a FIFO for "" (or "fifo"), a
+// folder for "folder", else a symbolic link to the device `by` ("/dev/null", "/dev/zero",
+// "/dev/full"). False when it cannot be made.
+inline bool placeNoFile(const std::filesystem::path& path, std::string_view by) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (by.empty() || by == "fifo") return mkfifo(path.c_str(), 0644) == 0;
+  if (by == "folder") return std::filesystem::create_directory(path, ec);
+  std::filesystem::create_symlink(std::string(by), path, ec);
+  return !ec;
+}
+// What the programs' boxes say stands there for placeNoFile's `by`: "a FIFO, not a file", "Is a
+// directory", "the device /dev/zero, not a file".
+inline std::string noFileText(std::string_view by) {
+  if (by.empty() || by == "fifo") return "a FIFO, not a file";
+  if (by == "folder") return "Is a directory";
+  return "the device " + std::string(by) + ", not a file";
+}
+// True when what placeNoFile put there is still there, unchanged in kind.
+inline bool noFileLeft(const std::filesystem::path& path, std::string_view by) {
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(path, ec).type();
+  if (by.empty() || by == "fifo") return type == std::filesystem::file_type::fifo;
+  if (by == "folder") return type == std::filesystem::file_type::directory;
+  return type == std::filesystem::file_type::symlink && std::filesystem::read_symlink(path, ec) == by;
+}
 
 // Moves into an empty folder named after the running test, below the current folder, and back
 // when destroyed: the cases of one test program run side by side in one folder, and files the

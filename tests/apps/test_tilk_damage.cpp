@@ -636,21 +636,17 @@ TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnInputIsRefusedAtOnce) {
     for (const std::string kind : kinds) {
       SCOPED_TRACE(std::string(c.file) + " " + (kind.empty() ? "FIFO" : kind));
       const fs::path d = demoFolder(std::string("_") + c.file);
-      fs::remove(d / c.file);
-      if (kind.empty())
-        ASSERT_EQ(mkfifo((d / c.file).c_str(), 0644), 0);
-      else
-        fs::create_symlink(kind, d / c.file);
+      ASSERT_TRUE(vt_test::placeNoFile(d / c.file, kind));
       const auto before = mapFiles(d);
       TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
       EXPECT_EQ(r.status, c.status);
       std::string box = c.box;
-      box.replace(box.find('@'), 1, kind.empty() ? "a FIFO, not a file" : "the device " + kind + ", not a file");
+      box.replace(box.find('@'), 1, vt_test::noFileText(kind));
       EXPECT_TRUE(r.has(box)) << box;
       if (c.status == 0)
         EXPECT_TRUE(r.hasStart("box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is "
                                "missing or cannot be opened"));
-      EXPECT_TRUE(kind.empty() ? fs::is_fifo(d / c.file) : fs::read_symlink(d / c.file) == kind);
+      EXPECT_TRUE(vt_test::noFileLeft(d / c.file, kind));
       EXPECT_TRUE(mapFiles(d) == before);
     }
 }
@@ -700,19 +696,13 @@ TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheSessionGoesOn) {
     } else {
       placed.push_back(d / c.file);
     }
-    for (const fs::path& p : placed) {
-      fs::remove(p);
-      if (*c.by)
-        fs::create_symlink(c.by, p);
-      else
-        ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
-    }
+    for (const fs::path& p : placed) ASSERT_TRUE(vt_test::placeNoFile(p, c.by));
     const auto before = mapFiles(d);
     TilkRun r = tilk(d, "idle\nkey F5\nidle\nkey F7\nidle\nmenu 40030\nanswer 1\n", {}, {}, 5);
     EXPECT_EQ(r.status, 0);
     std::string box = c.box;
     if (const std::size_t at = box.find('@'); at != std::string::npos)
-      box.replace(at, 1, *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file");
+      box.replace(at, 1, vt_test::noFileText(c.by));
     if (const std::size_t at = box.find('#'); at != std::string::npos) box.replace(at, 1, d.string());
     if (std::string(c.file) == "EXITNOSAVE") {
       const std::string told = r.startingWith(box);
@@ -721,8 +711,7 @@ TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheSessionGoesOn) {
       EXPECT_TRUE(r.has(box)) << box;
     }
     EXPECT_TRUE(r.hasStart("box Confirm EXIT | Please Confirm Exit Without Save!"));
-    for (const fs::path& p : placed)
-      EXPECT_EQ(fs::symlink_status(p).type(), *c.by ? fs::file_type::symlink : fs::file_type::fifo) << p;
+    for (const fs::path& p : placed) EXPECT_TRUE(vt_test::noFileLeft(p, c.by)) << p;
     EXPECT_TRUE(mapFiles(d) == before);
   }
 }

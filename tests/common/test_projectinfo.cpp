@@ -1,7 +1,6 @@
 // The project information file, its older binary form, the data-base check and the settings
 // folders.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -176,22 +175,16 @@ TEST_F(ProjInfo, AFifoOrADeviceInItsPlaceIsNamedAndLeftAlone) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind.empty() ? "FIFO" : kind);
     kit::record::reset();
-    std::filesystem::remove("PROJINFO.DAT");
-    if (kind.empty())
-      ASSERT_EQ(mkfifo("PROJINFO.DAT", 0644), 0);
-    else
-      std::filesystem::create_symlink(kind, "PROJINFO.DAT");
+    ASSERT_TRUE(vt_test::placeNoFile("PROJINFO.DAT", kind));
     alarm(10);  // a read that waits or never ends fails the test here
     EXPECT_EQ(ReadProjInfo(), 2);
     alarm(0);
     ASSERT_FALSE(kit::record::log().empty());
-    const std::string what = kind.empty() ? "a FIFO, not a file" : "the device " + kind + ", not a file";
     EXPECT_NE(kit::record::log().back().find("Unexpected error reading project information file PROJINFO.DAT (" +
-                                             what + ")"),
+                                             vt_test::noFileText(kind) + ")"),
               std::string::npos)
         << kit::record::log().back();
-    EXPECT_TRUE(kind.empty() ? std::filesystem::is_fifo("PROJINFO.DAT")
-                             : std::filesystem::read_symlink("PROJINFO.DAT") == kind);
+    EXPECT_TRUE(vt_test::noFileLeft("PROJINFO.DAT", kind));
   }
 }
 

@@ -1,6 +1,5 @@
 // The view window's fit to the window shape and the saved-view files, without a window.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "common/savedviews.h"
 #include "common/viewwindow.h"
 #include "kit/record.h"
+#include "testfiles.h"
 
 using namespace common;
 namespace fs = std::filesystem;
@@ -146,14 +146,7 @@ TEST_F(InFolder, AViewThatCannotBeSavedIsToldWithTheFileAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.by);
-    fs::remove_all("QVZOOM02.TMP");
-    const std::string by = c.by;
-    if (by == "fifo")
-      ASSERT_EQ(mkfifo("QVZOOM02.TMP", 0644), 0);
-    else if (by == "folder")
-      fs::create_directory("QVZOOM02.TMP");
-    else
-      fs::create_symlink(by, "QVZOOM02.TMP");
+    ASSERT_TRUE(vt_test::placeNoFile("QVZOOM02.TMP", c.by));
     kit::record::reset();
     alarm(10);  // a write that waits fails the test here
     EXPECT_FALSE(SaveView(SavedViewFile(2), ViewWindow{0, 0, 10, 10}));
@@ -161,7 +154,6 @@ TEST_F(InFolder, AViewThatCannotBeSavedIsToldWithTheFileAndWhy) {
     ASSERT_FALSE(kit::record::log().empty());
     EXPECT_EQ(kit::record::log().back(), "box View Not Saved | The view is not saved: QVZOOM02.TMP could not be written (" +
                                              std::string(c.why) + ", in the folder " + dir_.string() + "). | 1");
-    const fs::file_type type = fs::symlink_status("QVZOOM02.TMP").type();
-    EXPECT_EQ(type, by == "fifo" ? fs::file_type::fifo : by == "folder" ? fs::file_type::directory : fs::file_type::symlink);
+    EXPECT_TRUE(vt_test::noFileLeft("QVZOOM02.TMP", c.by));
   }
 }

@@ -3,7 +3,6 @@
 // written at OK. The set-up file is written and decoded here by the test's own code.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -358,14 +357,7 @@ TEST_F(DigSetup, AFailedWriteOfThePointsIsReportedAndTheSetSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.by);
     restart();
-    const std::string by = c.by;
-    fs::remove_all(dir_ / "DIGSETUP.DAT");
-    if (by == "folder")
-      fs::create_directory(dir_ / "DIGSETUP.DAT");
-    else if (by == "fifo")
-      ASSERT_EQ(mkfifo((dir_ / "DIGSETUP.DAT").c_str(), 0644), 0);
-    else
-      fs::create_symlink(by, dir_ / "DIGSETUP.DAT");
+    ASSERT_TRUE(vt_test::placeNoFile(dir_ / "DIGSETUP.DAT", c.by));
     writeSets(setRecord(1, "Sheet", 3));
     const std::vector<Pt> three(kTablet.begin(), kTablet.begin() + 3);
     alarm(10);  // a write that waits fails the test here
@@ -376,9 +368,7 @@ TEST_F(DigSetup, AFailedWriteOfThePointsIsReportedAndTheSetSaved) {
                        ")\\n The points in that file do not belong to this setup. | 1"));
     EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.ANS"), setRecord(1, "Sheet", 3));
     expectTransform(digitizer::gTableTransform);
-    EXPECT_EQ(fs::symlink_status(dir_ / "DIGSETUP.DAT").type(), by == "folder" ? fs::file_type::directory
-                                                                 : by == "fifo"  ? fs::file_type::fifo
-                                                                                 : fs::file_type::symlink);
+    EXPECT_TRUE(vt_test::noFileLeft(dir_ / "DIGSETUP.DAT", c.by));
   }
 }
 

@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -550,20 +549,15 @@ TEST(NoFile, WhatStandsInPlaceOfAFileIsNamedAndLeftAlone) {
     enterScratch(testName() + "_" + std::to_string(&c - cases));
     fixture(plots(1), a);
     projectFile();
-    std::filesystem::remove(c.file);
-    if (*c.by)
-      std::filesystem::create_symlink(c.by, c.file);
-    else
-      ASSERT_EQ(mkfifo(c.file, 0644), 0);
+    ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
     alarm(10);  // an open that waits, or a read without end, fails the test here
     const int status = run({"BATCH", "CELL", "OUT.DXF"});
     alarm(0);
     EXPECT_EQ(status, 1);
     std::string message = inFolder(c.message);
-    message.replace(message.find('@'), 1, *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file");
+    message.replace(message.find('@'), 1, vt_test::noFileText(c.by));
     EXPECT_NE(allBoxes().find(message), std::string::npos) << message << "\n" << allBoxes();
-    EXPECT_EQ(std::filesystem::symlink_status(c.file).type(),
-              *c.by ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo);
+    EXPECT_TRUE(vt_test::noFileLeft(c.file, c.by));
   }
 }
 

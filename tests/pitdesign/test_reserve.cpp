@@ -3,7 +3,6 @@
 // islands and names that are no elevation left out, the report window and its font, the
 // failures that write no report, the refused tokens, and many calculations in one session.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -183,11 +182,7 @@ TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
       for (int g = 1; g <= c.grades; ++g) f.grades.push_back({"G" + std::to_string(g) + ".DAT", "G" + std::to_string(g), 2});
       f.writeAll(30, c.rock);
     }
-    const std::string report = c.report ? c.report : "";
-    if (report == "fifo")
-      ASSERT_EQ(mkfifo("VKGRADE.PRN", 0644), 0);
-    else if (!report.empty())
-      fs::create_symlink(report, "VKGRADE.PRN");
+    if (c.report) ASSERT_TRUE(vt_test::placeNoFile("VKGRADE.PRN", c.report));
     const int r = addTrace("1100", square(10, 10, 50, 50));
     token("RESERVE");
     pick({r});
@@ -197,7 +192,7 @@ TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
     token(c.finish);
     alarm(0);
     EXPECT_EQ(fs::is_regular_file("VKGRADE.PRN"), *c.window != 0);
-    if (!report.empty()) EXPECT_EQ(fs::symlink_status("VKGRADE.PRN").type(), report == "fifo" ? fs::file_type::fifo : fs::file_type::symlink);
+    if (c.report) EXPECT_TRUE(vt_test::noFileLeft("VKGRADE.PRN", c.report));
     const auto b = boxes();
     ASSERT_EQ(b.size(), c.boxes.size());
     for (std::size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i].substr(0, c.boxes[i].size()), c.boxes[i]);

@@ -1,7 +1,6 @@
 // The reserve setup: the design file read line by line into the reserve values and the grid,
 // checked against the project and the tables, and its models opened on their units.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -214,21 +213,17 @@ TEST_F(ReserveFilesTest, NoFileInPlaceOfOneIsNamedAtOpening) {
     pittest::ReserveFiles f;
     f.fraction = "FRAC.DAT";
     f.writeAll();
-    std::filesystem::remove(c.file);
-    if (*c.by)
-      std::filesystem::create_symlink(c.by, c.file);
-    else
-      ASSERT_EQ(mkfifo(c.file, 0644), 0);
+    ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
     kit::record::takeLog();
     alarm(10);  // a read that waits or never ends fails the test here
     EXPECT_FALSE(openReserveSetup());
     alarm(0);
     EXPECT_FALSE(anyModelOpen());
-    const std::string what = *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file";
     const std::vector<std::string> b = boxes();
     ASSERT_FALSE(b.empty());
     EXPECT_EQ(b.back(), "box TILK: OPENTOPO Error | ERROR: Could not read topo elevation file " + std::string(c.file) +
-                            " (" + what + ") | 1");
+                            " (" + vt_test::noFileText(c.by) + ") | 1");
+    EXPECT_TRUE(vt_test::noFileLeft(c.file, c.by));
   }
 }
 

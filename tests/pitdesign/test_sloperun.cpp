@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/testfiles.h"
 
 using namespace pitdesign;
 using datatest::Bytes;
@@ -296,13 +296,7 @@ TEST_F(SlopeRunTest, TemplatesThatCannotBeUsedAreRefused) {
     writeTemplate(1, t);
     if (c.noControl) std::filesystem::remove("EXPSLP01.PCF");
     if (c.noData) std::filesystem::remove("EXPSLP01.DAT");
-    if (c.file) {
-      std::filesystem::remove(c.file);
-      if (*c.by)
-        std::filesystem::create_symlink(c.by, c.file);
-      else
-        ASSERT_EQ(mkfifo(c.file, 0644), 0);
-    }
+    if (c.file) ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
     EXPECT_EQ(OpenSlopeTemplate(1), 1);
     std::vector<std::string> want;
     if (c.specific) want.push_back(std::string("box TILK: EXPAND Error | ") + c.specific);

@@ -269,29 +269,13 @@ TEST_F(TopoGridTest, BadDumpPairsAreRefused) {
        "at block column 1, row 1 (sub-column 1, sub-row 1)."},
       // No file in place of the pair's: named with what stands there, neither waited on nor
       // read without end.
-      {"control file a FIFO",
-       [](pittest::DumpPair&) {
-         std::filesystem::remove("JQTOPO1.PCF");
-         mkfifo("JQTOPO1.PCF", 0644);
-       },
+      {"control file a FIFO", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.PCF", ""); },
        "ERROR: Could not read topo elevation file JQTOPO1.PCF (a FIFO, not a file)"},
-      {"control file /dev/zero",
-       [](pittest::DumpPair&) {
-         std::filesystem::remove("JQTOPO1.PCF");
-         std::filesystem::create_symlink("/dev/zero", "JQTOPO1.PCF");
-       },
+      {"control file /dev/zero", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.PCF", "/dev/zero"); },
        "ERROR: Could not read topo elevation file JQTOPO1.PCF (the device /dev/zero, not a file)"},
-      {"surface a FIFO",
-       [](pittest::DumpPair&) {
-         std::filesystem::remove("JQTOPO1.DAT");
-         mkfifo("JQTOPO1.DAT", 0644);
-       },
+      {"surface a FIFO", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.DAT", ""); },
        "ERROR: Could not read topo elevation file JQTOPO1.DAT (a FIFO, not a file)"},
-      {"surface /dev/full",
-       [](pittest::DumpPair&) {
-         std::filesystem::remove("JQTOPO1.DAT");
-         std::filesystem::create_symlink("/dev/full", "JQTOPO1.DAT");
-       },
+      {"surface /dev/full", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.DAT", "/dev/full"); },
        "ERROR: Could not read topo elevation file JQTOPO1.DAT (the device /dev/full, not a file)"},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 // columns and checked against shoelace areas times slice heights; the report window opened and
 // closed; the refusals; and the report lines in feet.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -140,11 +139,7 @@ TEST_F(VolumeCommand, FailuresWriteNoReport) {
     SCOPED_TRACE(c.what);
     SetUp();
     if (c.pair) dumpPair();
-    const std::string report = c.report ? c.report : "";
-    if (report == "fifo")
-      ASSERT_EQ(mkfifo("VKVOLUME.PRN", 0644), 0);
-    else if (!report.empty())
-      std::filesystem::create_symlink(report, "VKVOLUME.PRN");
+    if (c.report) ASSERT_TRUE(vt_test::placeNoFile("VKVOLUME.PRN", c.report));
     const int r = addTrace(c.name, square(20, 20, 60, 60));
     token("VOLUME");
     pick({r});
@@ -152,10 +147,7 @@ TEST_F(VolumeCommand, FailuresWriteNoReport) {
     alarm(10);  // a write that waits fails the test here
     token("FINISH");
     alarm(0);
-    const std::filesystem::file_type left = std::filesystem::symlink_status("VKVOLUME.PRN").type();
-    EXPECT_EQ(left, report.empty()    ? std::filesystem::file_type::not_found
-                    : report == "fifo" ? std::filesystem::file_type::fifo
-                                       : std::filesystem::file_type::symlink);
+    EXPECT_TRUE(c.report ? vt_test::noFileLeft("VKVOLUME.PRN", c.report) : !std::filesystem::exists("VKVOLUME.PRN"));
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     std::string box = c.box;

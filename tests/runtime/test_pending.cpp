@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -117,21 +116,13 @@ TEST(PendingFile, NoFileInPlaceOfTheFileIsRefusedUntouched) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string file = (dir / "SETUP.ANS").string();
-    const std::string by = c.by;
-    if (by == "fifo")
-      ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
-    else if (by == "folder")
-      fs::create_directory(file);
-    else
-      fs::create_symlink(by, file);
+    ASSERT_TRUE(vt_test::placeNoFile(file, c.by));
     int error = 0;
     EXPECT_EQ(rt::commitFile(file, "new contents\n", &error), rt::Committed::Nothing);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(rt::causeIn(error, file), std::string(c.cause) + ", in the folder " + dir.string());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
-    const fs::file_status st = fs::symlink_status(file);
-    EXPECT_EQ(st.type(), by == "fifo" ? fs::file_type::fifo : by == "folder" ? fs::file_type::directory
-                                                                             : fs::file_type::symlink);
+    EXPECT_TRUE(vt_test::noFileLeft(file, c.by));
   }
 }
 

@@ -6,7 +6,6 @@
 #include "runprogram.h"
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,11 +90,7 @@ TEST_F(MirraneRun, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheRunGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.by);
     const fs::path p = dir_ / c.file;
-    fs::remove(p);
-    if (*c.by)
-      fs::create_symlink(c.by, p);
-    else
-      ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+    ASSERT_TRUE(vt_test::placeNoFile(p, c.by));
     fs::remove(dir_ / "log.txt");
     writeFile(dir_ / "play.txt", "idle\nkey F5\nidle\nclose\n");
     EXPECT_EQ(runIn(dir_, bin_ + "/mirrane", {"FN=DEMOPLOT", "PREVIEW"},
@@ -104,10 +99,10 @@ TEST_F(MirraneRun, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheRunGoesOn) {
                     {}, 5),
               0);
     std::string box = c.box;
-    box.replace(box.find('@'), 1, *c.by ? std::string("the device ") + c.by + ", not a file" : "a FIFO, not a file");
+    box.replace(box.find('@'), 1, vt_test::noFileText(c.by));
     box.replace(box.find('#'), 1, dir_.string());
     EXPECT_NE(log().find(box + "\n"), std::string::npos) << box << "\n" << log();
-    EXPECT_EQ(fs::symlink_status(p).type(), *c.by ? fs::file_type::symlink : fs::file_type::fifo);
+    EXPECT_TRUE(vt_test::noFileLeft(p, c.by));
     fs::remove(p);
   }
 }

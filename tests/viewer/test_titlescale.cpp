@@ -1,7 +1,6 @@
 // The title-block scale dialog: the value shown and returned, the range of the field, the skip by
 // closing the dialog, the help round trip and the remembered value in "MIRRANE.ANS".
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,11 +140,7 @@ TEST_F(TitleScaleFlow, NoFileInPlaceOfTheAnswerFileIsToldOnceAndLeftAlone) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind.empty() ? "FIFO" : kind);
     kit::record::reset();
-    std::filesystem::remove("MIRRANE.ANS");
-    if (kind.empty())
-      ASSERT_EQ(mkfifo("MIRRANE.ANS", 0644), 0);
-    else
-      std::filesystem::create_symlink(kind, "MIRRANE.ANS");
+    ASSERT_TRUE(vt_test::placeNoFile("MIRRANE.ANS", kind));
     kit::record::playback("field 102 1004 40\npush 102 1\nfield 102 1004 60\npush 102 1\n");
     float scale = 0;
     bool skip = true;
@@ -163,8 +158,7 @@ TEST_F(TitleScaleFlow, NoFileInPlaceOfTheAnswerFileIsToldOnceAndLeftAlone) {
                      "): the scale entered is not remembered for the next plot. | 1");
     EXPECT_EQ(logLines("box "), told);
     first = false;
-    EXPECT_EQ(std::filesystem::symlink_status("MIRRANE.ANS").type(),
-              kind.empty() ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+    EXPECT_TRUE(vt_test::noFileLeft("MIRRANE.ANS", kind));
   }
 }
 

@@ -74,11 +74,11 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines, 
 }
 
 void TellOverlongLines() {
-  rt::gLineTooLong = [](const std::string& path, long long line) {
+  rt::gLineTooLong = [](const std::string& path, long long line, std::size_t limit) {
     const std::string file = path.empty() ? std::string("A work file") : "The file " + path;
     kit::messageBox(kit::BoxOk, kit::IconExclamation,
                     file + " cannot be read: its line " + std::to_string(line) + " is longer than " +
-                        std::to_string(rt::kMaxLineLength) +
+                        std::to_string(limit) +
                         " characters, which no line of a text file that this program reads is. It is read no further.",
                     "FILE Error", 1);
   };

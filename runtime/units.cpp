@@ -320,7 +320,7 @@ int readLine(int unit, std::string& line) {
   if (!got.empty() && got.back() == '\r') got.pop_back();
   if (tooLong || got.size() > kMaxLineLength) {
     line.clear();
-    if (gLineTooLong) gLineTooLong(u->scratch ? std::string() : u->path, u->linesRead);
+    if (gLineTooLong) gLineTooLong(u->scratch ? std::string() : u->path, u->linesRead, kMaxLineLength);
     return kLineTooLong;
   }
   line.assign(got);

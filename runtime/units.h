@@ -81,9 +81,10 @@ int readLine(int unit, std::string& line);
 // fields are paths of a few hundred): a longer line is no text of theirs, but a file without
 // line ends (a block file, a file of zeros) whose line would grow as long as the file goes on.
 constexpr std::size_t kMaxLineLength = 65536;
-// Called with the unit's file ("" for a scratch file) and the number of the line that is too
-// long, so that the program can say so; nullptr (the start) calls nothing.
-using LineTooLongFn = void (*)(const std::string& path, long long line);
+// Called with the unit's file ("" for a scratch file), the number of the line that is too long
+// and the length it passed (kMaxLineLength, or a reader's own), so that the program can say so;
+// nullptr (the start) calls nothing.
+using LineTooLongFn = void (*)(const std::string& path, long long line, std::size_t limit);
 inline LineTooLongFn gLineTooLong = nullptr;
 int writeLine(int unit, std::string_view line);
 int rewindUnit(int unit);

@@ -270,7 +270,10 @@ TEST_F(Units, NullDevice) {
 // otherwise grow the line as long as the file goes on.
 TEST_F(Units, TextLinesAreBounded) {
   static std::vector<std::pair<std::string, long long>> told;
-  rt::gLineTooLong = [](const std::string& p, long long line) { told.emplace_back(p, line); };
+  rt::gLineTooLong = [](const std::string& p, long long line, std::size_t limit) {
+    EXPECT_EQ(limit, rt::kMaxLineLength);
+    told.emplace_back(p, line);
+  };
   const std::size_t max = rt::kMaxLineLength;
   struct Read {
     int status;

@@ -18,6 +18,7 @@
 
 #include "filecalls.h"
 #include "tests/common/datatest.h"
+#include "tests/testfiles.h"
 
 using namespace datatest;
 using common::gTraceBuffer;
@@ -1363,6 +1364,22 @@ TEST_F(WorkCopy, SaveAsciiOpenErrorIsShown) {
   EXPECT_TRUE(fs::is_fifo("FIFO.CNT"));
   EXPECT_EQ(fs::read_symlink("NULL.CNT"), "/dev/null");
   EXPECT_FALSE(fs::exists("NO_SUCH_FOLDER"));
+}
+
+// A FIFO in place of a save's journal is no journal: the start reads it as one that was not
+// written whole, without waiting on it for a writer, and the pair stays as it was.
+TEST_F(WorkCopy, AFifoInPlaceOfAJournalIsNotWaitedOn) {
+  const Bytes dir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), blk = block("1250", 1, {{1, 1}});
+  writeBytes("VK6X0003.TR1", dir);
+  writeBytes("VK6X0003.TR2", blk);
+  ASSERT_TRUE(vt_test::placeNoFile("VK6X0003.TJ1", "fifo"));
+  kit::record::reset();
+  alarm(10);  // a read that waits ends the test program here
+  common::RecoverPairs(3);
+  alarm(0);
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+  EXPECT_FALSE(common::PairPending(kMap));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/freefmt.h"
 #include "runtime/openfile.h"
 #include "runtime/paths.h"
+#include "runtime/units.h"
 
 namespace common {
 
@@ -168,6 +169,8 @@ PlotStatus PlotStream::open(std::string_view path) {
   std::string p = rt::resolveExisting(path);
   file_ = rt::openFile(p, "rb");
   if (!file_) return PlotStatus::OpenFailed;
+  path_ = p;
+  toldTooLong_ = false;
   // The stream's blocks are read straight into buf_: a buffered stream would split each one into
   // a read of whole pages and another of the rest through its own buffer.
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -186,6 +189,7 @@ void PlotStream::openText(std::string text) {
   close();
   buf_.assign(text.begin(), text.end());
   memory_ = true;
+  toldTooLong_ = false;
   pos_ = 0;
   end_ = buf_.size();
   buf_.resize(end_ + kSlack, '\0');  // the end mark (below)
@@ -242,6 +246,15 @@ bool PlotStream::fill() {
 }
 
 bool PlotStream::nextLine(std::string_view& line) {
+  // A line past kMaxPlotLine ends the file there, told, before the buffer grows further with it.
+  auto tooLong = [this] {
+    ++lineNo_;
+    if (rt::gLineTooLong && !toldTooLong_) rt::gLineTooLong(memory_ ? std::string() : path_, lineNo_, kMaxPlotLine);
+    toldTooLong_ = true;
+    pos_ = end_;
+    eof_ = true;
+    return false;
+  };
   std::size_t from = pos_;
   for (;;) {
     const char* base = buf_.data();
@@ -250,16 +263,19 @@ bool PlotStream::nextLine(std::string_view& line) {
       std::size_t at = std::size_t(static_cast<const char*>(nl) - base);
       std::size_t len = at - pos_;
       if (len > 0 && base[pos_ + len - 1] == '\r') --len;
+      if (len > kMaxPlotLine) return tooLong();
       line = std::string_view(base + pos_, len);
       pos_ = at + 1;
       ++lineNo_;
       return true;
     }
     std::size_t scanned = end_ - pos_;
+    if (scanned > kMaxPlotLine + 1) return tooLong();  // + 1: a CR before the line end
     if (!fill()) {
       if (pos_ < end_) {  // a last line without a line end
         std::size_t len = end_ - pos_;
         if (buf_[pos_ + len - 1] == '\r') --len;
+        if (len > kMaxPlotLine) return tooLong();
         line = std::string_view(buf_.data() + pos_, len);
         pos_ = end_;
         ++lineNo_;

@@ -117,6 +117,11 @@ struct PlotRecord {
 class PlotStream;
 PlotStatus readPlotRecord(PlotStream& in, PlotRecord& rec);
 
+// A plot file's line is taken whole however long, up to this many characters: its texts are cut to
+// their width, but a line past the limit is no plot record, but a file without line ends whose
+// line would take as much memory as the file is long.
+constexpr std::size_t kMaxPlotLine = std::size_t(1) << 24;
+
 // A plot file (or an in-memory text) read line by line from large blocks.
 class PlotStream {
  public:
@@ -152,7 +157,9 @@ class PlotStream {
   int takePlainPairs(const bool (&codes)[47], PlainPair* out, int n);
 
   // The next line (line end and a trailing CR dropped); false at the end of the file. The view
-  // stays valid until the next call.
+  // stays valid until the next call. A line longer than kMaxPlotLine ends the file there:
+  // rt::gLineTooLong is told its number (once for the file, not again after a rewind), and the
+  // buffer does not grow with it.
   bool nextLine(std::string_view& line);
   long long lineNo() const { return lineNo_; }  // lines taken so far
   // The system's error number of a read of the file that failed (the stream ends there, as at
@@ -187,6 +194,8 @@ class PlotStream {
   bool eof_ = false;  // the file has nothing more to give
   long long lineNo_ = 0;
   int readError_ = 0;
+  std::string path_;  // the file read, for a line too long
+  bool toldTooLong_ = false;  // told once for the file, not again after a rewind
 };
 
 // Reads the next record. Returns Ok, End, Truncated, BadValue or BadCode. A code 10 is followed

@@ -1,6 +1,7 @@
 #include "common/projectctl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,7 @@ bool catalogueNamesMaps() {
 
 // What the last VKRPROJN read of the lines that place map points (see PlacingLineUnread).
 int gPlacingLineUnread = 0;
+bool gCountRefused = false;  // line 3 was read, but a count of it refused
 
 // Column formats of the file, line by line.
 constexpr std::string_view kFmtTitle = "(1X,A64)";
@@ -117,9 +119,46 @@ int readAll(ProjectParams& p, int& whole) {
   return st;
 }
 
-// Values that later code divides by, or uses as array bounds, are held to what it can use.
-void checkValues(ProjectParams& p) {
+// The counts a project holds. A bench count must be one that its reserve design files and its
+// grade display file, whose five columns give it and must match, can hold; the reserve sums are
+// sized by it. A count beyond its field's place arises where a value too long for the field
+// before it spilled into it: the line as a whole is then in doubt.
+constexpr int kMaxBenches = 99999;
+// A count of blocks places the frame of the plan maps (the count times the block size): any
+// count its field holds that is not below zero.
+constexpr int kMaxBlocks = 99999999;
+
+// A count outside lo .. hi is replaced by `use` (given as below lo: the count held to lo .. hi)
+// and told, a line in `refusals`.
+void checkCount(int& v, int lo, int hi, int use, int line, const std::string& field, std::string& refusals) {
+  if (v >= lo && v <= hi) return;
+  const int used = use >= lo ? use : std::clamp(v, lo, hi);
+  refusals += "\r line " + std::to_string(line) + ", " + field + ", holds " + std::to_string(v) + " (" +
+              std::to_string(lo) + " to " + std::to_string(hi) + "): " + std::to_string(used) + " is used instead";
+  v = used;
+}
+
+// Values that later code divides by, or uses as array bounds or sizes by, are held to what it
+// can use; `whole` lines were read. True when the counts of line 3 could be used.
+bool checkValues(ProjectParams& p, int whole) {
   const ProjectParams d = DefaultProjectParams();
+  std::string counts;
+  if (whole >= 3) {
+    checkCount(p.ProjNX, 0, kMaxBlocks, d.ProjNX, 3, "the number of blocks in X", counts);
+    checkCount(p.ProjNY, 0, kMaxBlocks, d.ProjNY, 3, "the number of blocks in Y", counts);
+    checkCount(p.ProjNZ, 0, kMaxBenches, d.ProjNZ, 3, "the number of benches", counts);
+  }
+  const bool countsUsed = counts.empty();
+  if (whole >= 7) checkCount(p.LayerCount, 1, kLayers, 0, 7, "the number of layers", counts);
+  for (int l = 1; l <= kLayers; ++l) {
+    const std::string layer = " of layer " + std::to_string(l);
+    if (whole >= 13) checkCount(p.LayerTraceCount[l], 0, kLayerNames, -1, 13, "the number of trace names" + layer, counts);
+    if (whole >= 14) checkCount(p.LayerLocCount[l], 0, kLayerNames, -1, 14, "the number of location names" + layer, counts);
+  }
+  if (!counts.empty())
+    DataMessageBox("Velkrin could not use every count of the project control file " + std::string(kProjectFile) + ":" +
+                       counts,
+                   "*** Project Information Read Error ***", 0, 3, 1);
   bool refused = false;
   auto size = [&](double& v, double def) {
     if (v == 0 || !std::isfinite(v)) {
@@ -134,12 +173,12 @@ void checkValues(ProjectParams& p) {
     DataMessageBox("Velkrin found a zero block size or bench height in the project control file"
                    "\rThe default value is used instead",
                    "*** Project Information Read Error ***", 0, 3, 1);
-  if (p.LayerCount < 1) p.LayerCount = 1;
-  if (p.LayerCount > kLayers) p.LayerCount = kLayers;
+  p.LayerCount = std::clamp(p.LayerCount, 1, kLayers);
   for (int l = 1; l <= kLayers; ++l) {
     p.LayerTraceCount[l] = std::clamp(p.LayerTraceCount[l], 0, kLayerNames);
     p.LayerLocCount[l] = std::clamp(p.LayerLocCount[l], 0, kLayerNames);
   }
+  return countsUsed;
 }
 
 void fillProjectInfo(const ProjectParams& p) {
@@ -173,6 +212,7 @@ ProjectParams DefaultProjectParams() {
 }
 
 int PlacingLineUnread() { return gPlacingLineUnread; }
+bool PlacingCountRefused() { return gCountRefused; }
 
 bool ProjectIsMetric() { return gProjectParams.ProjUnits == "METERS"; }
 
@@ -189,6 +229,7 @@ int WriteProjectFile(std::string_view path, const ProjectParams& p) {
 int VKRPROJN() {
   gProjectParams = DefaultProjectParams();
   gPlacingLineUnread = 0;
+  gCountRefused = false;
   if (FileExists(kProjectFile) == 2) {
     // Maps of the catalogue were placed with the project's own file: the defaults would move
     // them, and a default file in its place would be taken for the project's at the next start.
@@ -206,20 +247,33 @@ int VKRPROJN() {
   }
   rt::closeUnit(kUnit);
   int whole = 0;
+  errno = 0;
   int st = rt::openUnit(kUnit, kProjectFile, rt::FileStatus::Old);
-  if (st == rt::kOk) st = readAll(gProjectParams, whole);
-  else whole = -1;
+  std::string why;
+  if (st == rt::kOk) {
+    st = readAll(gProjectParams, whole);
+  } else {
+    whole = -1;
+    why = "\r" + std::string(kProjectFile) + " cannot be opened (" + rt::whyNotOpened(st, kProjectFile, errno) + ").";
+  }
   rt::closeUnit(kUnit);
+  // A count of line 3 that no project holds leaves that line in doubt, as one not read.
+  auto countsOfLine3 = [&] {
+    if (checkValues(gProjectParams, whole)) return;
+    gCountRefused = true;
+    if (gPlacingLineUnread == 0 || gPlacingLineUnread > 3) gPlacingLineUnread = 3;
+  };
   if (st != rt::kOk) {
     // Lines 2 to 4 place the map points; start-up goes on with what was read.
     if (whole < 0) gPlacingLineUnread = kFileUnopened;
     else if (whole < kLastPlacingLine) gPlacingLineUnread = std::max(whole + 1, kFirstPlacingLine);
-    DataMessageBox("Velkrin could not read the project control file",
-                   "*** Project Information Read Error ***", 0, 3, 1);
-    checkValues(gProjectParams);
+    DataMessageBox("Velkrin could not read the project control file" + why, "*** Project Information Read Error ***",
+                   0, 3, 1);
+    countsOfLine3();
     return 1;
   }
-  checkValues(gProjectParams);
+  countsOfLine3();
+  if (gCountRefused) return 1;
   fillProjectInfo(gProjectParams);
   return 0;
 }

@@ -44,7 +44,10 @@ bool ProjectIsMetric();  // ProjUnits is "METERS"
 // a folder whose map catalogue names no maps. After a complete read (and after creating the
 // file) the project fields of common::gProjectInfo are filled. Returns 0 when the file was read
 // or created, 1 when it could not be read completely, its origin or rotation is not a finite
-// number, or it is missing beside a catalogue of maps (reported), 2 when it could not be created.
+// number, a block count is one no project holds, or it is missing beside a catalogue of maps
+// (reported), 2 when it could not be created. Counts no project holds are named in a box (the
+// line and the field) and replaced: those of line 3 by the defaults, the layer counts held to the
+// names the file lists.
 int VKRPROJN();
 // After VKRPROJN: 0 when every value that places map points was read (or the file was made
 // with the defaults); else the first line holding such a value that was not read whole (2 the
@@ -53,6 +56,9 @@ int VKRPROJN();
 // files.
 constexpr int kFileUnopened = -1;  // missing beside a catalogue of maps, or not to be opened
 int PlacingLineUnread();
+// After VKRPROJN: true when line 3 was read but holds a count that no project holds (a count
+// below zero, more benches than a project's files can give): PlacingLineUnread() is 3 then.
+bool PlacingCountRefused();
 
 // Writes p as a project control file of 514 lines (a file that exists is replaced).
 // Returns 0, or non-zero when the file could not be written.

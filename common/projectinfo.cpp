@@ -1,5 +1,7 @@
 #include "common/projectinfo.h"
 
+#include <cerrno>
+
 #include "common/boxes.h"
 #include "common/settings.h"
 #include "common/ui.h"
@@ -184,8 +186,11 @@ int ReadProjInfo() {
   ProjectInfo& p = gProjectInfo;
   if (rt::pathExists(kDatName)) {
     int u = rt::firstFreeUnit(10);
-    if (rt::openUnit(u, kDatName, rt::FileStatus::Old) != rt::kOk) {
-      ERRORBOX("Unexpected error reading project information file");
+    errno = 0;
+    if (const int st = rt::openUnit(u, kDatName, rt::FileStatus::Old); st != rt::kOk) {
+      // The file and why: a FIFO or device in its place is refused, not read.
+      ERRORBOX(std::string("Unexpected error reading project information file ") + kDatName + " (" +
+               rt::whyNotOpened(st, kDatName, errno) + ")");
       return 2;
     }
     int st = ParseProjInfo(rt::unitLines(u), p);

@@ -1,7 +1,9 @@
 #include "common/savedviews.h"
 
+#include <cerrno>
 #include <cmath>
 
+#include "kit/msgbox.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
 #include "runtime/paths.h"
@@ -15,11 +17,22 @@ bool SaveView(const std::string& path, const ViewWindow& v) {
   int unit = kSavedViewUnit;
   if (rt::unitOpen(unit)) unit = rt::firstFreeUnit(10);
   if (unit < 0) return false;
-  if (rt::openUnit(unit, path, rt::FileStatus::Unknown) != rt::kOk) return false;
+  auto refused = [&](const std::string& why) {
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "The view is not saved: " + path + " could not be written (" + why + ", in the folder " +
+                        rt::folderOf(path) + ").",
+                    "View Not Saved", 1);
+    return false;
+  };
+  errno = 0;
+  if (const int st = rt::openUnit(unit, path, rt::FileStatus::Unknown); st != rt::kOk)
+    return refused(rt::whyNotOpened(st, path, errno));
   std::string line = rt::writeFree({v.ViewXMin, v.ViewXMax, v.ViewYMin, v.ViewYMax});
+  errno = 0;
   bool ok = rt::writeLine(unit, line) == rt::kOk;
   ok = rt::closeUnit(unit) == rt::kOk && ok;
-  return ok;
+  if (!ok) return refused(rt::whyNotWritten(path, errno));
+  return true;
 }
 
 ViewFileStatus RetrieveView(const std::string& path, ViewWindow& v) {

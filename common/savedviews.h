@@ -13,7 +13,8 @@ constexpr int kSavedViewUnit = 91;
 // "QVZOOM01.TMP" for view 1, "QVZOOM02.TMP" for view 2.
 std::string SavedViewFile(int which);
 
-// Writes the view into the file (created or overwritten); false when it cannot be written.
+// Writes the view into the file (created or overwritten); false when it cannot be written, after
+// a box that names the file and why (a FIFO or device in its place is refused, not waited on).
 bool SaveView(const std::string& path, const ViewWindow& v);
 
 enum class ViewFileStatus {

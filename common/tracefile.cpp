@@ -20,7 +20,6 @@
 #include "kit/msgbox.h"
 #include "runtime/codec.h"
 #include "runtime/fmt.h"
-#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 
@@ -83,12 +82,7 @@ int openWithRetries(int unit, const rt::Text<16>& name, rt::FileStatus status, i
   }
   if (st != rt::kOk) {
     const std::string file(name.trimmed());
-    const std::string why = st == rt::kNotAFile ? rt::notAFile(rt::resolveExisting(file))
-                            : st == rt::kNotFound ? std::strerror(ENOENT)
-                            : st == rt::kExists   ? std::strerror(EEXIST)
-                            : cause               ? std::strerror(cause)
-                                                  : "the open failed";
-    gOpenFailure = file + " could not be opened (" + why + ")";
+    gOpenFailure = file + " could not be opened (" + rt::whyNotOpened(st, file, cause) + ")";
   }
   return st;
 }

@@ -1,5 +1,6 @@
 #include "common/ui.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "kit/window.h"
 #include "runtime/fileops.h"
 #include "runtime/openfile.h"
+#include "runtime/paths.h"
+#include "runtime/units.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +53,36 @@ bool DeleteFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   return !fs::exists(path, ec);
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& why) {
+  const int unit = rt::firstFreeUnit(10);
+  if (unit < 0) {
+    why = "no file unit is free";
+    return false;
+  }
+  errno = 0;
+  if (const int st = rt::openUnit(unit, path, rt::FileStatus::Unknown); st != rt::kOk) {
+    why = rt::whyNotOpened(st, path, errno) + ", in the folder " + rt::folderOf(path);
+    return false;
+  }
+  errno = 0;
+  bool ok = true;
+  for (const std::string& line : lines) ok = ok && rt::writeLine(unit, line) == rt::kOk;
+  ok = rt::closeUnit(unit) == rt::kOk && ok;
+  if (!ok) why = rt::whyNotWritten(path, errno) + ", in the folder " + rt::folderOf(path);
+  return ok;
+}
+
+void TellOverlongLines() {
+  rt::gLineTooLong = [](const std::string& path, long long line, std::size_t limit) {
+    const std::string file = path.empty() ? std::string("A work file") : "The file " + path;
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    file + " cannot be read: its line " + std::to_string(line) + " is longer than " +
+                        std::to_string(limit) +
+                        " characters, which no line of a text file that this program reads is. It is read no further.",
+                    "FILE Error", 1);
+  };
 }
 
 bool RenameFile(const std::string& from, const std::string& to) { return rt::renameFile(from, to) == 0; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -26,6 +27,14 @@ bool MakeFolders(const std::string& path);  // the whole path; true when it exis
 // the kit's), and takes events until the viewer's own close request or Esc, passing over every
 // other event meanwhile; then closes it. False when the file cannot be shown (nothing opened).
 bool ShowTextFile(std::string_view path, std::string_view title, int pointSize = 0);
+// Writes a text file anew, line by line (a report): false when it cannot be written, with why
+// telling what stands in its place (a FIFO, a device: it is not waited on) or the system's reason,
+// and the file's folder.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string& why);
+// From now on a text line too long for any file the programs read (rt::gLineTooLong) is told in
+// a box that names the file and the line, before the reader's own box about the file. Each
+// program calls it at its start.
+void TellOverlongLines();
 }  // namespace ui
 
 }  // namespace common

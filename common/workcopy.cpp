@@ -273,7 +273,8 @@ int writeJournal(const PairNames& n, const SaveJournal& j) {
 
 // False when there is no journal, or it is not whole.
 bool readJournal(const PairNames& n, SaveJournal& j) {
-  if (!exists(n.tj1)) return false;
+  // A FIFO in its place would keep the read waiting for a writer: it is no journal.
+  if (!exists(n.tj1) || !rt::readsWithoutWaiting(onDisk(n.tj1))) return false;
   std::ifstream in(onDisk(n.tj1), std::ios::binary);
   std::uint8_t r[kJournalSize + 1];
   in.read(reinterpret_cast<char*>(r), sizeof r);
@@ -1471,11 +1472,11 @@ int SaveAscii(std::string_view fileName) {
   rt::closeUnit(kAsciiUnit);
   // Opened for writing: a folder of that name, or a file that may only be read, cannot be opened.
   errno = 0;
-  if (rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write) !=
-      rt::kOk) {
+  if (const int st = rt::openUnit(kAsciiUnit, path, rt::FileStatus::Unknown, rt::Access::Sequential, 0, rt::Action::Write);
+      st != rt::kOk) {
     const int cause = errno;
     ui::Beep();
-    const std::string why = cause ? std::string(": ") + std::strerror(cause) : "";
+    const std::string why = st == rt::kNotAFile || cause ? ": " + rt::whyNotOpened(st, path, cause) : "";
     DataMessageBox("ERROR: Could not open specified file " + path + why, "ASCII File Open Error", 1, 3, 1);
     rt::closeUnit(kAsciiUnit);
     return 1;

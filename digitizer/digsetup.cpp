@@ -163,14 +163,15 @@ int readPriorPoints(TableSetupPoints& into, std::string& message) {
 }
 
 // Writes the N tablet positions, one free-format line each, under a temporary name that then
-// replaces the file: a failed write or a kill leaves the old file as it was.
-rt::Committed writePriorPoints(int n) {
+// replaces the file: a failed write or a kill leaves the old file as it was. error: the system's
+// error number of a file not written.
+rt::Committed writePriorPoints(int n, int& error) {
   std::string text;
   for (std::size_t i = 0; i < std::size_t(n); ++i) {
     text += rt::writeFree({gTableSetupPoints.X[i], gTableSetupPoints.Y[i]});
     text += '\n';
   }
-  return rt::commitFile(kSetupPointFile, text);
+  return rt::commitFile(kSetupPointFile, text, &error);
 }
 
 // Writes the set as its record and makes it the current set of record 1, then reads it back.
@@ -420,14 +421,16 @@ bool SetupDialog::handle(const kit::Event& e) {
       return false;
     }
     case kOk: {
-      const rt::Committed points = writePriorPoints(n_);
+      int error = 0;
+      const rt::Committed points = writePriorPoints(n_, error);
       kit::hideDialog(kDialog);
       kit::unloadDialog(kDialog);
       const bool setWritten = saveSet(set_);
       // The set-up is in use either way; a file left as it was would be taken for it later.
       if (points == rt::Committed::Nothing)
-        common::ERRORBOX("ERROR: Could not write the setup points to DIGSETUP.DAT\r"
-                         " The points in that file do not belong to this setup.");
+        common::ERRORBOX("ERROR: Could not write the setup points to DIGSETUP.DAT (" +
+                         rt::causeIn(error, kSetupPointFile) +
+                         ")\r The points in that file do not belong to this setup.");
       if (points == rt::Committed::NotDurable)
         common::ERRORBOX("ERROR: The setup points were written to DIGSETUP.DAT, but the folder could not be synced:\r"
                          " the file may not outlast a power loss.");

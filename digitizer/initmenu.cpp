@@ -1,5 +1,9 @@
 #include "digitizer/initmenu.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/boxes.h"
@@ -15,7 +19,9 @@
 #include "runtime/codec.h"
 #include "runtime/fmt.h"
 #include "runtime/iostat.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
+#include "runtime/pending.h"
 #include "runtime/units.h"
 
 namespace digitizer {
@@ -68,74 +74,162 @@ void switchOffEmpty(MenuSetupRec& s) {
     if (!spans(s.MenuRect[m])) s.MenuOn[m] = 0;
 }
 
-// Makes the file anew; after a few failed tries one warning, and the record in memory is used
-// for this run only.
+std::string file() { return std::string(kMenuSetupFile); }
+
+// Makes the file in a folder's place; after a few failed tries one warning, and the record in
+// memory is used for this run only.
 bool create() {
   for (int i = 0; i < kCreateTries; ++i) {
     rt::closeUnit(kUnit);
-    if (rt::openUnit(kUnit, std::string(kMenuSetupFile), rt::FileStatus::New, rt::Access::Direct,
-                     TabletMenuSet::kRecl) == rt::kOk)
+    if (rt::openUnit(kUnit, file(), rt::FileStatus::New, rt::Access::Direct, TabletMenuSet::kRecl) == rt::kOk) {
+      rt::closeUnit(kUnit);
       return true;
+    }
   }
   rt::closeUnit(kUnit);
   kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                  "WARNING: Could not create the tablet menu file " + std::string(kMenuSetupFile) +
+                  "WARNING: Could not create the tablet menu file " + file() +
                       "\r The menu settings of this session are not kept.",
                   "TILK Warning", 1);
   return false;
 }
 
-// What load() found: the file open on kUnit, a file that could not be made (tried again when
-// the dialog's OK writes it), or a file that could not be read, which is kept as it is: this
-// session never writes it (its record in memory may not be the file's).
-enum class Loaded { Open, NotMade, Unreadable };
+// What load() found: a file whose record 1 a save replaces (Written: also one made anew, when
+// missing, empty, or damaged and kept as a .BAD copy), a file that could not be made (a folder in
+// its place: tried again when the dialog's OK writes it), or one that is kept as it is (no file
+// in its place, or one that could not be read or copied): this session never writes it, as its
+// record in memory may not be the file's.
+enum class Loaded { Written, NotMade, Kept };
+bool gKeepsMore = false;  // the file holds more than its record 1, which a save keeps
+
+void newRecord(MenuSetupRec& s) {
+  s = {};
+  s.SetNumber = 1;
+  s.SetTitle = "Menu settings for TILK";
+  s.RecordLength = TabletMenuSet::kRecl;
+}
+
+void keptBox(const std::string& why) {
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  "WARNING: Could not read the tablet menu file " + file() + " (" + why +
+                      ")\r It is kept as it is; the menu settings of this session are not written to it.",
+                  "TILK Warning", 1);
+}
+
+// Up to `most` bytes from the file's start, and whether it holds more; false with the system's
+// reason when it cannot be read.
+bool readHead(const std::string& path, std::size_t most, std::string& bytes, bool& more, std::string& why) {
+  bytes.assign(most + 1, '\0');
+  std::FILE* f = rt::openFile(path, "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = std::ferror(f);
+  if (failed) why = std::strerror(errno);
+  std::fclose(f);
+  more = n > most;
+  bytes.resize(std::min(n, most));
+  return !failed;
+}
+
+// A damaged file keeps its bytes under the first free name of MNUSETUP.ANS.BAD, .BAD2, ...;
+// "" when no copy could be written.
+std::string keepCopy(const std::string& bytes, std::string& why) {
+  for (int k = 1; k <= 99; ++k) {
+    const std::string bad = file() + (k == 1 ? ".BAD" : ".BAD" + std::to_string(k));
+    if (rt::pathExists(bad)) continue;
+    int error = 0;
+    if (rt::commitFile(bad, bytes, &error) != rt::Committed::Nothing) return bad;
+    why = rt::causeIn(error, bad);
+    return "";
+  }
+  why = "every name up to " + file() + ".BAD99 is taken";
+  return "";
+}
 
 Loaded load() {
   MenuSetupRec& s = gMenuSetupRec;
   const std::string path = rt::resolveExisting(kMenuSetupFile);
-  Loaded loaded = Loaded::NotMade;
+  const std::size_t recl = TabletMenuSet::kRecl;
+  gKeepsMore = false;
+  Loaded loaded = Loaded::Written;
+  std::string why, bytes;
+  bool more = false;
   if (common::ui::IsFolder(path)) {
     // Never deleted: creating the file in its place fails and is reported.
-    if (create()) loaded = Loaded::Open;
-  } else if (rt::pathExists(path)) {
-    std::uint8_t rec[TabletMenuSet::kRecl];
-    if (rt::openUnit(kUnit, path, rt::FileStatus::Old, rt::Access::Direct, TabletMenuSet::kRecl) == rt::kOk &&
-        rt::readRecord(kUnit, 1, rec) == rt::kOk) {
-      s = TabletMenuSet::read(rec);
-      loaded = Loaded::Open;
-    } else {
-      rt::closeUnit(kUnit);
+    loaded = create() ? Loaded::Written : Loaded::NotMade;
+  } else if (!rt::pathExists(path)) {
+    newRecord(s);
+  } else if (const std::string what = rt::notAFile(path); !what.empty()) {
+    keptBox(what);
+    loaded = Loaded::Kept;
+  } else if (!readHead(path, recl, bytes, more, why)) {
+    keptBox(why);
+    loaded = Loaded::Kept;
+  } else if (bytes.empty()) {
+    newRecord(s);  // it holds nothing to keep (a write cut short by a power loss)
+  } else if (bytes.size() < recl) {
+    const std::string damage = " is damaged: it holds " + std::to_string(bytes.size()) + " bytes of its record of " +
+                               std::to_string(recl);
+    if (const std::string bad = keepCopy(bytes, why); !bad.empty()) {
       kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                      "WARNING: Could not read the tablet menu file " + std::string(kMenuSetupFile) +
-                          "\r It is kept as it is; the menu settings of this session are not written to it.",
+                      "WARNING: The tablet menu file " + file() + damage + ".\r It is kept as " + bad +
+                          ", and the file is made anew with every menu switched off.",
                       "TILK Warning", 1);
-      loaded = Loaded::Unreadable;
+      newRecord(s);
+    } else {
+      kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                      "WARNING: The tablet menu file " + file() + damage + ", and no copy of it could be kept (" + why +
+                          ").\r It is kept as it is; the menu settings of this session are not written to it.",
+                      "TILK Warning", 1);
+      loaded = Loaded::Kept;
     }
-  } else if (create()) {
-    loaded = Loaded::Open;
-    s = {};
-    s.SetNumber = 1;
-    s.SetTitle = "Menu settings for TILK";
-    s.RecordLength = TabletMenuSet::kRecl;
+  } else {
+    s = TabletMenuSet::read(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    gKeepsMore = more;
   }
   switchOffEmpty(s);
   return loaded;
 }
 
-// Writes record 1 and closes the file; a file that could not be made is tried once more, one
-// that could not be read is left alone.
+// Writes record 1, with what follows it in the file as it was, as the other answer files are
+// written: a new file synced, then put in place of the old one. A file that is kept is left alone.
 void save(Loaded loaded) {
-  if (loaded == Loaded::Unreadable) return;
+  if (loaded == Loaded::Kept) return;
   std::uint8_t rec[TabletMenuSet::kRecl] = {};
   TabletMenuSet::write(gMenuSetupRec, rec);
-  bool open = loaded == Loaded::Open;
-  if (!open)
-    open = rt::openUnit(kUnit, std::string(kMenuSetupFile), rt::FileStatus::Unknown, rt::Access::Direct,
-                        TabletMenuSet::kRecl) == rt::kOk;
-  const bool written = open && rt::writeRecord(kUnit, 1, rec) == rt::kOk;
-  if (rt::closeUnit(kUnit) != rt::kOk || !written) {
-    kit::messageBox(kit::BoxOk, kit::IconExclamation,
-                    "WARNING: Could not write the tablet menu file " + std::string(kMenuSetupFile), "TILK Warning", 1);
+  rt::PendingFile out;
+  rt::Committed done = rt::Committed::Nothing;
+  if (out.open(kMenuSetupFile) && out.write(rec, sizeof rec)) {
+    bool whole = true;
+    if (gKeepsMore) {
+      std::FILE* f = rt::openFile(out.path(), "rb");
+      whole = f && std::fseek(f, long(sizeof rec), SEEK_SET) == 0;
+      char buf[65536];
+      for (std::size_t n = 0; whole && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) whole = out.write(buf, n);
+      whole = whole && !std::ferror(f);
+      if (f) std::fclose(f);
+    }
+    if (whole) done = out.commit();
+  }
+  const int error = out.error() ? out.error() : EIO;
+  out.discard();
+  switch (done) {
+    case rt::Committed::Durable: return;
+    case rt::Committed::NotDurable:
+      kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                      "WARNING: The tablet menu file " + file() +
+                          " was written, but its folder could not be synced: it may not outlast a power loss.",
+                      "TILK Warning", 1);
+      return;
+    case rt::Committed::Nothing:
+      kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                      "WARNING: Could not write the tablet menu file " + file() + " (" + rt::causeIn(error, kMenuSetupFile) +
+                          ")\r It is left as it was.",
+                      "TILK Warning", 1);
+      return;
   }
 }
 
@@ -249,7 +343,6 @@ bool MenuDialog::handle(const kit::Event& e) {
     case kit::CloseBoxButton:
       kit::hideDialog(kDialog);
       kit::unloadDialog(kDialog);
-      rt::closeUnit(kUnit);
       return true;
   }
   return false;
@@ -302,7 +395,7 @@ void INITMENU(bool Startup) {
   if (editor::gAnswerSet.TabletMenusInUse == 0) s.MenuOn = {};
   if (editor::gCommandState.PitMode) s.MenuOn[2] = s.MenuOn[3] = 0;
   // A file that could not be made is not tried again at every session start.
-  if (loaded == Loaded::Open) save(loaded);
+  if (loaded == Loaded::Written) save(loaded);
 }
 
 }  // namespace digitizer

@@ -21,10 +21,13 @@ struct TabletMenuSet {
 
 inline constexpr std::string_view kMenuSetupFile = "MNUSETUP.ANS";
 
-// Loads "MNUSETUP.ANS" into gMenuSetupRec, or creates it (set 1, "Menu settings for
-// TILK", switches and rectangles 0); a file that cannot be read is kept as it is, with a
-// warning, and not written in this session (the record in memory is kept). A menu switched on with a rectangle less than one count wide or high is switched
-// off. Startup true (every session start): the answer set's TabletMenusInUse 0 switches all
+// Loads "MNUSETUP.ANS" into gMenuSetupRec, or makes it anew (set 1, "Menu settings for TILK",
+// switches and rectangles 0) when it is missing or empty; a damaged one (cut inside its record)
+// is first kept as "MNUSETUP.ANS.BAD" (.BAD2, ... when taken), with a warning. What cannot be
+// read or copied - no file in its place, a read that fails - is kept as it is, with a warning
+// naming what stands there, and not written in this session (the record in memory is kept). A
+// menu switched on with a rectangle less than one count wide or high is switched off. The file
+// is written as a new file, synced, then put in place of the old one. Startup true (every session start): the answer set's TabletMenusInUse 0 switches all
 // menus off, pit design the two name menus; record 1 is written. Startup false: the dialog
 // "Setup Digitizing Tablet Menus" (20034), in which menus are switched on and off and relocated
 // by digitizing their lower-left and upper-right corners; OK (or a resize or close request of

@@ -12,6 +12,7 @@
 #include "dxfconvert/answers.h"
 #include "common/cpustate.h"
 #include "common/numtext.h"
+#include "common/ui.h"
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/interp.h"
 #include "dxfconvert/options.h"
@@ -715,6 +716,7 @@ constexpr const char* kMoreUsage =
 
 int DelvorMain(int argc, char** argv) {
   kit::start(argc, argv, "delvor");
+  common::ui::TellOverlongLines();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   // "--help", and a bare start where no window could show the usage box, print the usage text.

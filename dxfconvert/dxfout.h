@@ -93,6 +93,8 @@ class DxfFile {
   const Closed& closed() const { return closed_; }
   // The system's error number of a create() that failed.
   int error() const { return pending_.error(); }
+  // The same for an openScript() that failed.
+  int scriptError() const { return script_.error(); }
   bool isOpen() const { return file_ != nullptr || pending_.isOpen() || memory_; }
   bool isNull() const { return null_; }
   std::string text() const { return std::string(out_.view()); }

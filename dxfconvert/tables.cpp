@@ -6,6 +6,7 @@
 #include "dxfconvert/dxfout.h"
 #include "dxfconvert/state.h"
 #include "dxfconvert/ui.h"
+#include "runtime/paths.h"
 #include "runtime/text.h"
 
 namespace dxfconvert {
@@ -117,7 +118,8 @@ void writeScript(DxfFile& f) {
     }
   }
   std::string path = ScriptName(gConverterRun.NumberedDxfName.trimmed());
-  if (!f.openScript(path)) FailRun("ERROR: Cannot open layer colour script " + path);
+  if (!f.openScript(path))
+    FailRun("ERROR: Cannot open layer colour script " + path + ": " + rt::causeIn(f.scriptError(), path) + ".");
   std::string text;
   for (int k = 1; k <= kPens; ++k) {
     if (!gConverterRun.PenUsed[std::size_t(k)]) continue;

@@ -1,6 +1,8 @@
 #include "editor/audit.h"
 
+#include <cerrno>
 #include <cmath>
+#include <string>
 
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
@@ -31,11 +33,18 @@ void pointLine(std::string_view word, std::string_view token, double x, double y
 
 }  // namespace
 
-bool AuditOpen() {
+bool AuditOpen(std::string* why) {
   rt::closeUnit(kAuditUnit);
-  if (rt::openUnit(kAuditUnit, kAuditFile, rt::FileStatus::Unknown) != rt::kOk) return false;
+  errno = 0;
+  if (const int st = rt::openUnit(kAuditUnit, kAuditFile, rt::FileStatus::Unknown); st != rt::kOk) {
+    if (why) *why = rt::whyNotOpened(st, kAuditFile, errno);
+    return false;
+  }
+  errno = 0;
   bool ok = rt::writeLine(kAuditUnit, rt::writeFree({" Tilk Audit File"})) == rt::kOk;
-  return reopen() && ok;
+  ok = reopen() && ok;
+  if (!ok && why) *why = rt::whyNotWritten(kAuditFile, errno);
+  return ok;
 }
 
 void AuditLine(std::string_view line) { writeLine(line); }

@@ -2,6 +2,7 @@
 // afterwards. Every writer closes the file after its line and opens it again for appending, so
 // the file is complete up to the last input even when the program ends abnormally.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace editor {
@@ -17,8 +18,9 @@ struct CursorWorld {
 inline CursorWorld gCursorWorld;
 
 // Starts a new audit file in the working folder with its header line; false when it cannot be
-// written (the run goes on without it).
-bool AuditOpen();
+// written (the run goes on without it), with why, when given, telling what stands in its place
+// or the system's reason.
+bool AuditOpen(std::string* why = nullptr);
 // Appends a line as given, then closes and reopens the file.
 void AuditLine(std::string_view line);
 // Appends a line without closing and reopening the file, for a routine that writes several

@@ -1,5 +1,6 @@
 #include "editor/dispatch.h"
 
+#include <new>
 #include <string>
 
 #include "common/ui.h"
@@ -11,12 +12,37 @@
 
 namespace editor {
 
+namespace {
+
+// A command whose work asks for more memory than the system gives (sizes taken from a damaged
+// file) ends with a box, as FINISH ends it; the session and its edits go on, where the failed
+// allocation would end the program with every edit of the session lost. True: redraw.
+bool runCommand(const CommandRoutine& routine) {
+  CommandState& cs = gCommandState;
+  const std::string name(rt::trimRight(cs.CurCommand.view()));
+  try {
+    return routine();
+  } catch (const std::bad_alloc&) {
+    common::ui::Beep();
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    name + " needs more memory than the system can give: it is ended, and the session goes on.",
+                    "TILK: " + name + " Error", 1);
+    cs.CurCommand = "NONE";
+    cs.RubberActive = 0;
+    gDigitizedPoints.NDig = 0;
+    kit::setStatusText(1, kNoCommand);
+    return true;
+  }
+}
+
+}  // namespace
+
 bool DispatchCommand() {
   CommandState& cs = gCommandState;
   if (!CommandCallable(cs.CurCommand.view())) return false;
   // Copied: a routine may register another routine in its place while it runs.
   CommandRoutine routine = *FindCommand(cs.CurCommand.view());
-  return routine();
+  return runCommand(routine);
 }
 
 bool HandleToken() {
@@ -52,7 +78,7 @@ void RedoCommand() {
   if (cur == "LEVELTRC")
     kit::setStatusText(1, "LEVELTRC: Pick on Trace.  New Bench will be set to this level.Right Click=New Pick");
   CommandRoutine routine = *FindCommand(cur);
-  routine();  // the Redraw of LEVELTRC is not used here
+  runCommand(routine);  // the Redraw of LEVELTRC is not used here
 }
 
 void RightClickToken() {

@@ -11,6 +11,7 @@
 #include "common/palette.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "common/workcopy.h"
 #include "editor/answerset.h"
 #include "editor/audit.h"
@@ -144,7 +145,9 @@ void readAnswerSet() {
     // The folder on a line of its own; where the file is missing, how a project is laid out.
     const std::string folder = kit::currentFolder();
     std::string text = "Error in opening answer file - PLYDIG.ANS/PITDIG.ANS\r";
-    if (common::FileExists(name) == 1)
+    if (const std::string what = rt::notAFile(rt::resolveExisting(name)); !what.empty())
+      text += name + " in the folder\r" + folder + "\rcould not be read (" + what + ").";
+    else if (common::FileExists(name) == 1)
       text += name + " in the folder\r" + folder + "\rcould not be read.";
     else
       text += name + " is not in the folder\r" + folder +
@@ -312,6 +315,10 @@ bool projectAllowsSave() {
     why = "the project control file " + file +
           " could not be read at line 2, the origin and rotation, and without them every point of the map "
           "would move.";
+  else if (line == 3 && common::PlacingCountRefused())
+    why = "the project control file " + file +
+          " holds at line 3, the block counts, a count that no project holds, and without them the map's frame "
+          "would be wrong.";
   else
     why = "the project control file " + file + " could not be read at line " + std::to_string(line) +
           (line == 3 ? ", the block counts" : ", the block sizes") +
@@ -458,7 +465,11 @@ int run() {
   // any pair is read, or left as it is and not opened.
   common::RecoverPairs(common::gMapList.MapCount);
   markMapList();
-  AuditOpen();
+  if (std::string why; !AuditOpen(&why))
+    kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                    "The audit file " + std::string(kAuditFile) + " cannot be written (" + why + ", in the folder " +
+                        rt::folderOf(kAuditFile) + "): the input of this run is not logged in it.",
+                    "TILK Warning", 1);
   common::ReadScreenPal();
   int tablet = 0;
   ReadDigAnswers(tablet);
@@ -485,6 +496,7 @@ int MainProgram() {
   common::gDataHooks.PitMode = pitMode;
   common::gDataHooks.TieMode = tieMode;
   InstallEditorCommands();
+  common::ui::TellOverlongLines();
   InstallDrawHooks();
   int status = 0;
   try {

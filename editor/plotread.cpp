@@ -17,6 +17,7 @@
 #include "kit/window.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 
 namespace editor {
@@ -135,7 +136,7 @@ void switchOff() {
 }
 
 void abnormalEnd(Reader& r) {
-  if (std::FILE* f = std::fopen("j.del", "w")) {
+  if (std::FILE* f = rt::openFile("j.del", "w")) {  // a FIFO in its place is not waited on
     const std::string line = " icode is " + rt::format("(I5)", {r.lastCode});
     std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);

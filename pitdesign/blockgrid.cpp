@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "runtime/codec.h"
+#include "runtime/openfile.h"
+#include "runtime/paths.h"
 #include "runtime/units.h"
 
 namespace pitdesign {
+
+std::string TopoReadFailedText(std::string_view file) {
+  const std::string what = rt::notAFile(rt::resolveExisting(file));
+  return what.empty() ? std::string(kTopoReadFailed) : std::string(kTopoReadFailed) + " " + std::string(file) + " (" + what + ")";
+}
 
 std::string gridFault(const GridParams& g, const std::string& file) {
   auto bad = [&](const char* what, int value, const char* rule) {

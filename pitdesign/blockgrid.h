@@ -38,6 +38,11 @@ inline std::array<std::uint32_t, kMinedBufferWords> gMinedRecord{};
 
 inline constexpr const char* kOpenTopoErrorTitle = "TILK: OPENTOPO Error";
 inline constexpr const char* kTopoReadFailed = "ERROR: Could not read topo elevation file";
+inline constexpr const char* kMinedOutFile = "MINEDOUT.DEL";  // the work file of counted sub-blocks
+
+// kTopoReadFailed for a grid or design file that could not be opened; when what stands in its
+// place is no file (a FIFO, a device, a folder), the text names the file and what stands there.
+std::string TopoReadFailedText(std::string_view file);
 
 // The grid values a control file gave, checked before anything is sized or indexed by them; the
 // text names the first bad one, empty when all hold.

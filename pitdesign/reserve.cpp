@@ -113,11 +113,11 @@ void calculate() {
   CloseTopo(keep);
   CloseReserveModels();
   if (!failed) {
-    if (ReserveReport()) {
+    if (std::string why; ReserveReport(why)) {
       outside.show("TILK: RESERVE Warning", "model grid");
       ShowReportWindow("VKGRADE.PRN", "Reserve Calculation Summary (Velkrin)", gReserveDesign.NGrade > 3 ? 8 : 12);
     } else {
-      editing::ErrorBox("ERROR: Could not write VKGRADE.PRN", kTitle, kit::IconQuestion);
+      editing::ErrorBox("ERROR: Could not write VKGRADE.PRN (" + why + ")", kTitle, kit::IconQuestion);
     }
   }
   kit::setCursor(kit::CursorArrow);

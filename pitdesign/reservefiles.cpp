@@ -194,8 +194,9 @@ void failureEnd(bool& Failed) {
   Failed = true;
 }
 
-void readFailed(bool& Failed) {
-  box(kTopoReadFailed);
+// file: the design or model file that could not be opened, named when no file stands there.
+void readFailed(bool& Failed, std::string_view file = {}) {
+  box(file.empty() ? std::string(kTopoReadFailed) : TopoReadFailedText(file));
   failureEnd(Failed);
 }
 
@@ -230,7 +231,7 @@ bool readReserveDesign(const std::string& file, bool& Failed) {
   const auto& p = common::gProjectParams;
   rt::closeUnit(kTopoUnit);
   if (rt::openUnit(kTopoUnit, file, rt::FileStatus::Old) != rt::kOk) {
-    readFailed(Failed);
+    readFailed(Failed, file);
     return false;
   }
   GridParams n = g;
@@ -303,7 +304,7 @@ bool openReserveModels(bool& Failed) {
     return false;
   };
   if (!openModel(kTopoUnit, d.TopoFileName.view(), 4 * g.GridNCol * g.SubCols, cells)) {
-    readFailed(Failed);
+    readFailed(Failed, ReserveFilePath(d.TopoFileName.view()));
     return false;
   }
   gReserveDesign.ModelUnits &= ~(1ull << (kTopoUnit - 50));  // CloseTopo closes the grid
@@ -311,7 +312,7 @@ bool openReserveModels(bool& Failed) {
   g.TopoOpen = true;
   const int recl = 4 * g.GridNCol;
   if (!openModel(kRockUnit, d.RockFileName.view(), recl, blocks)) {
-    readFailed(Failed);
+    readFailed(Failed, ReserveFilePath(d.RockFileName.view()));
     return false;
   }
   if (!finite(kRockUnit, d.RockFileName, GridFileKind::Model, blocks)) return false;
@@ -333,7 +334,7 @@ bool openReserveModels(bool& Failed) {
                       std::string("RESERVE: File open error.  Could not open ") + m.what + "\r file " +
                           std::string(m.name->trimmed()),
                       "TILK: Open Error");
-      readFailed(Failed);
+      readFailed(Failed, ReserveFilePath(m.name->view()));
       return false;
     }
     if (!finite(m.unit, *m.name, GridFileKind::Model, blocks)) return false;
@@ -341,7 +342,7 @@ bool openReserveModels(bool& Failed) {
   if (d.OpdIncluded == 0) {
     const int unit = common::FreeUnit(50);
     if (!openModel(unit, IndicatorFileName(d.RockFileName.view()), 4 * g.GridNCol * g.MinedWords, blocks)) {
-      readFailed(Failed);
+      readFailed(Failed, ReserveFilePath(IndicatorFileName(d.RockFileName.view())));
       return false;
     }
     gReserveDesign.OpdUnit = unit;

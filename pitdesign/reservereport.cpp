@@ -6,6 +6,7 @@
 #include "common/numtext.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editor/answerset.h"
 #include "editor/designsets.h"
 #include "pitdesign/reservebench.h"
@@ -145,12 +146,6 @@ std::vector<std::string> ReserveReportLines() {
   return out;
 }
 
-bool ReserveReport() {
-  const int unit = common::FreeUnit(50);
-  if (rt::openUnit(unit, kReportFile, rt::FileStatus::Unknown) != rt::kOk) return false;
-  bool ok = true;
-  for (const std::string& line : ReserveReportLines()) ok = ok && rt::writeLine(unit, line) == rt::kOk;
-  return rt::closeUnit(unit) == rt::kOk && ok;
-}
+bool ReserveReport(std::string& why) { return common::ui::WriteLines(kReportFile, ReserveReportLines(), why); }
 
 }  // namespace pitdesign

@@ -23,7 +23,8 @@ std::string ReserveLine(int bench, int category, float ore);
 // 1..ProjNZ into bench 0 of the sums.
 std::vector<std::string> ReserveReportLines();
 
-// Writes "VKGRADE.PRN" in the current folder anew; false when it cannot be written.
-bool ReserveReport();
+// Writes "VKGRADE.PRN" in the current folder anew; false when it cannot be written, with why
+// (what stands in its place, or the system's reason, and the folder).
+bool ReserveReport(std::string& why);
 
 }  // namespace pitdesign

@@ -13,6 +13,8 @@
 #include "pitdesign/topogrid.h"
 #include "pitdesign/vertexgeometry.h"
 #include "runtime/codec.h"
+#include "runtime/openfile.h"
+#include "runtime/paths.h"
 #include "runtime/text.h"
 #include "runtime/units.h"
 
@@ -70,7 +72,14 @@ int OpenSlopeTemplate(int n) {
   const int unit = common::FreeUnit(20);
   gExpandRequest.SlopeUnit = unit;
 
-  if (rt::openUnit(unit, stem + ".PCF", rt::FileStatus::Old) != rt::kOk) return refuse(unit);
+  // A template file that cannot be opened because no file stands there (a FIFO, a device, a
+  // folder) is named with what does, before the general refusal.
+  auto unopened = [unit](const std::string& file) {
+    if (const std::string what = rt::notAFile(rt::resolveExisting(file)); !what.empty())
+      expandErrorBox("ERROR: The slope template file " + file + " cannot be opened (" + what + ").");
+    return refuse(unit);
+  };
+  if (rt::openUnit(unit, stem + ".PCF", rt::FileStatus::Old) != rt::kOk) return unopened(stem + ".PCF");
   rt::Text<50> title;
   int ncol = 0, nrow = 0, nbench = 0;
   float zmin = 0, zmax = 0, zthird = 0;
@@ -120,7 +129,7 @@ int OpenSlopeTemplate(int n) {
 
   if (rt::openUnit(unit, stem + ".DAT", rt::FileStatus::Old, rt::Access::Direct, 2 * ncol) !=
       rt::kOk)
-    return refuse(unit);
+    return unopened(stem + ".DAT");
   if (rt::recordCount(unit) < static_cast<long long>(nrow) * nbench) return refuse(unit);
   g.Open = true;
   return 0;

@@ -1,6 +1,7 @@
 #include "pitdesign/topogrid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ void failureEnd(bool& Failed) {
   Failed = true;
 }
 
-void readFailed(bool& Failed) {
-  box(kTopoReadFailed);
+// file: the grid or design file that could not be opened, named when no file stands there.
+void readFailed(bool& Failed, std::string_view file = {}) {
+  box(file.empty() ? std::string(kTopoReadFailed) : TopoReadFailedText(file));
   rt::closeUnit(kTopoUnit);
   failureEnd(Failed);
 }
@@ -59,7 +61,7 @@ bool readDumpControl(const std::string& pcf, bool& Failed) {
   GridParams& g = gGridParams;
   const auto& p = common::gProjectParams;
   if (openFresh(kTopoUnit, pcf, rt::FileStatus::Old) != rt::kOk) {
-    readFailed(Failed);
+    readFailed(Failed, pcf);
     return false;
   }
   std::string title;
@@ -107,7 +109,7 @@ bool averageSurface(const std::string& dat, bool& Failed) {
       rt::recordCount(src) < needed ||
       openFresh(kTopoUnit, "", rt::FileStatus::Scratch, rt::Access::Direct, 4 * g.GridNCol) != rt::kOk) {
     rt::closeUnit(src);
-    readFailed(Failed);
+    readFailed(Failed, dat);
     return false;
   }
   std::vector<std::uint8_t> in(static_cast<std::size_t>(recl));
@@ -151,7 +153,7 @@ bool openSurface(const std::string& dat, bool& Failed) {
   // A grid shorter than the control file says would leave sub-cells without a surface.
   if (openFresh(kTopoUnit, dat, rt::FileStatus::Old, rt::Access::Direct, recl) != rt::kOk ||
       rt::recordCount(kTopoUnit) < needed) {
-    readFailed(Failed);
+    readFailed(Failed, dat);
     return false;
   }
   if (const std::string bad = CheckFiniteGrid(kTopoUnit, dat, GridFileKind::Surface, needed); !bad.empty()) {
@@ -186,6 +188,17 @@ bool openDumpPair(bool DoAverage, bool& Failed) {
   return openSurface(dat, Failed);
 }
 
+// A work file that cannot be made or written: its box names it and the cause (a full disk, a
+// folder or a FIFO of its name), the grid closed, the failure end.
+void minedOutFailed(const std::string& why, bool& Failed) {
+  GridParams& g = gGridParams;
+  if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit, true);
+  g.MinedUnit = 0;
+  refuseSurface("ERROR: Could not write the work file " + std::string(kMinedOutFile) + " (" + why + ", in the folder " +
+                    rt::folderOf(kMinedOutFile) + ")",
+                Failed);
+}
+
 // Step 4: a fresh work file for the bench and row window.
 bool makeMinedOut(bool& Failed) {
   GridParams& g = gGridParams;
@@ -196,21 +209,27 @@ bool makeMinedOut(bool& Failed) {
   if (g.MinedUnit > 0) rt::closeUnit(g.MinedUnit);
   g.MinedUnit = common::FreeUnit(50);
   const int recl = 4 * g.GridNCol * g.MinedWords;
-  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::Unknown, rt::Access::Direct, recl) == rt::kOk)
+  if (rt::openUnit(g.MinedUnit, kMinedOutFile, rt::FileStatus::Unknown, rt::Access::Direct, recl) == rt::kOk)
     rt::closeUnit(g.MinedUnit, true);
-  if (rt::openUnit(g.MinedUnit, "MINEDOUT.DEL", rt::FileStatus::New, rt::Access::Direct, recl) != rt::kOk) {
+  errno = 0;
+  if (const int st = rt::openUnit(g.MinedUnit, kMinedOutFile, rt::FileStatus::New, rt::Access::Direct, recl);
+      st != rt::kOk) {
     g.MinedUnit = 0;
-    readFailed(Failed);
+    minedOutFailed(rt::whyNotOpened(st, kMinedOutFile, errno), Failed);
     return false;
   }
+  // The clear records reach the disk here, so that a full disk is told as such now.
   const std::vector<std::uint8_t> zero(std::size_t(recl), 0);
-  for (int b = g.BoxColMin; b <= g.BoxColMax; ++b)
-    for (int r = g.BoxRowMin; r <= g.BoxRowMax; ++r)
-      if (b >= 1 && r >= 1 &&
-          rt::writeRecord(g.MinedUnit, static_cast<long long>(b - 1) * g.GridNRow + r, zero.data()) != rt::kOk) {
-        readFailed(Failed);
-        return false;
-      }
+  errno = 0;
+  bool written = true;
+  for (int b = g.BoxColMin; b <= g.BoxColMax && written; ++b)
+    for (int r = g.BoxRowMin; r <= g.BoxRowMax && written; ++r)
+      written = b < 1 || r < 1 ||
+                rt::writeRecord(g.MinedUnit, static_cast<long long>(b - 1) * g.GridNRow + r, zero.data()) == rt::kOk;
+  if (!written || rt::flushUnit(g.MinedUnit) != rt::kOk) {
+    minedOutFailed(rt::whyNotWritten(kMinedOutFile, errno), Failed);
+    return false;
+  }
   return true;
 }
 

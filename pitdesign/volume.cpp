@@ -7,6 +7,7 @@
 #include "common/numtext.h"
 #include "common/projectctl.h"
 #include "common/tracefile.h"
+#include "common/ui.h"
 #include "editing/passes.h"
 #include "editing/shared.h"
 #include "editor/answerset.h"
@@ -33,15 +34,6 @@ constexpr const char* kTitle = "TILK: VOLUME Error";
 constexpr const char* kReportFile = "VKVOLUME.PRN";
 
 bool feetProject() { return rt::trimRight(common::gProjectParams.ProjUnits.view()) == "FEET"; }
-
-// Writes the report anew; false when the file cannot be written.
-bool writeReport(const std::vector<float>& bench, float total) {
-  const int unit = common::FreeUnit(50);
-  if (rt::openUnit(unit, kReportFile, rt::FileStatus::Unknown) != rt::kOk) return false;
-  bool ok = true;
-  for (const std::string& line : VolumeReportLines(bench, total)) ok = ok && rt::writeLine(unit, line) == rt::kOk;
-  return rt::closeUnit(unit) == rt::kOk && ok;
-}
 
 // The calculation over every picked contour of the edited map.
 void calculate() {
@@ -109,11 +101,11 @@ void calculate() {
   gGridParams.TopoOpen = false;
   editing::ClearPicks();
   if (!failed) {
-    if (writeReport(bench, total)) {
+    if (std::string why; common::ui::WriteLines(kReportFile, VolumeReportLines(bench, total), why)) {
       outside.show("TILK: VOLUME Warning", "surface grid");
       ShowReportWindow(kReportFile, "Dump Volume Summary (Velkrin)");
     } else {
-      editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN", kTitle, kit::IconQuestion);
+      editing::ErrorBox("ERROR: Could not write VKVOLUME.PRN (" + why + ")", kTitle, kit::IconQuestion);
     }
   }
   kit::setCursor(kit::CursorArrow);

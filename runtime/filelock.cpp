@@ -17,9 +17,10 @@ LockResult lockForProcess(std::string_view path, int* error) {
   if (fd >= 0) {
     ::fchmod(fd, 0644);
   } else {
-    // An existing file: for writing when allowed, else for reading (flock needs neither).
-    fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // An existing file: for writing when allowed, else for reading (flock needs neither). The
+    // open does not wait (a FIFO opened for reading would wait for a writer).
+    fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     // A file that is not there gives the cause of its failed creation.
     if (fd < 0 && errno != ENOENT) cause = errno;
   }

@@ -14,8 +14,9 @@ enum class LockResult {
 // Takes the file's exclusive lock without waiting, creating the file when missing. The lock is
 // taken on any descriptor the file can be opened with, for reading alone too, so that a lock file
 // made by another user, or one in a folder that cannot be written, serves every user. A file it
-// creates is readable by everyone whatever the umask. The file's contents are never touched.
-// error receives the system's error number of an Unavailable lock.
+// creates is readable by everyone whatever the umask. The file's contents are never touched, and
+// the open never waits (a FIFO in its place locks as a file does). error receives the system's
+// error number of an Unavailable lock.
 LockResult lockForProcess(std::string_view path, int* error = nullptr);
 
 }  // namespace rt

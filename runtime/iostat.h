@@ -19,6 +19,7 @@ enum IoStat : int {
   kWrongAccess = 112, // record I/O on a sequential unit or line I/O on a direct one
   kBadValue = 120,    // a value that does not read as its type
   kBadFormat = 121,   // a format string that does not parse
+  kLineTooLong = 122, // a text line longer than kMaxLineLength (units.h): no record of a text file
 };
 
 }  // namespace rt

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/openfile.h"
 #include "runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -134,7 +136,10 @@ std::string folderOf(std::string_view path) {
 }
 
 std::string causeIn(int error, std::string_view path) {
-  return std::string(std::strerror(error)) + ", in the folder " + folderOf(path);
+  // A FIFO or device refused in place of the file (openfile.h) is told by what stands there.
+  std::string why = error == EINVAL ? notAFile(resolveExisting(path)) : std::string();
+  if (why.empty()) why = std::strerror(error);
+  return why + ", in the folder " + folderOf(path);
 }
 
 }  // namespace rt

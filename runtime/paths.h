@@ -31,7 +31,9 @@ std::string currentFolder();  // without a final '/'
 // bare name).
 std::string folderOf(std::string_view path);
 // For a message about a file that could not be made or opened: the system's reason for the
-// error number and the file's folder, "Permission denied, in the folder /home/ann/pit".
+// error number and the file's folder, "Permission denied, in the folder /home/ann/pit"; for a
+// refusal (EINVAL) of what stands in place of the file, what that is ("a FIFO, not a file, in
+// the folder ...").
 std::string causeIn(int error, std::string_view path);
 std::string envVar(std::string_view name);  // "" when unset
 

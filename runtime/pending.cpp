@@ -108,6 +108,10 @@ bool PendingFile::open(std::string_view path, Writes writes) {
   std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   if (base.empty()) return fail(EISDIR);
+  // What stands in place of the file is no file to replace (a FIFO, a device; a folder the
+  // rename would refuse after every write): it is left as it is, and nothing is written.
+  if (struct stat there {}; ::stat(path_.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+    return fail(S_ISDIR(there.st_mode) ? EISDIR : EINVAL);
   std::string pattern = dir + "." + base + ".XXXXXX";
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) {

@@ -33,7 +33,8 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 
   // Creates the temporary file in the folder of `path` (an existing file of that name is found
-  // case-blind, backslashes are read as slashes). False when it cannot be created.
+  // case-blind, backslashes are read as slashes). False when it cannot be created, or when what
+  // stands at `path` is no file (a FIFO, a device: error() EINVAL; a folder: EISDIR).
   bool open(std::string_view path, Writes writes = Writes::Cached);
   bool isOpen() const { return fp_ != nullptr; }
   // Writes are collected in the stream's buffer; a failure is remembered for commit().

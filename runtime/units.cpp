@@ -15,6 +15,7 @@
 #include "runtime/freefmt.h"
 #include "runtime/openfile.h"
 #include "runtime/paths.h"
+#include "runtime/text.h"
 
 namespace rt {
 namespace {
@@ -45,14 +46,13 @@ struct Unit {
   long long pos = -1;      // known file position, -1 unknown
   enum { None, Read, Write } last = None;
   bool truncatePending = false;  // a sequential write truncates the rest of the file once
-  char* lineBuf = nullptr;
-  std::size_t lineCap = 0;
+  long long linesRead = 0;        // text lines taken since the open or the last rewind
+  std::string lineBuf;            // the line being read
   std::unique_ptr<UnitLines> lines;
   std::unique_ptr<char[]> buffer;  // the stream's buffer: must outlive the stream
   WriteTap tap;
   ~Unit() {
     if (f) std::fclose(f);
-    std::free(lineBuf);
   }
 };
 
@@ -98,7 +98,9 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     u->scratch = true;
   } else {
     std::string p = mapDevice(toSlashes(path));
-    std::string found = resolveExisting(p);
+    // The stored programs' device name opens the device itself; no other name opens one.
+    const bool device = p != trimRight(toSlashes(path));
+    std::string found = device ? p : resolveExisting(p);
     struct stat st {};
     bool there = ::stat(found.c_str(), &st) == 0;
     if ((status == FileStatus::Old || action == Action::Read) && !there) return kNotFound;
@@ -110,9 +112,9 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
     else if (there) mode = "r+";
     else mode = "w+";
     bool refused = false;
-    u->f = openFile(p, mode, &refused);
+    u->f = openFile(p, mode, &refused, device);
     if (!u->f && !refused && there && access != Access::Append && action == Action::ReadWrite) {
-      u->f = openFile(p, "r", &refused);  // read-only file: reading still works
+      u->f = openFile(p, "r", &refused, device);  // read-only file: reading still works
     }
     if (!u->f) return refused ? kNotAFile : kIoError;
     u->path = p;
@@ -132,6 +134,18 @@ int openUnit(int unit, std::string_view path, FileStatus status, Access access, 
   table()[static_cast<std::size_t>(unit)] = std::move(u);
   return kOk;
 }
+
+std::string whyNotOpened(int st, std::string_view path, int cause) {
+  if (st != kOk) {
+    const std::string what = notAFile(resolveExisting(mapDevice(toSlashes(path))));
+    if (!what.empty()) return what;
+  }
+  if (st == kNotFound) return std::strerror(ENOENT);
+  if (st == kExists) return std::strerror(EEXIST);
+  return cause ? std::strerror(cause) : "the open failed";
+}
+
+std::string whyNotWritten(std::string_view path, int cause) { return whyNotOpened(kIoError, path, cause ? cause : EIO); }
 
 int closeUnit(int unit, bool deleteFile) {
   Unit* u = get(unit);
@@ -290,16 +304,34 @@ int readLine(int unit, std::string& line) {
     u->last = Unit::None;
   }
   u->last = Unit::Read;
-  ssize_t n = getline(&u->lineBuf, &u->lineCap, u->f);
-  if (n < 0) {
-    bool err = std::ferror(u->f);
-    std::clearerr(u->f);
-    return err ? kIoError : kEof;
+  // The line is taken up to kMaxLineLength characters (and a CR before its end): a file without
+  // line ends would otherwise grow it for as long as the file goes on.
+  std::string& got = u->lineBuf;
+  got.clear();
+  bool any = false, tooLong = false;
+  for (;;) {
+    const int c = getc_unlocked(u->f);
+    if (c == EOF) break;
+    any = true;
+    if (c == '\n') break;
+    if (got.size() > kMaxLineLength) {
+      tooLong = true;
+      break;
+    }
+    got.push_back(char(c));
   }
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len && u->lineBuf[len - 1] == '\n') --len;
-  if (len && u->lineBuf[len - 1] == '\r') --len;
-  line.assign(u->lineBuf, len);
+  const bool err = std::ferror(u->f);
+  std::clearerr(u->f);
+  if (err) return kIoError;
+  if (!any) return kEof;
+  ++u->linesRead;
+  if (!got.empty() && got.back() == '\r') got.pop_back();
+  if (tooLong || got.size() > kMaxLineLength) {
+    line.clear();
+    if (gLineTooLong) gLineTooLong(u->scratch ? std::string() : u->path, u->linesRead, kMaxLineLength);
+    return kLineTooLong;
+  }
+  line.assign(got);
   return kOk;
 }
 
@@ -336,6 +368,7 @@ int rewindUnit(int unit) {
   std::fflush(u->f);
   std::rewind(u->f);
   u->pos = 0;
+  u->linesRead = 0;
   u->last = Unit::None;
   if (u->access == Access::Sequential) u->truncatePending = true;
   return kOk;

@@ -29,10 +29,20 @@ enum class Action {
 constexpr int kMaxUnit = 999;
 
 // Connects a unit to a file. A name that does not exist as given is looked up case-blind in its
-// folder (see paths.h). Scratch files have no name and are deleted at close. What a read would
-// wait on - a FIFO, a socket, a terminal, a disk - is refused at once with kNotAFile (openfile.h).
+// folder (see paths.h). Scratch files have no name and are deleted at close. What is no file - a
+// FIFO, a socket, a terminal, a disk, a memory device such as /dev/zero - is refused at once
+// with kNotAFile (openfile.h); only the stored programs' device name "NUL" opens a device.
 int openUnit(int unit, std::string_view path, FileStatus status, Access access = Access::Sequential,
              int recl = 0, Action action = Action::ReadWrite);
+// For a box about an open that failed with status st (errno `cause` as the open left it): what
+// stands at path in place of a file ("a FIFO, not a file", "Is a directory"), else the system's
+// reason ("No such file or directory" for kNotFound, "File exists" for kExists), else "the open
+// failed".
+std::string whyNotOpened(int st, std::string_view path, int cause);
+// For a box about a file whose writes failed (errno `cause`, 0 when unknown): what stands at path
+// in place of a file (a folder opens, for reading alone: "Is a directory"), else the system's
+// reason.
+std::string whyNotWritten(std::string_view path, int cause);
 // Disconnects; with deleteFile the file is removed. Closing an unconnected unit is kOk.
 int closeUnit(int unit, bool deleteFile = false);
 // Closes every unit (scratch files are removed). Called at program end.
@@ -64,8 +74,18 @@ int writeRecords(int unit, long long k, long long count, const std::uint8_t* buf
 using WriteTap = std::function<void(long long offset, const std::uint8_t* bytes, std::size_t n)>;
 void tapWrites(int unit, WriteTap tap);
 
-// Sequential text. readLine drops the line end and a trailing CR.
+// Sequential text. readLine drops the line end and a trailing CR. A line longer than
+// kMaxLineLength is not taken: gLineTooLong is told, and the read fails with kLineTooLong.
 int readLine(int unit, std::string& line);
+// No record of the text files the programs read comes near this many characters (their longest
+// fields are paths of a few hundred): a longer line is no text of theirs, but a file without
+// line ends (a block file, a file of zeros) whose line would grow as long as the file goes on.
+constexpr std::size_t kMaxLineLength = 65536;
+// Called with the unit's file ("" for a scratch file), the number of the line that is too long
+// and the length it passed (kMaxLineLength, or a reader's own), so that the program can say so;
+// nullptr (the start) calls nothing.
+using LineTooLongFn = void (*)(const std::string& path, long long line, std::size_t limit);
+inline LineTooLongFn gLineTooLong = nullptr;
 int writeLine(int unit, std::string_view line);
 int rewindUnit(int unit);
 int flushUnit(int unit);

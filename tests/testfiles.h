@@ -1,5 +1,10 @@
-// Whole-file reads and writes for tests, and the little-endian fields of the binary files.
+// Whole-file reads and writes for tests, the little-endian fields of the binary files, and what
+// is no file (a FIFO, a folder, a device) put in place of one.
 #pragma once
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +38,55 @@ inline double r8(const std::string& s, std::size_t off) {
   double d;
   std::memcpy(&d, &v, 8);
   return d;
+}
+
+// While it lives, no file of the process grows past `bytes` (RLIMIT_FSIZE): a write beyond
+// fails (EFBIG) as on a disk that is full, instead of raising SIGXFSZ.
+class DiskFullAt {
+ public:
+  explicit DiskFullAt(std::uintmax_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~DiskFullAt() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  DiskFullAt(const DiskFullAt&) = delete;
+  DiskFullAt& operator=(const DiskFullAt&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int);
+};
+
+// Puts what is no file at `path`, in place of whatever stood there: a FIFO for "" (or "fifo"), a
+// folder for "folder", else a symbolic link to the device `by` ("/dev/null", "/dev/zero",
+// "/dev/full"). False when it cannot be made.
+inline bool placeNoFile(const std::filesystem::path& path, std::string_view by) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (by.empty() || by == "fifo") return mkfifo(path.c_str(), 0644) == 0;
+  if (by == "folder") return std::filesystem::create_directory(path, ec);
+  std::filesystem::create_symlink(std::string(by), path, ec);
+  return !ec;
+}
+// What the programs' boxes say stands there for placeNoFile's `by`: "a FIFO, not a file", "Is a
+// directory", "the device /dev/zero, not a file".
+inline std::string noFileText(std::string_view by) {
+  if (by.empty() || by == "fifo") return "a FIFO, not a file";
+  if (by == "folder") return "Is a directory";
+  return "the device " + std::string(by) + ", not a file";
+}
+// True when what placeNoFile put there is still there, unchanged in kind.
+inline bool noFileLeft(const std::filesystem::path& path, std::string_view by) {
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(path, ec).type();
+  if (by.empty() || by == "fifo") return type == std::filesystem::file_type::fifo;
+  if (by == "folder") return type == std::filesystem::file_type::directory;
+  return type == std::filesystem::file_type::symlink && std::filesystem::read_symlink(path, ec) == by;
 }
 
 // Moves into an empty folder named after the running test, below the current folder, and back

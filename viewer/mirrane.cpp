@@ -9,6 +9,7 @@
 
 #include "common/palette.h"
 #include "common/plotrecord.h"
+#include "common/ui.h"
 #include "kit/dialog.h"
 #include "kit/os.h"
 #include "kit/window.h"
@@ -200,6 +201,7 @@ int MirraneMain(int argc, char** argv) {
       std::printf("Window system module: %s\n", kit::windowModule().c_str());
       return kit::finish(0);
     }
+  common::ui::TellOverlongLines();
   int status = 0;
   try {
     status = run();

@@ -15,6 +15,7 @@
 #include "kit/window.h"
 #include "runtime/freefmt.h"
 #include "runtime/iostat.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 #include "viewer/displaylist.h"
@@ -468,7 +469,15 @@ void Leave() {
   if (gWindowFlags.TEXTOFF && !rt::pathExists("PREVIEW.FLG")) return;
   int unit = rt::firstFreeUnit(10);
   if (unit < 0) return;
-  if (rt::openUnit(unit, "PREVIEW.FLG", rt::FileStatus::Unknown) != rt::kOk) return;
+  if (rt::openUnit(unit, "PREVIEW.FLG", rt::FileStatus::Unknown) != rt::kOk) {
+    // No file in its place (a FIFO, a device, a folder) is left as it is, and said.
+    if (const std::string what = rt::notAFile(rt::resolveExisting("PREVIEW.FLG")); !what.empty())
+      kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                      "The flag file PREVIEW.FLG cannot be written (" + what + ", in the folder " +
+                          rt::folderOf("PREVIEW.FLG") + "): whether text was shown is not recorded.",
+                      "PLOT FILE Error", 1);
+    return;
+  }
   if (!gWindowFlags.TEXTOFF) {
     rt::writeLine(unit, rt::writeFree({"Preview Off Flag"}));
     rt::closeUnit(unit);

@@ -3,9 +3,11 @@
 
 #include "common/numtext.h"
 #include "kit/dialog.h"
+#include "kit/msgbox.h"
 #include "kit/window.h"
 #include "runtime/fmt.h"
 #include "runtime/freefmt.h"
+#include "runtime/openfile.h"
 #include "runtime/paths.h"
 #include "runtime/units.h"
 #include "viewer/output.h"
@@ -24,11 +26,26 @@ constexpr double kScaleMax = 100000.0;
 
 const char* const kAnswerFile = "MIRRANE.ANS";
 
+// What stands in place of the answer file when it is no file (a FIFO, a device, a folder): told
+// once a run, the first time the file is opened, and neither waited on nor read or written.
+bool refusedTold = false;
+void tellRefused() {
+  if (refusedTold) return;
+  const std::string what = rt::notAFile(rt::resolveExisting(kAnswerFile));
+  if (what.empty()) return;
+  refusedTold = true;
+  kit::messageBox(kit::BoxOk, kit::IconExclamation,
+                  std::string("The answer file ") + kAnswerFile + " cannot be used (" + what + ", in the folder " +
+                      rt::folderOf(kAnswerFile) + "): the scale entered is not remembered for the next plot.",
+                  "PLOT FILE Error", 1);
+}
+
 // The last scale entered; the scale stays as it is when the file is missing or unreadable.
 void ReadLastScale(float& scale) {
   if (!rt::pathExists(kAnswerFile)) return;
   int unit = rt::firstFreeUnit();
-  if (unit < 0 || rt::openUnit(unit, kAnswerFile, rt::FileStatus::Old) != rt::kOk) return;
+  if (unit < 0) return;
+  if (rt::openUnit(unit, kAnswerFile, rt::FileStatus::Old) != rt::kOk) return tellRefused();
   float value = scale;
   if (rt::readFree(unit, {value}) == rt::kOk) scale = value;
   rt::closeUnit(unit);
@@ -39,7 +56,7 @@ void ReadLastScale(float& scale) {
 void WriteLastScale(float scale) {
   int unit = rt::firstFreeUnit();
   if (unit < 0) return;
-  if (rt::openUnit(unit, kAnswerFile, rt::FileStatus::Unknown) != rt::kOk) return;
+  if (rt::openUnit(unit, kAnswerFile, rt::FileStatus::Unknown) != rt::kOk) return tellRefused();
   rt::writeLine(unit, rt::writeFree({scale}));
   rt::closeUnit(unit);
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -662,31 +663,105 @@ TEST(TilkDamage, ACatalogueCutShortOrWithANaNFrameIsToldAndKept) {
   }
 }
 
-// A FIFO in place of the control file, the catalogue or a map's block file is refused at once,
-// with the box its open error gives, and left as it is: TILK does not wait on it (a TILK still
-// running after 5 seconds is killed).
-TEST(TilkDamage, AFifoInPlaceOfAnInputIsRefusedAtOnce) {
+// A FIFO, or a link to a memory device (/dev/null reads as nothing, /dev/zero and /dev/full as
+// zeros without end), in place of the control file, the catalogue or either file of a map's pair
+// is refused at once, with the box its open error gives naming what stands there, and left as
+// it is: TILK does not wait on it or read it for ever (a TILK still running after 5 seconds is
+// killed), and no save drops the map's traces.
+TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnInputIsRefusedAtOnce) {
   struct Case {
     const char* file;
     int status;
-    const char* box;
+    const char* box;  // the start of the box; its text names what stands there, "(@)"
   } cases[] = {
       {"VK6X0000.PCF", 0,
-       "box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is missing or cannot be opened"},
-      {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS"},
-      {"VK6X0006.TR1", 1, "box OPNFIL ERROR AT 8100.1 | ERROR: VK6X0006.TR1 could not be opened (a FIFO, not a file) | 1"},
-      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0006.TR2 could not be opened (a FIFO, not a file) | 1"},
+       "box *** Project Information Read Error *** | Velkrin could not read the project control file\\nVK6X0000.PCF "
+       "cannot be opened (@). | 1"},
+      {"VK6X0000.NMS", 1, "box FILE Error | ERROR: Map 6 cannot be read from the map names file VK6X0000.NMS (@) | 1"},
+      {"VK6X0006.TR1", 1, "box OPNFIL ERROR AT 8100.1 | ERROR: VK6X0006.TR1 could not be opened (@) | 1"},
+      {"VK6X0006.TR2", 1, "box OPNFIL ERROR AT 8100.2 | ERROR: VK6X0006.TR2 could not be opened (@) | 1"},
+  };
+  const char* kinds[] = {"", "/dev/null", "/dev/zero", "/dev/full"};  // "": a FIFO
+  for (const Case& c : cases)
+    for (const std::string kind : kinds) {
+      SCOPED_TRACE(std::string(c.file) + " " + (kind.empty() ? "FIFO" : kind));
+      const fs::path d = demoFolder(std::string("_") + c.file);
+      ASSERT_TRUE(vt_test::placeNoFile(d / c.file, kind));
+      const auto before = mapFiles(d);
+      TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
+      EXPECT_EQ(r.status, c.status);
+      std::string box = c.box;
+      box.replace(box.find('@'), 1, vt_test::noFileText(kind));
+      EXPECT_TRUE(r.has(box)) << box;
+      if (c.status == 0)
+        EXPECT_TRUE(r.hasStart("box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF is "
+                               "missing or cannot be opened"));
+      EXPECT_TRUE(vt_test::noFileLeft(d / c.file, kind));
+      EXPECT_TRUE(mapFiles(d) == before);
+    }
+}
+
+// A FIFO, or a link to a memory device, in place of a file TILK writes: the audit file, the saved
+// views (F5, F7), the tablet menu file, the backup of Exit without Save (a FIFO for each second
+// the run may end in). Each is refused at once with a box naming the file and what stands there,
+// and left as it is; the session goes on to its end (a TILK still running after 5 seconds is
+// killed).
+TEST(TilkDamage, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheSessionGoesOn) {
+  struct Case {
+    const char* file;  // "EXITNOSAVE": every backup name of the next 30 seconds
+    const char* by;    // "": a FIFO, else the device linked to
+    const char* box;   // "@": what stands there, "#": the folder
+  } cases[] = {
+      {"TKAUDIT.TMP", "",
+       "box TILK Warning | The audit file TKAUDIT.TMP cannot be written (@, in the folder #): the input of this run is "
+       "not logged in it. | 1"},
+      {"TKAUDIT.TMP", "/dev/full",
+       "box TILK Warning | The audit file TKAUDIT.TMP cannot be written (@, in the folder #): the input of this run is "
+       "not logged in it. | 1"},
+      {"QVZOOM01.TMP", "", "box View Not Saved | The view is not saved: QVZOOM01.TMP could not be written (@, in the folder #). | 1"},
+      {"QVZOOM02.TMP", "/dev/zero",
+       "box View Not Saved | The view is not saved: QVZOOM02.TMP could not be written (@, in the folder #). | 1"},
+      {"MNUSETUP.ANS", "",
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (@)\\n It is kept as it is; the "
+       "menu settings of this session are not written to it. | 1"},
+      {"MNUSETUP.ANS", "/dev/zero",
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (@)\\n It is kept as it is; the "
+       "menu settings of this session are not written to it. | 1"},
+      {"EXITNOSAVE", "", "box ASCII File Open Error | ERROR: Could not open specified file EXITNOSAVE_"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
     const fs::path d = demoFolder(std::string("_") + c.file);
-    fs::remove(d / c.file);
-    ASSERT_EQ(mkfifo((d / c.file).c_str(), 0644), 0);
+    std::vector<fs::path> placed;
+    if (std::string(c.file) == "EXITNOSAVE") {
+      const std::time_t now = std::time(nullptr);
+      for (int s = 0; s < 30; ++s) {
+        const std::time_t t = now + s;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char name[40];
+        std::strftime(name, sizeof name, "EXITNOSAVE_%Y%m%d%H%M%S.CNT", &tm);
+        placed.push_back(d / name);
+      }
+    } else {
+      placed.push_back(d / c.file);
+    }
+    for (const fs::path& p : placed) ASSERT_TRUE(vt_test::placeNoFile(p, c.by));
     const auto before = mapFiles(d);
-    TilkRun r = tilk(d, addPolylineAndSave(false), {}, {}, 5);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.hasStart(c.box));
-    EXPECT_TRUE(fs::is_fifo(d / c.file));
+    TilkRun r = tilk(d, "idle\nkey F5\nidle\nkey F7\nidle\nmenu 40030\nanswer 1\n", {}, {}, 5);
+    EXPECT_EQ(r.status, 0);
+    std::string box = c.box;
+    if (const std::size_t at = box.find('@'); at != std::string::npos)
+      box.replace(at, 1, vt_test::noFileText(c.by));
+    if (const std::size_t at = box.find('#'); at != std::string::npos) box.replace(at, 1, d.string());
+    if (std::string(c.file) == "EXITNOSAVE") {
+      const std::string told = r.startingWith(box);
+      EXPECT_NE(told.find(": a FIFO, not a file | 1"), std::string::npos) << told;
+    } else {
+      EXPECT_TRUE(r.has(box)) << box;
+    }
+    EXPECT_TRUE(r.hasStart("box Confirm EXIT | Please Confirm Exit Without Save!"));
+    for (const fs::path& p : placed) EXPECT_TRUE(vt_test::noFileLeft(p, c.by)) << p;
     EXPECT_TRUE(mapFiles(d) == before);
   }
 }

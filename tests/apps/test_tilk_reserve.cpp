@@ -292,4 +292,36 @@ TEST(TilkReserve, AModelWithAHoleIsNamedAndWritesNoReport) {
   EXPECT_FALSE(fs::exists(d / "VKGRADE.PRN"));
 }
 
+// A bench count that no project holds, as a value too long for the field before it leaves it
+// (the blocks in Y written as 6099999999 in line 3 of the control file: 60 blocks and 99999999
+// benches): the start names the file, the line and the field; the reserve, which sizes its sums
+// by the bench count, runs on and refuses the setup whose benches then differ; the save is
+// refused and the session's edits reach the backup of "Exit, do NOT Save".
+TEST(TilkReserve, ABenchCountNoProjectHoldsIsNamedAndTheSessionGoesOn) {
+  const fs::path d = demoFolder();
+  patchAnswers(d / "PITDIG.ANS", {{80, kTestMap}});
+  std::string pcf = readFile(d / "VK6X0000.PCF");
+  const std::size_t line3 = pcf.find('\n', pcf.find('\n') + 1) + 1;
+  ASSERT_EQ(pcf.substr(line3, pcf.find('\n', line3) - line3), "       80      60      20");
+  pcf.replace(line3, 25, "       80      6099999999");
+  writeFile(d / "VK6X0000.PCF", pcf);
+  const std::string play = std::string("idle\nkey Ctrl+P\nclick 500 350\nclick 520 380\nkey End\nkey F1\n") +
+                           "menu 40039\nradio 20032 8017\npush 20032 1\nmenu 40052\n" + kPicks +
+                           "key F1\nidle\nmenu 40032\nidle\nanswer 1\nmenu 40030\n";
+  const TilkRun r = tilk(d, play, {"FL=DOPITS"}, {}, 120);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(r.has("box *** Project Information Read Error *** | Velkrin could not use every count of the project "
+                    "control file VK6X0000.PCF:\\n line 3, the number of benches, holds 99999999 (0 to 99999): 1 is used "
+                    "instead | 1"));
+  EXPECT_TRUE(r.hasStart("box TILK: OPENTOPO Error | OPNTOPO Error: Velkrin Bench parameters do not match"));
+  EXPECT_FALSE(r.hasStart("viewer open"));
+  EXPECT_TRUE(r.hasStart("box Map Not Saved | The map is not saved: the project control file VK6X0000.PCF holds at "
+                         "line 3, the block counts, a count that no project holds"));
+  EXPECT_TRUE(r.has("box Confirm EXIT | Please Confirm Exit Without Save! | 1"));
+  EXPECT_EQ(readFile(d / "VK6X0000.PCF"), pcf);
+  int backups = 0;
+  for (const auto& e : fs::directory_iterator(d)) backups += e.path().filename().string().rfind("EXITNOSAVE_", 0) == 0;
+  EXPECT_EQ(backups, 1);
+}
+
 }  // namespace

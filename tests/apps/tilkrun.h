@@ -82,7 +82,8 @@ inline TilkRun tilk(const fs::path& d, const std::string& play, const std::vecto
   r.status = vt_test::runIn(d, binDir() + "/tilk", args, env, {}, timeoutSeconds);
   std::istringstream in(vt_test::readFile(d / "t.log"));
   for (std::string l; std::getline(in, l);) r.log.push_back(l);
-  r.audit = vt_test::readFile(d / "TKAUDIT.TMP");
+  std::error_code ec;
+  if (fs::is_regular_file(d / "TKAUDIT.TMP", ec)) r.audit = vt_test::readFile(d / "TKAUDIT.TMP");  // no FIFO, no device
   return r;
 }
 

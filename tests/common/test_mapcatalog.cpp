@@ -3,6 +3,7 @@
 
 #include "common/elevname.h"
 #include "tests/common/datatest.h"
+#include "testfiles.h"
 
 using namespace datatest;
 using common::gMapList;
@@ -242,11 +243,14 @@ TEST_F(MapCatalog, AStampThatCannotBeMadeIsTold) {
 }
 
 TEST_F(MapCatalog, MapNamesWriteErrorIsReported) {
-  fs::create_symlink("/dev/full", "VK6X0000.NMS");
+  { std::ofstream("VK6X0000.NMS"); }
   ASSERT_EQ(common::MapNamesFile(3), common::kMapOk);
   gMapRecordBuffer = sectionRecord("FULL");
   gMapRecordBuffer.MapRecNo = 1;
-  EXPECT_EQ(common::MapNamesFile(2), common::kMapNotWritten);
+  {
+    const vt_test::DiskFullAt full(0);
+    EXPECT_EQ(common::MapNamesFile(2), common::kMapNotWritten);
+  }
   EXPECT_TRUE(logHas("box SYSTEM Error | ERROR Writing Map Names Data File"));
 }
 

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "runtime/units.h"
 
 namespace {
 
@@ -567,6 +570,58 @@ TEST(PlotStreamFile, LinesAcrossBlocksAndAnOverlongLine) {
     EXPECT_EQ(common::readPlotRecord(in, rec), PlotStatus::End);
     in.rewind();
   }
+}
+
+// A plot file's line is read whole up to kMaxPlotLine characters (a text cut to its width); a
+// longer one ends the file there and is told, once, with the file and its line, whether it is a
+// line of text or a file of zeros without line ends, which would otherwise be held whole in
+// memory.
+TEST(PlotStreamFile, ALineBeyondTheLongestIsToldAndEndsTheFile) {
+  static std::vector<std::pair<std::string, long long>> told;
+  rt::gLineTooLong = [](const std::string& p, long long line, std::size_t limit) {
+    EXPECT_EQ(limit, common::kMaxPlotLine);
+    told.emplace_back(p, line);
+  };
+  const std::size_t max = common::kMaxPlotLine;
+  struct Case {
+    const char* name;
+    std::string text;       // "" with sparse: a sparse file of that many bytes
+    std::uintmax_t sparse;
+    int lines;              // lines taken
+    long long toldLine;     // 0: not told
+  } cases[] = {
+      {"the longest line", "9\n" + std::string(max, 'T') + "\n9\n", 0, 3, 0},
+      {"one character more", "9\n" + std::string(max + 1, 'T') + "\n9\n", 0, 1, 2},
+      {"a gigabyte of zeros", "", std::uintmax_t(1) << 30, 0, 1},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::path(std::getenv("VT_TEST_WORK") ? std::getenv("VT_TEST_WORK") : ".") / "longline";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "LONG.PLT").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(c.text.data(), 1, c.text.size(), f);
+    std::fclose(f);
+    if (c.sparse) std::filesystem::resize_file(path, c.sparse);
+    PlotStream in;
+    ASSERT_EQ(in.open(path), PlotStatus::Ok);
+    for (int pass = 0; pass < 2; ++pass) {  // a second pass after a rewind is not told again
+      int lines = 0;
+      for (std::string_view line; in.nextLine(line);) ++lines;
+      EXPECT_EQ(lines, c.lines) << pass;
+      in.rewind();
+    }
+    if (c.toldLine) {
+      EXPECT_EQ(told, (std::vector<std::pair<std::string, long long>>{{path, c.toldLine}}));
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
+  }
+  std::filesystem::remove(path);
+  rt::gLineTooLong = nullptr;
 }
 
 TEST(PlotStreamFile, MissingFile) {

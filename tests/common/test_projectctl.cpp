@@ -290,4 +290,72 @@ TEST_F(ProjectCtl, CountsOutsideTheArraysAreHeldToThem) {
   EXPECT_EQ(gProjectParams.LayerLocCount[3], 0);
 }
 
+
+// Every count of the file at the largest values its field holds (eight columns: 99999999 and
+// -9999999; four: 9999 and -999): a count that no project holds is named in one box (the file,
+// the line, the field) and replaced, and the rest of the file is read. One of line 3 leaves
+// that line in doubt, as one not read, so that nothing is placed by it; the layer counts are
+// held to the names the file lists. Nothing is sized by a refused count.
+TEST_F(ProjectCtl, CountsAtTheLargestValuesOfTheirFieldsAreRefusedByName) {
+  using P = common::ProjectParams;
+  struct Case {
+    const char* what;
+    void (*set)(P&);
+    int used;                // the count afterwards
+    int (*get)(const P&);
+    const char* refusal;     // the box's line; nullptr: no box
+  } cases[] = {
+      {"blocks in X 99999999", [](P& p) { p.ProjNX = 99999999; }, 99999999, [](const P& p) { return p.ProjNX; }, nullptr},
+      {"blocks in Y 99999999", [](P& p) { p.ProjNY = 99999999; }, 99999999, [](const P& p) { return p.ProjNY; }, nullptr},
+      {"benches 99999", [](P& p) { p.ProjNZ = 99999; }, 99999, [](const P& p) { return p.ProjNZ; }, nullptr},
+      {"benches 0", [](P& p) { p.ProjNZ = 0; }, 0, [](const P& p) { return p.ProjNZ; }, nullptr},
+      {"benches 100000", [](P& p) { p.ProjNZ = 100000; }, 1, [](const P& p) { return p.ProjNZ; },
+       " line 3, the number of benches, holds 100000 (0 to 99999): 1 is used instead"},
+      {"benches 99999999", [](P& p) { p.ProjNZ = 99999999; }, 1, [](const P& p) { return p.ProjNZ; },
+       " line 3, the number of benches, holds 99999999 (0 to 99999): 1 is used instead"},
+      {"benches -9999999", [](P& p) { p.ProjNZ = -9999999; }, 1, [](const P& p) { return p.ProjNZ; },
+       " line 3, the number of benches, holds -9999999 (0 to 99999): 1 is used instead"},
+      {"blocks in X -9999999", [](P& p) { p.ProjNX = -9999999; }, 1, [](const P& p) { return p.ProjNX; },
+       " line 3, the number of blocks in X, holds -9999999 (0 to 99999999): 1 is used instead"},
+      {"blocks in Y -1", [](P& p) { p.ProjNY = -1; }, 1, [](const P& p) { return p.ProjNY; },
+       " line 3, the number of blocks in Y, holds -1 (0 to 99999999): 1 is used instead"},
+      {"layers 99999999", [](P& p) { p.LayerCount = 99999999; }, 5, [](const P& p) { return p.LayerCount; },
+       " line 7, the number of layers, holds 99999999 (1 to 5): 5 is used instead"},
+      {"layers -9999999", [](P& p) { p.LayerCount = -9999999; }, 1, [](const P& p) { return p.LayerCount; },
+       " line 7, the number of layers, holds -9999999 (1 to 5): 1 is used instead"},
+      {"trace names 9999", [](P& p) { p.LayerTraceCount[3] = 9999; }, 100,
+       [](const P& p) { return p.LayerTraceCount[3]; },
+       " line 13, the number of trace names of layer 3, holds 9999 (0 to 100): 100 is used instead"},
+      {"location names -999", [](P& p) { p.LayerLocCount[5] = -999; }, 0,
+       [](const P& p) { return p.LayerLocCount[5]; },
+       " line 14, the number of location names of layer 5, holds -999 (0 to 100): 0 is used instead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::record::reset();
+    common::gProjectInfo = common::ProjectInfo{};
+    P p = sample();
+    c.set(p);
+    ASSERT_EQ(common::WriteProjectFile("VK6X0000.PCF", p), 0);
+    const bool line3 = c.refusal && std::string(c.refusal).rfind(" line 3,", 0) == 0;
+    EXPECT_EQ(common::VKRPROJN(), line3 ? 1 : 0);
+    EXPECT_EQ(c.get(gProjectParams), c.used);
+    EXPECT_EQ(common::PlacingLineUnread(), line3 ? 3 : 0);
+    EXPECT_EQ(common::PlacingCountRefused(), line3);
+    EXPECT_EQ(common::gProjectInfo.NZ, line3 ? 0 : gProjectParams.ProjNZ);  // filled only from whole values
+    // What follows the count is read all the same.
+    EXPECT_EQ(gProjectParams.ProjDY, 12.5);
+    EXPECT_EQ(gProjectParams.LayerTraceNames[2][1], "CREST");
+    EXPECT_EQ(gProjectParams.LayerLocNames[2][100], "HAUL");
+    const std::vector<std::string> log = kit::record::log();
+    if (c.refusal) {
+      EXPECT_EQ(log, std::vector<std::string>{"box *** Project Information Read Error *** | Velkrin could not use every "
+                                              "count of the project control file VK6X0000.PCF:\\n" +
+                                              std::string(c.refusal) + " | 1"});
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The project information file, its older binary form, the data-base check and the settings
 // folders.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -163,6 +164,28 @@ TEST_F(ProjInfo, ShortFileIsReportedAndKeepsWhatWasRead) {
   EXPECT_EQ(gProjectInfo.UNITS, "METERS");
   ASSERT_FALSE(kit::record::log().empty());
   EXPECT_NE(kit::record::log().back().find("Unexpected error reading project information file"), std::string::npos);
+}
+
+// A FIFO, or a link to a memory device, in place of the file is refused unread (a FIFO would
+// keep the read waiting, /dev/zero reads without end): the box names the file and what stands
+// there, and nothing is written over it.
+TEST_F(ProjInfo, AFifoOrADeviceInItsPlaceIsNamedAndLeftAlone) {
+  kit::record::setRootHidden(true);
+  const char* kinds[] = {"", "/dev/null", "/dev/zero", "/dev/full"};  // "": a FIFO
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind.empty() ? "FIFO" : kind);
+    kit::record::reset();
+    ASSERT_TRUE(vt_test::placeNoFile("PROJINFO.DAT", kind));
+    alarm(10);  // a read that waits or never ends fails the test here
+    EXPECT_EQ(ReadProjInfo(), 2);
+    alarm(0);
+    ASSERT_FALSE(kit::record::log().empty());
+    EXPECT_NE(kit::record::log().back().find("Unexpected error reading project information file PROJINFO.DAT (" +
+                                             vt_test::noFileText(kind) + ")"),
+              std::string::npos)
+        << kit::record::log().back();
+    EXPECT_TRUE(vt_test::noFileLeft("PROJINFO.DAT", kind));
+  }
 }
 
 TEST_F(ProjInfo, OldBinaryFileIsConvertedOnce) {

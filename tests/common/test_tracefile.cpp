@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "tests/common/datatest.h"
+#include "testfiles.h"
 
 using namespace datatest;
 using common::gTraceBuffer;
@@ -371,11 +372,12 @@ TEST_F(TraceFile, WaitingOpenOfAMissingPairGivesUp) {
 }
 
 TEST_F(TraceFile, WriteErrorsAreReported) {
-  fs::create_symlink("/dev/full", "VK6X0001.TR1");
-  fs::create_symlink("/dev/full", "VK6X0001.TR2");
   ASSERT_EQ(common::OPNFIL(kStem, 0, "TR"), 0);
   setTrace("1250", {{1, 2}, {3, 4}});
-  EXPECT_EQ(appendTrace(), common::kTraceWriteError);
+  {
+    const vt_test::DiskFullAt full(0);
+    EXPECT_EQ(appendTrace(), common::kTraceWriteError);
+  }
   EXPECT_TRUE(logHas("box SYSTEM Error |  TR1/TR2 FILE WRITE ERROR"));
 }
 

@@ -40,14 +40,17 @@ TEST(Ui, SameContentsOnlyForTwoFilesOfTheSameBytes) {
 
 // The readers that do not read through a unit refuse a FIFO in place of their file at once, as
 // they refuse a file that is not there: the plot file, the head of an answer or project file,
-// the hardcopy options (whose writer would wait as well) and a report shown in a window.
-TEST(Ui, ReadersOutsideTheUnitsDoNotWaitOnAFifo) {
+// the hardcopy options (whose writer would wait as well) and a report shown in a window. A link
+// to a memory device is refused as well: /dev/zero and /dev/full read as zeros without end,
+// /dev/null as nothing.
+TEST(Ui, ReadersOutsideTheUnitsDoNotWaitOnAFifoOrADevice) {
   const char* w = std::getenv("VT_TEST_WORK");
   const fs::path d = fs::path(w ? w : ".") / "ui_fifo";
   fs::remove_all(d);
   fs::create_directories(d);
-  const std::string fifo = (d / "PIPE").string(), file = (d / "FILE").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string file = (d / "FILE").string();
+  ASSERT_EQ(mkfifo((d / "PIPE").c_str(), 0644), 0);
+  for (const char* device : {"null", "zero", "full"}) fs::create_symlink(std::string("/dev/") + device, d / device);
   vt_test::writeFile(file, "device=1\n");
   struct Case {
     const char* what;
@@ -62,7 +65,7 @@ TEST(Ui, ReadersOutsideTheUnitsDoNotWaitOnAFifo) {
   };
   alarm(10);  // a read that waits ends the test program here, instead of hanging it
   for (const Case& c : cases) {
-    EXPECT_FALSE(c.read(fifo)) << c.what;
+    for (const char* refused : {"PIPE", "null", "zero", "full"}) EXPECT_FALSE(c.read((d / refused).string())) << c.what << " " << refused;
     EXPECT_TRUE(c.read(file)) << c.what;
   }
   alarm(0);

@@ -1,5 +1,6 @@
 // The view window's fit to the window shape and the saved-view files, without a window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "common/savedviews.h"
 #include "common/viewwindow.h"
+#include "kit/record.h"
+#include "testfiles.h"
 
 using namespace common;
 namespace fs = std::filesystem;
@@ -125,4 +128,32 @@ TEST_F(InFolder, UnusableSavedViewsAreRefusedAndLeaveTheView) {
   fs::remove("QVZOOM01.TMP");
   ViewWindow r{1, 2, 3, 4};
   EXPECT_EQ(RetrieveView(SavedViewFile(1), r), ViewFileStatus::Missing);
+}
+
+// A view that cannot be saved is told, with the file and why: a FIFO in place of the file is not
+// waited on, a link to a memory device not written into, a folder of its name not taken for it.
+// Each is left as it was.
+TEST_F(InFolder, AViewThatCannotBeSavedIsToldWithTheFileAndWhy) {
+  kit::record::setRootHidden(true);
+  struct Case {
+    const char* by;  // "fifo", "folder", or the device linked to
+    const char* why;
+  } cases[] = {
+      {"fifo", "a FIFO, not a file"},
+      {"folder", "Is a directory"},
+      {"/dev/zero", "the device /dev/zero, not a file"},
+      {"/dev/full", "the device /dev/full, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    ASSERT_TRUE(vt_test::placeNoFile("QVZOOM02.TMP", c.by));
+    kit::record::reset();
+    alarm(10);  // a write that waits fails the test here
+    EXPECT_FALSE(SaveView(SavedViewFile(2), ViewWindow{0, 0, 10, 10}));
+    alarm(0);
+    ASSERT_FALSE(kit::record::log().empty());
+    EXPECT_EQ(kit::record::log().back(), "box View Not Saved | The view is not saved: QVZOOM02.TMP could not be written (" +
+                                             std::string(c.why) + ", in the folder " + dir_.string() + "). | 1");
+    EXPECT_TRUE(vt_test::noFileLeft("QVZOOM02.TMP", c.by));
+  }
 }

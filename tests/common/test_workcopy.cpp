@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "filecalls.h"
 #include "tests/common/datatest.h"
+#include "tests/testfiles.h"
 
 using namespace datatest;
 using common::gTraceBuffer;
@@ -1675,9 +1677,13 @@ TEST_F(WorkCopy, InteractiveSaveAsksAndWritesTheCurrentLevel) {
 }
 
 // A name that cannot be opened for writing (in a missing folder, or a folder itself) gets the
-// open error with its cause, not the write error, and nothing is written.
+// open error with its cause, not the write error, and nothing is written; a FIFO or a device in
+// its place is named as what it is, without waiting on it, and left as it is.
 TEST_F(WorkCopy, SaveAsciiOpenErrorIsShown) {
   fs::create_directory("DIR.cnt");
+  ASSERT_EQ(mkfifo("FIFO.CNT", 0644), 0);
+  fs::create_symlink("/dev/null", "NULL.CNT");
+  fs::create_symlink("/dev/full", "FULL.PIT");
   const struct {
     const char* name;
     const char* said;
@@ -1687,15 +1693,40 @@ TEST_F(WorkCopy, SaveAsciiOpenErrorIsShown) {
        "directory | 1"},
       {"DIR.cnt", "box ASCII File Open Error | ERROR: Could not open specified file DIR.cnt: Is a directory | 1"},
       {"dir.CNT", "box ASCII File Open Error | ERROR: Could not open specified file dir.CNT: Is a directory | 1"},
+      {"FIFO.CNT", "box ASCII File Open Error | ERROR: Could not open specified file FIFO.CNT: a FIFO, not a file | 1"},
+      {"NULL.CNT",
+       "box ASCII File Open Error | ERROR: Could not open specified file NULL.CNT: the device /dev/null, not a file | 1"},
+      {"full.pit",
+       "box ASCII File Open Error | ERROR: Could not open specified file full.pit: the device /dev/full, not a file | 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit::record::reset();
+    alarm(10);  // an open that waits ends the test program here
     EXPECT_EQ(common::SaveAscii(c.name), 1);
+    alarm(0);
     EXPECT_EQ(kit::record::log(), (std::vector<std::string>{"beep", c.said}));
   }
   EXPECT_TRUE(fs::is_empty("DIR.cnt"));
+  EXPECT_TRUE(fs::is_fifo("FIFO.CNT"));
+  EXPECT_EQ(fs::read_symlink("NULL.CNT"), "/dev/null");
   EXPECT_FALSE(fs::exists("NO_SUCH_FOLDER"));
+}
+
+// A FIFO in place of a save's journal is no journal: the start reads it as one that was not
+// written whole, without waiting on it for a writer, and the pair stays as it was.
+TEST_F(WorkCopy, AFifoInPlaceOfAJournalIsNotWaitedOn) {
+  const Bytes dir = entry("1250", 0, 0, 0, 0, 1, 7, 1, 7), blk = block("1250", 1, {{1, 1}});
+  writeBytes("VK6X0003.TR1", dir);
+  writeBytes("VK6X0003.TR2", blk);
+  ASSERT_TRUE(vt_test::placeNoFile("VK6X0003.TJ1", "fifo"));
+  kit::record::reset();
+  alarm(10);  // a read that waits ends the test program here
+  common::RecoverPairs(3);
+  alarm(0);
+  EXPECT_EQ(fileBytes("VK6X0003.TR1"), dir);
+  EXPECT_EQ(fileBytes("VK6X0003.TR2"), blk);
+  EXPECT_FALSE(common::PairPending(kMap));
 }
 
 }  // namespace

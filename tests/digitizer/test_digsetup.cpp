@@ -3,6 +3,7 @@
 // written at OK. The set-up file is written and decoded here by the test's own code.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -341,15 +342,34 @@ TEST_F(DigSetup, AMapPointThatIsNoNumberIsNamedAndDigitizingWaits) {
   EXPECT_EQ(kit::getText(8012), "2000.");
 }
 
+// The points cannot be written where a folder, a FIFO or a link to a device stands in place of
+// their file: the box names what stands there, which is left as it is (a FIFO is not waited on),
+// and the set is saved.
 TEST_F(DigSetup, AFailedWriteOfThePointsIsReportedAndTheSetSaved) {
-  fs::create_directory(dir_ / "DIGSETUP.DAT");
-  writeSets(setRecord(1, "Sheet", 3));
-  const std::vector<Pt> three(kTablet.begin(), kTablet.begin() + 3);
-  ASSERT_TRUE(run("push 20001 1\npush 20020 8011\n" + tabletLines(three) + "push 20020 1\n"));
-  EXPECT_TRUE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT\\n The points in "
-                     "that file do not belong to this setup. | 1"));
-  EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.ANS"), setRecord(1, "Sheet", 3));
-  expectTransform(digitizer::gTableTransform);
+  struct Case {
+    const char* by;  // "folder", "fifo", or the device linked to
+    const char* why;
+  } cases[] = {
+      {"folder", "Is a directory"},
+      {"fifo", "a FIFO, not a file"},
+      {"/dev/full", "the device /dev/full, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    restart();
+    ASSERT_TRUE(vt_test::placeNoFile(dir_ / "DIGSETUP.DAT", c.by));
+    writeSets(setRecord(1, "Sheet", 3));
+    const std::vector<Pt> three(kTablet.begin(), kTablet.begin() + 3);
+    alarm(10);  // a write that waits fails the test here
+    ASSERT_TRUE(run("push 20001 1\npush 20020 8011\n" + tabletLines(three) + "push 20020 1\n"));
+    alarm(0);
+    EXPECT_TRUE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT (" +
+                       std::string(c.why) + ", in the folder " + dir_.string() +
+                       ")\\n The points in that file do not belong to this setup. | 1"));
+    EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.ANS"), setRecord(1, "Sheet", 3));
+    expectTransform(digitizer::gTableTransform);
+    EXPECT_TRUE(vt_test::noFileLeft(dir_ / "DIGSETUP.DAT", c.by));
+  }
 }
 
 // No tablet open (none in the settings, or the device would not open): the dialog says that
@@ -386,8 +406,8 @@ TEST_F(DigSetup, APointsFileCutShortLeavesTheOldOneAsItWas) {
   setrlimit(RLIMIT_FSIZE, &was);
   std::signal(SIGXFSZ, handler);
   EXPECT_TRUE(done);
-  EXPECT_TRUE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT\\n The points in "
-                     "that file do not belong to this setup. | 1"));
+  EXPECT_TRUE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT (File too large, "
+                     "in the folder " + dir_.string() + ")\\n The points in that file do not belong to this setup. | 1"));
   EXPECT_EQ(svctest::readFile(dir_ / "DIGSETUP.DAT"), old);
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().filename().string().find("DIGSETUP.DAT."), std::string::npos) << e.path();
@@ -409,8 +429,7 @@ TEST_F(DigSetup, PointsInPlaceWhoseFolderCannotBeSyncedAreToldSo) {
   EXPECT_TRUE(done);
   EXPECT_TRUE(logged("box Braxenhold Error | ERROR: The setup points were written to DIGSETUP.DAT, but the folder "
                      "could not be synced:\\n the file may not outlast a power loss. | 1"));
-  EXPECT_FALSE(logged("box Braxenhold Error | ERROR: Could not write the setup points to DIGSETUP.DAT\\n The points in "
-                      "that file do not belong to this setup. | 1"));
+  EXPECT_TRUE(logLines("box Braxenhold Error | ERROR: Could not write the setup points").empty());
   std::istringstream dat(svctest::readFile(dir_ / "DIGSETUP.DAT"));
   for (const Pt& p : three) {
     float x = 0, y = 0;

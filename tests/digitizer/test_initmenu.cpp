@@ -2,7 +2,10 @@
 // "MNUSETUP.ANS" at every session start, and the set-up dialog with the puck's corners given by
 // `tablet` lines. Files are written and decoded byte by byte here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "editor/commands.h"
 #include "editor/seams.h"
 #include "kit/dialog.h"
+#include "filecalls.h"
+#include "runtime/fileops.h"
 #include "runtime/units.h"
 
 namespace {
@@ -180,45 +185,123 @@ TEST_F(TabletMenus, SessionStartsForceTheSwitchesAndWriteTheFile) {
   }
 }
 
-// A file whose record cannot be read is kept byte for byte, whatever the session does (its
-// start, the dialog's OK): one warning says so, and the menus of the session are those in
-// memory. Once the file reads again, its calibrated rectangles, set number and title are back.
-TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
+// An empty file holds nothing to keep (a write cut short by a power loss): it is made anew
+// without a word. A file cut inside its record is kept byte for byte as MNUSETUP.ANS.BAD (the
+// first free name of .BAD, .BAD2, ...), said once, and made anew, whatever the session does
+// (its start, the dialog's OK). What cannot be read or copied - a FIFO or a device in its place,
+// a copy that cannot be written - is kept as it is: one warning names it and what stands there,
+// and the menus of the session are those in memory. Once the file reads again, its calibrated
+// rectangles, set number and title are back, with no warning.
+TEST_F(TabletMenus, AnEmptyOrDamagedFileIsMadeAnewAndWhatCannotBeReadIsKept) {
   const std::array<std::array<int, 4>, 3> rects = {{{100, 900, 200, 800}, {1000, 2000, 100, 600}, {3000, 4000, 10, 50}}};
   std::string valid = menuRecord("Mine", {1, 1, 1}, rects);
   valid[0] = 3;  // set 3
+  const std::string made = menuRecord("Menu settings for TILK", {0, 0, 0}, {});
+  const std::string kept = "It is kept as it is; the menu settings of this session are not written to it. | 1";
+  enum Stands { Bytes, Fifo, Null, Zero, Full };
   struct Case {
     const char* name;
-    std::size_t bytes;  // the file holds the record's first bytes
-    bool dialog;        // the dialog, ended by OK, instead of a session start
+    Stands stands;
+    std::size_t bytes;       // the file holds the record's first bytes
+    bool dialog;             // the dialog, ended by OK, instead of a session start
+    bool copyFails;          // the .BAD copy cannot be written
+    bool badTaken;           // MNUSETUP.ANS.BAD is there already
+    std::string box;         // "" none
+    const char* bad;         // the copy kept; nullptr: none
   } cases[] = {
-      {"empty, session start", 0, false},
-      {"40 bytes, session start", 40, false},
-      {"the last byte missing, session start", 131, false},
-      {"the last byte missing, dialog OK", 131, true},
+      {"empty, session start", Bytes, 0, false, false, false, "", nullptr},
+      {"empty, dialog OK", Bytes, 0, true, false, false, "", nullptr},
+      {"40 bytes, session start", Bytes, 40, false, false, false,
+       "box TILK Warning | WARNING: The tablet menu file MNUSETUP.ANS is damaged: it holds 40 bytes of its record of "
+       "132.\\n It is kept as MNUSETUP.ANS.BAD, and the file is made anew with every menu switched off. | 1",
+       "MNUSETUP.ANS.BAD"},
+      {"the last byte missing, session start", Bytes, 131, false, false, false,
+       "box TILK Warning | WARNING: The tablet menu file MNUSETUP.ANS is damaged: it holds 131 bytes of its record of "
+       "132.\\n It is kept as MNUSETUP.ANS.BAD, and the file is made anew with every menu switched off. | 1",
+       "MNUSETUP.ANS.BAD"},
+      {"the last byte missing, dialog OK", Bytes, 131, true, false, false,
+       "box TILK Warning | WARNING: The tablet menu file MNUSETUP.ANS is damaged: it holds 131 bytes of its record of "
+       "132.\\n It is kept as MNUSETUP.ANS.BAD, and the file is made anew with every menu switched off. | 1",
+       "MNUSETUP.ANS.BAD"},
+      {"40 bytes, an older copy there", Bytes, 40, false, false, true,
+       "box TILK Warning | WARNING: The tablet menu file MNUSETUP.ANS is damaged: it holds 40 bytes of its record of "
+       "132.\\n It is kept as MNUSETUP.ANS.BAD2, and the file is made anew with every menu switched off. | 1",
+       "MNUSETUP.ANS.BAD2"},
+      {"40 bytes, the copy cannot be written", Bytes, 40, false, true, false,
+       "box TILK Warning | WARNING: The tablet menu file MNUSETUP.ANS is damaged: it holds 40 bytes of its record of "
+       "132, and no copy of it could be kept (Input/output error, in the folder @).\\n " + kept,
+       nullptr},
+      {"a FIFO", Fifo, 0, false, false, false,
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (a FIFO, not a file)\\n " + kept,
+       nullptr},
+      {"a FIFO, dialog OK", Fifo, 0, true, false, false,
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (a FIFO, not a file)\\n " + kept,
+       nullptr},
+      {"a link to /dev/null", Null, 0, false, false, false,
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (the device /dev/null, not a "
+       "file)\\n " + kept,
+       nullptr},
+      {"a link to /dev/zero", Zero, 0, false, false, false,
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (the device /dev/zero, not a "
+       "file)\\n " + kept,
+       nullptr},
+      {"a link to /dev/full, dialog OK", Full, 0, true, false, false,
+       "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS (the device /dev/full, not a "
+       "file)\\n " + kept,
+       nullptr},
   };
+  const fs::path path = dir_ / "MNUSETUP.ANS";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    for (const char* f : {"MNUSETUP.ANS", "MNUSETUP.ANS.BAD", "MNUSETUP.ANS.BAD2"}) fs::remove(dir_ / f);
     const std::string stored = valid.substr(0, c.bytes);
-    svctest::writeFile(dir_ / "MNUSETUP.ANS", stored);
+    const char* device = c.stands == Null ? "/dev/null" : c.stands == Zero ? "/dev/zero" : "/dev/full";
+    if (c.stands == Bytes) svctest::writeFile(path, stored);
+    else if (c.stands == Fifo) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else fs::create_symlink(device, path);
+    if (c.badTaken) svctest::writeFile(dir_ / "MNUSETUP.ANS.BAD", "older");
     digitizer::gMenuSetupRec = {};
     editor::gAnswerSet.TabletMenusInUse = 1;
     kit::record::takeLog();
-    if (c.dialog) {
-      ASSERT_TRUE(dialog(std::string("push 20034 1\n")));
-    } else {
-      digitizer::INITMENU(true);
+    {
+      vt_test::FileCalls calls;
+      if (c.copyFails)
+        calls.fault([](const vt_test::FileCallRecord& r) {
+          return r.call == rt::FileCall::Sync && r.path.find("MNUSETUP.ANS.BAD") != std::string::npos ? EIO : 0;
+        });
+      alarm(10);  // a read that waits ends the test program here
+      if (c.dialog) {
+        ASSERT_TRUE(dialog(std::string("push 20034 1\n")));
+      } else {
+        digitizer::INITMENU(true);
+      }
+      alarm(0);
     }
-    const std::vector<std::string> boxes = logLines("box ");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0],
-              "box TILK Warning | WARNING: Could not read the tablet menu file MNUSETUP.ANS\\n It is kept as it is; the "
-              "menu settings of this session are not written to it. | 1");
-    EXPECT_EQ(file(), stored);
+    std::string box = c.box;
+    if (const std::size_t at = box.find('@'); at != std::string::npos) box.replace(at, 1, fs::canonical(dir_).string());
+    EXPECT_EQ(logLines("box "), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
     EXPECT_FALSE(rt::unitOpen(1));
+    const bool keptAsItIs = c.stands != Bytes || c.copyFails;
+    if (c.stands == Fifo) {
+      EXPECT_TRUE(fs::is_fifo(path));
+    } else if (c.stands != Bytes) {
+      EXPECT_EQ(fs::read_symlink(path), device);
+    } else {
+      EXPECT_EQ(file(), keptAsItIs ? stored : made);
+    }
+    if (c.bad) EXPECT_EQ(svctest::readFile(dir_ / c.bad), stored);
+    EXPECT_EQ(fs::exists(dir_ / "MNUSETUP.ANS.BAD"), c.badTaken || (c.bad && std::string(c.bad) == "MNUSETUP.ANS.BAD"));
+    if (c.badTaken) EXPECT_EQ(svctest::readFile(dir_ / "MNUSETUP.ANS.BAD"), "older");
     for (std::size_t m = 1; m <= 3; ++m) EXPECT_EQ(digitizer::gMenuSetupRec.MenuOn[m], 0) << m;
-    // Read again whole at the next start.
-    svctest::writeFile(dir_ / "MNUSETUP.ANS", valid);
+    // Said once: the next start finds the file it made; once the file reads again, its set is back.
+    if (!keptAsItIs) {
+      kit::record::takeLog();
+      digitizer::INITMENU(true);
+      EXPECT_TRUE(logLines("box ").empty());
+      EXPECT_EQ(file(), made);
+    }
+    fs::remove(path);
+    svctest::writeFile(path, valid);
     kit::record::takeLog();
     digitizer::INITMENU(true);
     EXPECT_TRUE(logLines("box ").empty());
@@ -228,6 +311,63 @@ TEST_F(TabletMenus, AFileThatCannotBeReadIsKeptAsItIs) {
     for (std::size_t m = 1; m <= 3; ++m)
       for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(s.MenuRect[m][k], rects[m - 1][k - 1]) << m << k;
     EXPECT_EQ(file(), valid);
+  }
+}
+
+// The file is written as the other answer files are: a new file beside it, synced, renamed over
+// it, the folder synced; what follows record 1 (the sets of other programs) is kept byte for
+// byte. A step that fails leaves the old file as it was, and a box says so.
+TEST_F(TabletMenus, TheFileIsReplacedOnlyWhenTheNewOneIsWhole) {
+  const std::string old = menuRecord("Mine", {1, 0, 0}, {{{100, 900, 200, 800}, {}, {}}});
+  const std::string more = std::string(132, 'B') + "tail";
+  const fs::path path = dir_ / "MNUSETUP.ANS";
+  struct Case {
+    const char* name;
+    rt::FileCall failing;  // the call that fails (EIO) ...
+    bool fails;            // ... when set
+    bool written;
+  } cases[] = {
+      {"whole", rt::FileCall::Sync, false, true},
+      {"the sync of the new file fails", rt::FileCall::Sync, true, false},
+      {"the rename fails", rt::FileCall::Rename, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    svctest::writeFile(path, old + more);
+    editor::gAnswerSet.TabletMenusInUse = 0;  // every switch goes off
+    kit::record::takeLog();
+    std::vector<std::string> texts;
+    {
+      vt_test::FileCalls calls;
+      calls.fault([&c](const vt_test::FileCallRecord& r) {
+        return c.fails && r.call == c.failing && r.text().find(" .MNUSETUP.ANS.") != std::string::npos ? EIO : 0;
+      });
+      digitizer::INITMENU(true);
+      texts = calls.texts();
+    }
+    std::vector<std::string> others;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind(".MNUSETUP", 0) == 0) others.push_back(e.path().filename().string());
+    EXPECT_TRUE(others.empty()) << others.front();  // no temporary is left
+    if (c.written) {
+      ASSERT_EQ(texts.size(), 3u);
+      EXPECT_EQ(texts[0].rfind("Sync .MNUSETUP.ANS.", 0), 0u) << texts[0];
+      EXPECT_EQ(texts[1].rfind("Rename .MNUSETUP.ANS.", 0), 0u) << texts[1];
+      EXPECT_EQ(texts[1].substr(texts[1].size() - 15), " > MNUSETUP.ANS");
+      EXPECT_TRUE(logLines("box ").empty());
+      std::string want = old;
+      for (std::size_t k = 72; k < 84; ++k) want[k] = 0;  // the three switches
+      EXPECT_EQ(file(), want + more);
+    } else {
+      EXPECT_EQ(file(), old + more);
+      const std::vector<std::string> boxes = logLines("box ");
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].rfind("box TILK Warning | WARNING: Could not write the tablet menu file MNUSETUP.ANS (Input/output "
+                               "error, in the folder ", 0),
+                0u)
+          << boxes[0];
+      EXPECT_NE(boxes[0].find("It is left as it was."), std::string::npos);
+    }
   }
 }
 

@@ -533,6 +533,43 @@ TEST(FullDisk, OlderFilesStayWholeAndTheFailureIsReported) {
   }
 }
 
+// No file in place of one the run reads or writes: a FIFO (its open would wait), a link to a
+// memory device (/dev/zero and /dev/full read without end or take no bytes). The run names the
+// file and what stands there, leaves it as it is and ends with status 1.
+TEST(NoFile, WhatStandsInPlaceOfAFileIsNamedAndLeftAlone) {
+  struct Case {
+    const char* file;
+    const char* by;       // "": a FIFO, else the device linked to
+    const char* message;  // "@": what stands there
+  } cases[] = {
+      {"OUT.DXF", "", "ERROR: Cannot open DXF output file OUT.DXF: @, in the folder @DIR@."},
+      {"OUT.DXF", "/dev/zero", "ERROR: Cannot open DXF output file OUT.DXF: @, in the folder @DIR@."},
+      {"OUT.SCR", "", "ERROR: Cannot open layer colour script OUT.SCR: @, in the folder @DIR@."},
+      {"OUT.SCR", "/dev/full", "ERROR: Cannot open layer colour script OUT.SCR: @, in the folder @DIR@."},
+      {"PROJINFO.DAT", "", "Unexpected error reading project information file PROJINFO.DAT (@)"},
+      {"PROJINFO.DAT", "/dev/zero", "Unexpected error reading project information file PROJINFO.DAT (@)"},
+      {"DELVOR.ANS", "", "Could not open DELVOR.ANS: @, in the folder @DIR@."},
+      {"DELVOR.ANS", "/dev/null", "Could not open DELVOR.ANS: @, in the folder @DIR@."},
+  };
+  ConverterAnswerSet a = defaultSet();
+  a.PenMode = 2;  // with a layer colour script
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
+    enterScratch(testName() + "_" + std::to_string(&c - cases));
+    fixture(plots(1), a);
+    projectFile();
+    ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
+    alarm(10);  // an open that waits, or a read without end, fails the test here
+    const int status = run({"BATCH", "CELL", "OUT.DXF"});
+    alarm(0);
+    EXPECT_EQ(status, 1);
+    std::string message = inFolder(c.message);
+    message.replace(message.find('@'), 1, vt_test::noFileText(c.by));
+    EXPECT_NE(allBoxes().find(message), std::string::npos) << message << "\n" << allBoxes();
+    EXPECT_TRUE(vt_test::noFileLeft(c.file, c.by));
+  }
+}
+
 // One call of a file's commit made to fail: its write (a full disk), the sync of its contents,
 // its rename into place, or the sync of the folder after its rename. The box then says what is
 // on disk, a DXF file never stands beside a script of another run, and the run ends with

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/units.h"
+#include "testfiles.h"
 #include "tie_fixture.h"
 
 namespace {
@@ -163,21 +164,29 @@ TEST_F(TieDb, PartialRecordIsNeitherReadNorDeleted) {
 }
 
 TEST_F(TieDb, FailedDeleteIsReported) {
-  fs::create_symlink("/dev/full", kFile);  // reads give zero bytes, writes fail
+  writeBytes(kFile, concat(threeTies()));
   ASSERT_EQ(editing::OpenTieDB(kUnit), 0);
   gTieRecord.TieCurrent = 1;
-  EXPECT_EQ(editing::DeleteTie(kUnit), 1);
+  {
+    const vt_test::DiskFullAt full(0);  // reads go on, every write fails
+    EXPECT_EQ(editing::DeleteTie(kUnit), 1);
+  }
   EXPECT_EQ(errorBoxes(), std::vector<std::string>{"ERROR: Cannot update tieline record to delete"});
+  rt::closeUnit(kUnit);
+  EXPECT_EQ(fileBytes(kFile), concat(threeTies()));
 }
 
 // A failed append leaves the count as it was: the next append takes the same record number,
 // so no zero-filled record (a cap of tie set 0 at the origin) is left behind.
 TEST_F(TieDb, FailedAppendKeepsTheCount) {
   {
-    SCOPED_TRACE("device that refuses writes");
-    fs::create_symlink("/dev/full", kFile);
+    SCOPED_TRACE("a disk that takes no byte");
+    writeBytes(kFile, {});
     ASSERT_EQ(editing::OpenTieDB(kUnit), 0);
-    EXPECT_EQ(editing::AppendTie(kUnit), 1);
+    {
+      const vt_test::DiskFullAt full(0);
+      EXPECT_EQ(editing::AppendTie(kUnit), 1);
+    }
     EXPECT_EQ(gTieRecord.TieCount, 0);
     EXPECT_EQ(errorBoxes(), std::vector<std::string>{"ERROR: Cannot append tie line record"});
   }

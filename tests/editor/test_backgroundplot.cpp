@@ -1,6 +1,7 @@
 // The background plot: the reader's codes and ends, the display lists and their work files, the
 // fit to the edited map and the plot range that the redraw draws.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -242,6 +243,19 @@ TEST_F(BackgroundPlotTest, ReaderCases) {
        [] {
          EXPECT_TRUE(drawtest::logHas("Plot file BKG.PLT does not exist"));
          EXPECT_EQ(gAnswerSet.PlotEnabled, 0);
+       }},
+      // The note of an abnormal end is not waited on where a FIFO stands in its place.
+      {"a FIFO in place of the note of an abnormal end is left as it is", plan() + "3\n0 0\n1\n1 1\n",
+       [] {
+         ASSERT_TRUE(vt_test::placeNoFile("j.del", "fifo"));
+         alarm(10);  // an open that waits fails the test here
+       },
+       [] {
+         alarm(0);
+         EXPECT_TRUE(drawtest::logHas("Error in reading plot input data file."));
+         EXPECT_EQ(gAnswerSet.PlotEnabled, 0);
+         EXPECT_TRUE(vt_test::noFileLeft("j.del", "fifo"));
+         fs::remove("j.del");
        }},
   };
   for (const ReaderCase& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +167,34 @@ TEST_F(Dispatch, FinishEndsAndASwitchToACommandWithoutRoutineEndsInNone) {
   gCommandState.PitMode = false;
   Token("IDENT", "LEVELTRC");
   EXPECT_EQ(gCommandState.CurCommand.str(), "NONE");
+}
+
+// A command whose work asks for more memory than there is (its sizes taken from a damaged
+// file) ends with a box naming it, as FINISH ends it: the session goes on, the next command runs.
+TEST_F(Dispatch, ACommandOutOfMemoryEndsAndTheSessionGoesOn) {
+  for (const char* keyword : {"RESERVE", "VOLUME"}) {
+    SCOPED_TRACE(keyword);
+    RegisterCommand(keyword, [] {
+      gDigitizedPoints.NDig = 3;
+      throw std::bad_alloc();
+      return false;
+    });
+    kit::setStatusText(1, keyword);
+    kit::record::takeLog();
+    bool redraw = false;
+    EXPECT_NO_THROW(redraw = Token("NONE", keyword));
+    EXPECT_TRUE(redraw);
+    EXPECT_EQ(gCommandState.CurCommand.str(), "NONE");
+    EXPECT_EQ(gDigitizedPoints.NDig, 0);
+    EXPECT_EQ(kit::record::takeLog(),
+              (std::vector<std::string>{"beep",
+                                        std::string("box TILK: ") + keyword + " Error | " + keyword +
+                                            " needs more memory than the system can give: it is ended, and the "
+                                            "session goes on. | 1",
+                                        "status 1 | (No Current Command)"}));
+    Token("NONE", "POLYLINE");
+    EXPECT_EQ(gCalls.back(), "POLYLINE:POLYLINE");
+  }
 }
 
 TEST_F(Dispatch, RightClickTokenFollowsTheCurrentCommand) {

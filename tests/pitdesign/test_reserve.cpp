@@ -3,6 +3,7 @@
 // islands and names that are no elevation left out, the report window and its font, the
 // failures that write no report, the refused tokens, and many calculations in one session.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -151,6 +152,7 @@ TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
     std::vector<std::string> boxes;
     const char* window;  // the viewer line, "" none
     const char* after;   // the command afterwards
+    const char* report = nullptr;  // in place of the report: "fifo", or the device linked to
   } cases[] = {
       {"no design file", 0, 1, "FINISH", {"TILK: OPENTOPO Error"}, "", "NONE"},
       {"a bad rock code", 2, 7, "FINISH",
@@ -163,6 +165,13 @@ TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
       {"four grades", 4, 1, "FINISH", {}, "Reserve Calculation Summary (Velkrin) | 8 pt", "NONE"},
       {"four grades, then another command", 4, 12, "VOLUME", {},
        "Reserve Calculation Summary (Velkrin) | 8 pt", "VOLUME"},
+      // The report cannot be written: a FIFO is not waited on, a device not written into.
+      {"a FIFO in place of the report", 2, 1, "FINISH",
+       {"TILK: RESERVE Error | ERROR: Could not write VKGRADE.PRN (a FIFO, not a file, in the folder "}, "", "NONE",
+       "fifo"},
+      {"/dev/full in place of the report", 2, 1, "FINISH",
+       {"TILK: RESERVE Error | ERROR: Could not write VKGRADE.PRN (the device /dev/full, not a file, in the folder "},
+       "", "NONE", "/dev/full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,13 +182,17 @@ TEST_F(ReserveCommand, FailuresWriteNoReportAndTheWindowFollowsTheGrades) {
       for (int g = 1; g <= c.grades; ++g) f.grades.push_back({"G" + std::to_string(g) + ".DAT", "G" + std::to_string(g), 2});
       f.writeAll(30, c.rock);
     }
+    if (c.report) ASSERT_TRUE(vt_test::placeNoFile("VKGRADE.PRN", c.report));
     const int r = addTrace("1100", square(10, 10, 50, 50));
     token("RESERVE");
     pick({r});
     kit::record::playback("closechild\n");
     kit::record::takeLog();
+    alarm(10);  // a write that waits fails the test here
     token(c.finish);
-    EXPECT_EQ(fs::exists("VKGRADE.PRN"), *c.window != 0);
+    alarm(0);
+    EXPECT_EQ(fs::is_regular_file("VKGRADE.PRN"), *c.window != 0);
+    if (c.report) EXPECT_TRUE(vt_test::noFileLeft("VKGRADE.PRN", c.report));
     const auto b = boxes();
     ASSERT_EQ(b.size(), c.boxes.size());
     for (std::size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i].substr(0, c.boxes[i].size()), c.boxes[i]);

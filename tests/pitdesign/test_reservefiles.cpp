@@ -1,6 +1,7 @@
 // The reserve setup: the design file read line by line into the reserve values and the grid,
 // checked against the project and the tables, and its models opened on their units.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -192,6 +193,37 @@ TEST_F(ReserveFilesTest, ShortFilesRefusedAtOpening) {
     c.shorten(f);
     EXPECT_FALSE(openReserveSetup());
     EXPECT_FALSE(anyModelOpen());
+  }
+}
+
+// A FIFO or a link to a memory device in place of the setup's design file or one of its models
+// is refused at opening, neither waited on nor read without end: the box names the file and
+// what stands there.
+TEST_F(ReserveFilesTest, NoFileInPlaceOfOneIsNamedAtOpening) {
+  struct Case {
+    const char* file;
+    const char* by;  // "": a FIFO, else the device linked to
+  } cases[] = {
+      {"JQGRDRP1.DAT", ""}, {"JQGRDRP1.DAT", "/dev/zero"}, {"TOPO.DAT", "/dev/full"}, {"ROCK.DAT", ""},
+      {"G2.DAT", "/dev/null"}, {"FRAC.DAT", "/dev/zero"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
+    vt_test::CaseFolder folder(std::string(c.file) + c.by);
+    pittest::ReserveFiles f;
+    f.fraction = "FRAC.DAT";
+    f.writeAll();
+    ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
+    kit::record::takeLog();
+    alarm(10);  // a read that waits or never ends fails the test here
+    EXPECT_FALSE(openReserveSetup());
+    alarm(0);
+    EXPECT_FALSE(anyModelOpen());
+    const std::vector<std::string> b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back(), "box TILK: OPENTOPO Error | ERROR: Could not read topo elevation file " + std::string(c.file) +
+                            " (" + vt_test::noFileText(c.by) + ") | 1");
+    EXPECT_TRUE(vt_test::noFileLeft(c.file, c.by));
   }
 }
 

@@ -93,8 +93,9 @@ TEST_F(ReserveReportTest, BenchesFromTheTopDownAndAllBenches) {
   }
 
   // Written to the file as shown; a second report replaces the first.
-  ASSERT_TRUE(pitdesign::ReserveReport());
-  ASSERT_TRUE(pitdesign::ReserveReport());
+  std::string why;
+  ASSERT_TRUE(pitdesign::ReserveReport(why));
+  ASSERT_TRUE(pitdesign::ReserveReport(why));
   std::string text;
   for (const auto& l : want) text += l + "\n";
   std::string file = datatest::fileText("VKGRADE.PRN");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/pitdesign/pitfixture.h"
+#include "tests/testfiles.h"
 
 using namespace pitdesign;
 using datatest::Bytes;
@@ -250,6 +251,8 @@ TEST_F(SlopeRunTest, TemplatesThatCannotBeUsedAreRefused) {
     void (*change)(Template&);
     const char* specific;  // box before the general one, or null
     bool noControl = false, noData = false;
+    const char* file = nullptr;  // replaced by a FIFO (by "") or a link to the device `by`
+    const char* by = nullptr;
   } cases[] = {
       {"no control file", [](Template&) {}, nullptr, true},
       {"no data file", [](Template&) {}, nullptr, false, true},
@@ -266,15 +269,34 @@ TEST_F(SlopeRunTest, TemplatesThatCannotBeUsedAreRefused) {
       {"highest elevation off by 0.001", [](Template& t) { t.zmax = 1120.001; },
        "Maximum Template Elevation Does not match"},
       {"bench count", [](Template& t) { t.nbench = 3; }, "Template Bench Height Does not match"},
+      // No file in place of the template's: named with what stands there, not waited on or
+      // read without end.
+      {"control file a FIFO", [](Template&) {},
+       "ERROR: The slope template file EXPSLP01.PCF cannot be opened (a FIFO, not a file).", false, false,
+       "EXPSLP01.PCF", ""},
+      {"control file /dev/zero", [](Template&) {},
+       "ERROR: The slope template file EXPSLP01.PCF cannot be opened (the device /dev/zero, not a file).", false,
+       false, "EXPSLP01.PCF", "/dev/zero"},
+      {"data file a FIFO", [](Template&) {},
+       "ERROR: The slope template file EXPSLP01.DAT cannot be opened (a FIFO, not a file).", false, false,
+       "EXPSLP01.DAT", ""},
+      {"data file /dev/null", [](Template&) {},
+       "ERROR: The slope template file EXPSLP01.DAT cannot be opened (the device /dev/null, not a file).", false,
+       false, "EXPSLP01.DAT", "/dev/null"},
+      {"data file /dev/full", [](Template&) {},
+       "ERROR: The slope template file EXPSLP01.DAT cannot be opened (the device /dev/full, not a file).", false,
+       false, "EXPSLP01.DAT", "/dev/full"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kit::record::takeLog();
     Template t;
     c.change(t);
+    for (const char* f : {"EXPSLP01.PCF", "EXPSLP01.DAT"}) std::filesystem::remove(f);  // a row's FIFO or link
     writeTemplate(1, t);
     if (c.noControl) std::filesystem::remove("EXPSLP01.PCF");
     if (c.noData) std::filesystem::remove("EXPSLP01.DAT");
+    if (c.file) ASSERT_TRUE(vt_test::placeNoFile(c.file, c.by));
     EXPECT_EQ(OpenSlopeTemplate(1), 1);
     std::vector<std::string> want;
     if (c.specific) want.push_back(std::string("box TILK: EXPAND Error | ") + c.specific);

@@ -1,6 +1,8 @@
 // The block grid: bench index, mined-out bits, the grid routines, opening the dump pair with its
 // checks, and the volume of dump contours against shoelace areas worked out by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "pitdesign/minedbits.h"
 #include "pitdesign/topogrid.h"
 #include "runtime/units.h"
+#include "testfiles.h"
 #include "tests/pitdesign/pitfixture.h"
 
 using namespace pitdesign;
@@ -264,6 +267,16 @@ TEST_F(TopoGridTest, BadDumpPairsAreRefused) {
          d.write();
        },
        "at block column 1, row 1 (sub-column 1, sub-row 1)."},
+      // No file in place of the pair's: named with what stands there, neither waited on nor
+      // read without end.
+      {"control file a FIFO", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.PCF", ""); },
+       "ERROR: Could not read topo elevation file JQTOPO1.PCF (a FIFO, not a file)"},
+      {"control file /dev/zero", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.PCF", "/dev/zero"); },
+       "ERROR: Could not read topo elevation file JQTOPO1.PCF (the device /dev/zero, not a file)"},
+      {"surface a FIFO", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.DAT", ""); },
+       "ERROR: Could not read topo elevation file JQTOPO1.DAT (a FIFO, not a file)"},
+      {"surface /dev/full", [](pittest::DumpPair&) { vt_test::placeNoFile("JQTOPO1.DAT", "/dev/full"); },
+       "ERROR: Could not read topo elevation file JQTOPO1.DAT (the device /dev/full, not a file)"},
   };
   for (const auto& c : cases) {
     for (bool average : {false, true}) {
@@ -325,6 +338,57 @@ TEST_F(TopoGridTest, WorkFileHoldsTheWindowOnly) {
   int mode = 1;
   CloseTopo(mode);  // deletes the work file
   EXPECT_FALSE(std::filesystem::exists("MINEDOUT.DEL"));
+}
+
+// The work file that cannot be made or written is named with the cause, not taken for a surface
+// that could not be read: a folder or a FIFO of its name (left as they are), a full disk.
+TEST_F(TopoGridTest, AWorkFileThatCannotBeWrittenIsNamedWithItsCause) {
+  pittest::DumpPair d;
+  d.write();
+  bool failed = false;
+  open(true, false, false, failed);
+  ASSERT_FALSE(failed);
+  enum Stands { Folder, Fifo, FullDisk };
+  struct Case {
+    const char* name;
+    Stands stands;
+    const char* why;
+  } cases[] = {
+      {"a folder", Folder, "Is a directory"},
+      {"a FIFO", Fifo, "a FIFO, not a file"},
+      {"a full disk", FullDisk, "File too large"},
+  };
+  const std::string folder = std::filesystem::current_path().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("MINEDOUT.DEL");
+    if (c.stands == Folder) {
+      std::filesystem::create_directory("MINEDOUT.DEL");
+      datatest::writeText("MINEDOUT.DEL/KEPT", "x");
+    }
+    if (c.stands == Fifo) ASSERT_EQ(mkfifo("MINEDOUT.DEL", 0644), 0);
+    kit::record::takeLog();
+    failed = false;
+    {
+      std::optional<vt_test::DiskFullAt> full;
+      if (c.stands == FullDisk) full.emplace(0);
+      alarm(10);  // an open that waits ends the test program here
+      pittest::openWorkFile(1, 3, 1, 2, failed);
+      alarm(0);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"box TILK: OPENTOPO Error | ERROR: Could not write the work file "
+                                                "MINEDOUT.DEL (" + std::string(c.why) + ", in the folder " + folder +
+                                                ") | 1"});
+    EXPECT_EQ(gGridParams.MinedUnit, 0);
+    EXPECT_EQ(std::filesystem::is_directory("MINEDOUT.DEL"), c.stands == Folder);
+    EXPECT_EQ(std::filesystem::is_fifo("MINEDOUT.DEL"), c.stands == Fifo);
+    // The dump pair is opened again for the next calculation.
+    failed = false;
+    open(true, false, false, failed);
+    ASSERT_FALSE(failed);
+  }
+  std::filesystem::remove_all("MINEDOUT.DEL");
 }
 
 // Volumes of squares on sub-cell edges: shoelace area x slice height, an inner square of the

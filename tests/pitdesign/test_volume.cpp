@@ -2,6 +2,7 @@
 // columns and checked against shoelace areas times slice heights; the report window opened and
 // closed; the refusals; and the report lines in feet.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -121,25 +122,37 @@ TEST_F(VolumeCommand, FailuresWriteNoReport) {
     const char* what;
     bool pair;
     const char* name;
-    const char* box;
+    const char* box;  // "@": the test's folder
+    const char* report = nullptr;  // in place of the report: "fifo", or the device linked to
   } cases[] = {
       {"no dump pair", false, "1100", "TILK: OPENTOPO Error | Specified topo grid does not exist"},
       {"a contour above the project", true, "1500", "TILK: OPENTOPO Error | ERROR: Contour is Above/Below Project limits"},
       {"a name that is no elevation", true, "TOPOLINE", "TILK: OPENTOPO Error | ERROR: Contour is Above/Below Project limits"},
+      // The report cannot be written: a FIFO is not waited on, a device not written into.
+      {"a FIFO in place of the report", true, "1100",
+       "TILK: VOLUME Error | ERROR: Could not write VKVOLUME.PRN (a FIFO, not a file, in the folder @)", "fifo"},
+      {"/dev/full in place of the report", true, "1100",
+       "TILK: VOLUME Error | ERROR: Could not write VKVOLUME.PRN (the device /dev/full, not a file, in the folder @)",
+       "/dev/full"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     if (c.pair) dumpPair();
+    if (c.report) ASSERT_TRUE(vt_test::placeNoFile("VKVOLUME.PRN", c.report));
     const int r = addTrace(c.name, square(20, 20, 60, 60));
     token("VOLUME");
     pick({r});
     kit::record::takeLog();
+    alarm(10);  // a write that waits fails the test here
     token("FINISH");
-    EXPECT_FALSE(std::filesystem::exists("VKVOLUME.PRN"));
+    alarm(0);
+    EXPECT_TRUE(c.report ? vt_test::noFileLeft("VKVOLUME.PRN", c.report) : !std::filesystem::exists("VKVOLUME.PRN"));
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0], c.box);
+    std::string box = c.box;
+    if (const std::size_t at = box.find('@'); at != std::string::npos) box.replace(at, 1, dir_.string());
+    EXPECT_EQ(b[0], box);
     EXPECT_EQ(editor::gCommandState.CurCommand, "NONE");
     EXPECT_EQ(editor::gHighlightList.NHilite, 0);
     EXPECT_TRUE(datatest::logHas("cursor arrow"));

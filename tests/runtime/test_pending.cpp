@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "filecalls.h"
+#include "runtime/paths.h"
 #include "runtime/pending.h"
 #include "testfiles.h"
 
@@ -92,6 +93,37 @@ TEST(PendingFile, AFolderThatCannotBeSyncedIsReported) {
   });
   EXPECT_FALSE(rt::replaceFile(file, "new\n"));
   EXPECT_EQ(vt_test::readFile(file), "new\n");
+}
+
+// What stands in place of the file and is no file is left as it is and nothing is written: a
+// FIFO (a rename would drop it, a write wait on it), a link to a memory device, a folder. The
+// error tells it, and the cause a box gives names what stands there.
+TEST(PendingFile, NoFileInPlaceOfTheFileIsRefusedUntouched) {
+  const fs::path dir = workFolder("PendingNoFile");
+  struct Case {
+    const char* by;  // "fifo", "folder", or the device linked to
+    int error;
+    const char* cause;
+  } cases[] = {
+      {"fifo", EINVAL, "a FIFO, not a file"},
+      {"folder", EISDIR, "Is a directory"},
+      {"/dev/null", EINVAL, "the device /dev/null, not a file"},
+      {"/dev/zero", EINVAL, "the device /dev/zero, not a file"},
+      {"/dev/full", EINVAL, "the device /dev/full, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "SETUP.ANS").string();
+    ASSERT_TRUE(vt_test::placeNoFile(file, c.by));
+    int error = 0;
+    EXPECT_EQ(rt::commitFile(file, "new contents\n", &error), rt::Committed::Nothing);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(rt::causeIn(error, file), std::string(c.cause) + ", in the folder " + dir.string());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+    EXPECT_TRUE(vt_test::noFileLeft(file, c.by));
+  }
 }
 
 // Which of a file's blocks are in the system's cache (one flag a block); empty when that cannot be

@@ -5,10 +5,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "runtime/codec.h"
 #include "runtime/openfile.h"
@@ -171,12 +174,16 @@ TEST_F(Units, ScratchFilesVanishAndFreeUnitsAreFound) {
   EXPECT_EQ(rt::firstFreeUnit(10), 10);
 }
 
-// A FIFO in place of a file would keep its reader waiting for a writer: every open refuses it
-// at once, whatever the status and access, also through a link and found case-blind. What reads
-// at once - a file, a folder, the null and full devices - is not refused.
+// A FIFO in place of a file would keep its reader waiting for a writer, and its writer for a
+// reader; a memory device reads as nothing or as zeros without end: every open refuses them at
+// once, whatever the status and access, also through a link and found case-blind, and leaves
+// them as they are. What reads as a file - a file, a folder - is not refused.
 TEST_F(Units, WhatAReadWouldWaitOnIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(path("PIPE.PCF").c_str(), 0644), 0);
   fs::create_symlink(path("PIPE.PCF"), path("LINK.NMS"));
+  fs::create_symlink("/dev/null", path("NULL.TR1"));
+  fs::create_symlink("/dev/zero", path("ZERO.PCF"));
+  fs::create_symlink("/dev/full", path("FULL.DAT"));
   std::ofstream(path("A.DAT")) << "x\n";
   fs::create_directory(path("FOLDER"));
   // A socket's address holds some hundred bytes: it is bound by its name in the folder, which
@@ -201,24 +208,41 @@ TEST_F(Units, WhatAReadWouldWaitOnIsRefusedAtOnce) {
                {rt::FileStatus::Old, rt::Access::Direct, rt::Action::Read},
                {rt::FileStatus::Unknown, rt::Access::Sequential, rt::Action::ReadWrite},
                {rt::FileStatus::Unknown, rt::Access::Append, rt::Action::ReadWrite}};
-  for (const char* name : {"PIPE.PCF", "pipe.pcf", "LINK.NMS"})
+  for (const char* name : {"PIPE.PCF", "pipe.pcf", "LINK.NMS", "NULL.TR1", "zero.pcf", "FULL.DAT"})
     for (const Open& o : opens) {
       EXPECT_EQ(rt::openUnit(10, path(name), o.status, o.access, 180, o.action), rt::kNotAFile) << name;
       EXPECT_FALSE(rt::unitOpen(10));
     }
   bool refused = false;
-  EXPECT_EQ(rt::openFile(path("PIPE.PCF"), "rb", &refused), nullptr);
-  EXPECT_TRUE(refused);
+  for (const char* mode : {"rb", "r+", "w", "wb", "a", "a+"}) {
+    EXPECT_EQ(rt::openFile(path("PIPE.PCF"), mode, &refused), nullptr) << mode;
+    EXPECT_TRUE(refused) << mode;
+    EXPECT_EQ(rt::openFile(path("ZERO.PCF"), mode, &refused), nullptr) << mode;
+    EXPECT_TRUE(refused) << mode;
+  }
   alarm(0);
+  EXPECT_TRUE(fs::is_fifo(path("PIPE.PCF")));
+  EXPECT_EQ(fs::read_symlink(path("ZERO.PCF")), "/dev/zero");
 
   struct Kind {
     std::string path;
     bool readsAtOnce;
-  } kinds[] = {{path("PIPE.PCF"), false}, {path("LINK.NMS"), false},   {path("SOCKET"), false},
-               {path("A.DAT"), true},     {path("FOLDER"), true},      {path("MISSING"), true},
-               {"/dev/null", true},       {"/dev/full", true}};
-  for (const Kind& k : kinds) EXPECT_EQ(rt::readsWithoutWaiting(k.path), k.readsAtOnce) << k.path;
-  EXPECT_EQ(rt::openUnit(10, "/dev/full", rt::FileStatus::Old, rt::Access::Direct, 180), rt::kOk);
+    std::string what;  // notAFile
+  } kinds[] = {{path("PIPE.PCF"), false, "a FIFO, not a file"},
+               {path("LINK.NMS"), false, "a FIFO, not a file"},
+               {path("SOCKET"), false, "a socket, not a file"},
+               {path("NULL.TR1"), false, "the device /dev/null, not a file"},
+               {path("ZERO.PCF"), false, "the device /dev/zero, not a file"},
+               {path("FULL.DAT"), false, "the device /dev/full, not a file"},
+               {"/dev/full", false, "the device /dev/full, not a file"},
+               {path("A.DAT"), true, ""},
+               {path("FOLDER"), true, "Is a directory"},
+               {path("MISSING"), true, ""}};
+  for (const Kind& k : kinds) {
+    EXPECT_EQ(rt::readsWithoutWaiting(k.path), k.readsAtOnce) << k.path;
+    EXPECT_EQ(rt::notAFile(k.path), k.what) << k.path;
+    EXPECT_EQ(rt::whyNotOpened(rt::kNotAFile, k.path, EINVAL), k.what.empty() ? "Invalid argument" : k.what) << k.path;
+  }
   std::FILE* f = rt::openFile(path("A.DAT"), "r", &refused);
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(refused);
@@ -227,12 +251,74 @@ TEST_F(Units, WhatAReadWouldWaitOnIsRefusedAtOnce) {
   close(sock);
 }
 
+// The stored programs' device name opens the null device itself (the only device a unit
+// opens): what is written there is discarded, and closing it for deletion leaves it.
 TEST_F(Units, NullDevice) {
-  ASSERT_EQ(rt::openUnit(30, "nul", rt::FileStatus::Unknown), rt::kOk);
-  EXPECT_EQ(rt::writeLine(30, "discarded"), rt::kOk);
-  EXPECT_EQ(rt::unitPath(30), "/dev/null");
-  rt::closeUnit(30, true);
-  EXPECT_TRUE(fs::exists("/dev/null"));
+  for (const char* name : {"nul", "NUL", "Nul:"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(rt::openUnit(30, name, rt::FileStatus::Unknown), rt::kOk);
+    EXPECT_EQ(rt::writeLine(30, "discarded"), rt::kOk);
+    EXPECT_EQ(rt::unitPath(30), "/dev/null");
+    rt::closeUnit(30, true);
+    EXPECT_TRUE(fs::exists("/dev/null"));
+  }
+}
+
+// A text line is taken up to kMaxLineLength characters, a CR before its end not counted: a
+// longer one is no record of any file the programs read. Its read fails, and the program is
+// told the file and the line's number, also for a file of a terabyte of zeros, which would
+// otherwise grow the line as long as the file goes on.
+TEST_F(Units, TextLinesAreBounded) {
+  static std::vector<std::pair<std::string, long long>> told;
+  rt::gLineTooLong = [](const std::string& p, long long line, std::size_t limit) {
+    EXPECT_EQ(limit, rt::kMaxLineLength);
+    told.emplace_back(p, line);
+  };
+  const std::size_t max = rt::kMaxLineLength;
+  struct Read {
+    int status;
+    std::size_t length;  // of the line read (the end of the file leaves the line as it was)
+  };
+  struct Case {
+    const char* name;
+    std::string text;       // "" with sparse: a sparse file of that many bytes
+    std::uintmax_t sparse;
+    std::vector<Read> reads;
+    long long toldLine;     // 0: not told
+  } cases[] = {
+      {"longest line", "a\n" + std::string(max, 'x') + "\nb\n", 0,
+       {{rt::kOk, 1}, {rt::kOk, max}, {rt::kOk, 1}, {rt::kEof, 0}}, 0},
+      {"longest line with CR LF", std::string(max, 'x') + "\r\n", 0, {{rt::kOk, max}, {rt::kEof, 0}}, 0},
+      {"longest line without a line end", std::string(max, 'x'), 0, {{rt::kOk, max}, {rt::kEof, 0}}, 0},
+      {"one character more", "a\nb\n" + std::string(max + 1, 'x') + "\n", 0,
+       {{rt::kOk, 1}, {rt::kOk, 1}, {rt::kLineTooLong, 0}}, 3},
+      {"one more before a CR LF", std::string(max + 1, 'x') + "\r\n", 0, {{rt::kLineTooLong, 0}}, 1},
+      {"a CR too many", std::string(max, 'x') + "\r\r\n", 0, {{rt::kLineTooLong, 0}}, 1},
+      {"a terabyte of zeros", "", std::uintmax_t(1) << 40, {{rt::kLineTooLong, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    std::ofstream(path("T.TXT"), std::ios::binary | std::ios::trunc) << c.text;
+    if (c.sparse) {
+      std::error_code ec;
+      fs::resize_file(path("T.TXT"), c.sparse, ec);
+      if (ec) GTEST_SKIP() << "the file system holds no sparse file of a terabyte: " << ec.message();
+    }
+    ASSERT_EQ(rt::openUnit(10, path("T.TXT"), rt::FileStatus::Old), rt::kOk);
+    std::string line = "before";
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      EXPECT_EQ(rt::readLine(10, line), c.reads[i].status) << i;
+      if (c.reads[i].status != rt::kEof) EXPECT_EQ(line.size(), c.reads[i].length) << i;
+    }
+    if (c.toldLine) {
+      EXPECT_EQ(told, (std::vector<std::pair<std::string, long long>>{{path("T.TXT"), c.toldLine}}));
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
+    rt::closeUnit(10);
+  }
+  rt::gLineTooLong = nullptr;
 }
 
 TEST_F(Units, CaseBlindLookupAlsoInFolders) {

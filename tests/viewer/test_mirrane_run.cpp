@@ -67,6 +67,46 @@ TEST_F(MirraneRun, ShowsTheDemoPlotAndEndsCleanly) {
     EXPECT_EQ(e.path().filename().string().find("Mirrane"), std::string::npos) << e.path();
 }
 
+// A FIFO, or a link to a memory device, in place of a file the viewer writes (the flag file at
+// the end, a saved view): refused at once with a box naming the file and what stands there, and
+// left as it is; the run goes on to its end (a viewer still running after 5 seconds is killed).
+TEST_F(MirraneRun, AFifoOrADeviceInPlaceOfAnOutputIsNamedAndTheRunGoesOn) {
+  ASSERT_EQ(runIn(dir_, bin_ + "/vt-demo", {dir_.string()}, {}), 0);
+  struct Case {
+    const char* file;
+    const char* by;   // "": a FIFO, else the device linked to
+    const char* box;  // "@": what stands there, "#": the folder
+  } cases[] = {
+      {"PREVIEW.FLG", "",
+       "box PLOT FILE Error | The flag file PREVIEW.FLG cannot be written (@, in the folder #): whether text was shown "
+       "is not recorded. | 1"},
+      {"PREVIEW.FLG", "/dev/full",
+       "box PLOT FILE Error | The flag file PREVIEW.FLG cannot be written (@, in the folder #): whether text was shown "
+       "is not recorded. | 1"},
+      {"QVZOOM01.TMP", "", "box View Not Saved | The view is not saved: QVZOOM01.TMP could not be written (@, in the folder #). | 1"},
+      {"QVZOOM01.TMP", "/dev/zero",
+       "box View Not Saved | The view is not saved: QVZOOM01.TMP could not be written (@, in the folder #). | 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.by);
+    const fs::path p = dir_ / c.file;
+    ASSERT_TRUE(vt_test::placeNoFile(p, c.by));
+    fs::remove(dir_ / "log.txt");
+    writeFile(dir_ / "play.txt", "idle\nkey F5\nidle\nclose\n");
+    EXPECT_EQ(runIn(dir_, bin_ + "/mirrane", {"FN=DEMOPLOT", "PREVIEW"},
+                    {"KIT_PLAYBACK=" + (dir_ / "play.txt").string(), "KIT_LOG=" + (dir_ / "log.txt").string(),
+                     "ASAN_OPTIONS=detect_leaks=0"},
+                    {}, 5),
+              0);
+    std::string box = c.box;
+    box.replace(box.find('@'), 1, vt_test::noFileText(c.by));
+    box.replace(box.find('#'), 1, dir_.string());
+    EXPECT_NE(log().find(box + "\n"), std::string::npos) << box << "\n" << log();
+    EXPECT_TRUE(vt_test::noFileLeft(p, c.by));
+    fs::remove(p);
+  }
+}
+
 // Started for a user on a machine without a display, the program says what it needs and ends,
 // instead of running where nobody can see it.
 TEST_F(MirraneRun, WithoutADisplayOrPlaybackItSaysWhyAndEnds) {

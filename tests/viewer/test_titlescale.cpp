@@ -1,6 +1,7 @@
 // The title-block scale dialog: the value shown and returned, the range of the field, the skip by
 // closing the dialog, the help round trip and the remembered value in "MIRRANE.ANS".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -129,6 +130,36 @@ TEST_F(TitleScaleFlow, UnwritableAnswerFileStillReturnsScale) {
   viewer::READSC(scale, 1, skip);
   EXPECT_FALSE(skip);
   EXPECT_FLOAT_EQ(scale, 40.0f);
+}
+
+// No file in place of the answer file (a FIFO, a link to a memory device) is neither waited on
+// nor read or written: the box says so once a run, and the scale entered is used all the same.
+TEST_F(TitleScaleFlow, NoFileInPlaceOfTheAnswerFileIsToldOnceAndLeftAlone) {
+  const char* kinds[] = {"", "/dev/zero", "/dev/full"};  // "": a FIFO
+  bool first = true;
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind.empty() ? "FIFO" : kind);
+    kit::record::reset();
+    ASSERT_TRUE(vt_test::placeNoFile("MIRRANE.ANS", kind));
+    kit::record::playback("field 102 1004 40\npush 102 1\nfield 102 1004 60\npush 102 1\n");
+    float scale = 0;
+    bool skip = true;
+    alarm(10);  // a read or write that waits fails the test here
+    viewer::READSC(scale, 1, skip);
+    EXPECT_FLOAT_EQ(scale, 40.0f);
+    viewer::READSC(scale, 2, skip);
+    alarm(0);
+    EXPECT_FALSE(skip);
+    EXPECT_FLOAT_EQ(scale, 60.0f);
+    std::vector<std::string> told;
+    if (first)
+      told.push_back("box PLOT FILE Error | The answer file MIRRANE.ANS cannot be used (a FIFO, not a file, in the folder " +
+                     std::filesystem::current_path().string() +
+                     "): the scale entered is not remembered for the next plot. | 1");
+    EXPECT_EQ(logLines("box "), told);
+    first = false;
+    EXPECT_TRUE(vt_test::noFileLeft("MIRRANE.ANS", kind));
+  }
 }
 
 }  // namespace
